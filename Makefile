@@ -1,0 +1,44 @@
+# Front door of the build. Every target installs what is missing first.
+JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
+FUZZ_SECONDS ?= 60
+
+.PHONY: all deps build run test test-asan bench fuzz install clean
+
+all: build
+
+deps:
+	@tools/install-deps.sh
+
+build: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS)
+
+run: build
+	@if [ -x build/bin/vek ]; then \
+	  build/bin/vek; \
+	else \
+	  echo "The browser is not part of the tree yet. Built:"; ls build/bin; \
+	fi
+
+test: build
+	@ctest --preset release -j $(JOBS)
+
+test-asan: deps
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan -j $(JOBS)
+	@ctest --preset asan -j $(JOBS)
+
+bench: build
+	@if [ -x build/bin/vek-bench ]; then build/bin/vek-bench; \
+	else echo "No benchmarks in the tree yet."; exit 1; fi
+
+fuzz: deps
+	@if [ -x tools/run-fuzz.sh ]; then tools/run-fuzz.sh $(FUZZ_SECONDS); \
+	else echo "No fuzz targets in the tree yet."; exit 1; fi
+
+install: build
+	@cmake --install build --prefix $(PREFIX)
+
+clean:
+	rm -rf build
