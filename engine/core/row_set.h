@@ -1,0 +1,156 @@
+// Row sets: the reference-counted containers of rows behind every view. A row set keeps no cells
+// itself; each column is one PropHandler. Row sets stack: a derived row set registers with the
+// row set beneath it (its inner) as a dependent and is told of every change before and after it
+// happens, through ChangeNotices.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/value_buffer.h"
+#include "engine/handlers/prop_handler.h"
+
+namespace vek {
+
+class Property;
+class RowHandle;
+class RowSet;
+
+// Row indices and row counts are signed 16-bit: no row set holds more rows than this.
+constexpr int kMaxRowCount = 32767;
+
+// Returns count as a row count, or throws EngineError when it is negative or past kMaxRowCount.
+int16_t checkedRowCount(int count);
+
+// The raw form of a V value: the pointer of the nested row set, without a reference of its own.
+void setRowSetValue(ValueBuffer& out, RowSet* rowSet);
+// The row set a V value names; null for a null pointer and for any buffer that is not exactly one
+// pointer long, so that bytes of another type are never taken for a row set.
+RowSet* rowSetFromValue(const ValueBuffer& value);
+
+enum class ChangeKind : int16_t {
+  none = 0,
+  setRow = 1,      // row, source
+  insertRows = 2,  // row (position), count, source
+  removeRows = 3,  // row (position), count
+  moveRow = 4,     // row (from), count (to)
+  setCell = 5,     // row, propId, value
+};
+
+// One pending change of a row set, announced to its dependents before it is made (prepareChange)
+// and after (applyChange). A dependent that has dependents of its own answers prepareChange with
+// a notice of its own, describing the change in its row numbers; those notices form a chain under
+// the owner's notice (firstSub, then next) and are finished, in turn, once the change is made.
+// The source and value pointers are the arguments of the change and live as long as it does.
+struct ChangeNotice {
+  explicit ChangeNotice(RowSet* owner) : owner(owner) {}
+
+  RowSet* owner;
+  std::unique_ptr<ChangeNotice> firstSub;
+  std::unique_ptr<ChangeNotice> next;
+  ChangeKind kind = ChangeKind::none;
+  int16_t row = 0;
+  int16_t propId = -1;
+  int16_t count = 0;
+  const RowHandle* source = nullptr;
+  const ValueBuffer* value = nullptr;
+};
+
+// The abstract row container, with its seventeen virtual operations. Born with a reference count
+// of 0; each View, DerivedRowSet, OwnedRow and subview cell on it holds one reference, and the
+// release of the last one deletes it.
+//
+// Row numbers are not checked by reads (getCell, compareRows); the change operations refuse rows
+// outside the row set, counts that would pass kMaxRowCount and type letters without a handler
+// with EngineError, before anything changes.
+class RowSet {
+ public:
+  RowSet() = default;
+  RowSet(const RowSet&) = delete;
+  RowSet& operator=(const RowSet&) = delete;
+
+  // Compares this row set's row with other, column by column in this row set's column order; a
+  // property that other lacks counts as its empty value, properties only other has are ignored.
+  virtual int compareRows(int16_t row, const RowHandle& other);
+  // The number of this row in target's rows, or -1 when target is not beneath this row set.
+  virtual int16_t mapRow(int16_t row, RowSet* target);
+  virtual int16_t rowCount() = 0;
+  // Inserts count copies of source at position, creating the columns of source that this row set
+  // lacks; columns source lacks get their empty value.
+  virtual void insertRows(int16_t position, const RowHandle& source, int16_t count);
+  virtual void removeRows(int16_t position, int16_t count);
+  // Moves row from so that it ends up before the row that was at to (at to - 1 when moving down).
+  virtual void moveRow(int16_t from, int16_t to);
+  virtual int16_t handlerCount() = 0;
+  virtual PropHandler* handlerAt(int16_t column) = 0;
+  // The row set in whose row numbers the handler of column is indexed.
+  virtual RowSet* columnOwner(int16_t column) = 0;
+  // Takes ownership of handler, which stores prop; returns its column index.
+  virtual int16_t addHandler(const Property& prop, std::unique_ptr<PropHandler> handler) = 0;
+  // Fills out with the row's value of the property and returns true, or returns false (out
+  // untouched) when the row set lacks the property.
+  virtual bool getCell(int16_t row, int16_t propId, ValueBuffer& out);
+  // Stores value in the row, creating the column when missing; an empty value stores the type's
+  // empty value.
+  virtual void setCell(int16_t row, int16_t propId, const ValueBuffer& value);
+  // Called on each dependent before its inner changes; returns this row set's own notice when it
+  // has dependents to tell, else null.
+  virtual std::unique_ptr<ChangeNotice> prepareChange(const ChangeNotice& notice);
+  // Called on each dependent after its inner has changed.
+  virtual void applyChange(const ChangeNotice& notice);
+  virtual ~RowSet();
+  // A new, unattached handler of the in-memory family for the letter, or null for a letter
+  // without a handler class.
+  virtual std::unique_ptr<PropHandler> createHandler(char type);
+  // Sets the number of rows without touching any column (callers keep the handlers in step).
+  // Takes an int so that a total past kMaxRowCount is refused, not wrapped.
+  virtual void setRowCount(int count) = 0;
+
+  void addRef() { ++refCount_; }
+  // Drops one reference; the last one deletes the row set.
+  void release();
+  int32_t refCount() const { return refCount_; }
+
+  // The column of the property, or -1. With create, a missing column is made by createHandler and
+  // filled with the empty value for every existing row; a letter without a handler class is
+  // refused with EngineError.
+  int16_t findHandler(int16_t propId, bool create);
+  // Copies every value of source into row, creating missing columns; columns source lacks get
+  // their empty value. The row count does not change.
+  void setRow(int16_t row, const RowHandle& source);
+  // The value of column at row, read from its handler in the column owner's row numbers.
+  void getColumnValue(int16_t row, int16_t column, ValueBuffer& out);
+
+  void registerDependent(RowSet* dependent);
+  // Moves the last dependent into the leaving one's place, so the order of the others may change.
+  void unregisterDependent(RowSet* dependent);
+  bool hasDependents() const { return !dependents_.empty(); }
+  const std::vector<RowSet*>& dependents() const { return dependents_; }
+
+ protected:
+  // The two halves of announcing a change, for every change operation: prepareNotice asks each
+  // dependent for prepareChange, chaining their notices (with no dependents the notice's kind
+  // becomes none and nothing else happens); finishNotice, after the change, calls applyChange on
+  // each dependent and finishes that dependent's own notice, which reaches its dependents.
+  void prepareNotice(ChangeNotice& notice);
+  void finishNotice(ChangeNotice& notice);
+
+  // Forgets the last handler search; for row sets whose handler list is rebuilt.
+  void resetHandlerCache() { cachedProp_ = -1; }
+
+ private:
+  // Makes, before anything changes, every column of source that this row set lacks, so that a
+  // refused type letter leaves the row set as it was.
+  void addColumnsOf(RowSet* source);
+  int16_t addColumn(int16_t propId, std::unique_ptr<PropHandler> handler);
+  std::unique_ptr<PropHandler> newHandler(int16_t propId);
+  void checkRow(int16_t row, const char* operation);
+
+  int32_t refCount_ = 0;
+  std::vector<RowSet*> dependents_;
+  int16_t cachedIndex_ = 0;
+  int16_t cachedProp_ = -1;
+};
+
+}  // namespace vek

@@ -1,0 +1,63 @@
+#include "engine/core/table.h"
+
+#include <string>
+
+#include "engine/core/error.h"
+#include "engine/core/property.h"
+#include "engine/handlers/array_handlers.h"
+
+namespace vek {
+
+Table::Table(PersistentOwner* persistentOwner, HandlerFactory factory)
+    : persistentOwner_(persistentOwner),
+      factory_(factory != nullptr ? factory : makeArrayHandler) {}
+
+Table::~Table() {
+  clearHandlers();
+}
+
+int16_t Table::addHandler(const Property& prop, std::unique_ptr<PropHandler> handler) {
+  if (!handler) {
+    throw EngineError("no handler given for property '" + prop.name() + "'");
+  }
+  if (handlers_.size() >= static_cast<size_t>(kMaxRowCount)) {
+    throw EngineError("a table holds at most 32767 columns");
+  }
+  prop.adjustRefs(1);
+  int16_t column = static_cast<int16_t>(handlers_.size());
+  handlers_.push_back(std::move(handler));
+  handlers_.back()->attach(this, column, prop);
+  return column;
+}
+
+std::unique_ptr<PropHandler> Table::createHandler(char type) {
+  return factory_(type);
+}
+
+void Table::setRowCount(int count) {
+  rows_ = checkedRowCount(count);
+  if (persistentOwner_ != nullptr) persistentOwner_->storeRowCount(rows_);
+}
+
+void Table::clearHandlers() {
+  // Moved out first: a subview handler's teardown may release row sets that look at this table.
+  std::vector<std::unique_ptr<PropHandler>> handlers = std::move(handlers_);
+  handlers_.clear();
+  resetHandlerCache();
+  for (std::unique_ptr<PropHandler>& handler : handlers) {
+    int16_t propId = handler->propId();
+    handler.reset();
+    PropertyRegistry::instance().adjustRefs(propId, -1);
+  }
+}
+
+std::unique_ptr<PropHandler> Table::replaceHandler(int16_t column,
+                                                   std::unique_ptr<PropHandler> handler) {
+  if (!handler) throw EngineError("no handler given to replace column " + std::to_string(column));
+  Property prop(handlers_[column]->propId());
+  handler->attach(this, column, prop);
+  std::swap(handlers_[column], handler);
+  return handler;
+}
+
+}  // namespace vek

@@ -1,0 +1,79 @@
+// The raw value of one cell, passed between row sets and handlers. Values up to 16 bytes live in
+// the buffer itself; longer ones in a heap block it owns; or the buffer borrows bytes that another
+// object (usually a handler) holds, which stay valid only until that object changes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+namespace vek {
+
+class ValueBuffer {
+ public:
+  static constexpr size_t kInlineSize = 16;
+  // The length is signed 16-bit: longer values are refused with EngineError, buffer unchanged.
+  static constexpr size_t kMaxLength = 32767;
+
+  ValueBuffer() = default;
+  // A copy of a buffer that owns its bytes (inline or on the heap) copies them; a copy of a
+  // borrowing buffer borrows the same bytes.
+  ValueBuffer(const ValueBuffer& other);
+  ValueBuffer& operator=(const ValueBuffer& other);
+  ValueBuffer(ValueBuffer&& other) noexcept;
+  ValueBuffer& operator=(ValueBuffer&& other) noexcept;
+  ~ValueBuffer() { freeHeap(); }
+
+  const uint8_t* data() const { return data_; }
+  int16_t length() const { return length_; }
+  bool heapOwned() const { return heapOwned_; }
+  bool empty() const { return length_ == 0; }
+  // True when the bytes belong to someone else.
+  bool borrowed() const { return data_ != nullptr && !heapOwned_ && data_ != inline_; }
+  std::string_view bytes() const {
+    return std::string_view(reinterpret_cast<const char*>(data_), static_cast<size_t>(length_));
+  }
+
+  // Empty: no data, length 0.
+  void clear();
+  // Refers to length bytes at data without copying them.
+  void borrow(const void* data, size_t length);
+  // Copies length bytes: inline up to 16 bytes, else into a heap block of exactly that size.
+  void copyFrom(const void* data, size_t length);
+  void copyFrom(std::string_view bytes) { copyFrom(bytes.data(), bytes.size()); }
+  // Room for length bytes, inline or on the heap as copyFrom; the contents are undefined.
+  uint8_t* allocate(size_t length);
+  uint8_t* allocateZeroed(size_t length);
+  // Copies borrowed bytes into the buffer's own storage; a buffer that owns its bytes stays as it
+  // is.
+  void makeOwned();
+
+  // The first sizeof(T) bytes as a T. A shorter value is zero-extended: nothing past length is
+  // read.
+  template <typename T>
+  T get() const {
+    uint8_t raw[sizeof(T)] = {};
+    size_t n = static_cast<size_t>(length_) < sizeof(T) ? static_cast<size_t>(length_) : sizeof(T);
+    if (n != 0) std::memcpy(raw, data_, n);
+    T value;
+    std::memcpy(&value, raw, sizeof(T));
+    return value;
+  }
+  // Makes the buffer hold exactly the bytes of value.
+  template <typename T>
+  void set(const T& value) {
+    std::memcpy(allocate(sizeof(T)), &value, sizeof(T));
+  }
+
+ private:
+  static void checkLength(size_t length);
+  void freeHeap();
+
+  const uint8_t* data_ = nullptr;
+  int16_t length_ = 0;
+  bool heapOwned_ = false;
+  alignas(8) uint8_t inline_[kInlineSize];
+};
+
+}  // namespace vek

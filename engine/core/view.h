@@ -1,0 +1,124 @@
+// The face of the engine that callers hold: View, a counted handle on a row set; RowHandle, one row
+// of a row set; ValueRef, one cell (a row and a property) with typed reads and writes. Small value
+// objects passed by value, never shared between threads.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/core/property.h"
+#include "engine/core/row_set.h"
+#include "engine/core/value_buffer.h"
+
+namespace vek {
+
+class ValueRef;
+
+// A row set and a row index. Holds no reference: a handle taken from a view is valid while that
+// view (or another reference) keeps the row set alive.
+class RowHandle {
+ public:
+  RowHandle(RowSet* rowSet, int16_t row) : rowSet_(rowSet), row_(row) {}
+
+  RowSet* rowSet() const { return rowSet_; }
+  int16_t row() const { return row_; }
+
+  ValueRef operator[](const Property& prop) const;
+
+  // Row comparison by the left row's columns (compareRows): equal when it gives 0.
+  friend bool operator==(const RowHandle& a, const RowHandle& b);
+  friend bool operator!=(const RowHandle& a, const RowHandle& b) { return !(a == b); }
+  // Asks the right row's row set: holds when it compares the right row at or above the left.
+  friend bool operator<=(const RowHandle& a, const RowHandle& b);
+
+ protected:
+  RowSet* rowSet_;
+  int16_t row_;
+};
+
+// A counted handle on a row set; never null. A default view is a new empty in-memory table.
+class View {
+ public:
+  View() : View(nullptr) {}
+  // Takes one reference on rowSet; a null rowSet is replaced by a new empty table.
+  explicit View(RowSet* rowSet);
+  View(const View& other);
+  View& operator=(const View& other);
+  ~View();
+
+  RowSet* rowSet() const { return rowSet_; }
+  int16_t rowCount() const { return rowSet_->rowCount(); }
+  int16_t propertyCount() const { return rowSet_->handlerCount(); }
+  // The property id of a column; EngineError for a column outside the view.
+  int16_t propertyAt(int16_t column) const;
+  // The column of the property, or -1 when the view lacks it.
+  int16_t columnOf(const Property& prop) const { return rowSet_->findHandler(prop.id(), false); }
+  // A handle on a row; the index is not checked and no reference is taken.
+  RowHandle rowAt(int16_t row) const { return RowHandle(rowSet_, row); }
+  RowHandle operator[](int16_t row) const { return rowAt(row); }
+  // The cell of a row and column; false when the row set has no value for it. Rows and columns
+  // outside the view are refused with EngineError.
+  bool getCellAt(int16_t row, int16_t column, ValueBuffer& out) const;
+  // -1, 0 or 1: the views compared row by row, then by row count.
+  int compare(const View& other) const;
+  // The index in this view of a row taken from a view built over it (or from this view), or -1
+  // when this view is not beneath the row's row set.
+  int16_t indexOf(const RowHandle& row) const { return row.rowSet()->mapRow(row.row(), rowSet_); }
+
+ private:
+  RowSet* rowSet_;
+};
+
+// View comparison on two row sets, a null one standing for an empty view: 0 when they are one row
+// set, else the first unequal row decides (-1 or 1), else the row counts do.
+int compareRowSets(RowSet* a, RowSet* b);
+
+// One cell: a row and a property id. Holds no reference on the property (the caller keeps a
+// Property alive while it uses the reference) nor on the row set.
+//
+// The typed operations assume the raw form of their own type. A read through a property of
+// another type uses the bytes that are there, zero-extended, and never reads past them; a view
+// read of a property that is not a subview gives a new empty view. A write of any other type to a
+// subview property is refused with EngineError, since its bytes would be taken for a row set.
+// Rows outside the row set are refused with EngineError.
+class ValueRef {
+ public:
+  ValueRef(const RowHandle& row, int16_t propId) : row_(row), propId_(propId) {}
+  ValueRef(const RowHandle& row, const Property& prop) : row_(row), propId_(prop.id()) {}
+
+  const RowHandle& rowHandle() const { return row_; }
+  int16_t propId() const { return propId_; }
+
+  // The raw value; false (and out untouched) when the row set lacks the property.
+  bool getRaw(ValueBuffer& out) const;
+  void setRaw(const ValueBuffer& value) const;
+
+  // Missing properties read as 0, 0.0, an empty text, an empty buffer and a new empty view.
+  int32_t asInt() const;
+  double asFloat() const;  // a single-precision value, widened
+  double asDouble() const;
+  std::string asString() const;
+  // B and M: a copy of the raw value, which borrows the handler's bytes when it lent them (valid
+  // until the next change of that column).
+  ValueBuffer asBytes() const;
+  // The nested view; it keeps the nested row set alive on its own.
+  View asView() const;
+
+  void setInt(int32_t value) const;
+  void setFloat(double value) const;  // narrowed to single precision
+  void setDouble(double value) const;
+  // The text up to its first zero byte; an empty text stores the empty value.
+  void setString(std::string_view text) const;
+  void setBytes(const ValueBuffer& value) const;
+  void setView(const View& view) const;
+
+ private:
+  void checkRow() const;
+  void checkNotSubview(const char* what) const;
+
+  RowHandle row_;
+  int16_t propId_;
+};
+
+}  // namespace vek

@@ -1,0 +1,85 @@
+// The interface through which a row set keeps the values of one property (one handler per column),
+// and the type rules every handler family shares: the empty value of each type letter and how
+// two values of that letter compare.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "engine/core/value_buffer.h"
+
+namespace vek {
+
+class Column;
+class Property;
+class RowSet;
+
+// Values cross this interface in a ValueBuffer whose form depends on the type letter: I and F four
+// bytes, D eight, S the text's bytes without a terminating zero, B and M the bytes as stored, V a
+// RowSet pointer (no reference added; see rowSetFromValue). A handler may lend its own bytes
+// through the buffer; they stay valid until the next change of that handler.
+//
+// Row numbers are the row numbers of the row set that owns the handler (its column owner). The
+// row set changes its own row count before it calls insertValues or removeValues.
+class PropHandler {
+ public:
+  PropHandler() = default;
+  PropHandler(const PropHandler&) = delete;
+  PropHandler& operator=(const PropHandler&) = delete;
+  virtual ~PropHandler() = default;
+
+  // Binds the handler to its row set, once, when the row set adds it: column is its position in
+  // the row set's handler list. Records the property id.
+  virtual void attach(RowSet* owner, int16_t column, const Property& prop);
+  // Called by the stored-table loader after the handler's columns have been read.
+  virtual void columnsLoaded() {}
+  // Called once after loading a datafile written in the other byte order.
+  virtual void toNativeOrder() {}
+
+  // The value new rows take: zero bytes of the type's size for I, F, D and V, empty for S, B, M.
+  virtual void defaultValue(ValueBuffer& out) const = 0;
+  virtual void getValue(int16_t row, ValueBuffer& out) = 0;
+  virtual void setValue(int16_t row, const ValueBuffer& value) = 0;
+  // Negative when the row's value orders before value, 0 when equal, positive otherwise; only
+  // the sign means anything.
+  virtual int compareValue(int16_t row, const ValueBuffer& value) = 0;
+  // Opens count rows at position, each holding value; later rows move up.
+  virtual void insertValues(int16_t position, const ValueBuffer& value, int16_t count) = 0;
+  virtual void removeValues(int16_t position, int16_t count) = 0;
+
+  // Memo handlers only: the Column holding a row's memo bytes, and where a memo lives in the file.
+  virtual Column* memoColumn(int16_t row, bool create);
+  virtual void setMemoPosition(int16_t row, uint32_t position);
+
+  // The id of the stored property, -1 until attach.
+  int16_t propId() const { return propId_; }
+
+ protected:
+  int16_t propId_ = -1;
+};
+
+// The value new rows take for a type letter: 8 zero bytes for D, 4 for I and F, a null row-set
+// pointer for V, empty for every other letter.
+void defaultForType(char type, ValueBuffer& out);
+
+// Compares two loose values of one type letter by that letter's rule, a against b; 0 for a letter
+// without a rule.
+int compareForType(char type, const ValueBuffer& a, const ValueBuffer& b);
+
+// The per-letter rules, shared by every handler family.
+inline int compareInts(int32_t a, int32_t b) {
+  return a < b ? -1 : (a == b ? 0 : 1);
+}
+// Unordered (a NaN on either side) counts as equal.
+inline int compareFloats(float a, float b) {
+  return a < b ? -1 : (a > b ? 1 : 0);
+}
+inline int compareDoubles(double a, double b) {
+  return a < b ? -1 : (a > b ? 1 : 0);
+}
+// B and M: unsigned bytes over the shorter length, then the difference of the lengths.
+int compareBytes(std::string_view a, std::string_view b);
+// S: the system's case-insensitive collation of 8-bit text.
+int compareTexts(std::string_view a, std::string_view b);
+
+}  // namespace vek
