@@ -346,11 +346,9 @@ FileError::Cause causeOf(int error) {
   throw FileError(causeOf(error), error, path.string());
 }
 
-void writeWholeFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
-  std::filesystem::path temporary = path;
-  temporary += ".tmp";
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (file == nullptr) fail(errno, temporary);
+void writeFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) fail(errno, path);
   bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   ok = std::fflush(file) == 0 && ok;
   int error = errno;
@@ -358,15 +356,10 @@ void writeWholeFile(const std::filesystem::path& path, const std::vector<uint8_t
     ok = false;
     error = errno;
   }
-  std::error_code ec;
   if (!ok) {
-    std::filesystem::remove(temporary, ec);
-    fail(error, temporary);
-  }
-  std::filesystem::rename(temporary, path, ec);
-  if (ec) {
-    std::filesystem::remove(temporary, ec);
-    fail(ec.value(), path);
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+    fail(error, path);
   }
 }
 
@@ -396,9 +389,31 @@ void writeChunkFiles(const std::filesystem::path& folder,
   std::filesystem::create_directories(folder, ec);
   if (ec) fail(ec.value(), folder);
 
+  // Every chunk is written in full before any of the old ones is replaced, so that a failure
+  // while writing leaves the folder as it was.
+  std::vector<std::filesystem::path> written;
+  auto discardWritten = [&] {
+    std::error_code ignored;
+    for (const std::filesystem::path& path : written) std::filesystem::remove(path, ignored);
+  };
+  try {
+    for (size_t i = 0; i < resources.size(); ++i) {
+      std::filesystem::path temporary =
+          folder / (FolderResources::fileName(uint16_t(firstId + i)) + ".tmp");
+      writeFile(temporary, resources[i]);
+      written.push_back(std::move(temporary));
+    }
+  } catch (...) {
+    discardWritten();
+    throw;
+  }
   for (size_t i = 0; i < resources.size(); ++i) {
-    uint16_t id = static_cast<uint16_t>(firstId + i);
-    writeWholeFile(folder / FolderResources::fileName(id), resources[i]);
+    std::filesystem::path path = folder / FolderResources::fileName(uint16_t(firstId + i));
+    std::filesystem::rename(written[i], path, ec);
+    if (ec) {
+      discardWritten();
+      fail(ec.value(), path);
+    }
   }
 
   const size_t end = firstId + resources.size();

@@ -50,10 +50,11 @@ struct PackStats {
 std::vector<std::vector<uint8_t>> packDatafile(std::span<const uint8_t> datafile,
                                                PackStats* stats = nullptr);
 
-// Writes resources as chunk files FOLDER/100.bin, 101.bin, ... (creating the folder), each
-// through a temporary file renamed into place, then removes the chunk files with higher ids left
-// from an earlier, longer datafile, so that the run read back ends where this one does. Raises
-// FileError on a failure and EngineError when the ids would pass 65535.
+// Writes resources as chunk files FOLDER/100.bin, 101.bin, ... (creating the folder), then
+// removes the chunk files with higher ids left from an earlier, longer datafile, so that the run
+// read back ends where this one does. All chunks are written to temporary files first and renamed
+// into place only when every one is complete. Raises FileError on a failure and EngineError when
+// the ids would pass 65535. Other files in the folder are left alone.
 void writeChunkFiles(const std::filesystem::path& folder,
                      const std::vector<std::vector<uint8_t>>& resources,
                      uint16_t firstId = firstChunkId);

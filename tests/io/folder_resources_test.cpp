@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -92,6 +94,23 @@ TEST_F(ChunkFilesTest, CreatesTheFolderAndRefusesIdsPast65535) {
 
   put("file", "x");
   EXPECT_THROW(writeChunkFiles(folder / "file" / "sub", {}), FileError);
+}
+
+TEST_F(ChunkFilesTest, FailedWriteLeavesTheOldChunks) {
+  put("100.bin", "old 100");
+  put("101.bin", "old 101");
+  fs::create_directory(folder / "101.bin.tmp");  // the second chunk cannot be written
+  std::vector<std::vector<uint8_t>> chunks = {chunk_test::bytes("new 100"),
+                                              chunk_test::bytes("new 101")};
+  try {
+    writeChunkFiles(folder, chunks);
+    ADD_FAILURE() << "no error";
+  } catch (const FileError& e) {
+    EXPECT_NE(e.fileName().find("101.bin.tmp"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(names(), (std::vector<std::string>{"100.bin", "101.bin", "101.bin.tmp"}));
+  std::ifstream in(folder / "100.bin");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old 100");
 }
 
 TEST_F(ChunkFilesTest, ProviderFindsOnlyNumberedRawDataFiles) {
