@@ -1,0 +1,68 @@
+#include "engine/io/chunk_codec.h"
+
+#include <cstring>
+
+namespace vek {
+
+void DescrambleSpan(uint16_t, uint16_t, uint8_t* data, uint16_t length) {
+  if (length == 0) return;
+  uint8_t* i = data;
+  uint8_t* j = data + length - 1;
+  while (i < j) {
+    uint8_t front = *i;
+    *i = static_cast<uint8_t>(*j ^ scrambleMask);
+    *j = static_cast<uint8_t>(front ^ scrambleMask);
+    ++i;
+    --j;
+  }
+}
+
+namespace {
+
+// Decodes a compressed payload. Every bound is checked before the byte is touched: the chunk
+// comes from outside and may be damaged or made to attack the reader.
+int32_t expandCompressed(const uint8_t* in, size_t inSize, uint8_t* out, size_t outSize) {
+  size_t inPos = 0;
+  size_t outPos = 0;
+  while (inPos < inSize) {
+    if (inSize - inPos < 2) return -1;  // half a flag word
+    uint32_t flags = in[inPos] | (uint32_t(in[inPos + 1]) << 8);
+    inPos += 2;
+    for (uint32_t item = 0; item < itemsPerGroup && inPos < inSize; ++item, flags >>= 1) {
+      if ((flags & 1) == 0) {
+        if (outPos >= outSize) return -1;
+        out[outPos++] = in[inPos++];
+        continue;
+      }
+      if (inSize - inPos < 2) return -1;  // back-reference cut off by the end
+      uint8_t b0 = in[inPos];
+      uint8_t b1 = in[inPos + 1];
+      inPos += 2;
+      size_t length = (b0 & 15u) + 1;
+      size_t distance = (size_t(b0 >> 4) << 8) | b1;
+      if (distance == 0 || distance > outPos) return -1;
+      if (length > outSize - outPos) return -1;
+      // Byte by byte and front to back: the copy may overlap the bytes it produces.
+      const uint8_t* from = out + outPos - distance;
+      for (size_t k = 0; k < length; ++k) out[outPos + k] = from[k];
+      outPos += length;
+    }
+  }
+  return static_cast<int32_t>(outPos);
+}
+
+}  // namespace
+
+int32_t ExpandChunk(std::span<const uint8_t> chunk, std::span<uint8_t> out) {
+  if (chunk.size() < 2 || chunk.size() > maxChunkBytes) return -1;
+  const uint8_t* payload = chunk.data() + 2;
+  size_t payloadSize = chunk.size() - 2;
+  if (chunk[0] & 1) {
+    if (payloadSize > out.size()) return -1;
+    if (payloadSize != 0) std::memcpy(out.data(), payload, payloadSize);
+    return static_cast<int32_t>(payloadSize);
+  }
+  return expandCompressed(payload, payloadSize, out.data(), out.size());
+}
+
+}  // namespace vek
