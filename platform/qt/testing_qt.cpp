@@ -89,10 +89,15 @@ void pressKey(Dialog& dialog, Key key) {
 }
 
 void pressAlt(Dialog& dialog, char letter) {
-  if (QWidget* w = keyTarget(dialog)) {
-    QTest::keyClick(w, static_cast<char>(std::tolower(static_cast<unsigned char>(letter))),
-                    Qt::AltModifier);
-  }
+  // Through the window, as the desktop delivers keys, so that mnemonics are looked up.
+  QWidget* window = windowOf(dialog);
+  if (window == nullptr || window->windowHandle() == nullptr) return;
+  window->activateWindow();
+  QCoreApplication::processEvents();  // mnemonics belong to the active window
+  QTest::keyClick(window->windowHandle(),
+                  static_cast<char>(std::tolower(static_cast<unsigned char>(letter))),
+                  Qt::AltModifier);
+  QTest::qWait(150);  // a mnemonic presses its button visibly before it clicks
 }
 
 void click(Dialog& dialog, int id) {
