@@ -1,5 +1,6 @@
-// Saves a picture of the main window's template as the layer renders it (offscreen), with the
-// logo and a few owner-drawn items, so that its proportions can be looked at.
+// Saves a picture of a dialog template as the layer renders it (offscreen) so that its proportions
+// can be looked at: the main window (100, the default) with its logo and a few owner-drawn items,
+// or any other template given by number.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,12 +14,13 @@ namespace {
 
 class MainTemplate : public vek::Dialog {
  public:
-  explicit MainTemplate(vek::Platform& p) : Dialog(p, 100) {}
+  MainTemplate(vek::Platform& p, uint16_t id) : Dialog(p, id) {}
 
  protected:
   bool onInitDialog() override {
     vek::BitmapButton logo(*this, 1016);
-    logo.setBitmap(platform().loadBitmap("LOGO"));
+    logo.setBitmap(platform().loadBitmap(templateId() == 100 ? "LOGO" : "DUVOVO"));
+    if (templateId() != 100) return true;
     vek::ComboBox(*this, 1014).setSelection(0);
     vek::Button(*this, 1008).setChecked(true);
     vek::Font font = platform().createFont(vek::FontDesc{-8, 0, false, false, "MS Sans Serif"});
@@ -50,8 +52,8 @@ class MainTemplate : public vek::Dialog {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <picture.png>\n", argv[0]);
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: %s <picture.png> [template id]\n", argv[0]);
     return 2;
   }
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -59,9 +61,10 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(out.parent_path());
   vek::Platform platform(argc, argv, vek::browserResources());
   platform.registerWindowClass("RIZIVIVOD", 2);
-  MainTemplate dialog(platform);
+  int id = argc == 3 ? std::atoi(argv[2]) : 100;
+  MainTemplate dialog(platform, static_cast<uint16_t>(id));
   if (!dialog.create()) {
-    std::fprintf(stderr, "dialog 100 could not be created\n");
+    std::fprintf(stderr, "dialog %d could not be created\n", id);
     return 1;
   }
   vek::testing::processEvents();
