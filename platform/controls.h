@@ -1,0 +1,132 @@
+// Control objects: light handles bound to a control id of a dialog. A handle may be made before
+// the dialog's window exists (as a member of the dialog); every call acts on the control as it is
+// at that moment, and while there is no such control calls do nothing and queries give empty
+// values (empty text, 0, -1 for "none"). Texts are 8-bit characters (Windows-1252) with "\r\n"
+// line ends.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "platform/geometry.h"
+#include "platform/graphics.h"
+
+namespace vek {
+
+class Dialog;
+
+class Control {
+ public:
+  Control(Dialog& dialog, int id) : dialog_(&dialog), id_(id) {}
+
+  int id() const { return id_; }
+  Dialog& dialog() const { return *dialog_; }
+  // Whether the dialog's window exists and has a control with this id.
+  bool exists() const;
+
+  // The window text. Setting the text of an edit box sends its change notification.
+  void setText(std::string_view text);
+  std::string text() const;
+  void enable(bool on = true);
+  bool isEnabled() const;
+  void setFocus();
+  bool hasFocus() const;
+  void setFont(const Font& font, bool redraw = true);
+  // Redraw off: changes are not shown (a list box batches them) until redraw is switched on.
+  void setRedraw(bool on);
+  void invalidate(bool erase = true);
+  // The control's rectangle in screen coordinates.
+  Rect windowRect() const;
+  // The cursor shown while the mouse is over this control; a null cursor restores the default.
+  void setCursor(const Cursor& cursor);
+  // What assistive technology reads for the control, when its own text does not say it.
+  void setAccessibleName(std::string_view name);
+
+ protected:
+  Dialog* dialog_;
+  int id_;
+};
+
+// A static text; also a frame or a rectangle.
+class Static : public Control {
+ public:
+  using Control::Control;
+  // Draws the text in text on background until clearColors.
+  void setColors(Color text, Color background);
+  void clearColors();
+};
+
+// Push button, check box, radio button or group box: clicks arrive as Notify::clicked.
+class Button : public Control {
+ public:
+  using Control::Control;
+  // Radio buttons and check boxes. Checking an automatic radio button unchecks the others of its
+  // group; neither sends a notification.
+  void setChecked(bool checked);
+  bool isChecked() const;
+};
+
+using RadioButton = Button;
+
+// An owner-drawn button that shows one picture in every state, centred (scaled down to fit when
+// the button is smaller). Its text is what assistive technology reads.
+class BitmapButton : public Control {
+ public:
+  using Control::Control;
+  void setBitmap(const Bitmap& bitmap);
+};
+
+class Edit : public Control {
+ public:
+  using Control::Control;
+  // Selects the characters from start up to end; end -1 means up to the end of the text.
+  void setSelection(int start, int end);
+  std::pair<int, int> selection() const;
+  // Puts the selected text on the clipboard.
+  void copy();
+};
+
+// An owner-drawn list box: each item is a 32-bit value, drawn by the dialog's onDrawItem and read
+// to assistive technology through its onItemText. Indices are positions from 0. While redraw is
+// off, changes are gathered and shown at once when it comes back on, so that thousands of single
+// deletions stay fast.
+class ListBox : public Control {
+ public:
+  static constexpr uint32_t errorValue = 0xFFFFFFFF;
+
+  using Control::Control;
+  // Appends an item; returns its index, -1 when there is no list box.
+  int addItem(uint32_t value);
+  // Inserts before index (-1 or past the end appends); returns the new item's index.
+  int insertItem(int index, uint32_t value);
+  // Removes one item; returns the number of items left, -1 for an index out of range.
+  int deleteItem(int index);
+  void resetContent();
+  int count() const;
+  // errorValue for an index out of range.
+  uint32_t itemData(int index) const;
+  bool setItemData(int index, uint32_t value);
+  // The selected item, -1 for none. Setting -1 clears the selection. Neither sends a
+  // notification; the selection follows its item when items before it are removed, and a removed
+  // selected item leaves no selection.
+  int selection() const;
+  bool setSelection(int index);
+  void setItemHeight(int height);
+  int itemHeight() const;
+  // The first visible item.
+  int topIndex() const;
+};
+
+class ComboBox : public Control {
+ public:
+  using Control::Control;
+  int addItem(std::string_view text);
+  int count() const;
+  std::string itemText(int index) const;
+  int selection() const;
+  bool setSelection(int index);
+};
+
+}  // namespace vek

@@ -1,0 +1,98 @@
+// Dialogs built from dialog templates. Derive from Dialog, bind control objects to its control
+// ids and override the hooks; runModal builds the window, calls onInitDialog and returns when
+// endDialog is called. Enter arrives as onOk (or as a click of the focused push button), Escape
+// as onCancel, the window's close request as onClose.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/controls.h"
+#include "platform/dialog_template.h"
+#include "platform/draw_context.h"
+#include "platform/geometry.h"
+
+namespace vek {
+
+class Platform;
+
+constexpr int idOk = 1;
+constexpr int idCancel = 2;
+
+// Notifications of controls to their dialog.
+enum class Notify {
+  clicked,      // a button was clicked
+  selChange,    // the user changed the selection of a list box or a combo box
+  doubleClick,  // the user double-clicked an item of a list box
+  change,       // the text of an edit box changed (by the user or by the program)
+};
+
+class Dialog {
+ public:
+  struct Impl;
+
+  // owner: the dialog this one is shown over (disabled while this one runs), or null.
+  Dialog(Platform& platform, uint16_t templateId, Dialog* owner = nullptr);
+  virtual ~Dialog();
+  Dialog(const Dialog&) = delete;
+  Dialog& operator=(const Dialog&) = delete;
+
+  // Builds the window, initialises it and runs until endDialog; returns endDialog's result, or -1
+  // when the template (or the window class it names) does not exist. The window is destroyed
+  // before the call returns.
+  int runModal();
+  // Builds, initialises and shows the window without waiting; false as runModal's -1. The window
+  // lives until destroy, the end of runModal or the dialog's destruction.
+  bool create();
+  void destroy();
+  // Ends the dialog: runModal returns result (a dialog made by create is hidden).
+  void endDialog(int result);
+  bool isCreated() const;
+  int templateId() const { return templateId_; }
+  Platform& platform() const { return *platform_; }
+  Dialog* owner() const { return owner_; }
+
+  void setText(std::string_view caption);
+  std::string text() const;
+  // Centres the window over its owner (over the screen without one), kept inside the screen.
+  void centerWindow();
+  Rect windowRect() const;  // screen coordinates
+  Rect clientRect() const;  // client coordinates: left and top are 0
+  Point clientToScreen(Point p) const;
+  // The pixels of a rectangle in dialog units, from this dialog's font.
+  Rect mapDialogRect(const Rect& units) const;
+  DialogBaseUnits baseUnits() const;
+  // The dialog's font (its template's, mapped to the desktop).
+  Font font() const;
+
+  Impl* impl() const { return impl_.get(); }
+
+ protected:
+  // After the controls exist; true gives the focus to the first control in tab order.
+  virtual bool onInitDialog() { return true; }
+  virtual void onOk() { endDialog(idOk); }
+  virtual void onCancel() { endDialog(idCancel); }
+  // The close request (title bar, Alt+F4).
+  virtual void onClose() { onCancel(); }
+  // A notification of control id. Clicks of buttons 1 and 2 arrive as onOk and onCancel.
+  virtual void onCommand(int /*id*/, Notify /*code*/) {}
+  // Draw one item of an owner-drawn list box.
+  virtual void onDrawItem(const DrawItem& /*item*/, DrawContext& /*dc*/) {}
+  // The text an owner-drawn list item shows, for assistive technology.
+  virtual std::string onItemText(int /*id*/, int /*index*/, uint32_t /*value*/) { return {}; }
+  // Mouse over the dialog's own surface and over its statics, frames and group boxes (which let
+  // the mouse through), in client coordinates. Other controls take their mouse themselves.
+  virtual void onMouseMove(Point /*client*/) {}
+  virtual void onLeftButtonDown(Point /*client*/) {}
+
+ private:
+  friend struct Impl;
+  Platform* platform_;
+  uint16_t templateId_;
+  Dialog* owner_;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace vek

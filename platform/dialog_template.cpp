@@ -1,0 +1,297 @@
+#include "platform/dialog_template.h"
+
+#include <charconv>
+#include <cstdlib>
+
+#include "engine/core/collation.h"
+#include "platform/styles.h"
+
+namespace vek {
+
+const ControlTemplate* DialogTemplate::control(int wanted) const {
+  for (const ControlTemplate& c : controls) {
+    if (c.id == wanted) return &c;
+  }
+  return nullptr;
+}
+
+namespace {
+
+struct StyleName {
+  std::string_view name;
+  uint32_t value;
+};
+
+constexpr StyleName kStyleNames[] = {
+    {"WS_POPUP", style::popup},
+    {"WS_CHILD", style::child},
+    {"WS_VISIBLE", style::visible},
+    {"WS_DISABLED", style::disabled},
+    {"WS_CAPTION", style::caption},
+    {"WS_BORDER", style::border},
+    {"WS_VSCROLL", style::vScroll},
+    {"WS_HSCROLL", style::hScroll},
+    {"WS_SYSMENU", style::sysMenu},
+    {"WS_GROUP", style::group},
+    {"WS_TABSTOP", style::tabStop},
+    {"WS_MINIMIZEBOX", style::minimizeBox},
+    {"DS_MODALFRAME", style::modalFrame},
+    {"BS_PUSHBUTTON", style::pushButton},
+    {"BS_DEFPUSHBUTTON", style::defPushButton},
+    {"BS_CHECKBOX", style::checkBox},
+    {"BS_AUTOCHECKBOX", style::autoCheckBox},
+    {"BS_RADIOBUTTON", style::radioButton},
+    {"BS_GROUPBOX", style::groupBox},
+    {"BS_AUTORADIOBUTTON", style::autoRadioButton},
+    {"BS_OWNERDRAW", style::ownerDrawButton},
+    {"SS_LEFT", style::leftText},
+    {"SS_CENTER", style::centerText},
+    {"SS_RIGHT", style::rightText},
+    {"SS_BLACKRECT", style::blackRect},
+    {"SS_GRAYRECT", style::grayRect},
+    {"SS_BLACKFRAME", style::blackFrame},
+    {"SS_GRAYFRAME", style::grayFrame},
+    {"SS_LEFTNOWORDWRAP", style::leftNoWordWrap},
+    {"SS_NOPREFIX", style::noPrefix},
+    {"ES_MULTILINE", style::multiLine},
+    {"ES_AUTOVSCROLL", style::autoVScroll},
+    {"ES_AUTOHSCROLL", style::autoHScroll},
+    {"ES_NOHIDESEL", style::noHideSel},
+    {"ES_READONLY", style::readOnly},
+    {"ES_WANTRETURN", style::wantReturn},
+    {"LBS_NOTIFY", style::notify},
+    {"LBS_SORT", style::sort},
+    {"LBS_OWNERDRAWFIXED", style::ownerDrawFixed},
+    {"LBS_HASSTRINGS", style::hasStrings},
+    {"LBS_NOINTEGRALHEIGHT", style::noIntegralHeight},
+    {"CBS_DROPDOWN", style::dropDown},
+    {"CBS_DROPDOWNLIST", style::dropDownList},
+};
+
+struct ClassName {
+  std::string_view name;
+  ControlClass value;
+};
+
+constexpr ClassName kClassNames[] = {
+    {"BUTTON", ControlClass::button},     {"EDIT", ControlClass::edit},
+    {"STATIC", ControlClass::staticText}, {"LISTBOX", ControlClass::listBox},
+    {"COMBOBOX", ControlClass::comboBox},
+};
+
+// One line split into words; a quoted text is one word with its escapes resolved.
+struct Word {
+  std::string text;
+  bool quoted = false;
+};
+
+bool splitLine(std::string_view line, std::vector<Word>* words, std::string* why) {
+  size_t i = 0;
+  while (i < line.size()) {
+    char c = line[i];
+    if (c == ' ' || c == '\t' || c == '\r') {
+      ++i;
+      continue;
+    }
+    Word w;
+    if (c == '"') {
+      w.quoted = true;
+      ++i;
+      bool closed = false;
+      while (i < line.size()) {
+        char d = line[i++];
+        if (d == '"') {
+          closed = true;
+          break;
+        }
+        if (d != '\\') {
+          w.text.push_back(d);
+          continue;
+        }
+        if (i == line.size()) break;
+        switch (line[i++]) {
+          case 'r':
+            w.text.push_back('\r');
+            break;
+          case 'n':
+            w.text.push_back('\n');
+            break;
+          case 't':
+            w.text.push_back('\t');
+            break;
+          case '"':
+            w.text.push_back('"');
+            break;
+          case '\\':
+            w.text.push_back('\\');
+            break;
+          default:
+            *why = "unknown escape in a text";
+            return false;
+        }
+      }
+      if (!closed) {
+        *why = "unterminated text";
+        return false;
+      }
+    } else {
+      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') {
+        w.text.push_back(line[i++]);
+      }
+    }
+    words->push_back(std::move(w));
+  }
+  return true;
+}
+
+bool toInt(const Word& w, int* out) {
+  if (w.quoted || w.text.empty()) return false;
+  const char* first = w.text.data();
+  const char* last = first + w.text.size();
+  auto [ptr, ec] = std::from_chars(first, last, *out);
+  return ec == std::errc() && ptr == last;
+}
+
+bool styleValue(const Word& w, uint32_t* out) {
+  if (w.quoted) return false;
+  for (const StyleName& s : kStyleNames) {
+    if (s.name == w.text) {
+      *out = s.value;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Dialog units are 16-bit quantities in a template.
+bool inUnitRange(int v) {
+  return v >= -32768 && v <= 32767;
+}
+
+}  // namespace
+
+std::optional<DialogTemplate> parseDialogTemplate(std::string_view text, std::string* error) {
+  DialogTemplate result;
+  bool haveDialog = false;
+  int lineNumber = 0;
+  std::string why;
+
+  auto fail = [&](std::string message) -> std::optional<DialogTemplate> {
+    if (error != nullptr) *error = "line " + std::to_string(lineNumber) + ": " + message;
+    return std::nullopt;
+  };
+
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    start = end + 1;
+    ++lineNumber;
+
+    std::vector<Word> words;
+    if (!splitLine(line, &words, &why)) return fail(why);
+    if (words.empty() || (!words[0].quoted && words[0].text[0] == '#')) continue;
+    if (words[0].quoted) return fail("a line starts with a keyword");
+    const std::string& key = words[0].text;
+    size_t n = words.size();
+
+    if (key == "DIALOG") {
+      if (haveDialog || n != 2 || !toInt(words[1], &result.id)) return fail("bad DIALOG");
+      haveDialog = true;
+      continue;
+    }
+    if (!haveDialog) return fail("the template must start with DIALOG");
+
+    if (key == "SIZE") {
+      if (n != 3 || !toInt(words[1], &result.width) || !toInt(words[2], &result.height) ||
+          result.width < 0 || result.height < 0 || !inUnitRange(result.width) ||
+          !inUnitRange(result.height)) {
+        return fail("bad SIZE");
+      }
+    } else if (key == "STYLE") {
+      for (size_t i = 1; i < n; ++i) {
+        uint32_t v = 0;
+        if (!styleValue(words[i], &v)) return fail("unknown style " + words[i].text);
+        result.style |= v;
+      }
+    } else if (key == "CLASS" || key == "CAPTION") {
+      if (n != 2 || !words[1].quoted) return fail("bad " + key);
+      (key == "CLASS" ? result.className : result.caption) = words[1].text;
+    } else if (key == "FONT") {
+      if (n != 3 || !toInt(words[1], &result.fontPointSize) || !words[2].quoted ||
+          result.fontPointSize <= 0 || result.fontPointSize > 100) {
+        return fail("bad FONT");
+      }
+      result.fontFace = words[2].text;
+    } else if (key == "CONTROL") {
+      ControlTemplate c;
+      if (n < 7 || !toInt(words[1], &c.id)) return fail("bad CONTROL");
+      bool known = false;
+      for (const ClassName& cn : kClassNames) {
+        if (equalNoCase(cn.name, words[2].text) && !words[2].quoted) {
+          c.controlClass = cn.value;
+          known = true;
+        }
+      }
+      if (!known) return fail("unknown control class " + words[2].text);
+      size_t i = 3;
+      c.style = style::child | style::visible;
+      uint32_t v = 0;
+      while (i < n && styleValue(words[i], &v)) {
+        c.style |= v;
+        ++i;
+      }
+      int x, y, cx, cy;
+      if (i + 4 > n || !toInt(words[i], &x) || !toInt(words[i + 1], &y) ||
+          !toInt(words[i + 2], &cx) || !toInt(words[i + 3], &cy) || cx < 0 || cy < 0 ||
+          !inUnitRange(x) || !inUnitRange(y) || !inUnitRange(cx) || !inUnitRange(cy)) {
+        return fail("bad position or size of control " + words[1].text);
+      }
+      i += 4;
+      if (i < n) {
+        if (!words[i].quoted || i + 1 != n) return fail("bad text of control " + words[1].text);
+        c.text = words[i].text;
+      }
+      c.bounds = Rect{x, y, x + cx, y + cy};
+      result.controls.push_back(std::move(c));
+    } else if (key == "ITEMS") {
+      int id = 0;
+      if (n < 2 || !toInt(words[1], &id)) return fail("bad ITEMS");
+      ControlTemplate* target = nullptr;
+      for (ControlTemplate& c : result.controls) {
+        if (c.id == id && c.controlClass == ControlClass::comboBox) target = &c;
+      }
+      if (target == nullptr) return fail("ITEMS for an unknown combo box");
+      for (size_t i = 2; i < n; ++i) {
+        if (!words[i].quoted) return fail("items are texts");
+        target->items.push_back(words[i].text);
+      }
+    } else {
+      return fail("unknown statement " + key);
+    }
+  }
+  if (!haveDialog) {
+    lineNumber = 0;
+    return fail("no DIALOG statement");
+  }
+  return result;
+}
+
+namespace {
+
+// a * b / c rounded half away from zero, as the classic MulDiv.
+int mulDiv(int a, int b, int c) {
+  long long p = static_cast<long long>(a) * b;
+  long long q = (std::llabs(p) * 2 + c) / (2LL * c);
+  return static_cast<int>(p < 0 ? -q : q);
+}
+
+}  // namespace
+
+Rect mapDialogRect(const Rect& units, DialogBaseUnits base) {
+  return Rect{mulDiv(units.left, base.x, 4), mulDiv(units.top, base.y, 8),
+              mulDiv(units.right, base.x, 4), mulDiv(units.bottom, base.y, 8)};
+}
+
+}  // namespace vek

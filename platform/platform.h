@@ -1,0 +1,82 @@
+// The windowing platform of the process: one Platform exists while the program shows windows.
+// It starts the desktop toolkit, serves the program's resources (through the ResourceProvider it
+// is given: one resource API for the datafile's chunks and the windows' resources alike) and
+// offers the process-wide operations: window classes, fonts, colours, cursors, the clipboard,
+// the desktop's shell and the beep.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/io/resource_provider.h"
+#include "platform/geometry.h"
+#include "platform/graphics.h"
+
+namespace vek {
+
+class Platform {
+ public:
+  struct Impl;
+
+  // argc and argv must outlive the Platform (the toolkit keeps them). resources must too.
+  Platform(int& argc, char** argv, ResourceProvider& resources);
+  ~Platform();
+  Platform(const Platform&) = delete;
+  Platform& operator=(const Platform&) = delete;
+
+  ResourceProvider& resources() const;
+
+  // A class that dialog templates can name: its windows get the icon of icon group iconGroupId.
+  void registerWindowClass(std::string_view className, uint16_t iconGroupId);
+  bool isWindowClassRegistered(std::string_view className) const;
+
+  // String resource id; empty when missing.
+  std::string loadString(uint16_t id) const;
+  // Bitmap resources by name (any case) or id; null when missing or unreadable.
+  Bitmap loadBitmap(std::string_view name) const;
+  Bitmap loadBitmap(uint16_t id) const;
+  // Cursor group resource id; null when missing or unreadable.
+  Cursor loadCursor(uint16_t groupId) const;
+  Cursor arrowCursor() const;
+  // Shows cursor over the window that has the mouse (or the active dialog); it stays until the
+  // next call.
+  void setCursor(const Cursor& cursor);
+  Cursor currentCursor() const;
+
+  Font createFont(const FontDesc& desc) const;
+  Color sysColor(SysColor which) const;
+
+  // The clipboard holds plain text; "\r\n" line ends become the desktop's and back.
+  void setClipboardText(std::string_view text);
+  std::string clipboardText() const;
+
+  // Opens an address with the desktop's default program. Only http, https, ftp and mailto
+  // addresses are handed on; anything else fails. Returns whether it was opened.
+  bool shellOpen(std::string_view address);
+  // Replaces the desktop for shellOpen (tests observe the addresses handed on); an empty handler
+  // restores the desktop. Under the toolkit's offscreen platform the default opens nothing.
+  using ShellHandler = std::function<bool(const std::string& address)>;
+  void setShellHandler(ShellHandler handler);
+
+  // The default system beep.
+  void beep();
+  int beepCount() const;
+
+  // Whether the program runs without a screen (the toolkit's offscreen platform, as in tests).
+  bool isOffscreen() const;
+
+  Impl* impl() const { return impl_.get(); }
+  // The live Platform; only valid while one exists.
+  static Platform& instance();
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+// Upper-cases 8-bit text in place with the one Windows-1252 map of the system's collation.
+void ansiUpper(std::string& text);
+
+}  // namespace vek

@@ -1,0 +1,799 @@
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyleOptionFocusRect>
+#include <QTimer>
+
+#include "platform/qt/internal.h"
+#include "platform/qt/text_codec.h"
+#include "platform/styles.h"
+
+namespace vek {
+
+using qt::toDisplay;
+using qt::toUnicode;
+
+namespace {
+
+// "&x" marks a mnemonic and "&&" stands for "&".
+QString stripMnemonic(const QString& text) {
+  QString out;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == QLatin1Char('&') && i + 1 < text.size()) ++i;
+    out.append(text[i]);
+  }
+  return out;
+}
+
+bool hasMnemonic(std::string_view text) {
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] == '&') {
+      if (text[i + 1] != '&') return true;
+      ++i;
+    }
+  }
+  return false;
+}
+
+QRect toQRect(const Rect& r) {
+  return QRect(r.left, r.top, r.width(), r.height());
+}
+
+// The drawing context of owner drawing: a painter plus the classic text and background colours.
+class PainterContext : public DrawContext {
+ public:
+  PainterContext(QPainter* painter, const QFont& font) : painter_(painter) {
+    painter_->setFont(font);
+  }
+
+  void setTextColor(Color c) override { text_ = qt::toQColor(c); }
+  void setBackgroundColor(Color c) override { background_ = qt::toQColor(c); }
+  void selectFont(const Font& font) override {
+    if (!font.isNull()) painter_->setFont(font.impl()->font);
+  }
+  void fillRect(const Rect& rect, Color color) override {
+    painter_->fillRect(toQRect(rect), qt::toQColor(color));
+  }
+  void textOutOpaque(const Rect& rect, int x, int y, std::string_view text) override {
+    QRect r = toQRect(rect);
+    painter_->fillRect(r, background_);
+    painter_->save();
+    painter_->setClipRect(r, Qt::IntersectClip);
+    textOut(x, y, text);
+    painter_->restore();
+  }
+  void textOut(int x, int y, std::string_view text) override {
+    painter_->setPen(text_);
+    painter_->drawText(QPoint(x, y + painter_->fontMetrics().ascent()), toUnicode(text));
+  }
+  void drawFocusRect(const Rect& rect) override {
+    // Inverting dots, so that drawing it twice takes it away again.
+    painter_->save();
+    QPen pen(Qt::white);
+    pen.setStyle(Qt::DotLine);
+    painter_->setPen(pen);
+    painter_->setBrush(Qt::NoBrush);
+    painter_->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    painter_->drawRect(rect.left, rect.top, rect.width() - 1, rect.height() - 1);
+    painter_->restore();
+  }
+  TextMetrics textMetrics() const override {
+    QFontMetrics m = painter_->fontMetrics();
+    return TextMetrics{m.height(),  m.ascent(),           m.descent(),
+                       m.leading(), m.averageCharWidth(), m.maxWidth()};
+  }
+
+ private:
+  QPainter* painter_;
+  QColor text_ = Qt::black;
+  QColor background_ = Qt::white;
+};
+
+}  // namespace
+
+namespace qt {
+
+// The list model.
+
+ListModel::ListModel(Dialog::Impl* dialog, int id, QListView* view)
+    : QAbstractListModel(view), dialog_(dialog), id_(id), view_(view) {}
+
+int ListModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(shown_.size());
+}
+
+QVariant ListModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= static_cast<int>(shown_.size())) return {};
+  if (role == Qt::AccessibleTextRole) {
+    return toUnicode(dialog_->onItemText(id_, index.row(), shown_[index.row()]));
+  }
+  return {};
+}
+
+int ListModel::insert(int index, uint32_t value) {
+  int n = count();
+  if (index < 0 || index > n) index = n;
+  items_.insert(items_.begin() + index, value);
+  if (selection_ >= index) ++selection_;
+  if (!redraw_) {
+    dirty_ = true;
+    if (index <= pendingTop_ && pendingTop_ < n) ++pendingTop_;
+    return index;
+  }
+  syncing_ = true;
+  beginInsertRows(QModelIndex(), index, index);
+  shown_.insert(shown_.begin() + index, value);
+  endInsertRows();
+  syncing_ = false;
+  ++viewUpdates_;
+  return index;
+}
+
+int ListModel::remove(int index) {
+  if (index < 0 || index >= count()) return -1;
+  items_.erase(items_.begin() + index);
+  if (selection_ == index) {
+    selection_ = -1;
+  } else if (selection_ > index) {
+    --selection_;
+  }
+  if (!redraw_) {
+    dirty_ = true;
+    if (index < pendingTop_) --pendingTop_;
+    return count();
+  }
+  syncing_ = true;
+  beginRemoveRows(QModelIndex(), index, index);
+  shown_.erase(shown_.begin() + index);
+  endRemoveRows();
+  syncing_ = false;
+  ++viewUpdates_;
+  syncViewSelection(false);
+  return count();
+}
+
+void ListModel::clear() {
+  items_.clear();
+  selection_ = -1;
+  pendingTop_ = 0;
+  if (!redraw_) {
+    dirty_ = true;
+    return;
+  }
+  syncing_ = true;
+  beginResetModel();
+  shown_.clear();
+  endResetModel();
+  syncing_ = false;
+  ++viewUpdates_;
+}
+
+bool ListModel::setValue(int index, uint32_t value) {
+  if (index < 0 || index >= count()) return false;
+  items_[static_cast<size_t>(index)] = value;
+  if (!redraw_) {
+    dirty_ = true;
+    return true;
+  }
+  shown_[static_cast<size_t>(index)] = value;
+  QModelIndex i = this->index(index);
+  emit dataChanged(i, i);
+  return true;
+}
+
+uint32_t ListModel::value(int index) const {
+  if (index < 0 || index >= count()) return ListBox::errorValue;
+  return items_[static_cast<size_t>(index)];
+}
+
+bool ListModel::select(int index) {
+  if (index < -1 || index >= count()) return false;
+  selection_ = index;
+  if (redraw_) syncViewSelection(true);
+  return true;
+}
+
+void ListModel::syncViewSelection(bool scroll) {
+  QItemSelectionModel* sm = view_->selectionModel();
+  if (sm == nullptr) return;
+  syncing_ = true;
+  if (selection_ < 0) {
+    sm->clearSelection();
+  } else {
+    QModelIndex i = index(selection_);
+    sm->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect);
+    if (scroll) view_->scrollTo(i);
+  }
+  syncing_ = false;
+}
+
+void ListModel::setRedraw(bool on) {
+  if (on == redraw_) return;
+  if (!on) {
+    pendingTop_ = topIndex();
+    redraw_ = false;
+    view_->setUpdatesEnabled(false);
+    return;
+  }
+  redraw_ = true;
+  if (dirty_) {
+    dirty_ = false;
+    syncing_ = true;
+    beginResetModel();
+    shown_ = items_;
+    endResetModel();
+    syncing_ = false;
+    ++viewUpdates_;
+    if (pendingTop_ > 0 && pendingTop_ < count()) {
+      view_->scrollTo(index(pendingTop_), QAbstractItemView::PositionAtTop);
+    }
+    syncViewSelection(false);
+  }
+  view_->setUpdatesEnabled(true);
+}
+
+int ListModel::topIndex() const {
+  if (!redraw_) return pendingTop_;
+  QModelIndex top = view_->indexAt(QPoint(1, 1));
+  return top.isValid() ? top.row() : 0;
+}
+
+void ListModel::userSelectionChanged() {
+  if (syncing_ || dirty_) return;
+  QModelIndexList rows = view_->selectionModel()->selectedRows();
+  int row = rows.isEmpty() ? -1 : rows.first().row();
+  if (row == selection_) return;
+  selection_ = row;
+  ControlEntry* e = dialog_->find(id_);
+  if (e != nullptr && (e->tpl.style & style::notify)) dialog_->notify(id_, Notify::selChange);
+}
+
+// Owner drawing of list items.
+
+ItemDelegate::ItemDelegate(Dialog::Impl* dialog, int id, ListModel* model, QObject* parent)
+    : QStyledItemDelegate(parent), dialog_(dialog), id_(id), model_(model) {}
+
+void ItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                         const QModelIndex& index) const {
+  DrawItem item;
+  item.controlId = id_;
+  item.itemIndex = index.row();
+  item.itemData = model_->shownValue(index.row());
+  item.selected = option.state & QStyle::State_Selected;
+  item.focused = option.state & QStyle::State_HasFocus;
+  item.disabled = !(option.state & QStyle::State_Enabled);
+  int right = option.rect.right() + 1;
+  if (auto* view = qobject_cast<const QAbstractItemView*>(option.widget)) {
+    right = std::max(right, view->viewport()->width());
+  }
+  item.rect = Rect{option.rect.left(), option.rect.top(), right, option.rect.bottom() + 1};
+  painter->save();
+  PainterContext dc(painter, option.font);
+  dialog_->onDrawItem(item, dc);
+  painter->restore();
+}
+
+QSize ItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
+  return QSize(option.rect.width(), height);
+}
+
+// The bitmap button.
+
+void BitmapButtonWidget::setPicture(const QPixmap& pixmap) {
+  pixmap_ = pixmap;
+  update();
+}
+
+QSize BitmapButtonWidget::sizeHint() const {
+  return pixmap_.isNull() ? QSize(16, 16) : pixmap_.deviceIndependentSize().toSize();
+}
+
+void BitmapButtonWidget::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  if (!pixmap_.isNull()) {
+    QSize size = pixmap_.deviceIndependentSize().toSize();
+    if (size.width() > width() || size.height() > height()) {
+      size.scale(this->size(), Qt::KeepAspectRatio);
+    }
+    QRect target(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawPixmap(target, pixmap_);
+  }
+  if (hasFocus()) {
+    QStyleOptionFocusRect opt;
+    opt.initFrom(this);
+    opt.rect = rect().adjusted(1, 1, -1, -1);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &opt, &p, this);
+  }
+}
+
+// The dialog's window.
+
+DialogWindow::DialogWindow(Dialog::Impl* dialog, QWidget* parent, Qt::WindowFlags flags)
+    : QDialog(parent, flags), dialog_(dialog) {
+  setMouseTracking(true);
+  setSizeGripEnabled(false);
+}
+
+void DialogWindow::keyPressEvent(QKeyEvent* event) {
+  int key = event->key();
+  Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+  if ((key == Qt::Key_Return || key == Qt::Key_Enter) && mods == Qt::NoModifier) {
+    // The focused push button is the default while it has the focus.
+    if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
+      if (button->isEnabled()) button->click();
+      return;
+    }
+    for (const auto& c : dialog_->controls) {
+      if (c->tpl.controlClass == ControlClass::button &&
+          (c->tpl.style & style::buttonKindMask) == style::defPushButton) {
+        if (c->widget->isEnabled()) dialog_->notify(c->tpl.id, Notify::clicked);
+        return;
+      }
+    }
+    dialog_->onOk();
+    return;
+  }
+  if (key == Qt::Key_Escape && mods == Qt::NoModifier) {
+    dialog_->onCancel();
+    return;
+  }
+  QWidget::keyPressEvent(event);  // not QDialog's: Enter and Escape are ours
+}
+
+void DialogWindow::closeEvent(QCloseEvent* event) {
+  if (dialog_->ended) {
+    event->accept();
+    return;
+  }
+  event->ignore();
+  dialog_->onClose();
+}
+
+void DialogWindow::mouseMoveEvent(QMouseEvent* event) {
+  dialog_->platform->mouseWindow = this;
+  QPoint p = event->position().toPoint();
+  dialog_->onMouseMove(Point{p.x(), p.y()});
+}
+
+void DialogWindow::mousePressEvent(QMouseEvent* event) {
+  dialog_->platform->mouseWindow = this;
+  if (event->button() != Qt::LeftButton) return;
+  QPoint p = event->position().toPoint();
+  dialog_->onLeftButtonDown(Point{p.x(), p.y()});
+}
+
+void DialogWindow::reject() {
+  dialog_->onCancel();
+}
+
+}  // namespace qt
+
+// Building a dialog from its template.
+
+ControlEntry* Dialog::Impl::find(int id) const {
+  if (window == nullptr) return nullptr;
+  for (const auto& c : controls) {
+    if (c->tpl.id == id) return c.get();
+  }
+  return nullptr;
+}
+
+void Dialog::Impl::notify(int id, Notify code) {
+  if (window == nullptr || ended) return;
+  if (code == Notify::clicked && id == idOk) {
+    owner->onOk();
+  } else if (code == Notify::clicked && id == idCancel) {
+    owner->onCancel();
+  } else {
+    owner->onCommand(id, code);
+  }
+}
+
+bool Dialog::Impl::build() {
+  std::vector<uint8_t> bytes = platform->loadBytes(resource_type::dialog, owner->templateId_);
+  if (bytes.empty()) return false;
+  std::optional<DialogTemplate> parsed = parseDialogTemplate(
+      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  if (!parsed) return false;
+  tpl = std::move(*parsed);
+
+  QIcon icon;
+  if (!tpl.className.empty()) {
+    const Platform::Impl::WindowClass* cls = platform->findClass(tpl.className);
+    if (cls == nullptr) return false;
+    icon = platform->loadIcon(cls->iconGroup);
+  }
+
+  QWidget* parent = nullptr;
+  if (owner->owner_ != nullptr && owner->owner_->impl_->window != nullptr) {
+    parent = owner->owner_->impl_->window;
+  }
+  Qt::WindowFlags flags = (parent != nullptr ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint;
+  if ((tpl.style & style::caption) == style::caption) flags |= Qt::WindowTitleHint;
+  if (tpl.style & style::sysMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  if (tpl.style & style::minimizeBox) flags |= Qt::WindowMinimizeButtonHint;
+
+  window = new qt::DialogWindow(this, parent, flags);
+  font = platform->mapFont(tpl.fontFace, tpl.fontPointSize, 0, false, false);
+  window->setFont(font);
+  QFontMetrics metrics(font);
+  int letters = metrics.horizontalAdvance(
+      QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+  base = DialogBaseUnits{(letters / 26 + 1) / 2, metrics.height()};
+  Rect size = vek::mapDialogRect(Rect{0, 0, tpl.width, tpl.height}, base);
+  window->setFixedSize(size.width(), size.height());
+  window->setWindowTitle(toUnicode(tpl.caption));
+  if (!icon.isNull()) window->setWindowIcon(icon);
+
+  QButtonGroup* radioGroup = nullptr;
+  for (const ControlTemplate& c : tpl.controls) buildControl(c, radioGroup);
+
+  // A label's mnemonic moves the focus to the next control that takes it, and names that control
+  // for assistive technology when it has no text of its own.
+  for (size_t i = 0; i < controls.size(); ++i) {
+    auto* label = qobject_cast<QLabel*>(controls[i]->widget);
+    if (label == nullptr || (controls[i]->tpl.style & style::noPrefix) ||
+        !hasMnemonic(controls[i]->text)) {
+      continue;
+    }
+    QWidget* buddy = nullptr;
+    for (size_t j = i + 1; j < controls.size() && buddy == nullptr; ++j) {
+      if (controls[j]->widget->focusPolicy() != Qt::NoFocus) buddy = controls[j]->widget;
+    }
+    if (buddy == nullptr) {
+      label->setText(stripMnemonic(toDisplay(controls[i]->text)));
+      continue;
+    }
+    label->setBuddy(buddy);
+    if (qobject_cast<QLineEdit*>(buddy) || qobject_cast<QComboBox*>(buddy) ||
+        qobject_cast<QListView*>(buddy) || qobject_cast<QPlainTextEdit*>(buddy)) {
+      buddy->setAccessibleName(stripMnemonic(toDisplay(controls[i]->text)));
+    }
+  }
+  return true;
+}
+
+void Dialog::Impl::buildControl(const ControlTemplate& c, QButtonGroup*& radioGroup) {
+  auto entry = std::make_unique<ControlEntry>();
+  entry->tpl = c;
+  entry->text = c.text;
+  ControlEntry* e = entry.get();
+  int id = c.id;
+  QWidget* w = nullptr;
+  bool focusable = true;
+  bool isRadio = false;
+
+  switch (c.controlClass) {
+    case ControlClass::button: {
+      uint32_t kind = c.style & style::buttonKindMask;
+      if (kind == style::ownerDrawButton) {
+        auto* b = new qt::BitmapButtonWidget(window);
+        b->setText(toUnicode(c.text));
+        QObject::connect(b, &QAbstractButton::clicked, window,
+                         [this, id] { notify(id, Notify::clicked); });
+        if (!(c.style & style::tabStop)) focusable = false;
+        w = b;
+      } else if (kind == style::groupBox) {
+        auto* g = new QGroupBox(toUnicode(c.text), window);
+        g->setAttribute(Qt::WA_TransparentForMouseEvents);
+        focusable = false;
+        w = g;
+      } else if (kind == style::autoRadioButton || kind == style::radioButton) {
+        auto* r = new QRadioButton(toUnicode(c.text), window);
+        r->setAutoExclusive(false);
+        if (radioGroup == nullptr || (c.style & style::group)) {
+          radioGroup = new QButtonGroup(window);
+          radioGroup->setExclusive(true);
+        }
+        radioGroup->addButton(r);
+        e->radioGroup = radioGroup;
+        isRadio = true;
+        QObject::connect(r, &QAbstractButton::clicked, window,
+                         [this, id] { notify(id, Notify::clicked); });
+        w = r;
+      } else if (kind == style::checkBox || kind == style::autoCheckBox) {
+        auto* b = new QCheckBox(toUnicode(c.text), window);
+        QObject::connect(b, &QAbstractButton::clicked, window,
+                         [this, id] { notify(id, Notify::clicked); });
+        w = b;
+      } else {
+        auto* b = new QPushButton(toUnicode(c.text), window);
+        b->setAutoDefault(false);
+        b->setDefault(kind == style::defPushButton);
+        QObject::connect(b, &QAbstractButton::clicked, window,
+                         [this, id] { notify(id, Notify::clicked); });
+        w = b;
+      }
+      if (w != nullptr && kind != style::groupBox) w->setCursor(Qt::ArrowCursor);
+      break;
+    }
+    case ControlClass::edit: {
+      if (c.style & style::multiLine) {
+        auto* t = new QPlainTextEdit(window);
+        t->setPlainText(toDisplay(c.text));
+        t->setReadOnly(c.style & style::readOnly);
+        if (c.style & style::readOnly) {
+          t->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        }
+        bool sideways = (c.style & style::autoHScroll) || (c.style & style::hScroll);
+        t->setLineWrapMode(sideways ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+        t->setVerticalScrollBarPolicy((c.style & style::vScroll) ? Qt::ScrollBarAlwaysOn
+                                                                 : Qt::ScrollBarAlwaysOff);
+        t->setHorizontalScrollBarPolicy((c.style & style::hScroll) ? Qt::ScrollBarAlwaysOn
+                                                                   : Qt::ScrollBarAlwaysOff);
+        t->setTabChangesFocus(true);
+        if (!(c.style & style::border)) t->setFrameShape(QFrame::NoFrame);
+        if (c.style & style::noHideSel) {
+          QPalette p = t->palette();
+          p.setColor(QPalette::Inactive, QPalette::Highlight,
+                     p.color(QPalette::Active, QPalette::Highlight));
+          p.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                     p.color(QPalette::Active, QPalette::HighlightedText));
+          t->setPalette(p);
+        }
+        QObject::connect(t, &QPlainTextEdit::textChanged, window,
+                         [this, id] { notify(id, Notify::change); });
+        w = t;
+      } else {
+        auto* l = new QLineEdit(toUnicode(c.text), window);
+        l->setFrame(c.style & style::border);
+        l->setReadOnly(c.style & style::readOnly);
+        QObject::connect(l, &QLineEdit::textChanged, window,
+                         [this, id] { notify(id, Notify::change); });
+        w = l;
+      }
+      break;
+    }
+    case ControlClass::staticText: {
+      uint32_t kind = c.style & style::staticKindMask;
+      focusable = false;
+      if (kind == style::blackFrame || kind == style::grayFrame || kind == style::blackRect ||
+          kind == style::grayRect) {
+        auto* f = new QFrame(window);
+        QColor color = (kind == style::blackFrame || kind == style::blackRect)
+                           ? QColor(Qt::black)
+                           : f->palette().color(QPalette::Mid);
+        QPalette p = f->palette();
+        if (kind == style::blackFrame || kind == style::grayFrame) {
+          f->setFrameStyle(QFrame::Box | QFrame::Plain);
+          f->setLineWidth(1);
+          p.setColor(QPalette::WindowText, color);
+        } else {
+          p.setColor(QPalette::Window, color);
+          f->setAutoFillBackground(true);
+        }
+        f->setPalette(p);
+        w = f;
+      } else {
+        auto* l = new QLabel(toDisplay(c.text), window);
+        l->setTextFormat(Qt::PlainText);
+        Qt::Alignment h = kind == style::centerText  ? Qt::AlignHCenter
+                          : kind == style::rightText ? Qt::AlignRight
+                                                     : Qt::AlignLeft;
+        l->setAlignment(h | Qt::AlignTop);
+        l->setWordWrap(kind == style::leftText || kind == style::centerText ||
+                       kind == style::rightText);
+        w = l;
+      }
+      // Statics let the mouse through to the dialog, which routes it itself.
+      w->setAttribute(Qt::WA_TransparentForMouseEvents);
+      break;
+    }
+    case ControlClass::listBox: {
+      auto* v = new QListView(window);
+      auto* model = new qt::ListModel(this, id, v);
+      v->setModel(model);
+      auto* delegate = new qt::ItemDelegate(this, id, model, v);
+      delegate->height = QFontMetrics(font).height();
+      v->setItemDelegate(delegate);
+      v->setUniformItemSizes(true);
+      v->setSelectionMode(QAbstractItemView::SingleSelection);
+      v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+      v->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      v->setVerticalScrollBarPolicy((c.style & style::vScroll) ? Qt::ScrollBarAsNeeded
+                                                               : Qt::ScrollBarAlwaysOff);
+      if (!(c.style & style::border)) v->setFrameShape(QFrame::NoFrame);
+      v->setCursor(Qt::ArrowCursor);
+      QObject::connect(v->selectionModel(), &QItemSelectionModel::selectionChanged, window,
+                       [model] { model->userSelectionChanged(); });
+      QObject::connect(v, &QAbstractItemView::doubleClicked, window, [this, id] {
+        ControlEntry* le = find(id);
+        if (le != nullptr && (le->tpl.style & style::notify)) notify(id, Notify::doubleClick);
+      });
+      e->model = model;
+      e->delegate = delegate;
+      w = v;
+      break;
+    }
+    case ControlClass::comboBox: {
+      auto* cb = new QComboBox(window);
+      cb->setEditable((c.style & style::comboKindMask) == style::dropDown);
+      for (const std::string& item : c.items) cb->addItem(toUnicode(item));
+      cb->setCurrentIndex(-1);
+      cb->setCursor(Qt::ArrowCursor);
+      QObject::connect(cb, &QComboBox::activated, window,
+                       [this, id] { notify(id, Notify::selChange); });
+      w = cb;
+      break;
+    }
+  }
+
+  if (!isRadio) radioGroup = nullptr;
+  Rect px = vek::mapDialogRect(c.bounds, base);
+  int height = px.height();
+  // A combo box's template height is that of its drop-down list; the box itself is one line.
+  if (c.controlClass == ControlClass::comboBox) height = w->sizeHint().height();
+  w->setGeometry(px.left, px.top, px.width(), height);
+  if (!focusable) {
+    w->setFocusPolicy(Qt::NoFocus);
+  } else {
+    w->setFocusPolicy((c.style & style::tabStop) ? Qt::StrongFocus : Qt::ClickFocus);
+  }
+  w->setEnabled(!(c.style & style::disabled));
+  w->setVisible(c.style & style::visible);
+  e->widget = w;
+  controls.push_back(std::move(entry));
+}
+
+void Dialog::Impl::focusFirstTabStop() {
+  for (const auto& c : controls) {
+    QWidget* w = c->widget;
+    if ((c->tpl.style & style::tabStop) && w->focusPolicy() != Qt::NoFocus && w->isEnabled() &&
+        !w->isHidden()) {
+      w->setFocus(Qt::TabFocusReason);
+      return;
+    }
+  }
+}
+
+void Dialog::Impl::tearDown() {
+  if (window == nullptr) return;
+  if (platform->mouseWindow == window) platform->mouseWindow = nullptr;
+  qt::DialogWindow* w = window;
+  window = nullptr;
+  controls.clear();
+  delete w;
+}
+
+// Dialog.
+
+Dialog::Dialog(Platform& platform, uint16_t templateId, Dialog* owner)
+    : platform_(&platform),
+      templateId_(templateId),
+      owner_(owner),
+      impl_(std::make_unique<Impl>()) {
+  impl_->owner = this;
+  impl_->platform = platform.impl();
+}
+
+Dialog::~Dialog() {
+  destroy();
+}
+
+bool Dialog::create() {
+  if (impl_->window != nullptr) return true;
+  impl_->ended = false;
+  impl_->result = 0;
+  if (!impl_->build()) {
+    impl_->tearDown();
+    return false;
+  }
+  centerWindow();
+  impl_->window->show();
+  impl_->window->activateWindow();
+  if (onInitDialog() && impl_->window != nullptr) impl_->focusFirstTabStop();
+  return true;
+}
+
+int Dialog::runModal() {
+  destroy();
+  impl_->ended = false;
+  impl_->result = 0;
+  if (!impl_->build()) {
+    impl_->tearDown();
+    return -1;
+  }
+  centerWindow();
+  impl_->window->setWindowModality(Qt::ApplicationModal);
+  impl_->window->show();
+  impl_->window->activateWindow();
+  impl_->platform->modalStack.push_back(this);
+  if (onInitDialog() && impl_->window != nullptr) impl_->focusFirstTabStop();
+  if (!impl_->ended && impl_->window != nullptr) {
+    if (impl_->platform->modalHook) {
+      std::function<void(Dialog&)> hook = impl_->platform->modalHook;
+      QTimer::singleShot(0, impl_->window, [this, hook] { hook(*this); });
+    }
+    impl_->window->exec();
+  }
+  impl_->platform->modalStack.pop_back();
+  int result = impl_->result;
+  destroy();
+  return result;
+}
+
+void Dialog::destroy() {
+  impl_->tearDown();
+}
+
+void Dialog::endDialog(int result) {
+  impl_->result = result;
+  impl_->ended = true;
+  if (impl_->window != nullptr) impl_->window->done(result);
+}
+
+bool Dialog::isCreated() const {
+  return impl_->window != nullptr;
+}
+
+void Dialog::setText(std::string_view caption) {
+  if (impl_->window != nullptr) impl_->window->setWindowTitle(toUnicode(caption));
+}
+
+std::string Dialog::text() const {
+  return impl_->window != nullptr ? qt::fromUnicode(impl_->window->windowTitle()) : std::string();
+}
+
+void Dialog::centerWindow() {
+  QWidget* w = impl_->window;
+  if (w == nullptr) return;
+  QWidget* over =
+      (owner_ != nullptr && owner_->impl_->window != nullptr && owner_->impl_->window->isVisible())
+          ? owner_->impl_->window
+          : nullptr;
+  QScreen* screen = over != nullptr ? over->screen() : QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  QRect area = screen->availableGeometry();
+  QRect around = over != nullptr ? over->frameGeometry() : area;
+  QSize size = w->frameGeometry().size();
+  QPoint topLeft = around.center() - QPoint(size.width() / 2, size.height() / 2);
+  topLeft.setX(std::max(area.left(), std::min(topLeft.x(), area.right() + 1 - size.width())));
+  topLeft.setY(std::max(area.top(), std::min(topLeft.y(), area.bottom() + 1 - size.height())));
+  w->move(topLeft);
+}
+
+Rect Dialog::windowRect() const {
+  if (impl_->window == nullptr) return {};
+  QRect r = impl_->window->frameGeometry();
+  return Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+Rect Dialog::clientRect() const {
+  if (impl_->window == nullptr) return {};
+  return Rect{0, 0, impl_->window->width(), impl_->window->height()};
+}
+
+Point Dialog::clientToScreen(Point p) const {
+  if (impl_->window == nullptr) return p;
+  QPoint g = impl_->window->mapToGlobal(QPoint(p.x, p.y));
+  return Point{g.x(), g.y()};
+}
+
+Rect Dialog::mapDialogRect(const Rect& units) const {
+  return vek::mapDialogRect(units, impl_->base);
+}
+
+DialogBaseUnits Dialog::baseUnits() const {
+  return impl_->base;
+}
+
+Font Dialog::font() const {
+  if (impl_->window == nullptr) return {};
+  return Font(std::make_shared<Font::Impl>(Font::Impl{impl_->font}));
+}
+
+}  // namespace vek

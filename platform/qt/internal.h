@@ -1,0 +1,208 @@
+// The Qt side of the platform layer: the objects behind the handles of platform/*.h.
+#pragma once
+
+#include <QAbstractButton>
+#include <QAbstractListModel>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCursor>
+#include <QDialog>
+#include <QFont>
+#include <QImage>
+#include <QListView>
+#include <QPixmap>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/dialog.h"
+#include "platform/graphics.h"
+#include "platform/platform.h"
+
+namespace vek {
+
+struct Font::Impl {
+  QFont font;
+};
+
+struct Bitmap::Impl {
+  QPixmap pixmap;
+};
+
+struct Cursor::Impl {
+  QCursor cursor;
+  Point hotSpot;
+};
+
+struct Platform::Impl {
+  ResourceProvider* resources = nullptr;
+  std::unique_ptr<QApplication> app;
+  struct WindowClass {
+    std::string name;
+    uint16_t iconGroup;
+  };
+  std::vector<WindowClass> classes;
+  Cursor arrow;
+  Cursor current;
+  QPointer<QWidget> mouseWindow;  // the last dialog window the mouse moved over
+  ShellHandler shell;
+  int beeps = 0;
+  bool offscreen = false;
+  // Classic faces stand for the desktop's; sizes scale with the desktop's font size.
+  QString sansFamily;
+  QString fixedFamily;
+  double fontScale = 1.0;
+  std::vector<Dialog*> modalStack;  // dialogs in runModal, innermost last
+  std::function<void(Dialog&)> modalHook;
+
+  // The desktop font for a classic face at a size in points.
+  QFont mapFont(std::string_view face, double points, int weight, bool italic,
+                bool underline) const;
+  const WindowClass* findClass(std::string_view name) const;
+  QIcon loadIcon(uint16_t groupId) const;
+  std::vector<uint8_t> loadBytes(uint16_t type, uint16_t id) const;
+  std::vector<uint8_t> loadBytes(uint16_t type, std::string_view name) const;
+};
+
+namespace qt {
+
+class DialogWindow;
+
+// The items of an owner-drawn list box. `items` is what the program sees; `shown` is what the
+// view sees, equal to items except while redraw is off, when changes gather in items and reach
+// the view in one reset when redraw returns.
+class ListModel : public QAbstractListModel {
+ public:
+  ListModel(Dialog::Impl* dialog, int id, QListView* view);
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+
+  int insert(int index, uint32_t value);
+  int remove(int index);
+  void clear();
+  bool setValue(int index, uint32_t value);
+  uint32_t value(int index) const;
+  int count() const { return static_cast<int>(items_.size()); }
+  int selection() const { return selection_; }
+  bool select(int index);
+  void setRedraw(bool on);
+  int topIndex() const;
+  uint32_t shownValue(int row) const { return shown_[static_cast<size_t>(row)]; }
+  int viewUpdates() const { return viewUpdates_; }
+
+  // From the view: the user changed the selection.
+  void userSelectionChanged();
+
+ private:
+  void syncViewSelection(bool scroll);
+
+  Dialog::Impl* dialog_;
+  int id_;
+  QListView* view_;
+  std::vector<uint32_t> items_;
+  std::vector<uint32_t> shown_;
+  int selection_ = -1;
+  bool redraw_ = true;
+  bool dirty_ = false;
+  int pendingTop_ = 0;
+  bool syncing_ = false;
+  int viewUpdates_ = 0;
+};
+
+class ItemDelegate : public QStyledItemDelegate {
+ public:
+  ItemDelegate(Dialog::Impl* dialog, int id, ListModel* model, QObject* parent);
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  int height = 0;
+
+ private:
+  Dialog::Impl* dialog_;
+  int id_;
+  ListModel* model_;
+};
+
+class BitmapButtonWidget : public QAbstractButton {
+ public:
+  explicit BitmapButtonWidget(QWidget* parent) : QAbstractButton(parent) {}
+  void setPicture(const QPixmap& pixmap);
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QPixmap pixmap_;
+};
+
+}  // namespace qt
+
+// One control of a dialog's window.
+struct ControlEntry {
+  ControlTemplate tpl;
+  QWidget* widget = nullptr;
+  std::string text;  // the window text as set (statics, buttons), in 8-bit characters
+  qt::ListModel* model = nullptr;
+  qt::ItemDelegate* delegate = nullptr;
+  QButtonGroup* radioGroup = nullptr;
+  bool customColors = false;
+};
+
+struct Dialog::Impl {
+  Dialog* owner = nullptr;  // the Dialog this implements
+  Platform::Impl* platform = nullptr;
+  DialogTemplate tpl;
+  qt::DialogWindow* window = nullptr;
+  std::vector<std::unique_ptr<ControlEntry>> controls;
+  QFont font;
+  DialogBaseUnits base;
+  bool ended = false;
+  int result = 0;
+
+  ControlEntry* find(int id) const;
+  void notify(int id, Notify code);
+  bool build();
+  void buildControl(const ControlTemplate& c, QButtonGroup*& radioGroup);
+  void tearDown();
+  void focusFirstTabStop();
+
+  // Hooks of the Dialog, reached from the toolkit's events.
+  void onOk() { owner->onOk(); }
+  void onCancel() { owner->onCancel(); }
+  void onClose() { owner->onClose(); }
+  void onDrawItem(const DrawItem& item, DrawContext& dc) { owner->onDrawItem(item, dc); }
+  std::string onItemText(int id, int index, uint32_t value) {
+    return owner->onItemText(id, index, value);
+  }
+  void onMouseMove(Point p) { owner->onMouseMove(p); }
+  void onLeftButtonDown(Point p) { owner->onLeftButtonDown(p); }
+};
+
+namespace qt {
+
+class DialogWindow : public QDialog {
+ public:
+  DialogWindow(Dialog::Impl* dialog, QWidget* parent, Qt::WindowFlags flags);
+  Dialog::Impl* dialog() const { return dialog_; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void reject() override;
+
+ private:
+  Dialog::Impl* dialog_;
+};
+
+QColor toQColor(Color c);
+Color fromQColor(const QColor& c);
+
+}  // namespace qt
+}  // namespace vek

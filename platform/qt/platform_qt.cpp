@@ -1,0 +1,351 @@
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QPalette>
+#include <QStyleFactory>
+#include <QUrl>
+#include <algorithm>
+#include <cassert>
+#include <cctype>
+
+#include "engine/core/collation.h"
+#include "platform/qt/internal.h"
+#include "platform/qt/text_codec.h"
+
+namespace vek {
+
+namespace {
+
+Platform* gPlatform = nullptr;
+
+// The classic faces had no sizes below these (they were bitmap fonts), so smaller requests came
+// out at these sizes; keeping that keeps the classic layouts legible.
+constexpr double kSansMinimumPoints = 8.0;
+constexpr double kFixedMinimumPoints = 10.0;
+// The classic dialog font size, which maps to the desktop's own font size.
+constexpr double kClassicDialogPoints = 8.0;
+
+bool isSansFace(std::string_view face) {
+  return face.empty() || equalNoCase(face, "MS Sans Serif") || equalNoCase(face, "MS Shell Dlg") ||
+         equalNoCase(face, "Helv") || equalNoCase(face, "System");
+}
+
+bool isFixedFace(std::string_view face) {
+  return equalNoCase(face, "Courier") || equalNoCase(face, "Courier New") ||
+         equalNoCase(face, "Fixedsys");
+}
+
+}  // namespace
+
+Platform::Platform(int& argc, char** argv, ResourceProvider& resources)
+    : impl_(std::make_unique<Impl>()) {
+  assert(gPlatform == nullptr && "one Platform at a time");
+  impl_->resources = &resources;
+  impl_->app = std::make_unique<QApplication>(argc, argv);
+  impl_->offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");
+  // One look on every desktop, and the same metrics in tests as on screen.
+  if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
+    QApplication::setStyle(fusion);
+  }
+  QFont general = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+  QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  impl_->sansFamily = general.family();
+  impl_->fixedFamily = fixed.family();
+  if (general.pointSizeF() > 0) {
+    impl_->fontScale = std::max(1.0, general.pointSizeF() / kClassicDialogPoints);
+  }
+  impl_->arrow = Cursor(std::make_shared<Cursor::Impl>(Cursor::Impl{QCursor(Qt::ArrowCursor), {}}));
+  impl_->current = impl_->arrow;
+  gPlatform = this;
+}
+
+Platform::~Platform() {
+  gPlatform = nullptr;
+  impl_->app.reset();
+}
+
+Platform& Platform::instance() {
+  assert(gPlatform != nullptr);
+  return *gPlatform;
+}
+
+ResourceProvider& Platform::resources() const {
+  return *impl_->resources;
+}
+
+bool Platform::isOffscreen() const {
+  return impl_->offscreen;
+}
+
+// Resources.
+
+namespace {
+
+std::vector<uint8_t> readResource(ResourceProvider& r, ResourceHandle h) {
+  std::vector<uint8_t> bytes;
+  if (h == nullptr || !r.load(h)) return bytes;
+  uint32_t size = 0;
+  if (const uint8_t* data = r.lock(h, &size)) {
+    bytes.assign(data, data + size);
+    r.unlock(h);
+  }
+  r.free(h);
+  return bytes;
+}
+
+}  // namespace
+
+std::vector<uint8_t> Platform::Impl::loadBytes(uint16_t type, uint16_t id) const {
+  return readResource(*resources, resources->find(type, id));
+}
+
+std::vector<uint8_t> Platform::Impl::loadBytes(uint16_t type, std::string_view name) const {
+  return readResource(*resources, resources->find(type, name));
+}
+
+std::string Platform::loadString(uint16_t id) const {
+  std::vector<uint8_t> bytes = impl_->loadBytes(resource_type::string, id);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+namespace {
+
+Bitmap makeBitmap(const std::vector<uint8_t>& bytes) {
+  if (bytes.empty()) return {};
+  QPixmap pixmap;
+  if (!pixmap.loadFromData(bytes.data(), static_cast<uint>(bytes.size()))) return {};
+  return Bitmap(std::make_shared<Bitmap::Impl>(Bitmap::Impl{pixmap}));
+}
+
+}  // namespace
+
+Bitmap Platform::loadBitmap(std::string_view name) const {
+  return makeBitmap(impl_->loadBytes(resource_type::bitmap, name));
+}
+
+Bitmap Platform::loadBitmap(uint16_t id) const {
+  return makeBitmap(impl_->loadBytes(resource_type::bitmap, id));
+}
+
+int Bitmap::width() const {
+  return impl_ ? impl_->pixmap.width() : 0;
+}
+int Bitmap::height() const {
+  return impl_ ? impl_->pixmap.height() : 0;
+}
+
+// A cursor group: the hot spot's x and y (16 bits each, little-endian), then the picture.
+Cursor Platform::loadCursor(uint16_t groupId) const {
+  std::vector<uint8_t> bytes = impl_->loadBytes(resource_type::groupCursor, groupId);
+  if (bytes.size() <= 4) return {};
+  int x = bytes[0] | (bytes[1] << 8);
+  int y = bytes[2] | (bytes[3] << 8);
+  QPixmap pixmap;
+  if (!pixmap.loadFromData(bytes.data() + 4, static_cast<uint>(bytes.size() - 4))) return {};
+  if (x >= pixmap.width() || y >= pixmap.height()) return {};
+  return Cursor(std::make_shared<Cursor::Impl>(Cursor::Impl{QCursor(pixmap, x, y), Point{x, y}}));
+}
+
+QIcon Platform::Impl::loadIcon(uint16_t groupId) const {
+  std::vector<uint8_t> bytes = loadBytes(resource_type::groupIcon, groupId);
+  QPixmap pixmap;
+  if (bytes.empty() || !pixmap.loadFromData(bytes.data(), static_cast<uint>(bytes.size()))) {
+    return {};
+  }
+  return QIcon(pixmap);
+}
+
+Point Cursor::hotSpot() const {
+  return impl_ ? impl_->hotSpot : Point{};
+}
+
+Cursor Platform::arrowCursor() const {
+  return impl_->arrow;
+}
+
+void Platform::setCursor(const Cursor& cursor) {
+  if (cursor.isNull()) return;
+  impl_->current = cursor;
+  QWidget* target = impl_->mouseWindow.data();
+  if (target == nullptr && !impl_->modalStack.empty()) {
+    Dialog::Impl* d = impl_->modalStack.back()->impl();
+    if (d != nullptr) target = d->window;
+  }
+  if (target == nullptr) target = QApplication::activeWindow();
+  if (target != nullptr) target->setCursor(cursor.impl()->cursor);
+}
+
+Cursor Platform::currentCursor() const {
+  return impl_->current;
+}
+
+// Window classes.
+
+void Platform::registerWindowClass(std::string_view className, uint16_t iconGroupId) {
+  if (impl_->findClass(className) != nullptr) return;
+  impl_->classes.push_back({std::string(className), iconGroupId});
+}
+
+bool Platform::isWindowClassRegistered(std::string_view className) const {
+  return impl_->findClass(className) != nullptr;
+}
+
+const Platform::Impl::WindowClass* Platform::Impl::findClass(std::string_view name) const {
+  for (const WindowClass& c : classes) {
+    if (equalNoCase(c.name, name)) return &c;
+  }
+  return nullptr;
+}
+
+// Fonts.
+
+QFont Platform::Impl::mapFont(std::string_view face, double points, int weight, bool italic,
+                              bool underline) const {
+  QFont f;
+  double minimum = 0;
+  if (isSansFace(face)) {
+    f.setFamily(sansFamily);
+    f.setStyleHint(QFont::SansSerif);
+    minimum = kSansMinimumPoints;
+  } else if (isFixedFace(face)) {
+    f.setFamily(fixedFamily);
+    f.setStyleHint(QFont::TypeWriter);
+    f.setFixedPitch(true);
+    minimum = kFixedMinimumPoints;
+  } else {
+    f.setFamily(qt::toUnicode(face));
+  }
+  if (points <= 0) points = minimum > 0 ? minimum : kClassicDialogPoints;
+  f.setPointSizeF(std::max(points, minimum) * fontScale);
+  if (weight > 0) f.setWeight(static_cast<QFont::Weight>(std::clamp(weight, 100, 900)));
+  f.setItalic(italic);
+  f.setUnderline(underline);
+  return f;
+}
+
+Font Platform::createFont(const FontDesc& desc) const {
+  // Logical units were pixels of a 96-dpi screen: 72 / 96 points each. A cell height includes
+  // the internal leading, about a fifth of it for the classic faces.
+  double points = 0;
+  if (desc.height < 0) points = -static_cast<double>(desc.height) * 72.0 / 96.0;
+  if (desc.height > 0) points = desc.height * 0.8 * 72.0 / 96.0;
+  QFont f = impl_->mapFont(desc.face, points, desc.weight, desc.italic, desc.underline);
+  return Font(std::make_shared<Font::Impl>(Font::Impl{f}));
+}
+
+namespace {
+
+TextMetrics metricsOf(const QFont& font) {
+  QFontMetrics m(font);
+  return TextMetrics{m.height(),  m.ascent(),           m.descent(),
+                     m.leading(), m.averageCharWidth(), m.maxWidth()};
+}
+
+}  // namespace
+
+TextMetrics Font::metrics() const {
+  return impl_ ? metricsOf(impl_->font) : TextMetrics{};
+}
+
+int Font::textWidth(std::string_view text) const {
+  return impl_ ? QFontMetrics(impl_->font).horizontalAdvance(qt::toUnicode(text)) : 0;
+}
+
+// Colours.
+
+Color Platform::sysColor(SysColor which) const {
+  QPalette p = QApplication::palette();
+  switch (which) {
+    case SysColor::window:
+      return qt::fromQColor(p.color(QPalette::Active, QPalette::Base));
+    case SysColor::windowText:
+      return qt::fromQColor(p.color(QPalette::Active, QPalette::Text));
+    case SysColor::highlight:
+      return qt::fromQColor(p.color(QPalette::Active, QPalette::Highlight));
+    case SysColor::highlightText:
+      return qt::fromQColor(p.color(QPalette::Active, QPalette::HighlightedText));
+    case SysColor::buttonFace:
+      return qt::fromQColor(p.color(QPalette::Active, QPalette::Window));
+    case SysColor::buttonText:
+      return qt::fromQColor(p.color(QPalette::Active, QPalette::WindowText));
+    case SysColor::grayText:
+      return qt::fromQColor(p.color(QPalette::Disabled, QPalette::Text));
+  }
+  return {};
+}
+
+namespace qt {
+
+QColor toQColor(Color c) {
+  return QColor(c.red, c.green, c.blue);
+}
+Color fromQColor(const QColor& c) {
+  return Color{static_cast<uint8_t>(c.red()), static_cast<uint8_t>(c.green()),
+               static_cast<uint8_t>(c.blue())};
+}
+
+}  // namespace qt
+
+// Clipboard.
+
+void Platform::setClipboardText(std::string_view text) {
+  QGuiApplication::clipboard()->setText(qt::toDisplay(text));
+}
+
+std::string Platform::clipboardText() const {
+  return qt::fromDisplay(QGuiApplication::clipboard()->text());
+}
+
+// The shell.
+
+namespace {
+
+// Only what a web browser or a mail program opens, and nothing with control characters: the
+// address may come from the datafile.
+bool isOpenableAddress(std::string_view address) {
+  for (char c : address) {
+    auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F) return false;
+  }
+  size_t colon = address.find(':');
+  if (colon == std::string_view::npos) return false;
+  std::string scheme(address.substr(0, colon));
+  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::string_view rest = address.substr(colon + 1);
+  if (scheme == "mailto") return !rest.empty();
+  if (scheme == "http" || scheme == "https" || scheme == "ftp") {
+    return rest.size() > 2 && rest.substr(0, 2) == "//" && rest[2] != '/';
+  }
+  return false;
+}
+
+}  // namespace
+
+bool Platform::shellOpen(std::string_view address) {
+  if (!isOpenableAddress(address)) return false;
+  std::string text(address);
+  if (impl_->shell) return impl_->shell(text);
+  if (impl_->offscreen) return false;  // no desktop to open it on
+  QUrl url(qt::toUnicode(text), QUrl::TolerantMode);
+  return url.isValid() && QDesktopServices::openUrl(url);
+}
+
+void Platform::setShellHandler(ShellHandler handler) {
+  impl_->shell = std::move(handler);
+}
+
+void Platform::beep() {
+  ++impl_->beeps;
+  QApplication::beep();
+}
+
+int Platform::beepCount() const {
+  return impl_->beeps;
+}
+
+void ansiUpper(std::string& text) {
+  upperAnsiInPlace(text);
+}
+
+}  // namespace vek

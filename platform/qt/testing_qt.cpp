@@ -1,0 +1,226 @@
+#include "platform/testing.h"
+
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QComboBox>
+#include <QListView>
+#include <QTest>
+
+#include "platform/qt/internal.h"
+#include "platform/qt/text_codec.h"
+
+namespace vek::testing {
+
+namespace {
+
+QWidget* widgetOf(Dialog& dialog, int id) {
+  ControlEntry* e = dialog.impl()->find(id);
+  return e != nullptr ? e->widget : nullptr;
+}
+
+QWidget* windowOf(Dialog& dialog) {
+  return dialog.impl()->window;
+}
+
+Qt::Key qtKey(Key key) {
+  switch (key) {
+    case Key::enter:
+      return Qt::Key_Return;
+    case Key::escape:
+      return Qt::Key_Escape;
+    case Key::tab:
+      return Qt::Key_Tab;
+    case Key::backspace:
+      return Qt::Key_Backspace;
+    case Key::del:
+      return Qt::Key_Delete;
+    case Key::up:
+      return Qt::Key_Up;
+    case Key::down:
+      return Qt::Key_Down;
+    case Key::home:
+      return Qt::Key_Home;
+    case Key::end:
+      return Qt::Key_End;
+    case Key::space:
+      return Qt::Key_Space;
+  }
+  return Qt::Key_unknown;
+}
+
+// Where keys go when no control is named: the control with the focus, else the window.
+QWidget* keyTarget(Dialog& dialog) {
+  QWidget* window = windowOf(dialog);
+  if (window == nullptr) return nullptr;
+  QWidget* focus = window->focusWidget();
+  return focus != nullptr ? focus : window;
+}
+
+QModelIndex itemIndex(Dialog& dialog, int listId, int index, QListView** view) {
+  *view = qobject_cast<QListView*>(widgetOf(dialog, listId));
+  if (*view == nullptr) return {};
+  QModelIndex i = (*view)->model()->index(index, 0);
+  (*view)->scrollTo(i);
+  return i;
+}
+
+}  // namespace
+
+void processEvents() {
+  QCoreApplication::processEvents();
+}
+
+void typeText(Dialog& dialog, int id, std::string_view text) {
+  QWidget* w = widgetOf(dialog, id);
+  if (w == nullptr) return;
+  w->setFocus(Qt::OtherFocusReason);
+  QTest::keyClicks(w, qt::toUnicode(text));
+}
+
+void pressKey(Dialog& dialog, int id, Key key) {
+  QWidget* w = widgetOf(dialog, id);
+  if (w == nullptr) return;
+  w->setFocus(Qt::OtherFocusReason);
+  QTest::keyClick(w, qtKey(key));
+}
+
+void pressKey(Dialog& dialog, Key key) {
+  if (QWidget* w = keyTarget(dialog)) QTest::keyClick(w, qtKey(key));
+}
+
+void pressAlt(Dialog& dialog, char letter) {
+  // Through the window, as the desktop delivers keys, so that mnemonics are looked up.
+  QWidget* window = windowOf(dialog);
+  if (window == nullptr || window->windowHandle() == nullptr) return;
+  window->activateWindow();
+  QCoreApplication::processEvents();  // mnemonics belong to the active window
+  QTest::keyClick(window->windowHandle(),
+                  static_cast<char>(std::tolower(static_cast<unsigned char>(letter))),
+                  Qt::AltModifier);
+  QTest::qWait(150);  // a mnemonic presses its button visibly before it clicks
+}
+
+void click(Dialog& dialog, int id) {
+  if (QWidget* w = widgetOf(dialog, id))
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+
+void clickItem(Dialog& dialog, int listId, int index) {
+  QListView* view = nullptr;
+  QModelIndex i = itemIndex(dialog, listId, index, &view);
+  if (!i.isValid()) return;
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(i).center());
+}
+
+void doubleClickItem(Dialog& dialog, int listId, int index) {
+  QListView* view = nullptr;
+  QModelIndex i = itemIndex(dialog, listId, index, &view);
+  if (!i.isValid()) return;
+  QPoint p = view->visualRect(i).center();
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, p);
+  QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, p);
+}
+
+void chooseComboItem(Dialog& dialog, int comboId, int index) {
+  auto* combo = qobject_cast<QComboBox*>(widgetOf(dialog, comboId));
+  if (combo == nullptr || index < 0 || index >= combo->count()) return;
+  // As the keyboard does on a closed drop-down list: Home, then Down to the item.
+  combo->setFocus(Qt::OtherFocusReason);
+  if (combo->currentIndex() != 0 || index == 0) QTest::keyClick(combo, Qt::Key_Home);
+  for (int i = 0; i < index; ++i) QTest::keyClick(combo, Qt::Key_Down);
+}
+
+void mouseMove(Dialog& dialog, Point client) {
+  QWidget* window = windowOf(dialog);
+  if (window == nullptr) return;
+  QWidget* target = window->childAt(client.x, client.y);
+  // Statics let the mouse through, as they do for the real mouse.
+  while (target != nullptr && target->testAttribute(Qt::WA_TransparentForMouseEvents)) {
+    target = target->parentWidget();
+  }
+  if (target == nullptr) target = window;
+  QPoint local = target->mapFrom(window, QPoint(client.x, client.y));
+  QMouseEvent move(QEvent::MouseMove, local, target->mapToGlobal(local), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(target, &move);
+}
+
+void mouseClick(Dialog& dialog, Point client) {
+  QWidget* window = windowOf(dialog);
+  if (window == nullptr) return;
+  QWidget* target = window->childAt(client.x, client.y);
+  while (target != nullptr && target->testAttribute(Qt::WA_TransparentForMouseEvents)) {
+    target = target->parentWidget();
+  }
+  if (target == nullptr) target = window;
+  QTest::mouseClick(target, Qt::LeftButton, {},
+                    target->mapFrom(window, QPoint(client.x, client.y)));
+}
+
+void requestClose(Dialog& dialog) {
+  if (QWidget* window = windowOf(dialog)) window->close();
+}
+
+Rect controlRect(Dialog& dialog, int id) {
+  QWidget* w = widgetOf(dialog, id);
+  if (w == nullptr) return {};
+  QRect r = w->geometry();
+  return Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+std::string accessibleName(Dialog& dialog, int id) {
+  QWidget* w = widgetOf(dialog, id);
+  QAccessibleInterface* iface = w != nullptr ? QAccessible::queryAccessibleInterface(w) : nullptr;
+  return iface != nullptr ? qt::fromUnicode(iface->text(QAccessible::Name)) : std::string();
+}
+
+namespace {
+
+// The list's item cells as assistive technology sees them (a list view is a table of one
+// column; its first children may be headers).
+QAccessibleInterface* accessibleList(Dialog& dialog, int listId) {
+  QWidget* w = widgetOf(dialog, listId);
+  return w != nullptr ? QAccessible::queryAccessibleInterface(w) : nullptr;
+}
+
+}  // namespace
+
+std::string accessibleItemName(Dialog& dialog, int listId, int index) {
+  QAccessibleInterface* list = accessibleList(dialog, listId);
+  if (list == nullptr) return {};
+  if (QAccessibleTableInterface* table = list->tableInterface()) {
+    QAccessibleInterface* cell = table->cellAt(index, 0);
+    return cell != nullptr ? qt::fromUnicode(cell->text(QAccessible::Name)) : std::string();
+  }
+  QAccessibleInterface* child = list->child(index);
+  return child != nullptr ? qt::fromUnicode(child->text(QAccessible::Name)) : std::string();
+}
+
+int accessibleItemCount(Dialog& dialog, int listId) {
+  QAccessibleInterface* list = accessibleList(dialog, listId);
+  if (list == nullptr) return 0;
+  if (QAccessibleTableInterface* table = list->tableInterface()) return table->rowCount();
+  return list->childCount();
+}
+
+bool isVisible(Dialog& dialog, int id) {
+  QWidget* w = widgetOf(dialog, id);
+  return w != nullptr && w->isVisible();
+}
+
+int listViewUpdates(Dialog& dialog, int listId) {
+  ControlEntry* e = dialog.impl()->find(listId);
+  return e != nullptr && e->model != nullptr ? e->model->viewUpdates() : 0;
+}
+
+bool saveScreenshot(Dialog& dialog, const std::string& path) {
+  QWidget* window = windowOf(dialog);
+  if (window == nullptr) return false;
+  return window->grab().save(QString::fromStdString(path), "PNG");
+}
+
+void setModalHook(std::function<void(Dialog&)> hook) {
+  Platform::instance().impl()->modalHook = std::move(hook);
+}
+
+}  // namespace vek::testing

@@ -1,0 +1,58 @@
+// Driving dialogs as a user would, for tests: real key presses and mouse clicks go through the
+// toolkit to the controls, and what a user or a screen reader would perceive can be read back.
+// Part of the vekplatform_testing library; the program itself does not use it.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/dialog.h"
+#include "platform/geometry.h"
+
+namespace vek::testing {
+
+enum class Key { enter, escape, tab, backspace, del, up, down, home, end, space };
+
+// Lets queued window events run.
+void processEvents();
+
+// Keyboard: to the control id (focused first), or to the focused control of the dialog.
+void typeText(Dialog& dialog, int id, std::string_view text);
+void pressKey(Dialog& dialog, int id, Key key);
+void pressKey(Dialog& dialog, Key key);
+// Alt plus a letter, for mnemonics.
+void pressAlt(Dialog& dialog, char letter);
+
+// Mouse: a left click in the middle of control id; a click or double click on list box item
+// index; a move or click at a point of the dialog's client area (reaching whatever control is
+// there, as the real mouse would).
+void click(Dialog& dialog, int id);
+void clickItem(Dialog& dialog, int listId, int index);
+void doubleClickItem(Dialog& dialog, int listId, int index);
+void chooseComboItem(Dialog& dialog, int comboId, int index);
+void mouseMove(Dialog& dialog, Point client);
+void mouseClick(Dialog& dialog, Point client);
+// The window's close request, as from its title bar.
+void requestClose(Dialog& dialog);
+
+// The control's rectangle in the dialog's client coordinates; an empty one when there is none.
+Rect controlRect(Dialog& dialog, int id);
+// What assistive technology reads: a control's name, an item's name, and the number of items it
+// reports for a list.
+std::string accessibleName(Dialog& dialog, int id);
+std::string accessibleItemName(Dialog& dialog, int listId, int index);
+int accessibleItemCount(Dialog& dialog, int listId);
+// Whether the control is shown (not hidden, inside a shown dialog).
+bool isVisible(Dialog& dialog, int id);
+// How many times the list box's items were rebuilt or changed in the view (for batching checks).
+int listViewUpdates(Dialog& dialog, int listId);
+
+// Saves a picture of the dialog as a PNG file; false on failure.
+bool saveScreenshot(Dialog& dialog, const std::string& path);
+
+// Called with every dialog that runModal shows, once it runs its modal loop; the hook may look at
+// it, drive it and end it. An empty function removes the hook.
+void setModalHook(std::function<void(Dialog&)> hook);
+
+}  // namespace vek::testing

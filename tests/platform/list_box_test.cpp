@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/controls.h"
+#include "platform/testing.h"
+#include "tests/platform/recording_dialog.h"
+#include "tests/platform/test_support.h"
+
+namespace vek {
+namespace {
+
+using test::RecordingDialog;
+namespace t = vek::testing;
+
+std::vector<uint32_t> values(const ListBox& list) {
+  std::vector<uint32_t> out;
+  for (int i = 0; i < list.count(); ++i) out.push_back(list.itemData(i));
+  return out;
+}
+
+class ListBoxTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(dialog.create()); }
+  RecordingDialog dialog{test::platform(), 100};
+  ListBox list{dialog, 1002};
+};
+
+TEST_F(ListBoxTest, ItemValuesByPosition) {
+  for (uint32_t v : {10u, 20u, 30u, 0xFFFFFFFEu}) list.addItem(v);
+  EXPECT_EQ(list.count(), 4);
+  EXPECT_EQ(list.itemData(3), 0xFFFFFFFEu);  // all 32 bits
+  EXPECT_EQ(list.insertItem(1, 15), 1);
+  EXPECT_EQ(list.insertItem(-1, 40), 5);
+  EXPECT_EQ(values(list), (std::vector<uint32_t>{10, 15, 20, 30, 0xFFFFFFFE, 40}));
+  EXPECT_EQ(list.deleteItem(0), 5);
+  EXPECT_EQ(list.deleteItem(5), -1);
+  EXPECT_EQ(list.deleteItem(-1), -1);
+  EXPECT_TRUE(list.setItemData(0, 99));
+  EXPECT_FALSE(list.setItemData(5, 1));
+  EXPECT_EQ(values(list), (std::vector<uint32_t>{99, 20, 30, 0xFFFFFFFE, 40}));
+  EXPECT_EQ(list.itemData(-1), ListBox::errorValue);
+  EXPECT_EQ(list.itemData(5), ListBox::errorValue);
+  list.resetContent();
+  EXPECT_EQ(list.count(), 0);
+  EXPECT_EQ(list.selection(), -1);
+}
+
+TEST_F(ListBoxTest, SelectionFollowsItsItemThroughDeletions) {
+  for (uint32_t v = 0; v < 6; ++v) list.addItem(v * 10);
+  EXPECT_TRUE(list.setSelection(3));
+  EXPECT_TRUE(dialog.commands.empty());  // selecting by program sends nothing
+  list.deleteItem(5);                    // after it: stays
+  EXPECT_EQ(list.selection(), 3);
+  list.deleteItem(0);  // before it: moves up with its item
+  EXPECT_EQ(list.selection(), 2);
+  EXPECT_EQ(list.itemData(list.selection()), 30u);
+  list.insertItem(0, 1);
+  EXPECT_EQ(list.itemData(list.selection()), 30u);
+  list.deleteItem(list.selection());  // the selected item itself: no selection
+  EXPECT_EQ(list.selection(), -1);
+  EXPECT_FALSE(list.setSelection(99));
+  EXPECT_EQ(list.selection(), -1);
+  EXPECT_TRUE(list.setSelection(0));
+  EXPECT_TRUE(list.setSelection(-1));
+  EXPECT_EQ(list.selection(), -1);
+}
+
+TEST_F(ListBoxTest, RedrawOffBatchesThousandsOfDeletionsIntoOneUpdate) {
+  const int n = 6000;
+  list.setRedraw(false);
+  for (int i = 0; i < n; ++i) list.addItem(static_cast<uint32_t>(i));
+  list.setRedraw(true);
+  EXPECT_EQ(t::accessibleItemCount(dialog, 1002), n);
+  list.setSelection(4001);
+  int before = t::listViewUpdates(dialog, 1002);
+
+  // Narrowing: from the last item to the first, keep every third.
+  list.setRedraw(false);
+  for (int i = list.count() - 1; i >= 0; --i) {
+    if (list.itemData(i) % 3 != 0) list.deleteItem(i);
+  }
+  // The program sees every change at once, before the view does.
+  EXPECT_EQ(list.count(), n / 3);
+  EXPECT_EQ(list.itemData(1), 3u);
+  EXPECT_EQ(list.selection(), -1);  // 4001 was deleted
+  EXPECT_EQ(t::listViewUpdates(dialog, 1002), before);
+  list.setRedraw(true);
+  list.invalidate();
+  EXPECT_EQ(t::listViewUpdates(dialog, 1002), before + 1);
+  EXPECT_EQ(t::accessibleItemCount(dialog, 1002), n / 3);
+  EXPECT_EQ(t::accessibleItemName(dialog, 1002, 1), "product 3");
+
+  // The selection set while redraw is off is shown when it comes back.
+  list.setRedraw(false);
+  list.setSelection(10);
+  list.deleteItem(0);
+  list.setRedraw(true);
+  EXPECT_EQ(list.selection(), 9);
+  EXPECT_EQ(list.itemData(9), 30u);
+}
+
+TEST_F(ListBoxTest, OwnerDrawsVisibleItemsWithTheirValuesAndState) {
+  for (uint32_t v = 100; v < 200; ++v) list.addItem(v);
+  Font font = test::platform().createFont(FontDesc{-8, 0, false, false, "MS Sans Serif"});
+  list.setFont(font, false);
+  list.setItemHeight(font.metrics().height);
+  EXPECT_EQ(list.itemHeight(), font.metrics().height);
+  list.setSelection(2);
+  dialog.drawn.clear();
+  t::saveScreenshot(dialog, std::string(VEK_BINARY_DIR) + "/screenshots/list_box_test.png");
+  ASSERT_FALSE(dialog.drawn.empty());
+  int rows = t::controlRect(dialog, 1002).height() / list.itemHeight();
+  int visible = 0;
+  for (const DrawItem& item : dialog.drawn) {
+    EXPECT_EQ(item.controlId, 1002);
+    EXPECT_EQ(item.itemData, static_cast<uint32_t>(100 + item.itemIndex));
+    EXPECT_EQ(item.selected, item.itemIndex == 2) << item.itemIndex;
+    EXPECT_EQ(item.rect.height(), list.itemHeight());
+    EXPECT_EQ(item.rect.top, item.itemIndex * list.itemHeight());
+    EXPECT_EQ(item.rect.left, 0);
+    visible = std::max(visible, item.itemIndex + 1);
+  }
+  // Every visible item, and only about those.
+  EXPECT_GE(visible, rows - 1);
+  EXPECT_LE(visible, rows + 1);
+}
+
+TEST_F(ListBoxTest, UserClicksNotifyAndDoubleClicksToo) {
+  for (uint32_t v = 0; v < 10; ++v) list.addItem(v * 2);
+  t::clickItem(dialog, 1002, 4);
+  EXPECT_EQ(list.selection(), 4);
+  EXPECT_EQ(dialog.count(1002, Notify::selChange), 1);
+  t::pressKey(dialog, 1002, t::Key::down);
+  EXPECT_EQ(list.selection(), 5);
+  EXPECT_EQ(dialog.count(1002, Notify::selChange), 2);
+  t::doubleClickItem(dialog, 1002, 7);
+  EXPECT_EQ(list.selection(), 7);
+  EXPECT_EQ(dialog.count(1002, Notify::doubleClick), 1);
+  EXPECT_EQ(dialog.count(1002, Notify::selChange), 3);
+}
+
+TEST_F(ListBoxTest, FocusedItemIsMarkedForDrawing) {
+  for (uint32_t v = 0; v < 5; ++v) list.addItem(v);
+  list.setFocus();
+  list.setSelection(1);
+  t::processEvents();  // the window becomes the active one
+  dialog.drawn.clear();
+  t::saveScreenshot(dialog, std::string(VEK_BINARY_DIR) + "/screenshots/list_box_focus.png");
+  bool sawFocus = false;
+  for (const DrawItem& item : dialog.drawn) {
+    if (item.focused) {
+      EXPECT_EQ(item.itemIndex, 1);
+      sawFocus = true;
+    }
+  }
+  EXPECT_TRUE(sawFocus);
+}
+
+}  // namespace
+}  // namespace vek

@@ -1,0 +1,161 @@
+#include "platform/platform.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/platform/test_support.h"
+
+namespace vek {
+namespace {
+
+TEST(Platform, RunsOffscreenInTests) {
+  EXPECT_TRUE(test::platform().isOffscreen());
+}
+
+TEST(Platform, ClipboardKeepsWindows1252TextAndLineEnds) {
+  Platform& p = test::platform();
+  // é, en dash, ë, euro sign, œ, curly quotes, and a byte Windows-1252 leaves undefined (0x81).
+  const std::string text = "Caf\xE9 \x96 Zo\xEB \x80 5\r\n\x9C\x93quoted\x94\r\n\x81";
+  p.setClipboardText(text);
+  EXPECT_EQ(p.clipboardText(), text);
+  p.setClipboardText("one\r\ntwo");
+  EXPECT_EQ(p.clipboardText(), "one\r\ntwo");
+}
+
+TEST(Platform, ShellOpensOnlyWebAndMailAddresses) {
+  Platform& p = test::platform();
+  std::vector<std::string> opened;
+  p.setShellHandler([&](const std::string& address) {
+    opened.push_back(address);
+    return true;
+  });
+  struct Case {
+    std::string address;
+    bool handedOn;
+  } cases[] = {
+      {"http://www.example.org/cgi-bin/vek?1234", true},
+      {"HTTPS://example.org/", true},
+      {"ftp://ftp.example.org/pub/", true},
+      {"mailto:vek@example.org", true},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"www.example.org", false},
+      {"http:relative", false},
+      {"http:///nohost", false},
+      {"mailto:", false},
+      {"http://example.org/\nsecond", false},
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    opened.clear();
+    EXPECT_EQ(p.shellOpen(c.address), c.handedOn) << c.address;
+    EXPECT_EQ(opened.size(), c.handedOn ? 1u : 0u) << c.address;
+    if (c.handedOn && !opened.empty()) {
+      EXPECT_EQ(opened[0], c.address);
+    }
+  }
+  // A handler reporting failure is the shell's failure.
+  p.setShellHandler([](const std::string&) { return false; });
+  EXPECT_FALSE(p.shellOpen("http://example.org/"));
+  // Without a handler, nothing is opened on the offscreen platform.
+  p.setShellHandler({});
+  EXPECT_FALSE(p.shellOpen("http://example.org/"));
+}
+
+TEST(Platform, BeepsAreCounted) {
+  Platform& p = test::platform();
+  int before = p.beepCount();
+  p.beep();
+  p.beep();
+  EXPECT_EQ(p.beepCount(), before + 2);
+}
+
+TEST(Platform, ResourcesByIdAndByNameInAnyCase) {
+  Platform& p = test::platform();
+  EXPECT_EQ(p.loadString(101), "January 2000");
+  EXPECT_EQ(p.loadString(102), "");
+  struct Case {
+    const char* name;
+    int width, height;
+  } bitmaps[] = {{"LOGO", 272, 16}, {"logo", 272, 16}, {"DuvOVO", 114, 46}};
+  for (const Case& c : bitmaps) {
+    Bitmap b = p.loadBitmap(c.name);
+    ASSERT_FALSE(b.isNull()) << c.name;
+    EXPECT_EQ(b.width(), c.width);
+    EXPECT_EQ(b.height(), c.height);
+  }
+  EXPECT_TRUE(p.loadBitmap("NOSUCH").isNull());
+  EXPECT_TRUE(p.loadBitmap(uint16_t{272}).isNull());
+  ResourceProvider& r = p.resources();
+  EXPECT_EQ(r.find(resource_type::bitmap, "LoGo"), r.find(resource_type::bitmap, "LOGO"));
+  EXPECT_EQ(r.find(resource_type::dialog, 999), nullptr);
+  EXPECT_EQ(r.find(resource_type::string, "LOGO"), nullptr);  // the type matters
+
+  // A resource that is there but holds no picture gives a null handle, not a broken one.
+  test::resources().add(resource_type::bitmap, "BROKEN", {1, 2, 3});
+  EXPECT_TRUE(p.loadBitmap("broken").isNull());
+}
+
+TEST(Platform, CursorsFromResourcesAndTheSystem) {
+  Platform& p = test::platform();
+  Cursor hand = p.loadCursor(110);
+  ASSERT_FALSE(hand.isNull());
+  EXPECT_EQ(hand.hotSpot(), (Point{5, 1}));
+  EXPECT_TRUE(p.loadCursor(111).isNull());
+  EXPECT_FALSE(p.arrowCursor().isNull());
+  EXPECT_FALSE(hand == p.arrowCursor());
+  p.setCursor(hand);
+  EXPECT_EQ(p.currentCursor(), hand);
+  p.setCursor(p.arrowCursor());
+  EXPECT_EQ(p.currentCursor(), p.arrowCursor());
+  // A hot spot outside the picture is refused.
+  std::vector<uint8_t> bad = {40, 0, 1, 0};
+  ResourceProvider& r = p.resources();
+  uint32_t size = 0;
+  const uint8_t* png = r.lock(r.find(resource_type::groupCursor, 110), &size);
+  bad.insert(bad.end(), png + 4, png + size);
+  test::resources().add(resource_type::groupCursor, 112, bad);
+  EXPECT_TRUE(p.loadCursor(112).isNull());
+}
+
+TEST(Platform, ClassicFacesMapToTheDesktopFonts) {
+  Platform& p = test::platform();
+  Font normal = p.createFont(FontDesc{-8, 0, false, false, "MS Sans Serif"});
+  Font bold = p.createFont(FontDesc{-8, 700, false, false, "MS Sans Serif"});
+  Font fixed = p.createFont(FontDesc{-9, 0, false, false, "Courier"});
+  Font big = p.createFont(FontDesc{-24, 0, false, false, "MS Sans Serif"});
+  for (const Font* f : {&normal, &bold, &fixed, &big}) ASSERT_FALSE(f->isNull());
+  TextMetrics m = normal.metrics();
+  EXPECT_GT(m.height, 8);  // legible: never below the classic face's smallest size
+  EXPECT_EQ(m.height, m.ascent + m.descent);
+  EXPECT_GT(m.averageCharWidth, 0);
+  EXPECT_GT(bold.textWidth("Off-line VEK"), normal.textWidth("Off-line VEK"));
+  EXPECT_GT(big.metrics().height, m.height);
+  // The fixed-pitch face: every character as wide as every other.
+  EXPECT_EQ(fixed.textWidth("iiii"), fixed.textWidth("WWWW"));
+  EXPECT_NE(normal.textWidth("iiii"), normal.textWidth("WWWW"));
+}
+
+TEST(Platform, SystemColoursContrast) {
+  Platform& p = test::platform();
+  EXPECT_NE(p.sysColor(SysColor::window), p.sysColor(SysColor::windowText));
+  EXPECT_NE(p.sysColor(SysColor::highlight), p.sysColor(SysColor::highlightText));
+  EXPECT_NE(p.sysColor(SysColor::highlight), p.sysColor(SysColor::window));
+}
+
+TEST(Platform, AnsiUpperUsesTheCollationMap) {
+  std::string text = "smi\xE9th o'brien \xFF\xF7";
+  ansiUpper(text);
+  EXPECT_EQ(text, "SMI\xC9TH O'BRIEN \x9F\xF7");
+}
+
+TEST(Platform, WindowClassesCompareWithoutCase) {
+  Platform& p = test::platform();
+  EXPECT_TRUE(p.isWindowClassRegistered("rizivivod"));
+  EXPECT_FALSE(p.isWindowClassRegistered("OTHER"));
+}
+
+}  // namespace
+}  // namespace vek
