@@ -6,6 +6,7 @@
 // Each Field owns its subfields; the column lists only refer to Fields of the same tree.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -62,11 +63,17 @@ class Field {
 
   // The columns of the table this view describes, in column order; empty for other fields.
   int16_t columnCount() const { return static_cast<int16_t>(columns_.size()); }
-  Field* columnAt(int index) const { return columns_[index]; }
+  Field* columnAt(int index) const {
+    assert(index >= 0 && size_t(index) < columns_.size());
+    return columns_[index];
+  }
   // The children in text order; a view's first child is its implicit child, the field whose
   // column index tells where the view's nested tables lie in the enclosing table.
   int subfieldCount() const { return static_cast<int>(subfields_.size()); }
-  Field* subfieldAt(int index) const { return subfields_[index].get(); }
+  Field* subfieldAt(int index) const {
+    assert(index >= 0 && size_t(index) < subfields_.size());
+    return subfields_[index].get();
+  }
 
  private:
   class Parser;

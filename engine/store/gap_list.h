@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 
 namespace vek {
 
@@ -23,7 +24,10 @@ class GapList {
   // the front (keepsGap) or takes it out of the list.
   void touch(Column* column, bool keepsGap);
 
-  Column* slot(int index) const { return slots_[index]; }
+  Column* slot(int index) const {
+    assert(index >= 0 && index < kSlots);
+    return slots_[index];
+  }
 
  private:
   std::array<Column*, kSlots> slots_{};
