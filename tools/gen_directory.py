@@ -869,8 +869,47 @@ REGIONS = [
 REGION_BY_CODE = {r.code: r for r in REGIONS}
 
 
+# People everyone knows, whom the name lists above could spell; matched on first and last name.
+FAMOUS = set("""
+John Romero|John Carmack|Tom Hall|Scott Miller|George Broussard|Tim Sweeney|Phil Katz|Bob Wallace|
+Jim Knopf|Justin Frankel|Mark Russinovich|Jeff Minter|Ken Silverman|Michael Abrash|Peter Norton|
+Dan Bricklin|Bob Frankston|Mitch Kapor|Gary Kildall|Tim Paterson|Larry Wall|Dennis Ritchie|
+Ken Thompson|Brian Kernighan|Bill Joy|Marc Andreessen|Jim Clark|Steve Case|Jeff Bezos|Larry Page|
+Steve Ballmer|Bill Gates|Paul Allen|Steve Jobs|Steve Wozniak|Michael Dell|Larry Ellison|
+Scott McNealy|Andy Grove|Gordon Moore|Eric Schmidt|John Warnock|Nolan Bushnell|Sid Meier|
+Will Wright|Richard Garriott|Roberta Williams|Ken Williams|Chris Sawyer|Jordan Mechner|Al Lowe|
+Brian Fargo|Michael Jackson|George Bush|Bill Clinton|Jimmy Carter|Ronald Reagan|Nancy Reagan|
+Hillary Clinton|Al Gore|Tom Hanks|James Brown|Tom Jones|George Michael|Paul Simon|Bob Dylan|
+John Lennon|Paul McCartney|George Harrison|David Bowie|Michael Jordan|Tiger Woods|Mike Tyson|
+Tom Cruise|Harrison Ford|Kevin Bacon|Jim Carrey|John Wayne|Mark Twain|Bruce Lee|Michael Johnson|
+Carl Lewis|Kenny Rogers|Willie Nelson|Patrick Stewart|Jack Nicholson|Elizabeth Taylor|
+Julia Roberts|Steve Martin|John Goodman|Bruce Willis|Kevin Costner|Mel Gibson|Henry Ford|
+George Washington|Abraham Lincoln|John Adams|James Madison|Andrew Jackson|John Kennedy|
+Martin Luther|Michael Moore|Jerry Lewis|Dean Martin|Frank Sinatra|Johnny Cash|Jack Black|
+James Dean|Henry Fonda|Paul Newman|Steve McQueen|Robert Redford|Billy Joel|Carole King|
+Stephen King|Dan Brown|John Grisham|Tom Clancy|Anne Rice|Douglas Adams|Michael Fox|
+Samuel Jackson|John Williams|Michael Schumacher|Ralf Schumacher|Boris Becker|Steffi Graf|
+Helmut Kohl|Johan Cruijff|Bjorn Borg|Gary Oldman|Oliver Stone|Stanley Kubrick|Walter Cronkite|
+Larry King|Jay Leno|David Letterman|Howard Stern|Bob Marley|Mariah Carey|Paul Anderson|
+Peter Jackson|Ray Charles|Chuck Norris|Jackie Chan|Barbara Walters|Donald Trump|Jesse Jackson
+""".replace("\n", "").split("|"))
+
+
+def famous(name):
+    words = [w for w in ascii_fold(name).replace(".", ". ").split() if not w.endswith(".") and
+             w not in ("Jr.", "Sr.", "II", "III")]
+    return len(words) >= 2 and f"{words[0]} {words[-1]}" in FAMOUS
+
+
 def person_name(rng, code):
-    """A personal name as the person would have typed it."""
+    """A personal name as the person would have typed it, never one of a famous person."""
+    while True:
+        name = any_person_name(rng, code)
+        if not famous(name):
+            return name
+
+
+def any_person_name(rng, code):
     if code in ("us", "ca_en", "au", "nz"):
         first, last = rng.pick(EN_FIRST), rng.pick(EN_LAST)
         style = rng.weighted([("plain", 70), ("middle", 22), ("initials", 3), ("dr", 1), ("jr", 2), ("nick", 2)])
@@ -1287,20 +1326,20 @@ COMPANY_WORDS = (
     "Driftwood Lantern Ironbark Marigold Wildcat Riverbend Stonebridge Birchwood Cobblestone "
     "Granite Larkspur Meadowlark Nightjar Oakhaven Pinecrest Quailridge Ravensworth Saltmarsh "
     "Thornbury Underhill Valleyview Willowbrook Yellowtail Zephyr Amberly Brightwater Cedarline "
-    "Dunmore Emberlight Fernhill Glenrock Hollowpine Inkwell Jadeite Kingfisher Lindenwood "
+    "Dunmore Emberlight Fernhill Glenrock Hollowpine Inkwell Jadeite Lindenwood "
     "Opaline Parsnip Rosewood Starling Tamarack Umber Verdant Waxwing Yarrow Zinnia Badger "
     "Cinder Dovetail Elderberry Flintlock Goldcrest Hazelnut Ivybridge Jackdaw Kettle Lodestar "
-    "Mariner Nettle Orchard Pebble Quill Rampart Saffron Tinder Upland Vireo Wren Alder "
+    "Nettle Orchard Pebble Quill Rampart Saffron Tinder Upland Vireo Wren Alder "
     "Bramble Chickadee Dunlin Egret Fieldfare Grebe Hornbeam Ibis Kelp Limpet Nuthatch Osprey "
     "Plover Rook Sorrel Teal Vetch Whimbrel Ptarmigan Cormorant Gannet Puffin Shearwater Petrel "
     "Curlew Bytewise Codeforge Pixelwright Datamill Logicraft Softhaven Keystroke Megabit Nibble "
     "Parity Checksum Vector Kernel Cursor Register Buffer Octet Binary Photon Proton Neutrino "
-    "Pulsar Quasar Comet Meteor Orbit Apex Summit Vertex Nexus Prism Beacon Compass Anchor "
+    "Pulsar Quasar Meteor Apex Summit Vertex Nexus Prism Beacon Compass Anchor "
     "Sextant Keel Rudder Forge Anvil Loom Spindle Trellis Thicket Ferry Caravan Satchel "
     "Abacus Ledger Gimlet Chisel Lynchpin Tallow Wicket Bellwether Cobalt Indigo Vermilion "
     "Ochre Sepia Cerulean Saguaro Mesquite Chaparral Sagebrush Tumbleweed Bayou Cypress "
     "Palmetto Magnolia Dogwood Hickory Sassafras Buckeye Prairie Bluestem Ozark Cascade "
-    "Olympic Sierra Mojave Yukon Klondike Tundra Fjord Glacier Moraine Cirque Tarn Beck Fell "
+    "Mojave Yukon Klondike Tundra Fjord Glacier Moraine Cirque Tarn Beck Fell "
     "Moorland Heather Gorse Bracken Ashgrove Elmstead Hawkridge Larchmont Maplecrest "
     "Northbrook Oakridge Pinehurst Silverbirch Westwind Eastgate Southfork Highwater Lowland"
 ).split()
@@ -2181,7 +2220,8 @@ def product_platforms(rng, author, cat_key):
     return machines
 
 
-def make_products(rng, author, count):
+def make_products(rng, author, count, elsewhere):
+    """The author's products; elsewhere holds the names other authors took, which a few share."""
     names = []
     products = []
     tries = 0
@@ -2198,9 +2238,10 @@ def make_products(rng, author, count):
         machines = product_platforms(rng, author, cat_key)
         if name is None:
             name = product_name(rng, cat_key, concept, machines)
-        if name in names or slug(name) in TAKEN:
+        if name in names or slug(name) in TAKEN or (name in elsewhere and rng.chance(90)):
             continue
         names.append(name)
+        elsewhere[name] = True
         local_lines = LOCAL_LINES.get(author.lang, {}).get(f"{cat_key}/{concept_key}")
         liner = one_liner(rng, concept, local_lines, machines) if rng.chance(97) else ""
         keys = keywords(rng, concept, author.lang, machines) if rng.chance(90) else ""
@@ -2311,8 +2352,9 @@ def build_directory():
     house.product_count = 104
     house.profile = "win"
 
+    product_names = {}
     for a in authors:
-        a.products = make_products(goods.fork(a.id), a, a.product_count)
+        a.products = make_products(goods.fork(a.id), a, a.product_count, product_names)
     return authors
 
 
