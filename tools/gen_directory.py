@@ -1392,6 +1392,12 @@ AMERICAN_FORMS = ("Inc.", "LLC", "Co.")
 BRITISH_FORMS = ("Ltd", "Ltd.", "Pty Ltd")
 
 
+# Initials that name well-known firms.
+KNOWN_INITIALS = {"SAS", "SAP", "BMC", "CSC", "AST", "ATT", "AMD", "TRW", "BBN", "MCI", "CNN", "NBC", "CBS",
+                  "ABC", "BBC", "KFC", "TDK", "JVC", "RCA", "GTC", "CDC", "SRS", "HBO", "BMW", "DHL", "CSX",
+                  "PBS", "NSA", "FBI", "CNC", "SCM", "STB", "CGM", "GMC", "PWC", "KPM", "BSD"}
+
+
 def company_kind(rng, lang, region):
     """A company's kind or legal form, as companies of its country write it."""
     while True:
@@ -1434,9 +1440,10 @@ def any_company_name(rng, lang, surname, first, region):
     if style == "surname":
         return f"{surname} {company_kind(rng, lang, region)}"
     if style == "initials":
-        letters = "ABCDEFGHJKLMNPRSTW"
-        initials = rng.pick(letters) + rng.pick(letters) + (rng.pick(letters) if rng.chance(50) else "")
-        return f"{initials} {company_kind(rng, lang, region)}"
+        while True:
+            initials = "".join(rng.pick("ABCDFGHJKLMNPRSTW") for _ in range(3))
+            if initials not in KNOWN_INITIALS:
+                return f"{initials} {company_kind(rng, lang, region)}"
     if style == "pair":
         return f"{rng.pick(COMPANY_PAIRS)} {company_kind(rng, lang, region)}"
     if style == "invented":
