@@ -50,7 +50,9 @@ int16_t View::find(const RowHandle& key, int16_t start) const {
 }
 
 void View::setSize(int count, int) {
-  if (propertyCount() == 0) {
+  // A row set with dependents is resized through insertRows and removeRows even without columns,
+  // so that the views built over it hear of the rows.
+  if (propertyCount() == 0 && !rowSet_->hasDependents()) {
     rowSet_->setRowCount(count);
     return;
   }

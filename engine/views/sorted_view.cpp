@@ -19,18 +19,31 @@ SortedView::SortedView(RowSet* parent, RowSet* descending) : RowMapView(parent, 
   }
   if (rowMap_.size() < 2) return;
 
-  keyCache_.reserve(static_cast<size_t>(positions));
-  for (int16_t i = 0; i < positions; ++i) {
-    keyCache_.push_back(Key{parent->handlerAt(i), parent->columnOwner(i), ValueBuffer()});
-  }
+  fillKeyCache();
   std::vector<int16_t> scratch(rowMap_);
   sort(rowMap_.data(), scratch.data(), rowMap_.size());
   std::vector<Key>().swap(keyCache_);
   rebuildReverseMap();
 }
 
+void SortedView::fillKeyCache() {
+  int16_t positions = handlerCount();
+  keyCache_.clear();
+  keyCache_.reserve(static_cast<size_t>(positions));
+  for (int16_t i = 0; i < positions; ++i) {
+    keyCache_.push_back(Key{handlerAt(i), columnOwner(i), ValueBuffer()});
+  }
+}
+
 bool SortedView::precedes(int16_t a, int16_t b) {
   if (a == b) return false;
+  if (keyCache_.empty() && handlerCount() > 0) {
+    // Asked outside the sort: the keys are gathered for this one comparison.
+    fillKeyCache();
+    bool result = precedes(a, b);
+    std::vector<Key>().swap(keyCache_);
+    return result;
+  }
   for (size_t k = 0; k < keyCache_.size(); ++k) {
     Key& key = keyCache_[k];
     int16_t ownerRows = key.owner->rowCount();
@@ -54,7 +67,7 @@ bool SortedView::precedes(int16_t a, int16_t b) {
     }
     if (result != 0) {
       if (static_cast<int16_t>(k) > deepestKey_) deepestKey_ = static_cast<int16_t>(k);
-      if (descending_[k] != 0) result = -result;
+      if (descendingAt(static_cast<int16_t>(k))) result = result < 0 ? 1 : -1;
       return result < 0;
     }
   }

@@ -24,7 +24,6 @@ class SortedView : public RowMapView {
   void applyChange(const ChangeNotice& notice) override;
 
   // True when parent row a sorts strictly before parent row b, the row number breaking ties.
-  // Only while the sort runs.
   bool precedes(int16_t a, int16_t b);
 
   // The highest property position that has decided the order of two rows; the number of
@@ -43,6 +42,8 @@ class SortedView : public RowMapView {
     ValueBuffer value;
   };
 
+  // The parent's handler and column owner of every property position, for the sort.
+  void fillKeyCache();
   void sort(int16_t* a, int16_t* b, size_t count);
   void compareAndSwap(int16_t* a, size_t i, size_t j);
   // The first position whose row does not sort below parent row p (rows before it compare below).
