@@ -205,9 +205,10 @@ class DifferentialTest : public ::testing::Test {
           value.set<int32_t>(pick(4));
         }
         log << "set row " << row << " " << prop.name() << " to \"" << value.bytes().size()
-            << " bytes\"" << (prop.type() == 'I' && !value.empty()
-                                  ? " (" + std::to_string(value.get<int32_t>()) + ")"
-                                  : " (" + text + ")")
+            << " bytes\""
+            << (prop.type() == 'I' && !value.empty()
+                    ? " (" + std::to_string(value.get<int32_t>()) + ")"
+                    : " (" + text + ")")
             << via;
         through->setCell(row, prop.id(), value);
         break;
@@ -245,7 +246,8 @@ class DifferentialTest : public ::testing::Test {
     log_.clear();
     std::ostringstream state;
     state << "table of " << table_.rowCount() << " rows when the views were built:";
-    for (int16_t r = 0; r < table_.rowCount(); ++r) state << "\n  " << r << " " << describe(table_[r]);
+    for (int16_t r = 0; r < table_.rowCount(); ++r)
+      state << "\n  " << r << " " << describe(table_[r]);
     built_ = state.str();
   }
 
@@ -256,8 +258,8 @@ class DifferentialTest : public ::testing::Test {
       std::string problem = difference(recipes_[i], maintained_[i]);
       if (problem.empty()) continue;
       std::ostringstream out;
-      out << "step " << step << ", " << recipes_[i].what << ": " << problem << "\n" << built_
-          << "\nchanges since:";
+      out << "step " << step << ", " << recipes_[i].what << ": " << problem << "\n"
+          << built_ << "\nchanges since:";
       for (const std::string& line : log_) out << "\n  " << line;
       FAIL() << out.str();
     }

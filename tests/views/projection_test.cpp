@@ -19,9 +19,9 @@ class ProjectionTest : public ::testing::Test {
     for (int i = 0; i < 3; ++i) {
       OwnedRow row;
       row[p1_].setInt(10 + i);
-      row[p2_].setString("b" + std::to_string(i));
+      row[p2_].setString(std::string("b").append(std::to_string(i)));
       row[p3_].setInt(30 + i);
-      row[p4_].setString("d" + std::to_string(i));
+      row[p4_].setString(std::string("d").append(std::to_string(i)));
       base_.add(row);
     }
   }

@@ -22,10 +22,10 @@ class Recorder : public DerivedRowSet {
   void applyChange(const ChangeNotice& n) override {
     static const char* const kinds[] = {"none", "setRow", "insert", "remove", "move", "setCell"};
     std::string text = kinds[static_cast<int>(n.kind)];
-    text += " " + std::to_string(n.row);
+    text.append(" ").append(std::to_string(n.row));
     if (n.kind == ChangeKind::insertRows || n.kind == ChangeKind::removeRows ||
         n.kind == ChangeKind::moveRow) {
-      text += " " + std::to_string(n.count);
+      text.append(" ").append(std::to_string(n.count));
     }
     log_->push_back(text);
   }
@@ -69,9 +69,11 @@ TEST_F(SelectionTest, BoundsFollowTheKeysOwnRules) {
     View view;
     std::vector<int16_t> rows;
   } cases[] = {
-      {"text low bound 0, no high", table_.selectRange(stringKeyRow(s_, "0"), OwnedRow()),
+      {"text low bound 0, no high",
+       table_.selectRange(stringKeyRow(s_, "0"), OwnedRow()),
        {1, 2, 4, 5}},
-      {"case-insensitive range", table_.selectRange(stringKeyRow(s_, "ACME"), stringKeyRow(s_, "b")),
+      {"case-insensitive range",
+       table_.selectRange(stringKeyRow(s_, "ACME"), stringKeyRow(s_, "b")),
        {2}},
       {"no bounds", table_.selectRange(OwnedRow(), OwnedRow()), {0, 1, 2, 3, 4, 5}},
       {"absent key 0 matches all", table_.select(intKeyRow(n_, 0)), {0, 1, 2, 3, 4, 5}},
@@ -175,7 +177,8 @@ TEST_F(SelectionTest, NoticesToDependentsAreInTheSelectionsRowNumbers) {
     std::function<void(RowSet*)> change;
     std::vector<std::string> told;
   } cases[] = {
-      {"insert a selected row", [&](RowSet* t) { t->insertRows(2, intKeyRow(n_, 1), 2); },
+      {"insert a selected row",
+       [&](RowSet* t) { t->insertRows(2, intKeyRow(n_, 1), 2); },
        {"insert 1 2"}},
       {"insert an unselected row", [&](RowSet* t) { t->insertRows(2, intKeyRow(n_, 0), 2); }, {}},
       {"remove across both", [](RowSet* t) { t->removeRows(1, 3); }, {"remove 0 2"}},
@@ -186,7 +189,8 @@ TEST_F(SelectionTest, NoticesToDependentsAreInTheSelectionsRowNumbers) {
       {"key cell leaves", [&](RowSet* t) { RowHandle(t, 3)[n_].setInt(0); }, {"remove 1 1"}},
       {"key cell joins", [&](RowSet* t) { RowHandle(t, 2)[n_].setInt(1); }, {"insert 1 1"}},
       {"key cell stays", [&](RowSet* t) { RowHandle(t, 3)[n_].setInt(1); }, {"setCell 1"}},
-      {"other cell of a selected row", [&](RowSet* t) { RowHandle(t, 3)[m_].setInt(4); },
+      {"other cell of a selected row",
+       [&](RowSet* t) { RowHandle(t, 3)[m_].setInt(4); },
        {"setCell 1"}},
       {"other cell of an unselected row", [&](RowSet* t) { RowHandle(t, 0)[m_].setInt(4); }, {}},
       {"row leaves", [&](RowSet* t) { t->setRow(1, intKeyRow(n_, 0)); }, {"remove 0 1"}},
