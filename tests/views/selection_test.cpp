@@ -226,6 +226,21 @@ TEST_F(SelectionTest, ASelectionOverASelectionFollowsARowJoiningByACell) {
   EXPECT_EQ(sorted.rowCount(), 0);
 }
 
+// Over a projection that hides a key property, every row reads that property as its empty value,
+// whatever the table beneath holds, so changes of it move no row in or out.
+TEST_F(SelectionTest, AKeyPropertyTheParentDoesNotShowNeverChanges) {
+  ints({1, 2});
+  table_.addProperty(m_);
+  View shown = table_.project(View::structureOf(n_));
+  View zeros = shown.select(intKeyRow(m_, 0));
+  View sorted = zeros.sortOn(View());
+  table_[0][m_].setInt(5);
+  table_.rowSet()->setRow(1, intKeyRow(m_, 7));
+  EXPECT_EQ(zeros.rowCount(), 2);
+  EXPECT_EQ(sorted.rowCount(), 2);
+  EXPECT_EQ(shown.select(intKeyRow(m_, 0)).rowCount(), 2);
+}
+
 TEST_F(SelectionTest, WritesThroughTheSelectionAreIgnored) {
   ints({1, 1});
   View ones = table_.select(intKeyRow(n_, 1));
