@@ -1,0 +1,209 @@
+#include "engine/io/posix_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstdint>
+
+#include "engine/io/file_error.h"
+
+namespace vek {
+namespace {
+
+FileError::Cause causeOf(int error) {
+  switch (error) {
+    case ENOENT:
+      return FileError::fileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return FileError::badPath;
+    case EMFILE:
+    case ENFILE:
+      return FileError::tooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+      return FileError::accessDenied;
+    case EWOULDBLOCK:
+      return FileError::sharingViolation;
+    case EBADF:
+      return FileError::invalidFile;
+    case EINVAL:
+    case ESPIPE:
+    case EOVERFLOW:
+      return FileError::badSeek;
+    case EIO:
+      return FileError::hardIO;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return FileError::diskFull;
+    default:
+      return FileError::generic;
+  }
+}
+
+[[noreturn]] void raise(int error, const std::string& path) {
+  throw FileError(causeOf(error), error, path);
+}
+
+int openOnce(const std::string& path, int flags) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// Opens the descriptor for mode; created tells whether this call made the file.
+int openDescriptor(const std::string& path, PosixFile::Mode mode, bool* created) {
+  *created = false;
+  switch (mode) {
+    case PosixFile::Mode::readShared:
+      return openOnce(path, O_RDONLY);
+    case PosixFile::Mode::readWrite:
+      return openOnce(path, O_RDWR);
+    case PosixFile::Mode::createReadWrite:
+      break;
+  }
+  // An existing file is opened as it is, never truncated. The loop only repeats when another
+  // process removes the file between the two calls.
+  int fd = -1;
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    fd = openOnce(path, O_RDWR | O_CREAT | O_EXCL);
+    if (fd >= 0) {
+      *created = true;
+      return fd;
+    }
+    if (errno != EEXIST) return fd;
+    fd = openOnce(path, O_RDWR);
+    if (fd >= 0 || errno != ENOENT) return fd;
+  }
+  return fd;
+}
+
+std::string directoryOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+}  // namespace
+
+std::unique_ptr<PosixFile> PosixFile::open(const std::string& path, Mode mode) {
+  bool created;
+  int fd = openDescriptor(path, mode, &created);
+  if (fd < 0) raise(errno, path);
+
+  int error = 0;
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    error = errno;
+  } else if (S_ISDIR(st.st_mode)) {
+    error = EISDIR;
+  } else {
+    int lock = (mode == Mode::readShared ? LOCK_SH : LOCK_EX) | LOCK_NB;
+    int rc;
+    do {
+      rc = ::flock(fd, lock);
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0) error = errno == EAGAIN ? EWOULDBLOCK : errno;
+  }
+  if (error != 0) {
+    ::close(fd);
+    raise(error, path);
+  }
+  return std::unique_ptr<PosixFile>(new PosixFile(fd, path, mode != Mode::readShared, created));
+}
+
+PosixFile::PosixFile(int fd, std::string path, bool writable, bool created)
+    : fd_(fd), path_(std::move(path)), writable_(writable), syncDirectory_(created) {}
+
+PosixFile::~PosixFile() {
+  ::close(fd_);
+}
+
+void PosixFile::fail(int error) const {
+  raise(error, path_);
+}
+
+uint32_t PosixFile::read(void* buffer, uint32_t count) {
+  uint8_t* out = static_cast<uint8_t*>(buffer);
+  uint32_t done = 0;
+  while (done < count) {
+    ssize_t n = ::read(fd_, out + done, count - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      fail(errno);
+    }
+    if (n == 0) break;
+    done += static_cast<uint32_t>(n);
+  }
+  return done;
+}
+
+void PosixFile::write(const void* buffer, uint32_t count) {
+  if (!writable_) throw FileError(FileError::accessDenied, EBADF, path_);
+  const uint8_t* in = static_cast<const uint8_t*>(buffer);
+  uint32_t done = 0;
+  while (done < count) {
+    ssize_t n = ::write(fd_, in + done, count - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      fail(errno);
+    }
+    // A write that takes nothing without an error means the device has no room left.
+    if (n == 0) fail(ENOSPC);
+    done += static_cast<uint32_t>(n);
+  }
+}
+
+void PosixFile::seek(uint32_t position) {
+  if (::lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0) fail(errno);
+}
+
+uint32_t PosixFile::position() {
+  off_t at = ::lseek(fd_, 0, SEEK_CUR);
+  if (at < 0) fail(errno);
+  if (static_cast<uint64_t>(at) > UINT32_MAX) fail(EOVERFLOW);
+  return static_cast<uint32_t>(at);
+}
+
+uint32_t PosixFile::length() {
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) fail(errno);
+  if (static_cast<uint64_t>(st.st_size) > UINT32_MAX) fail(EOVERFLOW);
+  return static_cast<uint32_t>(st.st_size);
+}
+
+void PosixFile::setLength(uint32_t length) {
+  if (!writable_) throw FileError(FileError::accessDenied, EBADF, path_);
+  int rc;
+  do {
+    rc = ::ftruncate(fd_, static_cast<off_t>(length));
+  } while (rc != 0 && errno == EINTR);
+  if (rc != 0) fail(errno);
+}
+
+void PosixFile::flush() {
+  if (!writable_) return;
+  if (::fsync(fd_) != 0) fail(errno);
+  if (syncDirectory_) {
+    int dir = ::open(directoryOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) fail(errno);
+    int rc = ::fsync(dir);
+    int error = errno;
+    ::close(dir);
+    // Some file systems cannot sync a directory; the file's own sync is then all there is.
+    if (rc != 0 && error != EINVAL) fail(error);
+    syncDirectory_ = false;
+  }
+}
+
+}  // namespace vek

@@ -1,0 +1,54 @@
+// A datafile on disk, reached through a POSIX file descriptor. Every read and write goes straight
+// to the descriptor (no buffering here), so flush only has to make the bytes durable. Access by
+// other processes is governed by an advisory lock held for the file's life: a shared lock for
+// readers, which refuses writers, and an exclusive one for writers. Failures raise FileError with
+// the cause matching errno.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/io/file.h"
+
+namespace vek {
+
+class PosixFile : public File {
+ public:
+  enum class Mode {
+    readShared,       // read only; others may read but not write
+    readWrite,        // read and write an existing file; others may neither read nor write
+    createReadWrite,  // as readWrite, making a new empty file when none exists (never truncates)
+  };
+
+  // Raises FileError with the cause and errno of the failing call (open, lock or stat).
+  static std::unique_ptr<PosixFile> open(const std::string& path, Mode mode);
+
+  ~PosixFile() override;
+  PosixFile(const PosixFile&) = delete;
+  PosixFile& operator=(const PosixFile&) = delete;
+
+  uint32_t read(void* buffer, uint32_t count) override;
+  void write(const void* buffer, uint32_t count) override;
+  void seek(uint32_t position) override;
+  uint32_t position() override;
+  uint32_t length() override;
+  void setLength(uint32_t length) override;
+  // fsync; the first flush after the file was created also syncs its directory, so that the
+  // file itself survives a crash along with its bytes.
+  void flush() override;
+
+  const std::string& path() const { return path_; }
+
+ private:
+  PosixFile(int fd, std::string path, bool writable, bool created);
+
+  [[noreturn]] void fail(int error) const;
+
+  int fd_;
+  std::string path_;
+  bool writable_;
+  bool syncDirectory_;
+};
+
+}  // namespace vek
