@@ -1,9 +1,10 @@
 #include "tests/app/directory_fixture.h"
 
-#include <random>
+#include <string>
 
 #include "engine/core/owned_row.h"
 #include "engine/core/property.h"
+#include "tools/tsv/tsv.h"
 
 namespace vek::test {
 
@@ -125,45 +126,34 @@ const std::vector<ProductRow>& sampleProducts() {
   return rows;
 }
 
-std::unique_ptr<Directory> makeLargeDirectory(int authorCount, int productCount) {
-  static const char* const kFirst[] = {"John", "Mary",  "Peter", "Anna", "Klaus", "Marie",
-                                       "Jan",  "Sofia", "Paul",  "Ines", "Tom",   "Eva"};
-  static const char* const kLast[] = {"Smith", "Miller", "Schmidt", "Dubois", "Rossi", "Jensen",
-                                      "Novak", "Garcia", "Brown",   "Weber",  "Lee",   "Kowalski"};
-  static const char* const kWords[] = {"Disk",  "File",  "Text", "Paint", "Game",  "Mail", "Net",
-                                       "Zip",   "Calc",  "Font", "Icon",  "Clock", "Back", "Tools",
-                                       "Quick", "Power", "Web",  "Easy",  "Data",  "Sound"};
-  std::mt19937 random(2000);
-  auto pick = [&](auto& list) {
-    return std::string(list[random() % (sizeof(list) / sizeof(list[0]))]);
-  };
-  std::vector<AuthorRow> authors;
-  for (int i = 0; i < authorCount; ++i) {
-    AuthorRow a;
-    a.id = 100 + i;
-    a.author = pick(kFirst) + " " + pick(kLast);
-    if (random() % 3 != 0) a.company = pick(kWords) + pick(kWords) + " Software";
-    a.website = "http://www.example.com/~" + std::to_string(a.id) + "/";
-    a.address_1 = std::to_string(random() % 200) + " " + pick(kWords) + " Street";
-    a.city_zip = std::to_string(10000 + random() % 89999) + " " + pick(kLast) + "ville";
-    a.country = pick(kLast) + "land";
-    a.phone = "+1 555 " + std::to_string(random() % 10000);
-    authors.push_back(a);
+namespace {
+
+View readTable(const std::string& file) {
+  TsvTable table = readTsvFile(std::string(VEK_SOURCE_DIR) + "/resources/directory/" + file);
+  std::vector<Property> columns;
+  for (const std::string& name : table.header) {
+    bool integer = name == "id" || name == "seq" || name == "machines";
+    columns.emplace_back(integer ? 'I' : 'S', name);
   }
-  std::vector<ProductRow> products;
-  for (int i = 0; i < productCount; ++i) {
-    ProductRow p;
-    p.id = 100 + static_cast<int32_t>(random() % static_cast<unsigned>(authorCount));
-    p.seq = i % 20;
-    p.product = pick(kWords) + pick(kWords) + " " + std::to_string(1 + random() % 9) + "." +
-                std::to_string(random() % 10);
-    p.url = "prod" + std::to_string(i) + ".html";
-    p.one_liner = "The " + pick(kWords) + " utility for " + pick(kWords) + " and " + pick(kWords);
-    p.keywords = pick(kWords) + " " + pick(kWords) + " " + pick(kWords);
-    p.machines = 1 << (random() % 6);
-    products.push_back(p);
+  View view;
+  for (const TsvRow& r : table.rows) {
+    OwnedRow row;
+    for (size_t c = 0; c < columns.size(); ++c) {
+      if (columns[c].type() == 'I') {
+        row[columns[c]].setInt(static_cast<int32_t>(std::stol(r.cells[c])));
+      } else {
+        row[columns[c]].setString(r.cells[c]);
+      }
+    }
+    append(view, row);
   }
-  return makeDirectory(authors, products);
+  return view;
+}
+
+}  // namespace
+
+std::unique_ptr<Directory> loadSampleDirectory() {
+  return std::make_unique<MemoryDirectory>(readTable("authors.tsv"), readTable("products.tsv"));
 }
 
 }  // namespace vek::test

@@ -36,7 +36,8 @@ std::unique_ptr<Directory> makeDirectory(const std::vector<AuthorRow>& authors,
 const std::vector<AuthorRow>& sampleAuthors();
 const std::vector<ProductRow>& sampleProducts();
 
-// A generated directory of about the shipped size, for timings.
-std::unique_ptr<Directory> makeLargeDirectory(int authors, int products);
+// The sample directory the program ships with, read from its sources in resources/directory
+// (every id, seq and machines cell an integer, every other cell a text).
+std::unique_ptr<Directory> loadSampleDirectory();
 
 }  // namespace vek::test

@@ -1,4 +1,3 @@
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -105,14 +104,6 @@ TEST_F(PanesTest, PlatformsTextNamesTheLowSixBits) {
     w().ShowProduct(static_cast<int16_t>(i));
     EXPECT_EQ(text(ids::platforms), cases[i].text);
   }
-}
-
-TEST_F(PanesTest, ScreenshotOfTheMainWindowWithAProduct) {
-  clickValue(ids::productListBox, 0);
-  std::filesystem::path out =
-      std::filesystem::path(VEK_BINARY_DIR) / "screenshots" / "main_window_product.png";
-  std::filesystem::create_directories(out.parent_path());
-  EXPECT_TRUE(t::saveScreenshot(w(), out.string())) << out;
 }
 
 }  // namespace

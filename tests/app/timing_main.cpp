@@ -1,4 +1,4 @@
-// Times the browser on a generated directory of the shipped size (4,000 authors, 9,000
+// Times the browser on the sample directory it ships with (about 4,000 authors and 9,000
 // products): from the start of main to both lists filled and shown, and single keystrokes of
 // narrowing on the full product list. One start-up per process (the toolkit starts once); run it
 // several times and take the medians.
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
   double platformMs = msSince(start);
 
   Clock::time_point built = Clock::now();
-  std::unique_ptr<vek::Directory> directory = vek::test::makeLargeDirectory(4000, 9000);
+  std::unique_ptr<vek::Directory> directory = vek::test::loadSampleDirectory();
   double fixtureMs = msSince(built);
 
   Clock::time_point opening = Clock::now();
