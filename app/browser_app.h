@@ -14,7 +14,6 @@ class Platform;
 
 class BrowserApp {
  public:
-  static constexpr const char* kName = "The Off-line VEK";
   static constexpr const char* kWindowClass = "RIZIVIVOD";
   static constexpr uint16_t kIconGroup = 2;
 

@@ -4,7 +4,6 @@
 
 #include "app/main_window.h"
 #include "app/settings.h"
-#include "app/view_ops_interim.h"
 #include "engine/core/owned_row.h"
 
 namespace vek {
@@ -84,7 +83,7 @@ void MainWindow::ShowProduct(int16_t p) {
     }
     productLabels_.setText(kProductLabels);
 
-    View same = interim::select(products_, intKeyRow(id_, id));
+    View same = products_.select(intKeyRow(id_, id));
     int16_t count = same.rowCount();
     int16_t first = count > 0 ? products_.indexOf(same.rowAt(0)) : p;
     int16_t last = count > 0 ? products_.indexOf(same.rowAt(static_cast<int16_t>(count - 1))) : p;

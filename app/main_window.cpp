@@ -1,9 +1,7 @@
 #include "app/main_window.h"
 
-#include <initializer_list>
 #include <utility>
 
-#include "app/view_ops_interim.h"
 #include "engine/core/owned_row.h"
 #include "platform/platform.h"
 
@@ -14,13 +12,6 @@ namespace {
 // The platform combo's items after "Any" stand for these bits of a product's machines.
 constexpr int kPlatformBits = 16;
 constexpr uint16_t kAnyPlatform = 255;
-
-// A structure view: a view without rows whose list of properties is the information.
-View structureOf(std::initializer_list<const Property*> properties) {
-  View view;
-  for (const Property* p : properties) view.rowSet()->findHandler(p->id(), true);
-  return view;
-}
 
 }  // namespace
 
@@ -78,8 +69,8 @@ bool MainWindow::onInitDialog() {
   StringProperty country("country");
   StringProperty oneLiner("one_liner");
   StringProperty keywords("keywords");
-  View authorSearch = structureOf({&author_, &company_, &cityZip, &country});
-  View productSearch = structureOf({&product_, &oneLiner, &keywords});
+  View authorSearch = View::structureOf(author_, company_).followedBy(cityZip).followedBy(country);
+  View productSearch = View::structureOf(product_, oneLiner).followedBy(keywords);
 
   authorList_ = std::make_unique<FilteredList>(authorListBox_, authorSearch, authors_);
   productList_ = std::make_unique<FilteredList>(productListBox_, productSearch, products_);
@@ -167,8 +158,7 @@ void MainWindow::showCompanyOrder() {
   if (companies_.rowCount() == 0) {
     OwnedRow low = stringKeyRow(company_, "0");
     OwnedRow high;
-    companies_ =
-        interim::sortOn(interim::selectRange(authors_, low, high), structureOf({&company_}));
+    companies_ = authors_.selectRange(low, high).sortOn(View::structureOf(company_));
   }
   byCompany_ = true;
   authorListBox_.setAccessibleName("Companies");
@@ -251,7 +241,7 @@ void MainWindow::authorChosen() {
   if (currentProduct_ != -1 && products_[currentProduct_][id_].asInt() == id) {
     p = currentProduct_;
   } else {
-    p = interim::find(products_, intKeyRow(id_, id), 0);
+    p = products_.find(intKeyRow(id_, id), 0);
   }
   ShowProduct(p);
   SyncSelection();
@@ -260,8 +250,8 @@ void MainWindow::authorChosen() {
 void MainWindow::stepProduct(int step) {
   if (currentProduct_ < 0) return;
   RowHandle r = products_[currentProduct_];
-  View same = interim::select(products_, intKeyRow(id_, r[id_].asInt()));
-  int16_t i = interim::find(same, r, 0);
+  View same = products_.select(intKeyRow(id_, r[id_].asInt()));
+  int16_t i = same.find(r, 0);
   int q = i + step;
   if (i < 0 || q < 0 || q >= same.rowCount()) return;
   ShowProduct(products_.indexOf(same.rowAt(static_cast<int16_t>(q))));
@@ -269,7 +259,7 @@ void MainWindow::stepProduct(int step) {
 }
 
 int16_t MainWindow::authorRowOf(int32_t authorId) const {
-  return interim::find(authors_, intKeyRow(id_, authorId), 0);
+  return authors_.find(intKeyRow(id_, authorId), 0);
 }
 
 void MainWindow::selectItemOf(ListBox& list, int16_t value) {
@@ -297,7 +287,7 @@ void MainWindow::SyncSelection() {
   }
   selectItemOf(productListBox_, currentProduct_);
   int16_t a = authorRowOf(products_[currentProduct_][id_].asInt());
-  if (a >= 0 && byCompany_) a = interim::find(companies_, authors_.rowAt(a), 0);
+  if (a >= 0 && byCompany_) a = companies_.find(authors_.rowAt(a), 0);
   selectItemOf(authorListBox_, a);
 }
 

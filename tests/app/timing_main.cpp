@@ -71,13 +71,28 @@ int main(int argc, char** argv) {
     seconds.push_back(msSince(key));
   }
 
+  prefix.setText("");
+  vek::testing::processEvents();
+  Clock::time_point switching = Clock::now();
+  vek::testing::click(window, vek::main_ids::byCompany);
+  vek::testing::processEvents();
+  double companyMs = msSince(switching);
+  std::vector<double> choices;
+  for (int item : {10, 4000, 8000, 200, 6000, 1234, 7777}) {
+    Clock::time_point choose = Clock::now();
+    vek::testing::clickItem(window, vek::main_ids::productListBox, item);
+    vek::testing::processEvents();
+    choices.push_back(msSince(choose));
+  }
+
   std::printf(
+      "first switch to company order %.2f ms; choosing a product: median %.2f ms\n"
       "lists: %d products, %d authors\n"
       "platform start %.1f ms; window with both lists filled and shown %.1f ms; "
       "start to lists filled %.1f ms (without the %.1f ms of building the directory)\n"
       "first keystroke on the full product list: median %.2f ms, max %.2f ms\n"
       "second keystroke: median %.2f ms\n",
-      products, authors, platformMs, windowMs, platformMs + windowMs, fixtureMs, median(keystrokes),
+      companyMs, median(choices), products, authors, platformMs, windowMs, platformMs + windowMs, fixtureMs, median(keystrokes),
       *std::max_element(keystrokes.begin(), keystrokes.end()), median(seconds));
   return 0;
 }
