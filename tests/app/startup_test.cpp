@@ -112,10 +112,10 @@ TEST_F(StartupTest, EnterClearsThenHintsHowToQuit) {
   EXPECT_NE(text(ids::productValues), hint);
   EXPECT_NE(text(ids::productValues), "");
 
-  clickValue(ids::productListBox, 0);
   typePrefix("SMI");
+  clickValue(ids::productListBox, 0);
   ASSERT_EQ(w().currentProduct(), 0);
-  t::pressKey(w(), ids::prefixBox, t::Key::enter);
+  t::pressKey(w(), t::Key::enter);  // from the product list, which has the focus
   EXPECT_EQ(w().currentProduct(), -1);
   EXPECT_EQ(text(ids::productValues), "");
   EXPECT_EQ(text(ids::productLink), "");

@@ -92,7 +92,8 @@ int main(int argc, char** argv) {
       "start to lists filled %.1f ms (without the %.1f ms of building the directory)\n"
       "first keystroke on the full product list: median %.2f ms, max %.2f ms\n"
       "second keystroke: median %.2f ms\n",
-      companyMs, median(choices), products, authors, platformMs, windowMs, platformMs + windowMs, fixtureMs, median(keystrokes),
-      *std::max_element(keystrokes.begin(), keystrokes.end()), median(seconds));
+      companyMs, median(choices), products, authors, platformMs, windowMs, platformMs + windowMs,
+      fixtureMs, median(keystrokes), *std::max_element(keystrokes.begin(), keystrokes.end()),
+      median(seconds));
   return 0;
 }
