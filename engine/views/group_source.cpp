@@ -12,7 +12,7 @@ constexpr uint8_t kSummary = 1;
 
 GroupSource::GroupSource(const View& a, const View& keys, const Property& prop)
     : sorted_(sortForSource(a, keys)),
-      keys_(keys),
+      keys_(keys.cloneStructure()),
       keyRows_(projectForSource(sorted_, keys)),
       prop_(prop) {
   addAll(keys, kSorted);

@@ -22,9 +22,6 @@ class GroupSource : public MappedSource {
 
   bool getItem(int16_t row, int16_t column, ValueBuffer& out) override;
 
-  // The row in the sorted view where each group starts, followed by the sorted view's row count.
-  const std::vector<int16_t>& starts() const { return starts_; }
-
  private:
   // Marks, in [from, to), every row whose keys differ from the row before; the rows are sorted,
   // so a range whose ends (and the row before it) hold equal keys holds no mark.
@@ -32,9 +29,10 @@ class GroupSource : public MappedSource {
   bool sameKeys(int16_t a, int16_t b);
 
   View sorted_;
-  View keys_;
+  View keys_;  // a copy of the caller's, so that later changes to it change nothing here
   View keyRows_;
   Property prop_;
+  // The row in the sorted view where each group starts, followed by the sorted view's row count.
   std::vector<int16_t> starts_;
   // A group's view is made on its first read and kept for the life of the source, so that the
   // row set a V value names stays valid however many other groups are read meanwhile.

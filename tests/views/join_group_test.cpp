@@ -166,12 +166,13 @@ struct Home {
 };
 
 TEST_F(JoinGroupTest, JoinMatchesNestedLoopsWorkedOutByHand) {
-  // ann lives in two cities, so her books come twice; eve has no books; zed's books have no
-  // author row.
+  // ann lives in two cities, so her books come twice; eve has no books; the books of al, before
+  // every author, of cyd, between two, and of zed, after every author, have no author row.
   std::vector<Home> homes = {
       {"bob", "oslo"}, {"ann", "rome"}, {"eve", "kiev"}, {"ann", "bern"}, {"cy", "lima"}};
   std::vector<Book> books = {{"ann", 1995, "t2"}, {"zed", 1990, "t9"}, {"cy", 2001, "t5"},
-                             {"ann", 1991, "t1"}, {"bob", 1999, "t3"}, {"ann", 1991, "t0"}};
+                             {"ann", 1991, "t1"}, {"bob", 1999, "t3"}, {"ann", 1991, "t0"},
+                             {"al", 1980, "t7"},  {"cyd", 1985, "t6"}, {"cy", 1999, "t4"}};
   View a;
   for (const Home& home : homes) {
     OwnedRow row = stringKeyRow(author_, home.author);
