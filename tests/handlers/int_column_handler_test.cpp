@@ -67,10 +67,10 @@ TEST(IntColumn, NeededBits) {
   struct Case {
     int32_t value;
     int bits;
-  } cases[] = {{0, 0},      {1, 1},       {2, 2},       {3, 2},        {4, 4},
-               {15, 4},     {16, 8},      {-1, 8},      {127, 8},      {-128, 8},
-               {128, 16},   {200, 16},    {-129, 16},   {32767, 16},   {-32768, 16},
-               {32768, 32}, {40000, 32},  {-32769, 32}, {INT_MAX, 32}, {INT_MIN, 32}};
+  } cases[] = {{0, 0},      {1, 1},      {2, 2},       {3, 2},        {4, 4},
+               {15, 4},     {16, 8},     {-1, 8},      {127, 8},      {-128, 8},
+               {128, 16},   {200, 16},   {-129, 16},   {32767, 16},   {-32768, 16},
+               {32768, 32}, {40000, 32}, {-32769, 32}, {INT_MAX, 32}, {INT_MIN, 32}};
   for (const Case& c : cases) EXPECT_EQ(IntColumnHandler::neededBits(c.value), c.bits) << c.value;
 }
 
@@ -126,7 +126,11 @@ TEST(IntColumn, ColumnBytes) {
       {"16 bits", 'I', 0, {200, -129}, 16, hex({0xC8, 0x00, 0x7F, 0xFF})},
       {"16 bits, other order", 'I', 1, {200, -129}, 16, hex({0x00, 0xC8, 0xFF, 0x7F})},
       {"32 bits", 'I', 0, {40000}, 32, hex({0x40, 0x9C, 0x00, 0x00})},
-      {"32 bits, other order", 'I', 1, {40000, -2}, 32,
+      {"32 bits, other order",
+       'I',
+       1,
+       {40000, -2},
+       32,
        hex({0x00, 0x00, 0x9C, 0x40, 0xFF, 0xFF, 0xFF, 0xFE})},
       {"bytes ignore the order", 'I', 1, {-1, 5}, 8, hex({0xFF, 0x05})},
       {"float 1.5", 'F', 0, {0x3FC00000}, 32, hex({0x00, 0x00, 0xC0, 0x3F})},
@@ -230,7 +234,7 @@ TEST(IntColumn, SubByteInsertMovesTheFollowingRows) {
     for (int16_t r = 5; r < 8; ++r) EXPECT_EQ(c.get(r), value) << r;
     for (int16_t r = 8; r < 13; ++r) EXPECT_EQ(c.get(r), old[r - 3]) << r;
 
-    c.remove(2, 9);  // rows 0, 1, then old 8 and 9
+    c.remove(2, 9);                    // rows 0, 1, then old 8 and 9
     EXPECT_EQ(c.column().size(), 5u);  // 4 rows at 1 bit
     const int32_t left[] = {1, 0, 0, 1};
     for (int16_t r = 0; r < 4; ++r) EXPECT_EQ(c.get(r), left[r]) << r;

@@ -233,7 +233,7 @@ TEST(MemoColumn, MemosLoadOnFirstRead) {
   {
     Memos c('M', &file);
     c.table().setRowCount(2);
-    loadBytes(c.column(), hex({0x00, 0x05}));      // sizes 0 and 5
+    loadBytes(c.column(), hex({0x00, 0x05}));       // sizes 0 and 5
     loadBytes(c.column().aux(), hex({0x00, 100}));  // positions 0 and 100
     c.handler().columnsLoaded();
     EXPECT_EQ(c.handler().memoColumn(0, false), nullptr);
@@ -266,6 +266,7 @@ TEST(MemoColumn, InsertRemoveAndLentValues) {
   c.handler().getValue(0, lent);
   ASSERT_TRUE(lent.borrowed());
   c.handler().setValue(0, lent);  // its own bytes
+  c.handler().getValue(0, lent);
   c.handler().setValue(1, lent);
   c.remove(2, 1);
   EXPECT_EQ(c.rows(), (std::vector<std::string>{big, big}));

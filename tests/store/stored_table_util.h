@@ -45,8 +45,7 @@ inline void loadBytes(Column& column, const std::vector<uint8_t>& bytes) {
 // A tree of stored tables without a storage. The FileIo outlives the nodes.
 struct StoredTree {
   // file, when given, is the datafile the Columns read from.
-  explicit StoredTree(std::string_view storedText, uint16_t byteOrderFlag = 0,
-                      File* file = nullptr)
+  explicit StoredTree(std::string_view storedText, uint16_t byteOrderFlag = 0, File* file = nullptr)
       : io(file) {
     io.setByteOrderFlag(byteOrderFlag);
     root.setRootStructure(storedText);
