@@ -7,10 +7,10 @@
 //   bytes 0-7   the child TableNode (a pointer; all zero while none has been made)
 //   bytes 8-9   the child's row count, signed 16-bit, machine order
 //   bytes 10-15 unused, zero
-// The cell is wider than the datafile's 8 bytes because a node reference is 8 bytes here; 16 is
-// the smallest power of two that holds it and the count, so that cells stay whole within a chunk
-// and never straddle a Column's gap. View columns live in memory only and are never written as
-// bytes: every place that sizes one uses cellBytes.
+// A node reference alone takes 8 bytes; 16 is the smallest power of two that holds it and the
+// count, and a power of two keeps every cell whole inside one chunk and clear of a Column's gap,
+// so a cell is read and written through one address. View columns live in memory only and are
+// never written as bytes: every place that sizes one (the load walk, reshaping) uses cellBytes.
 //
 // The root (made by setRootStructure) has one row; its column 0 is the view _ whose only cell
 // refers to the root itself with row count 1, and its other columns are the top-level views. The
@@ -38,6 +38,7 @@ class TableNode final : public PersistentOwner {
   static constexpr uint32_t kCellSize = 16;
   static constexpr uint32_t kCellNodeOffset = 0;
   static constexpr uint32_t kCellCountOffset = 8;
+  static_assert(sizeof(void*) <= kCellCountOffset - kCellNodeOffset);
 
   // The size of a view column of rows cells.
   static uint32_t cellBytes(int rows) { return uint32_t(rows > 0 ? rows : 0) * kCellSize; }
