@@ -22,23 +22,29 @@ constexpr std::array<uint8_t, 256> makeUpperMap() {
 
 constexpr std::array<uint8_t, 256> kUpper = makeUpperMap();
 
-std::string_view untilZero(std::string_view s) {
-  size_t zero = s.find('\0');
-  return zero == std::string_view::npos ? s : s.substr(0, zero);
-}
-
+// One pass over both texts, each ending at its first zero byte or at its end; the same result as
+// cutting both at their zeros first and comparing what is left.
 template <typename Map>
 int compareMapped(std::string_view a, std::string_view b, Map map) {
-  a = untilZero(a);
-  b = untilZero(b);
-  size_t n = a.size() < b.size() ? a.size() : b.size();
+  const auto* pa = reinterpret_cast<const uint8_t*>(a.data());
+  const auto* pb = reinterpret_cast<const uint8_t*>(b.data());
+  const size_t n = a.size() < b.size() ? a.size() : b.size();
   for (size_t i = 0; i < n; ++i) {
-    int ca = map(static_cast<uint8_t>(a[i]));
-    int cb = map(static_cast<uint8_t>(b[i]));
+    const uint8_t x = pa[i];
+    const uint8_t y = pb[i];
+    if (x == y) {
+      if (x == 0) return 0;
+      continue;
+    }
+    if (x == 0) return -1;
+    if (y == 0) return 1;
+    const int ca = map(x);
+    const int cb = map(y);
     if (ca != cb) return ca - cb;
   }
   if (a.size() == b.size()) return 0;
-  return a.size() < b.size() ? -1 : 1;
+  if (a.size() > b.size()) return pa[n] == 0 ? 0 : 1;
+  return pb[n] == 0 ? 0 : -1;
 }
 
 }  // namespace

@@ -38,6 +38,7 @@ ValueBuffer& ValueBuffer::operator=(ValueBuffer&& other) noexcept {
   freeHeap();
   length_ = other.length_;
   heapOwned_ = other.heapOwned_;
+  capacity_ = other.capacity_;
   if (other.data_ == other.inline_) {
     if (length_ != 0) std::memcpy(inline_, other.inline_, static_cast<size_t>(length_));
     data_ = inline_;
@@ -47,6 +48,7 @@ ValueBuffer& ValueBuffer::operator=(ValueBuffer&& other) noexcept {
   other.data_ = nullptr;
   other.length_ = 0;
   other.heapOwned_ = false;
+  other.capacity_ = 0;
   return *this;
 }
 
@@ -60,6 +62,21 @@ void ValueBuffer::checkLength(size_t length) {
 void ValueBuffer::freeHeap() {
   if (heapOwned_) delete[] data_;
   heapOwned_ = false;
+  capacity_ = 0;
+}
+
+uint8_t* ValueBuffer::reusableBlock(size_t length) const {
+  return heapOwned_ && length <= capacity_ ? const_cast<uint8_t*>(data_) : nullptr;
+}
+
+uint8_t* ValueBuffer::newBlock(size_t length) {
+  // Rounded up, so that a buffer read into again and again with values of similar lengths keeps
+  // its block.
+  size_t capacity = (length + 63) & ~size_t{63};
+  if (capacity > kMaxLength + 1) capacity = kMaxLength + 1;
+  uint8_t* block = new uint8_t[capacity];
+  capacity_ = static_cast<uint16_t>(capacity);
+  return block;
 }
 
 void ValueBuffer::clear() {
@@ -84,25 +101,35 @@ void ValueBuffer::copyFrom(const void* data, size_t length) {
     freeHeap();
     if (length != 0) std::memcpy(inline_, temp, length);
     data_ = inline_;
+  } else if (uint8_t* own = reusableBlock(length)) {
+    // The source may lie inside this very block.
+    std::memmove(own, data, length);
   } else {
     uint8_t* block = new uint8_t[length];
     std::memcpy(block, data, length);
     freeHeap();
     data_ = block;
     heapOwned_ = true;
+    capacity_ = static_cast<uint16_t>(length);
   }
   length_ = static_cast<int16_t>(length);
 }
 
 uint8_t* ValueBuffer::allocate(size_t length) {
   checkLength(length);
+  if (length > kInlineSize) {
+    if (uint8_t* own = reusableBlock(length)) {
+      length_ = static_cast<int16_t>(length);
+      return own;
+    }
+  }
   freeHeap();
   length_ = static_cast<int16_t>(length);
   if (length <= kInlineSize) {
     data_ = inline_;
     return inline_;
   }
-  uint8_t* block = new uint8_t[length];
+  uint8_t* block = newBlock(length);
   data_ = block;
   heapOwned_ = true;
   return block;

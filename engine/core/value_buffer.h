@@ -39,7 +39,8 @@ class ValueBuffer {
   void clear();
   // Refers to length bytes at data without copying them.
   void borrow(const void* data, size_t length);
-  // Copies length bytes: inline up to 16 bytes, else into a heap block of exactly that size.
+  // Copies length bytes: inline up to 16 bytes, else into a heap block (the buffer's own block
+  // again when it is large enough, so that a buffer reused for many reads allocates rarely).
   void copyFrom(const void* data, size_t length);
   void copyFrom(std::string_view bytes) { copyFrom(bytes.data(), bytes.size()); }
   // Room for length bytes, inline or on the heap as copyFrom; the contents are undefined.
@@ -63,16 +64,26 @@ class ValueBuffer {
   // Makes the buffer hold exactly the bytes of value.
   template <typename T>
   void set(const T& value) {
-    std::memcpy(allocate(sizeof(T)), &value, sizeof(T));
+    static_assert(sizeof(T) <= kInlineSize);
+    if (heapOwned_) freeHeap();
+    std::memcpy(inline_, &value, sizeof(T));
+    data_ = inline_;
+    length_ = static_cast<int16_t>(sizeof(T));
   }
 
  private:
   static void checkLength(size_t length);
   void freeHeap();
 
+  // The heap block for a length, or null when a new one is needed.
+  uint8_t* reusableBlock(size_t length) const;
+  uint8_t* newBlock(size_t length);
+
   const uint8_t* data_ = nullptr;
   int16_t length_ = 0;
   bool heapOwned_ = false;
+  // Bytes in the heap block while heapOwned.
+  uint16_t capacity_ = 0;
   alignas(8) uint8_t inline_[kInlineSize];
 };
 
