@@ -1,44 +1,38 @@
-// Keystroke narrowing without a window. FilteredList keeps its items in a list box, which exists
-// only inside a dialog's window, so the engine side of its narrowing is reproduced here step for
-// step over a vector of item values: the same word-start masks, the same refill and narrowing
-// order, and the same exact test (values read through ValueRefs, upper-cased with the platform's
-// map, matched at word starts). The keystroke-in-the-window scenario runs the real FilteredList
-// and checks that its list boxes end up holding what this one holds.
+// Keystroke narrowing without a window: a FilteredList on a list box of a dialog that is never
+// shown. Every list box call then does nothing, and the list's own item values are the result:
+// this is the list's whole work apart from the window's. The keystroke-in-the-window scenario runs
+// the same lists in the real window and checks that its list boxes end up holding the same items.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/filtered_list.h"
 #include "engine/core/view.h"
+#include "platform/dialog.h"
+
+namespace vek {
+class Platform;
+}
 
 namespace vek::bench {
 
 class NarrowingList {
  public:
   // filterName names the platform filter's integer property (empty: none), as SetFilter sets it.
-  NarrowingList(const View& searchProps, const View& dataView, std::string filterName = {},
-                uint16_t filterMask = 0);
+  NarrowingList(Platform& platform, const View& searchProps, const View& dataView,
+                std::string_view filterName = {}, uint16_t filterMask = 0);
 
-  void Refill();
-  void BuildInitials();
-  void ApplyPrefix(std::string_view text);
-
+  void ApplyPrefix(std::string_view text) { list_->ApplyPrefix(text); }
   // The item values, in item order: rows of dataView.
-  const std::vector<uint32_t>& items() const { return items_; }
+  const std::vector<uint32_t>& items() const { return list_->items(); }
 
  private:
-  bool matches(int16_t row, std::string_view text) const;
-
-  View searchProps_;
-  View dataView_;
-  std::string prefix_;
-  std::vector<uint32_t> firstMask_;
-  std::vector<uint32_t> secondMask_;
-  std::string filterName_;
-  uint16_t filterMask_;
-  std::vector<uint32_t> items_;
+  Dialog windowless_;
+  std::unique_ptr<FilteredList> list_;
 };
 
 // The keystroke script: words typed letter by letter and deleted letter by letter, as the texts

@@ -22,10 +22,13 @@ namespace vek::bench {
 
 namespace {
 
+Platform* gPlatform = nullptr;
+
 // The two lists as the main window sets them up: products with the platform filter "Any".
 struct OurLists {
-  NarrowingList products{productSearchProperties(), storedDirectory().view(1), "machines", 255};
-  NarrowingList authors{authorSearchProperties(), storedDirectory().view(0)};
+  NarrowingList products{*gPlatform, productSearchProperties(), storedDirectory().view(1),
+                         "machines", 255};
+  NarrowingList authors{*gPlatform, authorSearchProperties(), storedDirectory().view(0)};
 
   void key(const std::string& text) {
     products.ApplyPrefix(text);
@@ -209,6 +212,7 @@ void windowKeystrokes(benchmark::State& state, Platform* platform) {
 }  // namespace
 
 void registerNarrowingScenarios(Platform* platform) {
+  gPlatform = platform;
   configure(benchmark::RegisterBenchmark("narrowing/ours", narrowingOurs));
   configure(benchmark::RegisterBenchmark("narrowing/fts5", narrowingFts));
   configure(benchmark::RegisterBenchmark("narrowing/floor", narrowingFloor));

@@ -5,22 +5,7 @@
 namespace vek {
 namespace {
 
-constexpr std::array<uint8_t, 256> makeUpperMap() {
-  std::array<uint8_t, 256> map{};
-  for (int c = 0; c < 256; ++c) map[c] = static_cast<uint8_t>(c);
-  for (int c = 'a'; c <= 'z'; ++c) map[c] = static_cast<uint8_t>(c - 0x20);
-  // Latin-1 block: à..þ to À..Þ, except the division sign (F7), which has no capital.
-  for (int c = 0xE0; c <= 0xFE; ++c) {
-    if (c != 0xF7) map[c] = static_cast<uint8_t>(c - 0x20);
-  }
-  map[0x9A] = 0x8A;  // š Š
-  map[0x9C] = 0x8C;  // œ Œ
-  map[0x9E] = 0x8E;  // ž Ž
-  map[0xFF] = 0x9F;  // ÿ Ÿ
-  return map;
-}
-
-constexpr std::array<uint8_t, 256> kUpper = makeUpperMap();
+constexpr const std::array<uint8_t, 256>& kUpper = detail::kUpperAnsi;
 
 // One pass over both texts, each ending at its first zero byte or at its end; the same result as
 // cutting both at their zeros first and comparing what is left.
@@ -48,10 +33,6 @@ int compareMapped(std::string_view a, std::string_view b, Map map) {
 }
 
 }  // namespace
-
-uint8_t upperAnsi(uint8_t c) {
-  return kUpper[c];
-}
 
 void upperAnsiInPlace(std::string& text) {
   for (char& c : text) c = static_cast<char>(kUpper[static_cast<uint8_t>(c)]);

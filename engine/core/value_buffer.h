@@ -1,6 +1,8 @@
 // The raw value of one cell, passed between row sets and handlers. Values up to 16 bytes live in
 // the buffer itself; longer ones in a heap block it owns; or the buffer borrows bytes that another
-// object (usually a handler) holds, which stay valid only until that object changes.
+// object (usually a handler) holds, which stay valid only until that object changes. A heap block
+// outlives the value it was made for and serves the next long value that fits, so that a buffer
+// read into again and again (a sort key, a scan) allocates only for its longest values.
 #pragma once
 
 #include <cstddef>
@@ -23,7 +25,7 @@ class ValueBuffer {
   ValueBuffer& operator=(const ValueBuffer& other);
   ValueBuffer(ValueBuffer&& other) noexcept;
   ValueBuffer& operator=(ValueBuffer&& other) noexcept;
-  ~ValueBuffer() { freeHeap(); }
+  ~ValueBuffer() { delete[] block_; }
 
   const uint8_t* data() const { return data_; }
   int16_t length() const { return length_; }
@@ -39,8 +41,7 @@ class ValueBuffer {
   void clear();
   // Refers to length bytes at data without copying them.
   void borrow(const void* data, size_t length);
-  // Copies length bytes: inline up to 16 bytes, else into a heap block (the buffer's own block
-  // again when it is large enough, so that a buffer reused for many reads allocates rarely).
+  // Copies length bytes: inline up to 16 bytes, else into the buffer's heap block.
   void copyFrom(const void* data, size_t length);
   void copyFrom(std::string_view bytes) { copyFrom(bytes.data(), bytes.size()); }
   // Room for length bytes, inline or on the heap as copyFrom; the contents are undefined.
@@ -65,7 +66,7 @@ class ValueBuffer {
   template <typename T>
   void set(const T& value) {
     static_assert(sizeof(T) <= kInlineSize);
-    if (heapOwned_) freeHeap();
+    heapOwned_ = false;
     std::memcpy(inline_, &value, sizeof(T));
     data_ = inline_;
     length_ = static_cast<int16_t>(sizeof(T));
@@ -73,17 +74,15 @@ class ValueBuffer {
 
  private:
   static void checkLength(size_t length);
-  void freeHeap();
-
-  // The heap block for a length, or null when a new one is needed.
-  uint8_t* reusableBlock(size_t length) const;
-  uint8_t* newBlock(size_t length);
+  // Makes the heap block hold at least length bytes; its old contents are lost.
+  uint8_t* blockFor(size_t length);
 
   const uint8_t* data_ = nullptr;
+  // The heap block, in use for the value when heapOwned_, else kept for the next long value.
+  uint8_t* block_ = nullptr;
   int16_t length_ = 0;
-  bool heapOwned_ = false;
-  // Bytes in the heap block while heapOwned.
   uint16_t capacity_ = 0;
+  bool heapOwned_ = false;
   alignas(8) uint8_t inline_[kInlineSize];
 };
 
