@@ -7,6 +7,9 @@ namespace vek {
 
 FilteredList::FilteredList(const ListBox& listBox, const View& searchProps, const View& dataView)
     : listBox_(listBox), searchProps_(searchProps), dataView_(dataView) {
+  for (int16_t p = 0; p < searchProps_.propertyCount(); ++p) {
+    searchIds_.push_back(searchProps_.propertyAt(p));
+  }
   SetView(dataView);
 }
 
@@ -94,8 +97,8 @@ bool FilteredList::matches(int16_t row, std::string_view text) const {
   // Each value read from the row set into one buffer and tested as it would read upper-cased (a
   // property dataView lacks reads as an empty text, which holds no non-empty text).
   RowSet* rowSet = dataView_.rowSet();
-  for (int16_t p = 0; p < searchProps_.propertyCount(); ++p) {
-    if (!rowSet->getCell(row, searchProps_.propertyAt(p), value_)) continue;
+  for (int16_t propId : searchIds_) {
+    if (!rowSet->getCell(row, propId, value_)) continue;
     if (containsAtWordStartUpper(value_.bytes(), text)) return true;
   }
   return false;

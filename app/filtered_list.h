@@ -92,6 +92,8 @@ class FilteredList {
   bool passingKnown_ = false;
   // The prefixes since the last refill, each extending the one before; the last is prefix_.
   std::vector<Narrowed> narrowed_;
+  // The property ids of searchProps, in order (the list of properties never changes).
+  std::vector<int16_t> searchIds_;
   // Where the exact test reads each value; kept so that its block serves every read.
   mutable ValueBuffer value_;
 };
