@@ -7,6 +7,7 @@
 #include "engine/core/error.h"
 #include "engine/io/file_io.h"
 #include "engine/store/free_space_map.h"
+#include "engine/store/store.h"
 
 namespace vek {
 
@@ -20,6 +21,15 @@ Serializer::Serializer(FileIo& file, FreeSpaceMap& oldMap, File* stream, bool wr
 }
 
 Serializer::~Serializer() = default;
+
+StoreCore::SerializerScope::SerializerScope(StoreCore& core, Serializer& serializer) : core_(core) {
+  core_.serializer_ = &serializer;
+}
+
+void StoreCore::SerializerScope::randomAccess(Serializer& serializer) {
+  serializer.setSequential(false);
+  core_.serializer_ = nullptr;
+}
 
 void Serializer::fail(std::string reason) {
   if (failure_.empty()) failure_ = std::move(reason);
