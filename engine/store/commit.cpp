@@ -19,6 +19,7 @@
 #include "engine/store/datafile_format.h"
 #include "engine/store/field.h"
 #include "engine/store/free_space_map.h"
+#include "engine/store/load_walk.h"
 #include "engine/store/serializer.h"
 #include "engine/store/store.h"
 #include "engine/store/table_node.h"
@@ -171,6 +172,9 @@ void CommitWalk::writeColumnBytes(Column& column) {
 
 bool StoreCore::commit(File* stream) {
   if (stream == nullptr && file_.file() == nullptr) return false;
+  // Nothing is written that a load would refuse.
+  std::string unsound = LoadWalk::checkStructure(*root_->field());
+  if (!unsound.empty()) throw EngineError("cannot write the storage: " + unsound);
   std::string text = Field::storedText(root_->field()->describe());
   if (text.size() > datafile::kMaxDescriptionLength) {
     throw EngineError("the structure description is " + std::to_string(text.size()) +

@@ -129,10 +129,8 @@ Storage::~Storage() = default;
 bool Storage::loadFrom(File& stream) {
   if (!core_->load(&stream)) return false;
   if (file_->byteOrderFlag() != 0) {
-    // Every top-level view's handler converts its nested tables; column 0 is the root's own
-    // entry, whose cell refers back to the root.
-    Table& root = *core_->root().rowSet();
-    for (int16_t c = 1; c < root.handlerCount(); ++c) root.handlerAt(c)->toNativeOrder();
+    // Every top-level view's handler converts its nested tables.
+    core_->root().fixByteOrder();
     file_->setByteOrderFlag(0);
   }
   return true;

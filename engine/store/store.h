@@ -47,8 +47,9 @@ class StoreCore {
   // Writes the contents to the stream in the sequential layout, or, without a stream, into the
   // file in the random-access layout (see commit.cpp for the guarantees). Returns whether any
   // Column was changed since it was last loaded or saved. False at once, writing nothing, when
-  // there is no stream and no file. Refused with EngineError when the structure description is
-  // longer than a datafile holds; file failures are raised as FileError.
+  // there is no stream and no file. Refused with EngineError, before anything is written, when the
+  // structure could not be loaded back (a description longer than a datafile holds, a top-level
+  // field that is not a view); file failures are raised as FileError.
   bool commit(File* stream);
   // The sequential layout to a stream; the free-space map is not touched.
   bool commitToStream(File& stream) { return commit(&stream); }

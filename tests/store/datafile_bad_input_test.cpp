@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/core/error.h"
 #include "engine/io/file_io.h"
 #include "engine/store/datafile_format.h"
 #include "tests/store/datafile_test_util.h"
@@ -209,6 +210,21 @@ TEST(DatafileBadInput, CommitWithoutAFileIsRefused) {
   EXPECT_FALSE(storage.commit());
 }
 
+// A structure a load would refuse is never written.
+TEST(DatafileBadInput, CommitRefusesWhatCouldNotBeLoadedBack) {
+  for (const char* text : {"x:I", "a[x:I],y:S", "a[b[x:V]]"}) {
+    SCOPED_TRACE(text);
+    MemoryFile disk;
+    Storage storage(&disk);
+    testing::shape(storage, text);
+    testing::SinkStream out;
+    EXPECT_THROW(storage.commitToStream(out), EngineError);
+    EXPECT_THROW(storage.commit(), EngineError);
+    EXPECT_TRUE(out.bytes.empty());
+    EXPECT_TRUE(disk.bytes().empty());
+  }
+}
+
 // After a failed load from its own file, a commit must not write over what could not be read.
 TEST(DatafileBadInput, FailedLoadProtectsTheFileFromTheNextCommit) {
   Bytes damaged = richFile();
@@ -227,16 +243,27 @@ TEST(DatafileBadInput, FailedLoadProtectsTheFileFromTheNextCommit) {
 
 // Nesting as deep as a description allows does not reach the call stack.
 TEST(DatafileBadInput, DeepNestingLoadsAndCommits) {
-  const int depth = 8000;
-  std::string text;
-  for (int i = 0; i < depth; ++i) text += "a[";
-  text += "x:I";
-  text += std::string(depth, ']');
-  Bytes bytes = header() + describe(text) + Bytes(depth, 0x81) + Bytes{0x80};
+  auto nested = [](int depth, bool closed) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += "a[";
+    text += "x:I";
+    if (closed) text += std::string(size_t(depth), ']');
+    return header() + describe(text) + Bytes(size_t(depth), 0x81) + Bytes{0x80};
+  };
+  const Bytes deepest = nested(10921, true);  // the longest description that closes every view
   Storage storage;
-  ForwardStream in(bytes);
+  ForwardStream in(deepest);
   ASSERT_TRUE(storage.loadFrom(in)) << storage.loadError();
-  EXPECT_EQ(hex(testing::sequentialBytes(storage)), hex(bytes));
+  EXPECT_EQ(hex(testing::sequentialBytes(storage)), hex(deepest));
+
+  // Without its closing brackets a description nests half as deep again; printed back with them
+  // it no longer fits a datafile, so a commit refuses it before writing anything.
+  Storage unclosed;
+  ForwardStream more(nested(16382, false));
+  ASSERT_TRUE(unclosed.loadFrom(more)) << unclosed.loadError();
+  testing::SinkStream out;
+  EXPECT_THROW(unclosed.commitToStream(out), EngineError);
+  EXPECT_TRUE(out.bytes.empty());
 }
 
 // Random damage to sound datafiles in both layouts: every load either fails cleanly or gives a

@@ -3,6 +3,8 @@
 // state stays intact until the header changes, and the file ends at its last used byte.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdio>
 #include <iostream>
 #include <utility>
 
@@ -271,6 +273,90 @@ TEST(DatafileCommit, MemosKeepTheirPlaceUntilChanged) {
   EXPECT_EQ(again[3][notes].asBytes().bytes()[0], '#');
   EXPECT_EQ(again[6][notes].asBytes().bytes(), std::string(900, 'L'));
   EXPECT_EQ(again[1][notes].asBytes().bytes(), std::string(101, 'B'));
+}
+
+// Every type through a datafile of the other byte order: written from a storage whose own file
+// is in that order, then read from a stream (converted) and from its own file (kept).
+TEST(DatafileCommit, OtherByteOrderRoundTrip) {
+  Storage native;
+  testing::buildRich(native);
+  const std::string expected = dumpStorage(native);
+
+  Bytes swappedEmpty = {0x4C, 0x4A, 0x1A, 0x80, 0, 0, 0, 0, 0x80, 0x80};
+  if (std::endian::native == std::endian::big) swappedEmpty[0] = 0x4A, swappedEmpty[1] = 0x4C;
+  MemoryFile disk(swappedEmpty);
+  Storage swapped(&disk);
+  ASSERT_EQ(swapped.fileIo().byteOrderFlag(), 1);
+  testing::buildRich(swapped);
+  EXPECT_EQ(dumpStorage(swapped), expected);
+  const Bytes stream = testing::sequentialBytes(swapped);
+  EXPECT_EQ(stream[0], swappedEmpty[0]);
+  EXPECT_NE(stream, testing::sequentialBytes(native));
+
+  Storage converted;
+  ForwardStream in(stream);
+  ASSERT_TRUE(converted.loadFrom(in)) << converted.loadError();
+  EXPECT_EQ(converted.fileIo().byteOrderFlag(), 0);
+  EXPECT_EQ(dumpStorage(converted), expected);
+  EXPECT_EQ(hex(testing::sequentialBytes(converted)), hex(testing::sequentialBytes(native)));
+
+  swapped.commit();
+  Storage kept(&disk);
+  ASSERT_EQ(kept.loadError(), "");
+  EXPECT_EQ(kept.fileIo().byteOrderFlag(), 1);
+  EXPECT_EQ(dumpStorage(kept), expected);
+}
+
+// A storage on its own file that takes new contents from a stream writes them into space its file
+// does not use yet.
+TEST(DatafileCommit, LoadFromAStreamThenCommitIntoTheOwnFile) {
+  MemoryFile disk;
+  {
+    Storage storage(&disk);
+    testing::buildRich(storage);
+    storage.commit();
+  }
+  const Bytes before = disk.bytes();
+  Storage other;
+  testing::shape(other, "n[v:I]");
+  testing::appendRow(other.viewRef("n").asView(), intKeyRow(IntProperty("v"), 77));
+
+  Storage storage(&disk);
+  ForwardStream in(testing::sequentialBytes(other));
+  ASSERT_TRUE(storage.loadFrom(in));
+  EXPECT_TRUE(storage.commit());
+  EXPECT_TRUE(std::equal(before.begin() + 8, before.end(), disk.bytes().begin() + 8));
+  Storage reloaded(&disk);
+  EXPECT_EQ(dumpStorage(reloaded), "n[v:I] n[(v=77)]");
+}
+
+// On a real disk file: made when missing, committed with its syncs, opened again read-only, where
+// a commit is refused by the file and leaves it as it was.
+TEST(DatafileCommit, DiskFileRoundTrip) {
+  std::string path = std::string(VEK_BINARY_DIR) + "/datafile_commit_test.vek";
+  std::remove(path.c_str());
+  std::string expected;
+  {
+    Storage storage(path, true);
+    EXPECT_NE(storage.loadError(), "");  // a new, empty file is no datafile yet
+    testing::buildRich(storage);
+    expected = dumpStorage(storage);
+    EXPECT_TRUE(storage.commit());
+  }
+  Storage reader(path, false);
+  ASSERT_EQ(reader.loadError(), "");
+  EXPECT_EQ(dumpStorage(reader), expected);
+  change(reader);
+  try {
+    reader.commit();
+    ADD_FAILURE() << "a read-only file took a commit";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.cause(), FileError::accessDenied);
+  }
+  Storage again(path, false);
+  EXPECT_EQ(dumpStorage(again), expected);
+  EXPECT_THROW(Storage(path + ".missing", false), FileError);
+  std::remove(path.c_str());
 }
 
 // A random-access file after ten commits that each change one column of a 10,000-row table,

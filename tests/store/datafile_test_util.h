@@ -45,6 +45,7 @@ class ForwardStream : public File {
   explicit ForwardStream(Bytes bytes) : bytes_(std::move(bytes)) {}
   uint32_t read(void* buffer, uint32_t count) override {
     uint32_t n = std::min<uint32_t>(count, uint32_t(bytes_.size() - at_));
+    if (n == 0) return 0;
     std::memcpy(buffer, bytes_.data() + at_, n);
     at_ += n;
     return n;
