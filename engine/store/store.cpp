@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/error.h"
 #include "engine/core/property.h"
 #include "engine/core/table.h"
 #include "engine/io/file.h"
@@ -78,6 +79,9 @@ bool StoreCore::load(File* stream) {
     if (serializer.failed()) return loadFailed(serializer.failure(), fromFile);
     if (fromFile) freeSpace_ = serializer.takeNewMap();
     return true;
+  } catch (const EngineError& error) {
+    // A refusal of the engine's own, met while building the tables: the data is not sound.
+    return loadFailed(error.what(), fromFile);
   } catch (const std::exception& error) {
     loadFailedByException(error.what(), fromFile);
     throw;
@@ -108,8 +112,9 @@ void StoreCore::loadFailedByException(const char* what, bool fromFile) {
 void StoreCore::protectFile() {
   auto map = std::make_unique<FreeSpaceMap>();
   uint32_t length = file_.file()->length();
-  if (length > datafile::kHeaderSize)
+  if (length > datafile::kHeaderSize) {
     map->markUsed(datafile::kHeaderSize, length - datafile::kHeaderSize);
+  }
   freeSpace_ = std::move(map);
 }
 

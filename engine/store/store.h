@@ -36,7 +36,8 @@ class StoreCore {
   // reads only the structure area now and every Column when first needed). False, with
   // loadError(), when the data is not a sound datafile: the storage is then empty, except that a
   // stream holding the random-access layout is refused before anything changes. File errors are
-  // raised as FileError, and the storage is then empty too.
+  // raised as FileError (and other failures, such as running out of memory, as they come), and
+  // the storage is then empty too.
   //
   // A load from the file leaves the free-space map describing that file; after a failed one the
   // map keeps every byte the file holds, so that a later commit cannot overwrite what could not
