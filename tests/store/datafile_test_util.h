@@ -177,7 +177,7 @@ inline void buildRich(Storage& storage) {
     for (int p = 0; p < i % 3; ++p) {
       OwnedRow pet;
       pet[kind].setString(p == 0 ? "cat" : "dog");
-      pet[legs].setInt(4 - p);
+      pet[legs].setInt(p == 0 ? 4 : 40000);  // 32 bits: nested numbers follow the byte order
       appendRow(petsOf, pet);
     }
   }
