@@ -127,7 +127,33 @@ Column* TableNode::existingColumn(int16_t column) const {
   return columns_[size_t(column)].get();
 }
 
+std::unique_ptr<Column> TableNode::takeColumn(int16_t column) {
+  if (column < 0 || size_t(column) >= columns_.size()) return nullptr;
+  return std::move(columns_[size_t(column)]);
+}
+
 // Shape
+
+std::unique_ptr<Field> TableNode::replaceShape(Field* field,
+                                               std::vector<std::unique_ptr<Column>> columns,
+                                               std::unique_ptr<Field> tree) {
+  const int16_t rows = rowSet_ != nullptr ? rowSet_->rowCount() : 0;
+  columns_ = std::move(columns);
+  field_ = field;
+  std::unique_ptr<Field> old;
+  if (tree) {
+    old = std::move(rootField_);
+    rootField_ = std::move(tree);
+  }
+  columns_.resize(size_t(field_->columnCount()));
+  for (int16_t c = 0; c < columnCount(); ++c) {
+    if (columns_[size_t(c)]) continue;
+    Column& column = columnAt(c);
+    if (isViewColumn(c)) column.resetZeroed(cellBytes(rows));
+  }
+  buildRowSet();
+  return old;
+}
 
 void TableNode::setRootStructure(std::string_view storedText) {
   parent_ = this;
