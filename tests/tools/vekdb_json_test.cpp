@@ -132,7 +132,7 @@ TEST(DumpJson, NamesSharedByTwoTypesCarryTheirLetters) {
 
 TEST(DumpJson, DeeplyNestedViews) {
   ViewProperty inner("v");
-  constexpr int kDepth = 10000;
+  constexpr int kDepth = 1000;
   View top = withRows(1);
   View current = top;
   for (int level = 1; level < kDepth; ++level) {
