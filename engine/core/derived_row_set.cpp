@@ -3,8 +3,9 @@
 namespace vek {
 
 DerivedRowSet::DerivedRowSet(RowSet* inner) : inner_(inner) {
-  inner_->addRef();
+  // Registering may fail for want of memory; the reference is taken only once nothing else can.
   inner_->registerDependent(this);
+  inner_->addRef();
 }
 
 DerivedRowSet::~DerivedRowSet() {

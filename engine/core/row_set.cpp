@@ -54,11 +54,10 @@ int RowSet::compareRows(int16_t row, const RowHandle& other) {
   int16_t columns = handlerCount();
   for (int16_t i = 0; i < columns; ++i) {
     PropHandler* handler = handlerAt(i);
-    int16_t mapped = mapRow(row, columnOwner(i));
     if (!other.rowSet()->getCell(other.row(), handler->propId(), value)) {
       handler->defaultValue(value);
     }
-    int result = handler->compareValue(mapped, value);
+    int result = compareColumnValue(row, i, value);
     if (result != 0) return result;
   }
   return 0;
@@ -244,7 +243,27 @@ void RowSet::setRow(int16_t row, const RowHandle& source) {
 }
 
 void RowSet::getColumnValue(int16_t row, int16_t column, ValueBuffer& out) {
-  handlerAt(column)->getValue(mapRow(row, columnOwner(column)), out);
+  int16_t mapped = ownerRow(row, column);
+  if (mapped < 0) {
+    handlerAt(column)->defaultValue(out);
+  } else {
+    handlerAt(column)->getValue(mapped, out);
+  }
+}
+
+int RowSet::compareColumnValue(int16_t row, int16_t column, const ValueBuffer& value) {
+  PropHandler* handler = handlerAt(column);
+  int16_t mapped = ownerRow(row, column);
+  if (mapped >= 0) return handler->compareValue(mapped, value);
+  ValueBuffer empty;
+  handler->defaultValue(empty);
+  return compareForType(PropertyRegistry::instance().type(handler->propId()), empty, value);
+}
+
+int16_t RowSet::ownerRow(int16_t row, int16_t column) {
+  RowSet* owner = columnOwner(column);
+  int16_t mapped = mapRow(row, owner);
+  return mapped < owner->rowCount() ? mapped : -1;
 }
 
 void RowSet::registerDependent(RowSet* dependent) {

@@ -117,10 +117,16 @@ class RowSet {
   // refused with EngineError.
   int16_t findHandler(int16_t propId, bool create);
   // Copies every value of source into row, creating missing columns; columns source lacks get
-  // their empty value. The row count does not change.
-  void setRow(int16_t row, const RowHandle& source);
-  // The value of column at row, read from its handler in the column owner's row numbers.
+  // their empty value. The row count does not change. Virtual so that derived views can keep
+  // their own rules for writes (read-only views ignore it, projections write their parent).
+  virtual void setRow(int16_t row, const RowHandle& source);
+  // The value of column at row, read from its handler in the column owner's row numbers. A row
+  // that maps to no row of the owner (a view over a sorted view is not told of changes beneath
+  // it) reads as the column's empty value, so that no handler is read outside its rows.
   void getColumnValue(int16_t row, int16_t column, ValueBuffer& out);
+  // The handler's comparison of column at row against value, with the same rule for a row that
+  // maps to no row of the owner.
+  int compareColumnValue(int16_t row, int16_t column, const ValueBuffer& value);
 
   void registerDependent(RowSet* dependent);
   // Moves the last dependent into the leaving one's place, so the order of the others may change.
@@ -139,12 +145,20 @@ class RowSet {
   // Forgets the last handler search; for row sets whose handler list is rebuilt.
   void resetHandlerCache() { cachedProp_ = -1; }
 
+  // Makes the missing column of propId, for findHandler and for the columns a change copies in:
+  // adds handler (already checked to exist for the type letter) and fills it with the empty value
+  // for every row; returns its column index. A derived view that keeps no columns of its own and
+  // numbers its rows differently from the row set beneath it overrides this to make the column
+  // beneath it instead, so that the new column holds a value for every row there.
+  virtual int16_t addColumn(int16_t propId, std::unique_ptr<PropHandler> handler);
+
  private:
   // Makes, before anything changes, every column of source that this row set lacks, so that a
   // refused type letter leaves the row set as it was.
   void addColumnsOf(RowSet* source);
-  int16_t addColumn(int16_t propId, std::unique_ptr<PropHandler> handler);
   std::unique_ptr<PropHandler> newHandler(int16_t propId);
+  // The row of the column owner that row maps to, or -1 when it maps to none of its rows.
+  int16_t ownerRow(int16_t row, int16_t column);
   void checkRow(int16_t row, const char* operation);
 
   int32_t refCount_ = 0;

@@ -66,6 +66,54 @@ class View {
   // when this view is not beneath the row's row set.
   int16_t indexOf(const RowHandle& row) const { return row.rowSet()->mapRow(row.row(), rowSet_); }
 
+  // The view operations (view_ops.cpp). Structure views (views whose list of properties is the
+  // information) name sort keys and projection lists; key rows (usually OwnedRows) name the
+  // properties to match and hold the values to match.
+
+  // The first row at or after start whose value of every key property equals the key's, by the
+  // key's own comparison (texts without regard to case); a property the view lacks counts as its
+  // empty value. -1 when no row matches. A negative start is refused with EngineError.
+  int16_t find(const RowHandle& key, int16_t start = 0) const;
+  // Grows the view with rows of empty values, or shrinks it from the end. growBy is accepted for
+  // the callers that pass it and ignored.
+  void setSize(int count, int growBy = 0);
+  // Grows the view to index + 1 rows when needed, then copies row into row index.
+  void setAt(int16_t index, const RowHandle& row);
+  // Appends a copy of row; its index, or -1 when the view did not grow (a read-only view).
+  int16_t add(const RowHandle& row);
+  // The column of the property, made (empty for every row) when the view lacks it.
+  int16_t addProperty(const Property& prop);
+
+  // Structure views: new in-memory tables without rows.
+  static View structureOf(const Property& prop);
+  static View structureOf(const Property& first, const Property& second);
+  // This view's properties, in order.
+  View cloneStructure() const;
+  // This view's properties followed by prop (unless the view has it already).
+  View followedBy(const Property& prop) const;
+
+  // Derived views. Each holds its own reference on this view's row set and follows its changes;
+  // when one cannot be built (memory exhausted), the result is a view on a new empty table.
+  //
+  // Every row once, ascending by the properties of keys that this view has (in keys' order), ties
+  // broken by this view's other properties in column order; the keys are its first columns. A
+  // sorted view is read-only, and views built over it are not told of changes beneath it.
+  View sortOn(const View& keys) const;
+  // The rows equal to the key on every key property, in this view's order.
+  View select(const RowHandle& key) const;
+  // The rows whose value of each property of low is not below low's, and of each property of high
+  // not above high's, in this view's order; a bound row without properties sets no bound.
+  View selectRange(const RowHandle& low, const RowHandle& high) const;
+  // The properties of list that this view has, in list's order.
+  View project(const View& list) const;
+  // This view's properties that list lacks, in this view's order.
+  View projectWithout(const View& list) const;
+
+  // The structure description, such as [author:S,id:I,books[title:S,year:I]]: a subview property
+  // is described by the union of the structures of all its subviews, a name met with two type
+  // letters at one level by the type "?".
+  std::string description() const;
+
  private:
   RowSet* rowSet_;
 };

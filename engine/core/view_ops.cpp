@@ -1,0 +1,138 @@
+// The view operations: searching by key, growing and shrinking, appending rows, structure views,
+// the derived views and the structure description. Each works through the RowSet interface, so
+// it applies unchanged to tables and to derived views.
+#include <new>
+#include <string>
+
+#include "engine/core/error.h"
+#include "engine/core/owned_row.h"
+#include "engine/core/structure_catalog.h"
+#include "engine/core/table.h"
+#include "engine/core/view.h"
+#include "engine/views/projection.h"
+#include "engine/views/selection.h"
+#include "engine/views/sorted_view.h"
+
+namespace vek {
+namespace {
+
+// Builds a derived view, or gives a view on a new empty table when memory runs out on the way
+// (the half-built views have released what they took by then).
+template <typename Build>
+View derive(Build build) {
+  try {
+    return build();
+  } catch (const std::bad_alloc&) {
+    return View();
+  }
+}
+
+}  // namespace
+
+int16_t View::find(const RowHandle& key, int16_t start) const {
+  if (start < 0) throw EngineError("find: a start row of " + std::to_string(start) + " is refused");
+  // A private copy: its in-memory handlers compare, and the caller's key may change meanwhile.
+  OwnedRow copy(key);
+  RowSet* keys = copy.rowSet();
+  int16_t columns = keys->handlerCount();
+  int16_t rows = rowCount();
+  ValueBuffer value;
+  for (int16_t row = start; row < rows; ++row) {
+    bool match = true;
+    for (int16_t i = 0; i < columns && match; ++i) {
+      PropHandler* handler = keys->handlerAt(i);
+      if (!rowSet_->getCell(row, handler->propId(), value)) handler->defaultValue(value);
+      match = handler->compareValue(0, value) == 0;
+    }
+    if (match) return row;
+  }
+  return -1;
+}
+
+void View::setSize(int count, int) {
+  // A row set with dependents is resized through insertRows and removeRows even without columns,
+  // so that the views built over it hear of the rows.
+  if (propertyCount() == 0 && !rowSet_->hasDependents()) {
+    rowSet_->setRowCount(count);
+    return;
+  }
+  int rows = rowCount();
+  if (count > rows) {
+    OwnedRow empty;
+    rowSet_->insertRows(static_cast<int16_t>(rows), empty, checkedRowCount(count - rows));
+  } else if (count < rows) {
+    rowSet_->removeRows(checkedRowCount(count), static_cast<int16_t>(rows - count));
+  }
+}
+
+void View::setAt(int16_t index, const RowHandle& row) {
+  if (index >= rowCount()) setSize(index + 1);
+  rowSet_->setRow(index, row);
+}
+
+int16_t View::add(const RowHandle& row) {
+  int16_t index = rowCount();
+  setSize(index + 1);
+  if (rowCount() <= index) return -1;
+  rowSet_->setRow(index, row);
+  return index;
+}
+
+int16_t View::addProperty(const Property& prop) {
+  return rowSet_->findHandler(prop.id(), true);
+}
+
+View View::structureOf(const Property& prop) {
+  View structure;
+  structure.addProperty(prop);
+  return structure;
+}
+
+View View::structureOf(const Property& first, const Property& second) {
+  View structure = structureOf(first);
+  structure.addProperty(second);
+  return structure;
+}
+
+View View::cloneStructure() const {
+  View structure;
+  int16_t columns = propertyCount();
+  for (int16_t i = 0; i < columns; ++i) structure.addProperty(Property(propertyAt(i)));
+  return structure;
+}
+
+View View::followedBy(const Property& prop) const {
+  View structure = cloneStructure();
+  structure.addProperty(prop);
+  return structure;
+}
+
+View View::sortOn(const View& keys) const {
+  return derive([&] {
+    View ordered(new Projection(rowSet_, keys.rowSet(), true));
+    return View(new SortedView(ordered.rowSet()));
+  });
+}
+
+View View::select(const RowHandle& key) const {
+  return derive([&] { return View(new Selection(rowSet_, key, key)); });
+}
+
+View View::selectRange(const RowHandle& low, const RowHandle& high) const {
+  return derive([&] { return View(new Selection(rowSet_, low, high)); });
+}
+
+View View::project(const View& list) const {
+  return derive([&] { return View(new Projection(rowSet_, list.rowSet(), false)); });
+}
+
+View View::projectWithout(const View& list) const {
+  return derive([&] { return View(new Projection(rowSet_, rowSet_, false, list.rowSet())); });
+}
+
+std::string View::description() const {
+  StructureCatalog catalog;
+  return catalog.describe(*this);
+}
+
+}  // namespace vek

@@ -1,0 +1,142 @@
+#include "engine/views/projection.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "engine/core/error.h"
+#include "engine/core/held_value.h"
+#include "engine/core/owned_row.h"
+#include "engine/core/property.h"
+#include "engine/core/view.h"
+
+namespace vek {
+
+Projection::Projection(RowSet* parent, RowSet* list, bool showOthers, RowSet* exclude)
+    : DerivedRowSet(parent), listedOnly_(!showOthers) {
+  auto shown = [this](int16_t index) {
+    return std::find(propertyMap_.begin(), propertyMap_.end(), index) != propertyMap_.end();
+  };
+  int16_t listed = list->handlerCount();
+  for (int16_t i = 0; i < listed; ++i) {
+    int16_t propId = list->handlerAt(i)->propId();
+    int16_t index = parent->findHandler(propId, false);
+    if (index < 0 || shown(index)) continue;
+    if (exclude != nullptr && exclude->findHandler(propId, false) >= 0) continue;
+    propertyMap_.push_back(index);
+  }
+  if (showOthers) {
+    // Every parent column once, so that positions past the map are the parent's later columns.
+    int16_t columns = parent->handlerCount();
+    for (int16_t i = 0; i < columns; ++i) {
+      if (!shown(i)) propertyMap_.push_back(i);
+    }
+  }
+}
+
+void Projection::insertRows(int16_t position, const RowHandle& source, int16_t count) {
+  KeepAlive keepSource(source.rowSet());
+  if (position >= 0 && position <= rowCount()) showNewColumnsOf(source.rowSet());
+  inner()->insertRows(position, source, count);
+}
+
+void Projection::removeRows(int16_t position, int16_t count) {
+  inner()->removeRows(position, count);
+}
+
+void Projection::moveRow(int16_t from, int16_t to) {
+  inner()->moveRow(from, to);
+}
+
+int16_t Projection::handlerCount() {
+  return listedOnly_ ? static_cast<int16_t>(propertyMap_.size()) : inner()->handlerCount();
+}
+
+PropHandler* Projection::handlerAt(int16_t column) {
+  return inner()->handlerAt(parentColumn(column));
+}
+
+RowSet* Projection::columnOwner(int16_t column) {
+  return inner()->columnOwner(parentColumn(column));
+}
+
+int16_t Projection::addHandler(const Property& prop, std::unique_ptr<PropHandler> handler) {
+  int16_t index = inner()->addHandler(prop, std::move(handler));
+  if (!listedOnly_ || index < 0) return index;
+  propertyMap_.push_back(index);
+  return static_cast<int16_t>(propertyMap_.size() - 1);
+}
+
+bool Projection::getCell(int16_t row, int16_t propId, ValueBuffer& out) {
+  if (findHandler(propId, false) < 0) return false;
+  return inner()->getCell(row, propId, out);
+}
+
+void Projection::setCell(int16_t row, int16_t propId, const ValueBuffer& value) {
+  if (listedOnly_ && row >= 0 && row < rowCount() && inner()->findHandler(propId, false) < 0) {
+    findHandler(propId, true);
+  }
+  inner()->setCell(row, propId, value);
+}
+
+void Projection::setRow(int16_t row, const RowHandle& source) {
+  KeepAlive keepSource(source.rowSet());
+  if (row >= 0 && row < rowCount()) showNewColumnsOf(source.rowSet());
+  inner()->setRow(row, source);
+}
+
+void Projection::setRowCount(int count) {
+  if (inner()->handlerCount() == 0) {
+    inner()->setRowCount(count);
+    return;
+  }
+  int16_t target = checkedRowCount(count);
+  int16_t rows = rowCount();
+  if (target > rows) {
+    OwnedRow empty;
+    inner()->insertRows(rows, empty, static_cast<int16_t>(target - rows));
+  } else if (target < rows) {
+    inner()->removeRows(target, static_cast<int16_t>(rows - target));
+  }
+}
+
+int16_t Projection::addColumn(int16_t propId, std::unique_ptr<PropHandler>) {
+  // The handler made here only proved the type letter; the parent makes its own, filled for
+  // every one of its rows.
+  int16_t index = inner()->findHandler(propId, true);
+  int16_t position = positionOf(index);
+  if (position >= 0) return position;
+  propertyMap_.push_back(index);
+  return static_cast<int16_t>(propertyMap_.size() - 1);
+}
+
+int16_t Projection::parentColumn(int16_t column) const {
+  return column >= 0 && static_cast<size_t>(column) < propertyMap_.size() ? propertyMap_[column]
+                                                                          : column;
+}
+
+int16_t Projection::positionOf(int16_t parentIndex) const {
+  auto at = std::find(propertyMap_.begin(), propertyMap_.end(), parentIndex);
+  if (at != propertyMap_.end()) return static_cast<int16_t>(at - propertyMap_.begin());
+  if (!listedOnly_ && static_cast<size_t>(parentIndex) >= propertyMap_.size()) return parentIndex;
+  return -1;
+}
+
+void Projection::showNewColumnsOf(RowSet* source) {
+  if (!listedOnly_ || source == this) return;
+  std::vector<int16_t> missing;
+  int16_t columns = source->handlerCount();
+  for (int16_t i = 0; i < columns; ++i) {
+    int16_t propId = source->handlerAt(i)->propId();
+    if (inner()->findHandler(propId, false) >= 0) continue;
+    Property prop(propId);
+    if (!createHandler(prop.type())) {
+      throw EngineError(std::string("no column handler exists for type '") + prop.type() +
+                        "' of property '" + prop.name() + "'");
+    }
+    missing.push_back(propId);
+  }
+  for (int16_t propId : missing) findHandler(propId, true);
+}
+
+}  // namespace vek

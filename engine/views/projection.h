@@ -1,0 +1,63 @@
+// Projection: the rows of a parent row set unchanged, with another list of properties (a subset,
+// or all of them in another order). It copies no values; it keeps, per position, the index of the
+// parent's handler shown there. Changes through it are made to the parent, so that every row set
+// built over the parent hears of them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/derived_row_set.h"
+
+namespace vek {
+
+class Projection : public DerivedRowSet {
+ public:
+  // Shows the properties of list that parent has, in list's order, leaving out those of exclude
+  // (when given). With showOthers, every other parent property follows in the parent's order, and
+  // properties the parent gains later appear after them; without it the projection is listed-only
+  // and shows exactly its list, plus the properties that changes made through it add.
+  //   project:        (parent, structure, false, nullptr)
+  //   projectWithout: (parent, parent, false, structure)
+  //   sortOn:         (parent, structure, true, nullptr)
+  Projection(RowSet* parent, RowSet* list, bool showOthers, RowSet* exclude = nullptr);
+
+  // Row changes go to the parent (and come back as its change notices), so the columns that the
+  // projection does not show keep the same row count as those it shows.
+  void insertRows(int16_t position, const RowHandle& source, int16_t count) override;
+  void removeRows(int16_t position, int16_t count) override;
+  void moveRow(int16_t from, int16_t to) override;
+  int16_t handlerCount() override;
+  PropHandler* handlerAt(int16_t column) override;
+  RowSet* columnOwner(int16_t column) override;
+  int16_t addHandler(const Property& prop, std::unique_ptr<PropHandler> handler) override;
+  // False for a property the projection does not show, even when the parent has it.
+  bool getCell(int16_t row, int16_t propId, ValueBuffer& out) override;
+  // Writes the parent; a property new to the parent is shown from then on.
+  void setCell(int16_t row, int16_t propId, const ValueBuffer& value) override;
+  void setRow(int16_t row, const RowHandle& source) override;
+  // A parent with columns is grown with empty rows or shrunk from the end, so that its handlers
+  // stay in step; a parent without columns only takes the count.
+  void setRowCount(int count) override;
+
+  bool listedOnly() const { return listedOnly_; }
+
+ protected:
+  // The column is made in the parent; a listed-only projection shows it from then on.
+  int16_t addColumn(int16_t propId, std::unique_ptr<PropHandler> handler) override;
+
+ private:
+  // The parent's handler index shown at a position, and the position showing a parent index.
+  int16_t parentColumn(int16_t column) const;
+  int16_t positionOf(int16_t parentIndex) const;
+  // Before a change through a listed-only projection copies values in: makes the properties that
+  // the parent lacks, so that the projection shows them already while the parent's dependents
+  // hear of the change. A type letter without a handler class is refused before anything changes.
+  void showNewColumnsOf(RowSet* source);
+
+  std::vector<int16_t> propertyMap_;
+  bool listedOnly_;
+};
+
+}  // namespace vek

@@ -1,0 +1,218 @@
+#include "engine/views/sorted_view.h"
+
+#include <utility>
+
+#include "engine/core/property.h"
+#include "engine/core/view.h"
+
+namespace vek {
+
+SortedView::SortedView(RowSet* parent, RowSet* descending) : RowMapView(parent, true) {
+  // The flags are kept even for a parent without rows, so that rows inserted later sort as a
+  // fresh sort would.
+  int16_t positions = parent->handlerCount();
+  descending_.assign(static_cast<size_t>(positions), 0);
+  if (descending != nullptr) {
+    for (int16_t i = 0; i < positions; ++i) {
+      if (descending->findHandler(parent->handlerAt(i)->propId(), false) >= 0) descending_[i] = 1;
+    }
+  }
+  if (rowMap_.size() < 2) return;
+
+  fillKeyCache();
+  std::vector<int16_t> scratch(rowMap_);
+  sort(rowMap_.data(), scratch.data(), rowMap_.size());
+  std::vector<Key>().swap(keyCache_);
+  rebuildReverseMap();
+}
+
+void SortedView::fillKeyCache() {
+  int16_t positions = handlerCount();
+  keyCache_.clear();
+  keyCache_.reserve(static_cast<size_t>(positions));
+  for (int16_t i = 0; i < positions; ++i) {
+    keyCache_.push_back(Key{handlerAt(i), columnOwner(i), ValueBuffer()});
+  }
+}
+
+bool SortedView::precedes(int16_t a, int16_t b) {
+  if (a == b) return false;
+  if (keyCache_.empty() && handlerCount() > 0) {
+    // Asked outside the sort: the keys are gathered for this one comparison.
+    fillKeyCache();
+    bool result = precedes(a, b);
+    std::vector<Key>().swap(keyCache_);
+    return result;
+  }
+  for (size_t k = 0; k < keyCache_.size(); ++k) {
+    Key& key = keyCache_[k];
+    int16_t ownerRows = key.owner->rowCount();
+    int16_t mappedA = inner()->mapRow(a, key.owner);
+    int16_t mappedB = inner()->mapRow(b, key.owner);
+    // A parent that is itself a view over a sorted view may map past what lies beneath it; such
+    // rows read as empty values.
+    if (mappedB >= 0 && mappedB < ownerRows) {
+      key.handler->getValue(mappedB, key.value);
+    } else {
+      key.handler->defaultValue(key.value);
+    }
+    int result;
+    if (mappedA >= 0 && mappedA < ownerRows) {
+      result = key.handler->compareValue(mappedA, key.value);
+    } else {
+      ValueBuffer empty;
+      key.handler->defaultValue(empty);
+      result = compareForType(PropertyRegistry::instance().type(key.handler->propId()), empty,
+                              key.value);
+    }
+    if (result != 0) {
+      if (static_cast<int16_t>(k) > deepestKey_) deepestKey_ = static_cast<int16_t>(k);
+      if (descendingAt(static_cast<int16_t>(k))) result = result < 0 ? 1 : -1;
+      return result < 0;
+    }
+  }
+  deepestKey_ = static_cast<int16_t>(keyCache_.size());
+  return a < b;
+}
+
+void SortedView::compareAndSwap(int16_t* a, size_t i, size_t j) {
+  if (precedes(a[j], a[i])) std::swap(a[i], a[j]);
+}
+
+// Sorts a[0..count) using b, which holds the same entries, as scratch; the result is in a.
+void SortedView::sort(int16_t* a, int16_t* b, size_t count) {
+  switch (count) {
+    case 0:
+    case 1:
+      return;
+    case 2:
+      compareAndSwap(a, 0, 1);
+      return;
+    case 3:
+      compareAndSwap(a, 0, 1);
+      if (precedes(a[2], a[1])) {
+        std::swap(a[1], a[2]);
+        compareAndSwap(a, 0, 1);
+      }
+      return;
+    case 4:
+      compareAndSwap(a, 0, 1);
+      compareAndSwap(a, 2, 3);
+      compareAndSwap(a, 0, 2);
+      compareAndSwap(a, 1, 3);
+      compareAndSwap(a, 1, 2);
+      return;
+    default:
+      break;
+  }
+  size_t half = count / 2;
+  sort(b, a, half);
+  sort(b + half, a + half, count - half);
+  size_t left = 0;
+  size_t right = half;
+  size_t out = 0;
+  while (left < half && right < count) {
+    a[out++] = precedes(b[left], b[right]) ? b[left++] : b[right++];
+  }
+  while (left < half) a[out++] = b[left++];
+  while (right < count) a[out++] = b[right++];
+}
+
+int SortedView::compareRows(int16_t row, const RowHandle& other) {
+  ValueBuffer value;
+  int16_t positions = handlerCount();
+  for (int16_t i = 0; i < positions; ++i) {
+    PropHandler* handler = handlerAt(i);
+    if (!other.rowSet()->getCell(other.row(), handler->propId(), value)) {
+      handler->defaultValue(value);
+    }
+    int result = compareColumnValue(row, i, value);
+    if (result != 0) {
+      if (descendingAt(i)) return result < 0 ? 1 : -1;
+      return result;
+    }
+  }
+  return 0;
+}
+
+std::unique_ptr<ChangeNotice> SortedView::prepareChange(const ChangeNotice&) {
+  return nullptr;
+}
+
+void SortedView::applyChange(const ChangeNotice& notice) {
+  switch (notice.kind) {
+    case ChangeKind::insertRows: {
+      for (int16_t& entry : rowMap_) {
+        if (entry >= notice.row) entry = static_cast<int16_t>(entry + notice.count);
+      }
+      // The new rows are compared as they now stand in the parent: the notice's source row may be
+      // a row of the parent itself, renumbered by the insertion.
+      int16_t at = placeFor(notice.row);
+      std::vector<int16_t> added(static_cast<size_t>(notice.count));
+      for (int16_t i = 0; i < notice.count; ++i) added[i] = static_cast<int16_t>(notice.row + i);
+      rowMap_.insert(rowMap_.begin() + at, added.begin(), added.end());
+      break;
+    }
+    case ChangeKind::removeRows: {
+      int16_t end = static_cast<int16_t>(notice.row + notice.count);
+      size_t kept = 0;
+      for (int16_t entry : rowMap_) {
+        if (entry >= notice.row && entry < end) continue;
+        rowMap_[kept++] = entry >= end ? static_cast<int16_t>(entry - notice.count) : entry;
+      }
+      rowMap_.resize(kept);
+      break;
+    }
+    case ChangeKind::setCell: {
+      int16_t position = inner()->findHandler(notice.propId, false);
+      // A property the parent does not show, or one that has never decided the order of two
+      // rows, cannot move the row.
+      if (position < 0 || position > deepestKey_) return;
+      reposition(notice.row);
+      break;
+    }
+    case ChangeKind::setRow:
+      reposition(notice.row);
+      break;
+    case ChangeKind::moveRow: {
+      // The order of the values stays; only the parent's row numbers change.
+      RowMove move(notice.row, notice.count);
+      if (move.changesNothing()) return;
+      for (int16_t& entry : rowMap_) entry = move.renumber(entry);
+      break;
+    }
+    case ChangeKind::none:
+      return;
+  }
+  rebuildReverseMap();
+  deepestKey_ = positionCount();
+}
+
+int16_t SortedView::placeFor(int16_t p) {
+  // The rows are in order, so the rows that compare below p come first.
+  RowHandle row(inner(), p);
+  int16_t low = 0;
+  int16_t high = rowCount();
+  while (low < high) {
+    int16_t middle = static_cast<int16_t>(low + (high - low) / 2);
+    if (compareRows(middle, row) < 0) {
+      low = static_cast<int16_t>(middle + 1);
+    } else {
+      high = middle;
+    }
+  }
+  return low;
+}
+
+void SortedView::reposition(int16_t p) {
+  int16_t at = positionOf(p);
+  if (at < 0) return;
+  RowHandle row(inner(), p);
+  bool outOfPlace = (at > 0 && compareRows(static_cast<int16_t>(at - 1), row) > 0) ||
+                    (at + 1 < rowCount() && compareRows(static_cast<int16_t>(at + 1), row) < 0);
+  if (!outOfPlace) return;
+  rowMap_.erase(rowMap_.begin() + at);
+  rowMap_.insert(rowMap_.begin() + placeFor(p), p);
+}
+
+}  // namespace vek

@@ -1,0 +1,60 @@
+// SortedView: every row of a parent row set in a new order, kept as a list of parent row numbers.
+// The order is by the parent's properties in its column order (each ascending unless marked
+// descending), then by parent row number. Built once by a merge sort and then maintained by the
+// parent's change notices. Row sets built over a sorted view are not told of changes beneath it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/views/row_map_view.h"
+
+namespace vek {
+
+class SortedView : public RowMapView {
+ public:
+  // The properties of parent that descending has (when given) sort in descending order.
+  explicit SortedView(RowSet* parent, RowSet* descending = nullptr);
+
+  // Compares property by property in the parent's column order, descending ones reversed; a
+  // property other lacks counts as its empty value.
+  int compareRows(int16_t row, const RowHandle& other) override;
+  // None: views over a sorted view are not told of changes beneath it.
+  std::unique_ptr<ChangeNotice> prepareChange(const ChangeNotice& notice) override;
+  void applyChange(const ChangeNotice& notice) override;
+
+  // True when parent row a sorts strictly before parent row b, the row number breaking ties.
+  bool precedes(int16_t a, int16_t b);
+
+  // The highest property position that has decided the order of two rows; the number of
+  // positions once rows compared equal on all of them, and after any change; -1 before any
+  // comparison. A change of a property past it cannot change the order.
+  int16_t deepestKey() const { return deepestKey_; }
+  bool descendingAt(int16_t position) const {
+    return position >= 0 && static_cast<size_t>(position) < descending_.size() &&
+           descending_[position] != 0;
+  }
+
+ private:
+  struct Key {
+    PropHandler* handler;
+    RowSet* owner;
+    ValueBuffer value;
+  };
+
+  // The parent's handler and column owner of every property position, for the sort.
+  void fillKeyCache();
+  void sort(int16_t* a, int16_t* b, size_t count);
+  void compareAndSwap(int16_t* a, size_t i, size_t j);
+  // The first position whose row does not sort below parent row p (rows before it compare below).
+  int16_t placeFor(int16_t p);
+  // Puts parent row p back in order after its values changed.
+  void reposition(int16_t p);
+  int16_t positionCount() { return handlerCount(); }
+
+  std::vector<uint8_t> descending_;
+  std::vector<Key> keyCache_;  // while sorting only
+  int16_t deepestKey_ = -1;
+};
+
+}  // namespace vek

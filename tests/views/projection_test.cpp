@@ -1,0 +1,157 @@
+#include "engine/views/projection.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/owned_row.h"
+#include "engine/core/table.h"
+#include "engine/core/view.h"
+#include "engine/views/sorted_view.h"
+
+namespace vek {
+namespace {
+
+class ProjectionTest : public ::testing::Test {
+ protected:
+  ProjectionTest() {
+    for (int i = 0; i < 3; ++i) {
+      OwnedRow row;
+      row[p1_].setInt(10 + i);
+      row[p2_].setString(std::string("b").append(std::to_string(i)));
+      row[p3_].setInt(30 + i);
+      row[p4_].setString(std::string("d").append(std::to_string(i)));
+      base_.add(row);
+    }
+  }
+
+  static std::vector<std::string> names(const View& v) {
+    std::vector<std::string> out;
+    for (int16_t i = 0; i < v.propertyCount(); ++i) out.push_back(Property(v.propertyAt(i)).name());
+    return out;
+  }
+
+  IntProperty p1_{"pj_p1"};
+  StringProperty p2_{"pj_p2"};
+  IntProperty p3_{"pj_p3"};
+  StringProperty p4_{"pj_p4"};
+  IntProperty p5_{"pj_p5"};
+  View base_;
+};
+
+TEST_F(ProjectionTest, TheThreeKindsShowTheirProperties) {
+  View listed = View::structureOf(p3_, p5_).followedBy(p1_);  // p5 is not in the base
+  struct Case {
+    const char* what;
+    View view;
+    std::vector<std::string> shows;
+  } cases[] = {
+      {"plain", base_.project(listed), {"pj_p3", "pj_p1"}},
+      {"without", base_.projectWithout(View::structureOf(p2_)), {"pj_p1", "pj_p3", "pj_p4"}},
+      {"reordering",
+       View(new Projection(base_.rowSet(), View::structureOf(p3_).rowSet(), true)),
+       {"pj_p3", "pj_p1", "pj_p2", "pj_p4"}},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(names(c.view), c.shows);
+    EXPECT_EQ(c.view.rowCount(), 3);
+    EXPECT_EQ(c.view[2][p1_].asInt(), c.view.columnOf(p1_) >= 0 ? 12 : 0);
+  }
+}
+
+TEST_F(ProjectionTest, PropertiesAddedLaterFollowOnlyInTheReordering) {
+  View reordering(new Projection(base_.rowSet(), View::structureOf(p3_).rowSet(), true));
+  View plain = base_.project(View::structureOf(p3_));
+  base_[1][p5_].setInt(55);
+  EXPECT_EQ(names(reordering),
+            (std::vector<std::string>{"pj_p3", "pj_p1", "pj_p2", "pj_p4", "pj_p5"}));
+  EXPECT_EQ(reordering[1][p5_].asInt(), 55);
+  EXPECT_EQ(names(plain), std::vector<std::string>{"pj_p3"});
+}
+
+TEST_F(ProjectionTest, HiddenPropertiesReadAsAbsent) {
+  View plain = base_.project(View::structureOf(p3_));
+  ValueBuffer value;
+  EXPECT_FALSE(plain.rowSet()->getCell(0, p1_.id(), value));
+  EXPECT_EQ(plain[0][p1_].asInt(), 0);
+  EXPECT_EQ(plain[0][p3_].asInt(), 30);
+}
+
+TEST_F(ProjectionTest, WritesThroughAListedOnlyProjectionGoToTheParent) {
+  View plain = base_.project(View::structureOf(p3_));
+  plain[0][p3_].setInt(99);
+  plain[1][p5_].setInt(5);  // new to the parent: shown from now on
+  plain[2][p1_].setInt(7);  // hidden: written to the parent, still hidden
+  EXPECT_EQ(base_[0][p3_].asInt(), 99);
+  EXPECT_EQ(names(plain), (std::vector<std::string>{"pj_p3", "pj_p5"}));
+  EXPECT_EQ(plain[1][p5_].asInt(), 5);
+  EXPECT_EQ(base_[1][p5_].asInt(), 5);
+  EXPECT_EQ(base_[2][p1_].asInt(), 7);
+  EXPECT_EQ(plain.columnOf(p1_), -1);
+  EXPECT_EQ(base_.propertyCount(), 5);  // no second p1 column in the parent
+
+  // addProperty of a hidden parent property shows the parent's column; it adds none.
+  EXPECT_EQ(plain.addProperty(p1_), 2);
+  EXPECT_EQ(plain[2][p1_].asInt(), 7);
+  EXPECT_EQ(base_.propertyCount(), 5);
+}
+
+// Row changes through a projection that hides columns reach the parent, so the hidden columns keep
+// one value per row and the parent's other dependents hear of them.
+TEST_F(ProjectionTest, RowChangesThroughAProjectionKeepHiddenColumnsInStep) {
+  View plain = base_.project(View::structureOf(p3_));
+  View sorted = base_.sortOn(View::structureOf(p1_));
+  OwnedRow row;
+  row[p3_].setInt(1);
+  row[Property('S', "pj_new")].setString("n");
+  plain.rowSet()->insertRows(0, row, 2);
+  ASSERT_EQ(base_.rowCount(), 5);
+  EXPECT_EQ(base_[0][p1_].asInt(), 0);
+  EXPECT_EQ(base_[1][p3_].asInt(), 1);
+  EXPECT_EQ(plain.propertyCount(), 2);  // pj_new is new to the parent, so it shows
+  EXPECT_EQ(sorted.rowCount(), 5);
+  EXPECT_EQ(sorted[0][p1_].asInt(), 0);
+  EXPECT_EQ(sorted[4][p1_].asInt(), 12);
+
+  plain.rowSet()->moveRow(4, 0);
+  EXPECT_EQ(base_[0][p1_].asInt(), 12);
+  plain.rowSet()->removeRows(1, 2);
+  EXPECT_EQ(base_.rowCount(), 3);
+  EXPECT_EQ(sorted.rowCount(), 3);
+  EXPECT_EQ(base_[1][p1_].asInt(), 10);
+
+  plain.setSize(4);  // through setRowCount for a view whose parent has columns
+  EXPECT_EQ(base_.rowCount(), 4);
+  EXPECT_EQ(base_[3][p2_].asString(), "");
+  View nothing = base_.project(View());
+  nothing.setSize(2);
+  EXPECT_EQ(base_.rowCount(), 2);
+  EXPECT_EQ(base_[1][p2_].asString(), "b0");
+}
+
+TEST_F(ProjectionTest, SetRowThroughAProjectionWritesTheParentRow) {
+  View plain = base_.project(View::structureOf(p3_, p1_));
+  OwnedRow row;
+  row[p1_].setInt(-1);
+  row[p4_].setString("x");  // the parent has it, the projection hides it
+  plain.rowSet()->setRow(1, row);
+  EXPECT_EQ(base_[1][p1_].asInt(), -1);
+  EXPECT_EQ(base_[1][p3_].asInt(), 0);
+  EXPECT_EQ(base_[1][p4_].asString(), "x");
+  EXPECT_EQ(base_.propertyCount(), 4);
+  EXPECT_EQ(plain.propertyCount(), 2);
+}
+
+TEST_F(ProjectionTest, NoticesReachViewsBuiltOverIt) {
+  View plain = base_.project(View::structureOf(p3_, p1_));
+  View sorted(new SortedView(plain.rowSet()));
+  base_[0][p3_].setInt(100);
+  ASSERT_EQ(sorted.rowCount(), 3);
+  EXPECT_EQ(sorted[0][p3_].asInt(), 31);
+  EXPECT_EQ(sorted[2][p3_].asInt(), 100);
+}
+
+}  // namespace
+}  // namespace vek
