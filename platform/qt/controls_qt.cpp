@@ -86,6 +86,7 @@ void Control::setText(std::string_view text) {
       }
       shown = plain;
     }
+    label->setWordWrap(qt::staticWraps(e->tpl.style, shown));
     label->setText(shown);
   } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
     button->setText(toUnicode(text));

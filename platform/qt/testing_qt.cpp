@@ -178,9 +178,19 @@ namespace {
 
 // The list's item cells as assistive technology sees them (a list view is a table of one
 // column; its first children may be headers).
+//
+// The toolkit tells a list's accessible interface of changes to its items only while assistive
+// technology is attached, which it never is on the offscreen platform; there the interface is
+// made afresh for each look, as a screen reader attaching at that moment would see the list.
 QAccessibleInterface* accessibleList(Dialog& dialog, int listId) {
   QWidget* w = widgetOf(dialog, listId);
-  return w != nullptr ? QAccessible::queryAccessibleInterface(w) : nullptr;
+  if (w == nullptr) return nullptr;
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+  if (iface != nullptr && !QAccessible::isActive()) {
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
+    iface = QAccessible::queryAccessibleInterface(w);
+  }
+  return iface;
 }
 
 }  // namespace
