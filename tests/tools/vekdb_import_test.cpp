@@ -50,8 +50,9 @@ TEST(ImportStructure, RefusesTextsItCannotStoreAsWritten) {
       {"a[x:Q]", "has the type 'Q'"},
       {"a[x:V]", "has the type 'V'"},
       {"a[:I]", "a field in view 'a' has no name"},
-      {"a[x:I,X:I]", "view 'a' has property 'x' twice"},
+      {"a[x:I,X:I]", "view 'a' has property 'X' twice"},
       {"a[x:I],A[y:S]", "two top-level views are named 'A'"},
+      {"a[x:I],[y:S]", "a top-level view has no name"},
       {"a[b[2x:I]]", "field 'x' belongs to no view"},
       {std::string("a[x:I]") + '\0', "zero character"},
       {"a[x:S,y:S" + std::string(32767, 'z') + "]", "at most 32767"},
@@ -128,7 +129,9 @@ TEST(ImportRows, FaultsNameFileLineAndColumn) {
   } cases[] = {
       {"a[x:I,s:S]", "x\tzz\n", "f.tsv:1:2: view 'a' has no property \"zz\"; it has x, s"},
       {"a[x:I,s:S]", "x\ts\tx\n", "f.tsv:1:3: \"x\" names the same property as column 1"},
-      {"a[x:I,x:S]", "x\n", "f.tsv:1:1: view 'a' has several properties named \"x\""},
+      {"a[x:I,x:S]", "x\n",
+       "f.tsv:1:1: view 'a' has several properties named \"x\"; name the column with its type: "
+       "\"x:I\" or \"x:S\""},
       {"a[x:I,k[y:I]]", "k\n", "f.tsv:1:1: \"k\" is a subview; a TSV file cannot fill it"},
       {"a[s:S,x:I]", "s\tx\na\t1\nb\tabc\n", "f.tsv:3:2: not an integer: \"abc\" (x)"},
       {"a[x:I]", "x\n\n", "f.tsv:2:1: not an integer: \"\" (x)"},
@@ -137,6 +140,7 @@ TEST(ImportRows, FaultsNameFileLineAndColumn) {
       {"a[x:I]", "x\n2147483648\n", "f.tsv:2:1: integer out of range: \"2147483648\" (x)"},
       {"a[x:F]", "x\n1e39\n", "f.tsv:2:1: not a single-precision number: \"1e39\" (x)"},
       {"a[x:D]", "x\n1,5\n", "f.tsv:2:1: not a number: \"1,5\" (x)"},
+      {"a[x:D]", "x\n+-1\n", "f.tsv:2:1: not a number: \"+-1\" (x)"},
       {"a[x:B]", "x\nabc\n", "f.tsv:2:1: odd number of hex digits: \"abc\" (x)"},
       {"a[x:M]", "x\n0g\n", "f.tsv:2:1: not hex digits: \"0g\" (x)"},
   };

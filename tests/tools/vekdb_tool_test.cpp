@@ -67,6 +67,7 @@ TEST(VekdbTool, BadUsageExitsWith2AndSaysWhy) {
       {{}, "Usage: vekdb COMMAND"},
       {{"frobnicate"}, "vekdb: no command 'frobnicate'"},
       {{"help", "frobnicate"}, "vekdb: help: no command 'frobnicate'"},
+      {{"help", "pack", "unpack"}, "vekdb: help: unexpected argument 'unpack'"},
       {{"pack", "a"}, "vekdb: pack: missing arguments"},
       {{"pack", "a", "b", "c"}, "vekdb: pack: unexpected argument 'c'"},
       {{"pack", "a", "b", "--fast"}, "vekdb: pack: unknown option '--fast'"},

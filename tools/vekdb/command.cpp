@@ -158,8 +158,12 @@ int runTool(std::span<const std::string> args, std::ostream& out, std::ostream& 
     printToolHelp(out);
   } else if (first == "help") {
     const Command* c = findCommand(args[1]);
-    if (c == nullptr || args.size() > 2) {
+    if (c == nullptr) {
       err << "vekdb: help: no command '" << args[1] << "'\n";
+      return exitBadUsage;
+    }
+    if (args.size() > 2) {
+      err << "vekdb: help: unexpected argument '" << args[2] << "'\n";
       return exitBadUsage;
     }
     printCommandHelp(*c, out);

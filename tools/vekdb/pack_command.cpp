@@ -20,7 +20,9 @@ namespace {
 
 void printStats(const PackStats& stats, std::ostream& out) {
   out << "chunks: " << stats.chunks;
-  if (stats.chunks > 0) {
+  if (stats.chunks == 1) {
+    out << " (" << FolderResources::fileName(firstChunkId) << ")";
+  } else if (stats.chunks > 1) {
     out << " (" << FolderResources::fileName(firstChunkId) << " to "
         << FolderResources::fileName(uint16_t(firstChunkId + stats.chunks - 1)) << ")";
   }

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <system_error>
 
 #include "engine/core/collation.h"
@@ -51,15 +52,15 @@ void checkFields(const Field& view) {
     if (f.isView()) {
       // The first subfield is the view's implicit child, which stands for the view's own column.
       for (int i = f.subfieldCount() - 1; i >= 1; --i) pending.push_back(f.subfieldAt(i));
-      // The view's own slot in its owner, and its columns' names.
+      // Two columns of one name (as the engine compares names) and type would be one property.
+      std::set<std::string> keys;
       for (int i = 0; i < f.columnCount(); ++i) {
-        const Field& a = *f.columnAt(i);
-        for (int j = i + 1; j < f.columnCount(); ++j) {
-          const Field& b = *f.columnAt(j);
-          if (columnType(a) == columnType(b) && equalNoCase(a.bareName(), b.bareName())) {
-            throw UsageError("--structure: view " + fieldName(f) + " has property " + fieldName(a) +
-                             " twice");
-          }
+        const Field& column = *f.columnAt(i);
+        std::string key = columnType(column) + column.bareName();
+        upperAnsiInPlace(key);
+        if (!keys.insert(std::move(key)).second) {
+          throw UsageError("--structure: view " + fieldName(f) + " has property " +
+                           fieldName(column) + " twice");
         }
       }
     } else if (f.isGroup()) {
@@ -115,7 +116,10 @@ template <typename T>
 std::optional<T> parseReal(std::string_view cell) {
   if (cell.empty()) return std::nullopt;
   std::string_view text = cell;
-  if (text[0] == '+') text.remove_prefix(1);
+  if (text[0] == '+') {
+    text.remove_prefix(1);
+    if (!text.empty() && text[0] == '-') return std::nullopt;
+  }
   T value{};
   const char* end = text.data() + text.size();
   const auto [stop, ec] = std::from_chars(text.data(), end, value, std::chars_format::general);
@@ -133,7 +137,6 @@ int hexDigit(char c) {
 // The columns of the header, each the index of its column in viewField's column list.
 std::vector<int> mapHeader(const Field& viewField, const TsvTable& table) {
   std::vector<int> mapping;
-  const TsvRow header{1, table.header};
   for (size_t h = 0; h < table.header.size(); ++h) {
     const std::string& name = table.header[h];
     int found = -1;
@@ -161,10 +164,15 @@ std::vector<int> mapHeader(const Field& viewField, const TsvTable& table) {
                          (known.empty() ? "" : "; it has " + known));
     }
     if (byBareName > 1) {
+      std::string choices;
+      for (int c = 0; c < viewField.columnCount(); ++c) {
+        const Field& column = *viewField.columnAt(c);
+        if (column.bareName() != name) continue;
+        choices += (choices.empty() ? "" : " or ") + quoteCell(name + ':' + columnType(column));
+      }
       throw TsvError(table.file, 1, h + 1,
                      "view " + fieldName(viewField) + " has several properties named " +
-                         quoteCell(name) + "; name the column with its type, as in " +
-                         quoteCell(name + ":I"));
+                         quoteCell(name) + "; name the column with its type: " + choices);
     }
     if (columnType(*viewField.columnAt(found)) == 'V') {
       throw TsvError(table.file, 1, h + 1,
@@ -257,16 +265,18 @@ ImportStructure::ImportStructure(std::string text) : text_(std::move(text)) {
                      "' does not read back as written; it reads as '" + shown(readBack) + "'");
   }
   // Subfield 0 is the root's implicit child and subfield 1 the root's own entry "_[_]".
+  std::set<std::string> names;
   for (int i = 2; i < root_->subfieldCount(); ++i) {
     const Field& top = *root_->subfieldAt(i);
     if (!top.isView()) {
       throw UsageError("--structure: top-level field " + fieldName(top) +
                        " is not a view; write it as name[...]");
     }
-    for (const Field* other : views_) {
-      if (equalNoCase(other->bareName(), top.bareName())) {
-        throw UsageError("--structure: two top-level views are named " + fieldName(top));
-      }
+    std::string name = top.bareName();
+    if (name.empty()) throw UsageError("--structure: a top-level view has no name");
+    upperAnsiInPlace(name);
+    if (!names.insert(std::move(name)).second) {
+      throw UsageError("--structure: two top-level views are named " + fieldName(top));
     }
     checkFields(top);
     views_.push_back(&top);
