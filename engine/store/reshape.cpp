@@ -49,8 +49,7 @@ struct HeldMemo {
 
 class Walk {
  public:
-  // Returns the old Field tree, which must outlive every node still to be reshaped.
-  std::unique_ptr<Field> reshapeNode(TableNode& node, Field& field, std::unique_ptr<Field> tree);
+  void reshapeNode(TableNode& node, Field& field);
 
   void run(TableNode& root, std::unique_ptr<Field> newRoot);
 
@@ -64,8 +63,7 @@ class Walk {
   std::vector<Frame> stack_;
 };
 
-std::unique_ptr<Field> Walk::reshapeNode(TableNode& node, Field& field,
-                                         std::unique_ptr<Field> tree) {
+void Walk::reshapeNode(TableNode& node, Field& field) {
   const bool root = node.isRoot();
   Table& table = *node.rowSet();
   const int16_t rows = table.rowCount();
@@ -109,19 +107,17 @@ std::unique_ptr<Field> Walk::reshapeNode(TableNode& node, Field& field,
   for (int16_t i = 0; i < oldColumns; ++i) {
     if (target[size_t(i)] >= 0) columns[size_t(target[size_t(i)])] = node.takeColumn(i);
   }
-  std::unique_ptr<Field> oldTree = node.replaceShape(&field, std::move(columns), std::move(tree));
+  node.replaceShape(&field, std::move(columns));
 
   for (HeldMemo& held : memos) table.handlerAt(held.column)->setValue(held.row, held.value);
-  return oldTree;
 }
 
 void Walk::run(TableNode& root, std::unique_ptr<Field> newRoot) {
   Field& rootField = *newRoot;
-  // Declared before the work so that it goes last: until every node is reshaped (or cleared),
-  // some still refer into it.
-  std::unique_ptr<Field> oldTree;
+  // Kept until the end: until every node is reshaped (or cleared), some still refer into it.
+  const std::unique_ptr<Field> oldTree = root.replaceRootField(std::move(newRoot));
   try {
-    oldTree = reshapeNode(root, rootField, std::move(newRoot));
+    reshapeNode(root, rootField);
     // Column 0 of the root is its own cell, not a nested table.
     stack_.push_back({&root, 1, 0});
     while (!stack_.empty()) {
@@ -141,7 +137,7 @@ void Walk::run(TableNode& root, std::unique_ptr<Field> newRoot) {
       TableNode* child = node.childAt(frame.column, frame.row++);
       // A node made just now has the new shape already, and no rows.
       if (child->field() == &columnField) continue;
-      reshapeNode(*child, columnField, nullptr);
+      reshapeNode(*child, columnField);
       stack_.push_back({child, 0, 0});  // frame is not used after this
     }
   } catch (...) {

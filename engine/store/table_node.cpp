@@ -134,17 +134,15 @@ std::unique_ptr<Column> TableNode::takeColumn(int16_t column) {
 
 // Shape
 
-std::unique_ptr<Field> TableNode::replaceShape(Field* field,
-                                               std::vector<std::unique_ptr<Column>> columns,
-                                               std::unique_ptr<Field> tree) {
+std::unique_ptr<Field> TableNode::replaceRootField(std::unique_ptr<Field> tree) {
+  std::swap(rootField_, tree);
+  return tree;
+}
+
+void TableNode::replaceShape(Field* field, std::vector<std::unique_ptr<Column>> columns) {
   const int16_t rows = rowSet_ != nullptr ? rowSet_->rowCount() : 0;
   columns_ = std::move(columns);
   field_ = field;
-  std::unique_ptr<Field> old;
-  if (tree) {
-    old = std::move(rootField_);
-    rootField_ = std::move(tree);
-  }
   columns_.resize(size_t(field_->columnCount()));
   for (int16_t c = 0; c < columnCount(); ++c) {
     if (columns_[size_t(c)]) continue;
@@ -152,7 +150,6 @@ std::unique_ptr<Field> TableNode::replaceShape(Field* field,
     if (isViewColumn(c)) column.resetZeroed(cellBytes(rows));
   }
   buildRowSet();
-  return old;
 }
 
 void TableNode::setRootStructure(std::string_view storedText) {

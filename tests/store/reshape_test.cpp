@@ -9,6 +9,7 @@
 #include "engine/io/memory_file.h"
 #include "engine/store/column.h"
 #include "engine/store/field.h"
+#include "tests/store/alloc_hook.h"
 #include "tests/store/datafile_test_util.h"
 
 namespace vek {
@@ -286,6 +287,45 @@ TEST(Reshape, MemosHeldOnlyInMemoryKeepTheirValues) {
   ASSERT_TRUE(streamed.loadFrom(stream));
   streamed.getAs(kPeopleReshaped);
   expectReshapedPeople(original, streamed);
+}
+
+TEST(Reshape, MemoryRunningOutLeavesTheOldShapeOrAnEmptyStorage) {
+  Storage original;
+  testing::buildRich(original);
+  const std::string before = dumpStorage(original);
+  int failures = 0;
+  for (long n = 0;; ++n) {
+    SCOPED_TRACE(n);
+    Storage storage;
+    testing::buildRich(storage);
+    // Held views make the tables that go into in-memory copies, which allocate.
+    View people = storage.viewRef("people").asView();
+    View pets = people[2][ViewProperty("pets")].asView();
+    testing::failingAllocation = n;
+    bool failed = false;
+    try {
+      storage.getAs(kPeopleReshaped);
+    } catch (const std::bad_alloc&) {
+      failed = true;
+    }
+    testing::failingAllocation = -1;
+    if (!failed) {
+      expectReshapedPeople(original, storage);
+      break;
+    }
+    ++failures;
+    // Refused before anything changed, or nothing of it kept; the held views stay readable.
+    const std::string after = dumpStorage(storage);
+    if (after != before) {
+      EXPECT_EQ(after, "");
+    }
+    testing::dumpView(people);
+    testing::dumpView(pets);
+    // The storage is whole: it takes a shape again.
+    storage.getAs("tags[t:S]");
+    EXPECT_EQ(storage.description().find("tags[t:S]") != std::string::npos, true);
+  }
+  EXPECT_GT(failures, 20);
 }
 
 }  // namespace
