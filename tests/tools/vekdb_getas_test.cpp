@@ -77,6 +77,21 @@ TEST_F(VekdbGetAs, ReshapesInPlaceAndDumpShowsTheNewShape) {
   EXPECT_EQ(runVekdb({"describe", file}).out, "authors[name:S],prizes[name:S,year:I]\n");
 }
 
+TEST_F(VekdbGetAs, AFileInTheOtherByteOrderKeepsItsValues) {
+  // a[x:I] with the rows 1000 and -2 at 16 bits, big-endian.
+  const std::string bigEndian = {0x4C, 0x4A,       0x1A,       char(0x80), 0,          0,
+                                 0,    0,          char(0x80), char(0x86), 0x61,       0x5B,
+                                 0x78, 0x3A,       0x49,       0x5D,       char(0x82), char(0x84),
+                                 0x03, char(0xE8), char(0xFF), char(0xFE)};
+  const std::string file = dir / "big.vek";
+  writeFile(file, bigEndian);
+  const ToolRun run = runVekdb({"getas", file, "a[y:S,x:I]"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(dump(file),
+            R"({"description":"a[y:S,x:I]","views":{"a":[{"y":"","x":1000},{"y":"","x":-2}]}})"
+            "\n");
+}
+
 TEST_F(VekdbGetAs, RefusalsLeaveTheFileAsItWas) {
   const std::string file = buildFile();
   const std::string before = readFile(file);
