@@ -2,7 +2,10 @@
 #   1. cmake --install the built tree into WORK_DIR/prefix, a fresh one each run;
 #   2. every file of EXPECTED_FILES (separated by |) is there;
 #   3. configure EXAMPLE_DIR with find_package(vek) finding that prefix and nothing else, build
-#      it with the compiler of the tree, and run it in WORK_DIR/run.
+#      it with the compiler of the tree, run it in WORK_DIR/run and compare what it prints with
+#      EXPECTED_OUTPUT;
+#   4. when EXPECTED_DUMP is given, the installed vekdb verifies and dumps the datafile the
+#      example wrote, and the dump must equal EXPECTED_DUMP.
 cmake_minimum_required(VERSION 3.25)
 
 set(prefix ${WORK_DIR}/prefix)
@@ -44,9 +47,23 @@ if(NOT found STREQUAL "vek_DIR:PATH=${prefix}/${PACKAGE_DIR}")
 endif()
 run("Building the example" ${CMAKE_COMMAND} --build ${example_build})
 
-execute_process(COMMAND ${example_build}/storage_example ${run_dir}/directory.vek
+set(datafile ${run_dir}/directory.vek)
+execute_process(COMMAND ${example_build}/storage_example ${datafile}
   WORKING_DIRECTORY ${run_dir} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "The example failed (${status}):\n${out}\n${err}")
 endif()
-message(STATUS "The example's output:\n${out}")
+file(READ ${EXPECTED_OUTPUT} expected_out)
+if(NOT out STREQUAL expected_out)
+  message(FATAL_ERROR "The example printed:\n${out}\ninstead of:\n${expected_out}")
+endif()
+
+# The installed vekdb reads the file the installed engine wrote, every value of it.
+if(EXPECTED_DUMP)
+  run("Verifying the example's datafile" ${prefix}/bin/vekdb verify ${datafile})
+  run("Dumping the example's datafile" ${prefix}/bin/vekdb dump ${datafile})
+  file(READ ${EXPECTED_DUMP} expected_dump)
+  if(NOT output STREQUAL expected_dump)
+    message(FATAL_ERROR "vekdb dump gave:\n${output}\ninstead of:\n${expected_dump}")
+  endif()
+endif()
