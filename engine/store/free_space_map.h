@@ -1,7 +1,9 @@
 // The free byte ranges of a datafile: what a commit may write into without touching anything the
 // file's current state uses. Pairs (start, end) of free ranges, end exclusive, sorted and disjoint,
 // after a sentinel pair (0, 0); the last pair is open-ended (it ends at kOpenEnd), so everything
-// from its start on is free. A fresh map has only the 8-byte header in use.
+// from its start on is free. A fresh map has only the 8-byte header in use. The StoreCore owns the
+// map of its file; a serializer builds the next one, which replaces it once a load from the file
+// or a commit has succeeded.
 //
 // Past kCompactAbove entries the map forgets its smallest free ranges (compact); their space is
 // then simply never handed out again.
