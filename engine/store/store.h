@@ -130,6 +130,24 @@ class Storage {
   // The stored structure description: empty for an empty storage.
   std::string description() const;
 
+  // Reshaping (reshape.cpp). Columns whose name or type changed lose their data, new columns start
+  // with default values, row counts stay; Views held on a kept table see its new shape, and
+  // tables that go stay readable through the Views that hold them.
+  //
+  // Gives the storage a top-level view shaped by a description such as a[x:I,y:S] and returns it:
+  // it replaces the top-level view whose name matches without regard to case, in its place (any
+  // later view of that name goes), or is added after the others. A description that is not a view
+  // removes the view of its name. Refused with EngineError, the storage unchanged, when the
+  // description is not a view and names no top-level view, or when the new shape could not be
+  // written and loaded back (a view that a level number sends out of the root, a field typed as a
+  // subview without a structure).
+  View getAs(std::string_view description);
+  // Shapes the top-level view name like view (its description), copies view's rows into it and
+  // returns the stored view. view may be derived from the storage itself. Refused with
+  // EngineError, the storage unchanged, for a name that would not read back as itself (a leading
+  // level number, a colon, one of , [ ] { }).
+  View storeView(std::string_view name, const View& view);
+
   FileIo& fileIo() const { return *file_; }
   StoreCore& core() const { return *core_; }
 

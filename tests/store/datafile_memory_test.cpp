@@ -8,6 +8,7 @@
 #include <new>
 
 #include "engine/store/datafile_format.h"
+#include "tests/store/alloc_hook.h"
 #include "tests/store/datafile_test_util.h"
 
 namespace {
@@ -17,6 +18,8 @@ std::atomic<size_t> peakBytes{0};
 constexpr size_t kPrefix = alignof(std::max_align_t);
 
 void* countedAlloc(size_t size) {
+  long& countdown = vek::testing::failingAllocation;
+  if (countdown >= 0 && countdown-- == 0) throw std::bad_alloc();
   void* block = std::malloc(size + kPrefix);
   if (block == nullptr) throw std::bad_alloc();
   *static_cast<size_t*>(block) = size;
@@ -35,6 +38,8 @@ void countedFree(void* pointer) {
 }
 
 }  // namespace
+
+long vek::testing::failingAllocation = -1;
 
 void* operator new(size_t size) {
   return countedAlloc(size);

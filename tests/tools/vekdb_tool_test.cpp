@@ -35,8 +35,8 @@ std::string sampleBytes(size_t size) {
   return bytes;
 }
 
-const char* const kCommands[] = {"describe", "dump", "convert", "verify",
-                                 "build",    "pack", "unpack"};
+const char* const kCommands[] = {"describe", "dump",  "convert", "getas",
+                                 "verify",   "build", "pack",    "unpack"};
 
 TEST(VekdbTool, HelpGoesToStandardOutput) {
   for (const std::vector<std::string>& args :

@@ -17,7 +17,7 @@ constexpr std::string_view kExitStatusHelp =
 void printToolHelp(std::ostream& os) {
   os << "Usage: vekdb COMMAND [ARGUMENTS]\n"
         "\n"
-        "Inspects, checks, converts, builds and packs datafiles.\n"
+        "Inspects, checks, converts, reshapes, builds and packs datafiles.\n"
         "\n"
         "Commands:\n";
   size_t width = 0;
@@ -140,9 +140,9 @@ std::string Arguments::value(std::string_view option, std::string_view fallback)
 }
 
 const std::vector<Command>& commands() {
-  static const std::vector<Command> all = {describeCommand(), dumpCommand(),  convertCommand(),
-                                           verifyCommand(),   buildCommand(), packCommand(),
-                                           unpackCommand()};
+  static const std::vector<Command> all = {describeCommand(), dumpCommand(),   convertCommand(),
+                                           getAsCommand(),    verifyCommand(), buildCommand(),
+                                           packCommand(),     unpackCommand()};
   return all;
 }
 

@@ -59,6 +59,7 @@ int runTool(std::span<const std::string> args, std::ostream& out, std::ostream& 
 Command describeCommand();
 Command dumpCommand();
 Command convertCommand();
+Command getAsCommand();
 Command verifyCommand();
 Command buildCommand();
 Command packCommand();
