@@ -63,12 +63,11 @@ void printProducts(const char* title, const vek::View& view) {
 // Creates the datafile, fills it, sorts and selects in it, and commits it twice.
 void create(const std::string& path) {
   // A writable storage makes its file and holds it locked until it goes. A new file holds no
-  // datafile yet, so the storage starts empty, and its root takes the shape of a structure text:
-  // one top-level view, authors, whose products column holds a nested view in every row.
+  // datafile yet, so the storage starts empty; getAs gives it one top-level view, authors, whose
+  // products column holds a nested view in every row.
   vek::Storage storage(path, true);
-  storage.core().root().setRootStructure(
-      "authors[id:I,author:S,country:S,products[product:S,year:I,price:D]]");
-  vek::View authors = storage.viewRef("authors").asView();
+  vek::View authors =
+      storage.getAs("authors[id:I,author:S,country:S,products[product:S,year:I,price:D]]");
 
   vek::View list = addAuthor(authors, 117, "Mats Lindgren", "Sweden");
   addProduct(list, "Ferry Clock", 1998, 15.00);
