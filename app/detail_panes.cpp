@@ -15,8 +15,20 @@ constexpr const char* kAuthorLabels =
     "Company:\r\nWebsite:\r\nAddress:\r\n\r\n\r\n\r\nPhone:\r\nFax:";
 constexpr const char* kEmptyLine = "\r\n";
 
-// The platforms a product runs on, from the low 16 bits of its machines.
-std::string platformsText(int32_t machines) {
+// The last four characters of a text (all of it when shorter).
+std::string lastFour(const std::string& text) {
+  return text.size() > 4 ? text.substr(text.size() - 4) : text;
+}
+
+}  // namespace
+
+std::string MainWindow::Homepage(const std::string& url, const std::string& website) {
+  if (url.empty()) return {};
+  bool relative = url.find(':') == std::string::npos;
+  return relative ? website + url : url;
+}
+
+std::string MainWindow::PlatformsText(int32_t machines) {
   static constexpr struct {
     int32_t bit;
     const char* name;
@@ -26,15 +38,8 @@ std::string platformsText(int32_t machines) {
   for (const auto& p : kPlatforms) {
     if (machines & p.bit) text += p.name;
   }
-  return text.empty() ? "(unspecified platform)" : text;
+  return text;
 }
-
-// The last four characters of a text (all of it when shorter).
-std::string lastFour(const std::string& text) {
-  return text.size() > 4 ? text.substr(text.size() - 4) : text;
-}
-
-}  // namespace
 
 bool MainWindow::AppendLine(std::string& text, std::string_view propertyName,
                             const RowHandle& row) {
@@ -65,16 +70,13 @@ void MainWindow::ShowProduct(int16_t p) {
     int16_t a = authorRowOf(id);
 
     name = r[product_].asString();
-    std::string url = r[url_].asString();
-    if (!url.empty()) {
-      bool relative = url.find(':') == std::string::npos;
-      homepage = relative && a >= 0 ? authors_[a][website_].asString() + url : url;
-    }
+    homepage = Homepage(r[url_].asString(), a >= 0 ? authors_[a][website_].asString() : "");
     values = homepage + kEmptyLine;
     for (const char* line : {"one_liner", "keywords", "graphic"}) {
       if (!AppendLine(values, line, r)) values += kEmptyLine;
     }
-    platforms = platformsText(r[IntProperty("machines")].asInt());
+    platforms = PlatformsText(r[IntProperty("machines")].asInt());
+    if (platforms.empty()) platforms = "(unspecified platform)";
 
     if (a >= 0) {
       ShowAuthor(a);

@@ -1,6 +1,8 @@
 #include "app/directory.h"
 
 #include "engine/core/property.h"
+#include "engine/io/resource_stream.h"
+#include "engine/store/store.h"
 
 namespace vek {
 
@@ -15,17 +17,25 @@ View MemoryDirectory::topView(std::string_view name) {
 
 namespace {
 
-// The embedded datafile's storage. Until the engine's storage can load a datafile, the embedded
-// directory holds no views: the window opens with two empty lists and counts of 0.
+// The embedded datafile, loaded once into an in-memory storage that lives as long as the window.
 class EmbeddedDirectory : public Directory {
  public:
-  View topView(std::string_view) override { return View(); }
+  View topView(std::string_view name) override { return storage.viewRef(name).asView(); }
+
+  Storage storage;
 };
 
 }  // namespace
 
-std::unique_ptr<Directory> LoadEmbeddedDatafile(ResourceProvider&, uint16_t) {
-  return std::make_unique<EmbeddedDirectory>();
+std::unique_ptr<Directory> LoadEmbeddedDatafile(ResourceProvider& resources,
+                                                uint16_t firstResourceId) {
+  auto directory = std::make_unique<EmbeddedDirectory>();
+  {
+    // A datafile that cannot be read in full is not reported: the window shows what was read.
+    ResourceStream stream(resources, firstResourceId);
+    directory->storage.loadFrom(stream);
+  }
+  return directory;
 }
 
 }  // namespace vek

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/about_dialog.h"
 #include "engine/core/owned_row.h"
 #include "platform/platform.h"
 
@@ -30,7 +31,7 @@ MainWindow::~MainWindow() {
 bool MainWindow::onInitDialog() {
   byCompany_ = false;
   currentProduct_ = -1;
-  logoButton_.setBitmap(platform().loadBitmap("LOGO"));
+  logoButton_.Attach();
 
   FontDesc desc;
   desc.height = -8;
@@ -118,9 +119,11 @@ void MainWindow::onCommand(int id, Notify code) {
       break;
     case main_ids::productListBox:
       if (code == Notify::selChange) productChosen();
+      if (code == Notify::doubleClick) productDoubleClicked();
       break;
     case main_ids::authorListBox:
       if (code == Notify::selChange) authorChosen();
+      if (code == Notify::doubleClick) authorDoubleClicked();
       break;
     case main_ids::byAuthor:
       if (code == Notify::clicked) showAuthorOrder();
@@ -134,13 +137,31 @@ void MainWindow::onCommand(int id, Notify code) {
     case main_ids::nextProduct:
       if (code == Notify::clicked) stepProduct(1);
       break;
+    case main_ids::logo:
+      if (code == Notify::clicked) ShowAbout();
+      break;
     default:
       break;
   }
 }
 
-void MainWindow::onMouseMove(Point) {
-  platform().setCursor(platform().arrowCursor());
+// The statics let the mouse through, so the window finds the link under it.
+void MainWindow::onMouseMove(Point client) {
+  routeMouse(MouseMessage::mouseMove, client);
+}
+
+void MainWindow::onLeftButtonDown(Point client) {
+  routeMouse(MouseMessage::leftButtonDown, client);
+}
+
+void MainWindow::routeMouse(MouseMessage message, Point client) {
+  RouteMouseToLinks(*this, {&authorLink_, &authorPageLink_, &productLink_}, message, client);
+}
+
+void MainWindow::ShowAbout() {
+  AboutDialog about(*this);
+  about.runModal();
+  prefixBox_.setFocus();
 }
 
 // Lists.

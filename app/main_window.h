@@ -12,6 +12,7 @@
 #include "app/directory.h"
 #include "app/filtered_list.h"
 #include "app/link_static.h"
+#include "app/logo_button.h"
 #include "engine/core/property.h"
 #include "engine/core/view.h"
 #include "platform/controls.h"
@@ -67,6 +68,21 @@ class MainWindow : public Dialog {
   // Brings the selections of both list boxes in step with the current product.
   void SyncSelection();
 
+  // The details report of the author with id n and all of the author's products, shown modally
+  // over the window until the user closes it.
+  void ShowReport(int32_t n);
+  // The text of that report ("\r\n" line ends).
+  std::string ReportText(int32_t n) const;
+  // Runs the About box modally, then gives the focus back to the prefix box.
+  void ShowAbout();
+
+  // A product's homepage: its url, with the author's website put in front of a url that holds no
+  // colon (a relative one). Empty for an empty url.
+  static std::string Homepage(const std::string& url, const std::string& website);
+  // The platforms of a product, from the low bits of its machines: " DOS", " Win", ... run
+  // together; empty when none is set.
+  static std::string PlatformsText(int32_t machines);
+
   int16_t currentProduct() const { return currentProduct_; }
   bool byCompany() const { return byCompany_; }
   const View& authors() const { return authors_; }
@@ -77,6 +93,7 @@ class MainWindow : public Dialog {
   const LinkStatic& productLink() const { return productLink_; }
   const LinkStatic& authorLink() const { return authorLink_; }
   const LinkStatic& authorPageLink() const { return authorPageLink_; }
+  const LogoButton& logoButton() const { return logoButton_; }
   const Font& normalFont() const { return normalFont_; }
   const Font& boldFont() const { return boldFont_; }
   const Font& linkFont() const { return linkFont_; }
@@ -90,6 +107,7 @@ class MainWindow : public Dialog {
   void onDrawItem(const DrawItem& item, DrawContext& dc) override;
   std::string onItemText(int id, int index, uint32_t value) override;
   void onMouseMove(Point client) override;
+  void onLeftButtonDown(Point client) override;
 
  private:
   void prefixChanged();
@@ -98,6 +116,10 @@ class MainWindow : public Dialog {
   void authorChosen();
   // step -1: the author's previous product, +1: the next.
   void stepProduct(int step);
+  // A double click in a list box: the report of the selected item's author.
+  void productDoubleClicked();
+  void authorDoubleClicked();
+  void routeMouse(MouseMessage message, Point client);
   void showAuthorOrder();
   void showCompanyOrder();
   // The text an item of list box id shows, or nothing for a value outside its view.
@@ -108,7 +130,7 @@ class MainWindow : public Dialog {
   static void selectItemOf(ListBox& list, int16_t value);
 
   // Controls of template 100.
-  BitmapButton logoButton_{*this, main_ids::logo};
+  LogoButton logoButton_{*this, main_ids::logo};
   Edit prefixBox_{*this, main_ids::prefixBox};
   ComboBox platformBox_{*this, main_ids::platformBox};
   RadioButton byAuthorButton_{*this, main_ids::byAuthor};

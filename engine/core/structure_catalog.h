@@ -1,6 +1,7 @@
 // StructureCatalog: the scratch tables behind View::description. Each entry row describes one
 // structure level by a table of field rows (name, one-letter type text or "?", and for a subview
-// the entry of its nested structure), the union of every view met at that level.
+// the entry of its nested structure), the union of every view met at that level. Made for one
+// description and dropped after it; it owns its tables and only reads the views it describes.
 #pragma once
 
 #include <cstdint>

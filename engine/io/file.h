@@ -1,6 +1,7 @@
 // A byte stream or file: what a storage reads its datafile from and writes it to. Forward-only
 // streams (the embedded resources) implement read and write only; the other operations raise a
-// generic FileError unless a subclass supports them. Failures raise FileError.
+// generic FileError unless a subclass supports them. Failures raise FileError. A File belongs to
+// whoever made it; a FileIo or Storage handed one only borrows it.
 #pragma once
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // to the descriptor (no buffering here), so flush only has to make the bytes durable. Access by
 // other processes is governed by an advisory lock held for the file's life: a shared lock for
 // readers, which refuses writers, and an exclusive one for writers. Failures raise FileError with
-// the cause matching errno.
+// the cause matching errno. It owns its descriptor, and with it the lock, until it is destroyed.
 #pragma once
 
 #include <cstdint>

@@ -188,13 +188,24 @@ std::string Field::storedText(std::string_view rootText) {
 }
 
 Field::~Field() {
-  // Flattened, so that destroying a deep tree does not recurse.
-  std::vector<std::unique_ptr<Field>> pending = std::move(subfields_);
-  while (!pending.empty()) {
-    std::unique_ptr<Field> field = std::move(pending.back());
-    pending.pop_back();
-    for (auto& child : field->subfields_) pending.push_back(std::move(child));
-    field->subfields_.clear();
+  // Flattened, so that destroying a deep tree does not recurse, and without allocating, so that
+  // it cannot fail when memory runs out: the fields still to go are chained through their parent
+  // pointers, which nothing reads any more.
+  Field* pending = nullptr;
+  auto release = [&pending](Field& field) {
+    for (std::unique_ptr<Field>& child : field.subfields_) {
+      Field* raw = child.release();
+      raw->parent_ = pending;
+      pending = raw;
+    }
+    field.subfields_.clear();
+  };
+  release(*this);
+  while (pending != nullptr) {
+    Field* field = pending;
+    pending = field->parent_;
+    release(*field);
+    delete field;
   }
 }
 

@@ -127,7 +127,30 @@ Column* TableNode::existingColumn(int16_t column) const {
   return columns_[size_t(column)].get();
 }
 
+std::unique_ptr<Column> TableNode::takeColumn(int16_t column) {
+  if (column < 0 || size_t(column) >= columns_.size()) return nullptr;
+  return std::move(columns_[size_t(column)]);
+}
+
 // Shape
+
+std::unique_ptr<Field> TableNode::replaceRootField(std::unique_ptr<Field> tree) {
+  std::swap(rootField_, tree);
+  return tree;
+}
+
+void TableNode::replaceShape(Field* field, std::vector<std::unique_ptr<Column>> columns) {
+  const int16_t rows = rowSet_ != nullptr ? rowSet_->rowCount() : 0;
+  columns_ = std::move(columns);
+  field_ = field;
+  columns_.resize(size_t(field_->columnCount()));
+  for (int16_t c = 0; c < columnCount(); ++c) {
+    if (columns_[size_t(c)]) continue;
+    Column& column = columnAt(c);
+    if (isViewColumn(c)) column.resetZeroed(cellBytes(rows));
+  }
+  buildRowSet();
+}
 
 void TableNode::setRootStructure(std::string_view storedText) {
   parent_ = this;

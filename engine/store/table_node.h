@@ -85,6 +85,18 @@ class TableNode final : public PersistentOwner {
   // in-memory table with the same rows and values, independent of this node and its Columns.
   void detachRowSet();
 
+  // For reshaping (reshape.cpp). Takes the Column out of the node, leaving its entry empty (null
+  // when there is none).
+  std::unique_ptr<Column> takeColumn(int16_t column);
+  // The root takes ownership of a new Field tree and hands back the old one, which its nodes
+  // (this one included, until replaceShape) still refer into.
+  std::unique_ptr<Field> replaceRootField(std::unique_ptr<Field> tree);
+  // Gives the node the shape of field: columns (one entry per column of field, in order) become
+  // its columns, where an empty entry gets a new Column (empty cells for every row when it is a
+  // view column), and the row set is rebuilt with the same row count. Every old Column must have
+  // been taken or dropped first.
+  void replaceShape(Field* field, std::vector<std::unique_ptr<Column>> columns);
+
   // For the load and commit walks.
   // Calls columnsLoaded on every handler of the row set, in handler order.
   void columnsLoaded();

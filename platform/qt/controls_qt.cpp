@@ -189,6 +189,18 @@ void Static::setColors(Color text, Color background) {
   e->customColors = true;
 }
 
+void Static::setTextColor(Color text) {
+  ControlEntry* e = entryOf(*dialog_, id_);
+  if (e == nullptr) return;
+  QPalette p = e->widget->palette();
+  for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    p.setColor(g, QPalette::WindowText, qt::toQColor(text));
+  }
+  e->widget->setPalette(p);
+  e->widget->setAutoFillBackground(false);
+  e->customColors = true;
+}
+
 void Static::clearColors() {
   ControlEntry* e = entryOf(*dialog_, id_);
   if (e == nullptr || !e->customColors) return;

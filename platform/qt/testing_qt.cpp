@@ -223,6 +223,30 @@ int listViewUpdates(Dialog& dialog, int listId) {
   return e != nullptr && e->model != nullptr ? e->model->viewUpdates() : 0;
 }
 
+bool showsCursor(Dialog& dialog, Point client, const Cursor& cursor) {
+  QWidget* window = windowOf(dialog);
+  if (window == nullptr || cursor.isNull()) return false;
+  QWidget* w = window->childAt(client.x, client.y);
+  while (w != nullptr && w != window && !w->testAttribute(Qt::WA_SetCursor)) w = w->parentWidget();
+  if (w == nullptr) w = window;
+  return w->testAttribute(Qt::WA_SetCursor) && w->cursor() == cursor.impl()->cursor;
+}
+
+std::vector<Color> grabPixels(Dialog& dialog, const Rect& client) {
+  QWidget* window = windowOf(dialog);
+  std::vector<Color> out;
+  if (window == nullptr || client.isEmpty()) return out;
+  QImage image = window->grab(QRect(client.left, client.top, client.width(), client.height()))
+                     .toImage()
+                     .scaled(client.width(), client.height())
+                     .convertToFormat(QImage::Format_RGB32);
+  out.reserve(static_cast<size_t>(image.width()) * static_cast<size_t>(image.height()));
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) out.push_back(qt::fromQColor(image.pixelColor(x, y)));
+  }
+  return out;
+}
+
 bool saveScreenshot(Dialog& dialog, const std::string& path) {
   QWidget* window = windowOf(dialog);
   if (window == nullptr) return false;

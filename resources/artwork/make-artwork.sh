@@ -23,6 +23,7 @@ convert -size 114x46 xc:none \
   -background '#ece9e3' -flatten -colors 256 -strip PNG8:duvovo.png
 
 # Window icon, 32 x 32, 16 colours: a blue index card with a white V and two ruled lines.
+# ../desktop/make-icons.sh draws the same at the desktop icon sizes; change both together.
 convert -size 32x32 xc:none \
   -fill '#14325c' -draw 'roundrectangle 1,3 30,28 4,4' \
   -fill '#1f7a8c' -draw 'rectangle 1,21 30,24' \

@@ -79,6 +79,23 @@ TEST_F(PanesTest, AuthorPaneKeepsFourAddressLinesAndLinksToTheAuthorPage) {
             std::string(settings::directorySite()) + "/cgi-bin/vek?987");
 }
 
+TEST_F(PanesTest, EveryLabelShowsWhole) {
+  clickValue(ids::productListBox, 0);
+  for (int id : {ids::authorLabels, ids::productLabels}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(clippedLines(w(), id, w().normalFont(), text(id)), std::vector<std::string>{});
+  }
+  // The value columns keep their right edges.
+  EXPECT_EQ(t::controlRect(w(), ids::authorValues).right,
+            w().mapDialogRect(Rect{0, 0, 321, 0}).right);
+  EXPECT_EQ(t::controlRect(w(), ids::productValues).right,
+            w().mapDialogRect(Rect{0, 0, 331, 0}).right);
+  EXPECT_LT(t::controlRect(w(), ids::authorLabels).right,
+            t::controlRect(w(), ids::authorValues).left);
+  EXPECT_LT(t::controlRect(w(), ids::productLabels).right,
+            t::controlRect(w(), ids::productValues).left);
+}
+
 TEST_F(PanesTest, PlatformsTextNamesTheLowSixBits) {
   struct Case {
     int32_t machines;

@@ -2,6 +2,8 @@
 #include <vector>
 
 #include "app/browser_app.h"
+#include "engine/io/chunk_codec.h"
+#include "engine/io/resource_stream.h"
 #include "resources/browser_resources.h"
 #include "tests/app/window_test.h"
 
@@ -23,6 +25,8 @@ std::vector<uint32_t> upTo(int n) {
 // holds, both lists show every row, and Enter and Escape leave the window open while the close
 // request ends the run.
 TEST(BrowserAppTest, RunsOnTheEmbeddedDirectoryUntilTheCloseRequest) {
+  // The application installs the routine itself, but only once it runs.
+  setUnscrambleRoutine(DescrambleSpan);
   std::unique_ptr<Directory> embedded =
       LoadEmbeddedDatafile(browserResources(), MainWindow::kFirstDatafileResource);
   int products = embedded->topView("products").rowCount();

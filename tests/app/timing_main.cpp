@@ -1,5 +1,6 @@
-// Times the browser on the sample directory it ships with (about 4,000 authors and 9,000
-// products): from the start of main to both lists filled and shown, and single keystrokes of
+// Times the browser on the directory embedded in it (about 4,000 authors and 9,000 products): from
+// the start of main, through loading the embedded chunks, to both lists filled and shown, and
+// single keystrokes of
 // narrowing on the full product list. One start-up per process (the toolkit starts once); run it
 // several times and take the medians.
 #include <algorithm>
@@ -14,7 +15,9 @@
 #include "platform/platform.h"
 #include "platform/testing.h"
 #include "resources/browser_resources.h"
-#include "tests/app/directory_fixture.h"
+#include "app/directory.h"
+#include "engine/io/chunk_codec.h"
+#include "engine/io/resource_stream.h"
 
 namespace {
 
@@ -39,8 +42,10 @@ int main(int argc, char** argv) {
   double platformMs = msSince(start);
 
   Clock::time_point built = Clock::now();
-  std::unique_ptr<vek::Directory> directory = vek::test::loadSampleDirectory();
-  double fixtureMs = msSince(built);
+  vek::setUnscrambleRoutine(vek::DescrambleSpan);
+  std::unique_ptr<vek::Directory> directory =
+      vek::LoadEmbeddedDatafile(vek::browserResources(), vek::firstChunkId);
+  double loadMs = msSince(built);
 
   Clock::time_point opening = Clock::now();
   vek::MainWindow window(platform, std::move(directory));
@@ -88,12 +93,12 @@ int main(int argc, char** argv) {
   std::printf(
       "first switch to company order %.2f ms; choosing a product: median %.2f ms\n"
       "lists: %d products, %d authors\n"
-      "platform start %.1f ms; window with both lists filled and shown %.1f ms; "
-      "start to lists filled %.1f ms (without the %.1f ms of building the directory)\n"
+      "platform start %.1f ms; loading the embedded directory %.1f ms; window with both lists "
+      "filled and shown %.1f ms; start to lists filled %.1f ms\n"
       "first keystroke on the full product list: median %.2f ms, max %.2f ms\n"
       "second keystroke: median %.2f ms\n",
-      companyMs, median(choices), products, authors, platformMs, windowMs, platformMs + windowMs,
-      fixtureMs, median(keystrokes), *std::max_element(keystrokes.begin(), keystrokes.end()),
+      companyMs, median(choices), products, authors, platformMs, loadMs, windowMs,
+      platformMs + loadMs + windowMs, median(keystrokes), *std::max_element(keystrokes.begin(), keystrokes.end()),
       median(seconds));
   return 0;
 }

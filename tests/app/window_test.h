@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/main_window.h"
@@ -17,6 +18,8 @@
 namespace vek::test {
 
 Platform& platform();
+// Adds a dialog template (the text of a .dlg file) to the resources of the tests' platform.
+void addTemplate(uint16_t id, std::string_view text);
 
 namespace ids = main_ids;
 namespace t = vek::testing;
@@ -75,6 +78,54 @@ class WindowTest : public ::testing::Test {
 
   std::unique_ptr<MainWindow> window;
 };
+
+// Stands in for the desktop's shell while it lives: records every address handed on and answers
+// with opens (false: the launch fails).
+class ShellRecorder {
+ public:
+  ShellRecorder() {
+    platform().setShellHandler([this](const std::string& address) {
+      opened.push_back(address);
+      return opens;
+    });
+  }
+  ~ShellRecorder() { platform().setShellHandler(nullptr); }
+  ShellRecorder(const ShellRecorder&) = delete;
+  ShellRecorder& operator=(const ShellRecorder&) = delete;
+
+  std::vector<std::string> opened;
+  bool opens = true;
+};
+
+// The middle of a control, in its dialog's client coordinates.
+inline Point centreOf(Dialog& dialog, int id) {
+  Rect r = t::controlRect(dialog, id);
+  return Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+// Whether a colour is drawn anywhere in the control.
+inline bool showsColor(Dialog& dialog, int id, Color color) {
+  for (Color c : t::grabPixels(dialog, t::controlRect(dialog, id))) {
+    if (c == color) return true;
+  }
+  return false;
+}
+
+// The lines of a text ("\r\n" line ends) that are wider in font than control id: cut off.
+inline std::vector<std::string> clippedLines(Dialog& dialog, int id, const Font& font,
+                                             const std::string& text) {
+  std::vector<std::string> clipped;
+  int width = t::controlRect(dialog, id).width();
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (font.textWidth(line) > width) clipped.push_back(line);
+    start = end + 2;
+  }
+  return clipped;
+}
 
 inline std::vector<uint32_t> rows(std::initializer_list<uint32_t> values) {
   return std::vector<uint32_t>(values);

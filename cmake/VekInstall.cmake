@@ -1,0 +1,66 @@
+# What cmake --install (and make install PREFIX=...) puts where, under the usual Linux layout:
+#
+#   bin/vek, bin/vekdb                                  the browser and the datafile tool
+#   share/applications/vek.desktop                      the browser's menu entry
+#   share/icons/hicolor/<n>x<n>/apps/vek.png            its icon, n = 16 32 48 64 128 256
+#   share/man/man1/vekdb.1                              vekdb's man page, made from its --help
+#   lib/libvekengine.a                                  the engine
+#   include/vek/engine/...                              its headers, at their in-tree paths
+#   lib/cmake/vek/                                      the CMake package: find_package(vek)
+#                                                       gives the target vek::engine
+#
+# Component Runtime holds the programs and their desktop files, Development the engine.
+include(CMakePackageConfigHelpers)
+
+set(VEK_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/vek)
+
+# The programs.
+if(TARGET vek)
+  install(TARGETS vek RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
+  install(FILES ${CMAKE_SOURCE_DIR}/resources/desktop/vek.desktop
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT Runtime)
+  foreach(size 16 32 48 64 128 256)
+    install(FILES ${CMAKE_SOURCE_DIR}/resources/desktop/icons/vek-${size}.png
+      DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+      RENAME vek.png COMPONENT Runtime)
+  endforeach()
+endif()
+
+if(TARGET vekdb)
+  install(TARGETS vekdb RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
+  # The man page is vekdb's own help, rewritten as roff each time vekdb is built.
+  set(_vekdb_man ${CMAKE_BINARY_DIR}/man/vekdb.1)
+  add_custom_command(OUTPUT ${_vekdb_man}
+    COMMAND ${CMAKE_COMMAND} -DVEKDB=$<TARGET_FILE:vekdb> -DOUTPUT=${_vekdb_man}
+      -DVERSION=${PROJECT_VERSION} -P ${CMAKE_SOURCE_DIR}/cmake/make_manpage.cmake
+    DEPENDS vekdb ${CMAKE_SOURCE_DIR}/cmake/make_manpage.cmake
+    COMMENT "Writing the vekdb man page from its help"
+    VERBATIM)
+  add_custom_target(vekdb_man ALL DEPENDS ${_vekdb_man})
+  install(FILES ${_vekdb_man} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT Runtime)
+endif()
+
+# The engine: the library, every header under engine/ (the area headers include the rest), and
+# the package that finds them.
+install(TARGETS vekengine EXPORT vekTargets
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development)
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/engine/
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vek/engine COMPONENT Development
+  FILES_MATCHING PATTERN "*.h")
+# A sanitized engine needs the sanitizer runtime in whatever links it.
+if(VEK_SANITIZE)
+  target_link_options(vekengine INTERFACE
+    $<INSTALL_INTERFACE:-fsanitize=address,undefined>)
+endif()
+
+install(EXPORT vekTargets NAMESPACE vek:: DESTINATION ${VEK_INSTALL_CMAKEDIR}
+  COMPONENT Development)
+configure_package_config_file(${CMAKE_SOURCE_DIR}/cmake/vekConfig.cmake.in
+  ${CMAKE_BINARY_DIR}/cmake/vekConfig.cmake
+  INSTALL_DESTINATION ${VEK_INSTALL_CMAKEDIR})
+# 0.x releases may change the interface from one minor version to the next.
+write_basic_package_version_file(${CMAKE_BINARY_DIR}/cmake/vekConfigVersion.cmake
+  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMinorVersion)
+install(FILES ${CMAKE_BINARY_DIR}/cmake/vekConfig.cmake
+  ${CMAKE_BINARY_DIR}/cmake/vekConfigVersion.cmake
+  DESTINATION ${VEK_INSTALL_CMAKEDIR} COMPONENT Development)

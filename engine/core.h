@@ -1,0 +1,16 @@
+// The engine's core: properties (a column's type letter and name) and their process-wide registry,
+// row sets and the change notices that keep views built over them in step, in-memory tables, and
+// the handles callers hold: View, RowHandle, OwnedRow and ValueRef. The view operations (sortOn,
+// select, project, ...) are members of View. Row sets count their references; Views, OwnedRows
+// and subview cells hold them, so a caller owns nothing beneath a View it keeps.
+#pragma once
+
+#include "engine/core/collation.h"
+#include "engine/core/derived_row_set.h"
+#include "engine/core/error.h"
+#include "engine/core/owned_row.h"
+#include "engine/core/property.h"
+#include "engine/core/row_set.h"
+#include "engine/core/table.h"
+#include "engine/core/value_buffer.h"
+#include "engine/core/view.h"
