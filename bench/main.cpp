@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
   vek::Platform platform(argc, argv, vek::browserResources());
   platform.registerWindowClass(vek::BrowserApp::kWindowClass, vek::BrowserApp::kIconGroup);
 
+  vek::bench::registerStorageScenarios();
   vek::bench::registerViewScenarios();
   vek::bench::registerNarrowingScenarios(&platform);
 

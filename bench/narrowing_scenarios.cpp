@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/directory.h"
 #include "app/main_window.h"
 #include "bench/fixtures.h"
 #include "bench/fts_peer.h"
@@ -26,9 +25,9 @@ Platform* gPlatform = nullptr;
 
 // The two lists as the main window sets them up: products with the platform filter "Any".
 struct OurLists {
-  NarrowingList products{*gPlatform, productSearchProperties(), storedDirectory().view(1),
+  NarrowingList products{*gPlatform, productSearchProperties(), storedDirectory().products,
                          "machines", 255};
-  NarrowingList authors{*gPlatform, authorSearchProperties(), storedDirectory().view(0)};
+  NarrowingList authors{*gPlatform, authorSearchProperties(), storedDirectory().authors};
 
   void key(const std::string& text) {
     products.ApplyPrefix(text);
@@ -60,8 +59,8 @@ FtsLists& ftsLists() {
 }
 
 struct FloorLists {
-  ScanFloor products{productSearchProperties(), storedDirectory().view(1)};
-  ScanFloor authors{authorSearchProperties(), storedDirectory().view(0)};
+  ScanFloor products{productSearchProperties(), storedDirectory().products};
+  ScanFloor authors{authorSearchProperties(), storedDirectory().authors};
   std::vector<uint32_t> productRows, authorRows;
 
   void key(const std::string& text) {
@@ -165,8 +164,8 @@ double percentile(std::vector<double> samples, double p) {
 }
 
 void windowKeystrokes(benchmark::State& state, Platform* platform) {
-  MainWindow window(*platform, std::make_unique<MemoryDirectory>(storedDirectory().view(0),
-                                                                 storedDirectory().view(1)));
+  // The program's own window on the directory it embeds, loaded as at every start.
+  MainWindow window(*platform);
   if (!window.create()) {
     state.SkipWithError("the main window did not open");
     return;

@@ -8,6 +8,7 @@ class Platform;
 
 namespace vek::bench {
 
+void registerStorageScenarios();
 void registerViewScenarios();
 // The window scenario needs the one Platform of the process.
 void registerNarrowingScenarios(Platform* platform);

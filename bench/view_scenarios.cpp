@@ -44,7 +44,7 @@ const char* const kCompanySql =
     "SELECT rowid FROM authors WHERE company >= '0' COLLATE NOCASE ORDER BY company COLLATE NOCASE";
 
 void companyOurs(benchmark::State& state) {
-  View authors = storedDirectory().view(0);
+  View authors = storedDirectory().authors;
   std::vector<int> rows;
   for (auto _ : state) {
     View companies = companyOrder(authors);

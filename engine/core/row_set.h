@@ -172,7 +172,7 @@ class RowSet {
     int16_t prop = -1;
     int16_t index = 0;
   };
-  static constexpr int kHandlerCacheSize = 8;
+  static constexpr int kHandlerCacheSize = 16;
   HandlerCacheEntry handlerCache_[kHandlerCacheSize];
 };
 

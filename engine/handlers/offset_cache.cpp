@@ -41,7 +41,8 @@ void OffsetCache::insert(size_t k, const uint32_t* values, size_t count) {
     size_t after = size_ - gapAt_;
     entries_.resize(size_ + gapLength_ + grow);
     uint32_t* base = entries_.data();
-    for (size_t i = after; i-- > 0;) base[gapAt_ + gapLength_ + grow + i] = base[gapAt_ + gapLength_ + i];
+    for (size_t i = after; i-- > 0;)
+      base[gapAt_ + gapLength_ + grow + i] = base[gapAt_ + gapLength_ + i];
     gapLength_ += grow;
   }
   for (size_t i = 0; i < count; ++i) entries_[gapAt_ + i] = values[i];

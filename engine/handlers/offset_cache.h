@@ -22,7 +22,16 @@ class OffsetCache {
   void set(size_t k, uint32_t value);
 
   void clear();
-  void append(uint32_t value) { insert(size_, &value, 1); }
+  void append(uint32_t value) {
+    if (gapAt_ == size_ && gapLength_ > 0) {
+      // The common case of a scan: the gap is at the end and has room.
+      entries_[gapAt_++] = value;
+      --gapLength_;
+      ++size_;
+      return;
+    }
+    insert(size_, &value, 1);
+  }
   // Inserts count entries holding values[0..count) before entry k (k <= size).
   void insert(size_t k, const uint32_t* values, size_t count);
   // Removes count entries from k on (k + count <= size).

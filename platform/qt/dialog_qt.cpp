@@ -117,7 +117,8 @@ bool staticWraps(uint32_t style, const QString& shown) {
 
 void ItemValues::moveGap(size_t i) {
   if (i < gapAt_) {
-    std::copy_backward(values_.begin() + std::ptrdiff_t(i), values_.begin() + std::ptrdiff_t(gapAt_),
+    std::copy_backward(values_.begin() + std::ptrdiff_t(i),
+                       values_.begin() + std::ptrdiff_t(gapAt_),
                        values_.begin() + std::ptrdiff_t(gapAt_ + gapLength_));
   } else if (i > gapAt_) {
     std::copy(values_.begin() + std::ptrdiff_t(gapAt_ + gapLength_),
