@@ -127,6 +127,7 @@ const std::vector<Line>& lines() {
   static const std::vector<Line> table = {
       {"start-up load", "startup/ours", "floor: expand", "startup/floor"},
       {"start-up load", "startup/ours", "sqlite: deserialize+read", "startup/sqlite"},
+      {"  of which loadFrom alone", "startup/loadonly", "floor: expand", "startup/floor"},
       {"keystroke narrowing (per key)", "narrowing/ours", "sqlite: fts5 prefix", "narrowing/fts5",
        Line::time, 0},
       {"keystroke narrowing (per key)", "narrowing/ours", "floor: upper+scan", "narrowing/floor",

@@ -109,6 +109,18 @@ void startupOurs(benchmark::State& state) {
   checkSums("start-up load", sum, readEveryValue(db, "authors") + readEveryValue(db, "products"));
 }
 
+// The part of start-up load before any value is read.
+void startupLoadOnly(benchmark::State& state) {
+  setUnscrambleRoutine(DescrambleSpan);
+  ResourceProvider& resources = browserResources();
+  for (auto _ : state) {
+    Storage storage;
+    ResourceStream stream(resources, firstChunkId);
+    storage.loadFrom(stream);
+    benchmark::DoNotOptimize(storage.viewCount());
+  }
+}
+
 void startupFloor(benchmark::State& state) {
   setUnscrambleRoutine(DescrambleSpan);
   ResourceProvider& resources = browserResources();
@@ -292,6 +304,7 @@ void sizes(benchmark::State& state) {
 void registerStorageScenarios() {
   configure(benchmark::RegisterBenchmark("startup/ours", startupOurs));
   configure(benchmark::RegisterBenchmark("startup/floor", startupFloor));
+  configure(benchmark::RegisterBenchmark("startup/loadonly", startupLoadOnly));
   configure(benchmark::RegisterBenchmark("startup/sqlite", startupSqlite));
   configure(benchmark::RegisterBenchmark("commit/ours", commitOurs), 9);
   configure(benchmark::RegisterBenchmark("commit/sqlite", commitSqlite), 9);

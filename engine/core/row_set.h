@@ -142,6 +142,15 @@ class RowSet {
   void prepareNotice(ChangeNotice& notice);
   void finishNotice(ChangeNotice& notice);
 
+  struct HandlerCacheEntry {
+    int16_t prop = -1;
+    int16_t index = 0;
+  };
+  // findHandler's remembered column for the property (to be checked against the handler list).
+  const HandlerCacheEntry& cachedColumn(int16_t propId) const {
+    return handlerCache_[static_cast<uint16_t>(propId) % kHandlerCacheSize];
+  }
+
   // Forgets the handler searches; for row sets whose handler list is rebuilt.
   void resetHandlerCache() {
     for (HandlerCacheEntry& entry : handlerCache_) entry.prop = -1;
@@ -168,10 +177,6 @@ class RowSet {
   // The columns of the last properties searched, by the low bits of their ids: callers that read
   // several properties of each row in turn (a prefix search, a selection on two keys) find each
   // one without a scan.
-  struct HandlerCacheEntry {
-    int16_t prop = -1;
-    int16_t index = 0;
-  };
   static constexpr int kHandlerCacheSize = 16;
   HandlerCacheEntry handlerCache_[kHandlerCacheSize];
 };

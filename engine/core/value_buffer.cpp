@@ -117,14 +117,8 @@ void ValueBuffer::copyFrom(const void* data, size_t length) {
   length_ = static_cast<int16_t>(length);
 }
 
-uint8_t* ValueBuffer::allocate(size_t length) {
+uint8_t* ValueBuffer::allocateBlock(size_t length) {
   checkLength(length);
-  if (length <= kInlineSize) {
-    heapOwned_ = false;
-    data_ = inline_;
-    length_ = static_cast<int16_t>(length);
-    return inline_;
-  }
   uint8_t* block = blockFor(length);
   data_ = block;
   heapOwned_ = true;

@@ -45,7 +45,21 @@ class ValueBuffer {
   void copyFrom(const void* data, size_t length);
   void copyFrom(std::string_view bytes) { copyFrom(bytes.data(), bytes.size()); }
   // Room for length bytes, inline or on the heap as copyFrom; the contents are undefined.
-  uint8_t* allocate(size_t length);
+  uint8_t* allocate(size_t length) {
+    if (length <= kInlineSize) {
+      heapOwned_ = false;
+      data_ = inline_;
+      length_ = static_cast<int16_t>(length);
+      return inline_;
+    }
+    if (block_ != nullptr && length <= capacity_ && length <= kMaxLength) {
+      heapOwned_ = true;
+      data_ = block_;
+      length_ = static_cast<int16_t>(length);
+      return block_;
+    }
+    return allocateBlock(length);
+  }
   uint8_t* allocateZeroed(size_t length);
   // Copies borrowed bytes into the buffer's own storage; a buffer that owns its bytes stays as it
   // is.
@@ -76,6 +90,8 @@ class ValueBuffer {
   static void checkLength(size_t length);
   // Makes the heap block hold at least length bytes; its old contents are lost.
   uint8_t* blockFor(size_t length);
+  // allocate for a value that needs a new heap block (or is too long: EngineError).
+  uint8_t* allocateBlock(size_t length);
 
   const uint8_t* data_ = nullptr;
   // The heap block, in use for the value when heapOwned_, else kept for the next long value.
