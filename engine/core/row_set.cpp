@@ -311,6 +311,10 @@ void RowSet::finishNotice(ChangeNotice& notice) {
   }
 }
 
+void RowSet::announceStructureChange() {
+  for (size_t i = 0; i < dependents_.size(); ++i) dependents_[i]->innerStructureChanged();
+}
+
 void RowSet::addColumnsOf(RowSet* source) {
   if (source == this) return;
   std::vector<std::pair<int16_t, std::unique_ptr<PropHandler>>> made;

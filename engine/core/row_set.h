@@ -99,6 +99,11 @@ class RowSet {
   virtual std::unique_ptr<ChangeNotice> prepareChange(const ChangeNotice& notice);
   // Called on each dependent after its inner has changed.
   virtual void applyChange(const ChangeNotice& notice);
+  // Called on each dependent when the column list beneath it has changed: handlers added,
+  // cleared, replaced or rebuilt in another order (a stored table reshaped). A view that keeps
+  // column positions of its inner row set marks them for resolving again by property id before
+  // its next use; every row set passes the news on to its own dependents.
+  virtual void innerStructureChanged() { announceStructureChange(); }
   virtual ~RowSet();
   // A new, unattached handler of the in-memory family for the letter, or null for a letter
   // without a handler class.
@@ -141,6 +146,9 @@ class RowSet {
   // each dependent and finishes that dependent's own notice, which reaches its dependents.
   void prepareNotice(ChangeNotice& notice);
   void finishNotice(ChangeNotice& notice);
+  // Tells every dependent, and through them the whole chain above, that this row set's column
+  // list has changed. Dependents only take note: nothing is read while the list is rebuilt.
+  void announceStructureChange();
 
   struct HandlerCacheEntry {
     int16_t prop = -1;

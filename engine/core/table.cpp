@@ -27,6 +27,7 @@ int16_t Table::addHandler(const Property& prop, std::unique_ptr<PropHandler> han
   int16_t column = static_cast<int16_t>(handlers_.size());
   handlers_.push_back(std::move(handler));
   handlers_.back()->attach(this, column, prop);
+  announceStructureChange();
   return column;
 }
 
@@ -56,6 +57,8 @@ void Table::clearHandlers() {
   std::vector<std::unique_ptr<PropHandler>> handlers = std::move(handlers_);
   handlers_.clear();
   resetHandlerCache();
+  // Before any handler goes: its teardown may run code that looks at views over this table.
+  announceStructureChange();
   for (std::unique_ptr<PropHandler>& handler : handlers) {
     int16_t propId = handler->propId();
     handler.reset();
@@ -69,6 +72,7 @@ std::unique_ptr<PropHandler> Table::replaceHandler(int16_t column,
   Property prop(handlers_[column]->propId());
   handler->attach(this, column, prop);
   std::swap(handlers_[column], handler);
+  announceStructureChange();
   return handler;
 }
 

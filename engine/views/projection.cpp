@@ -14,18 +14,34 @@ namespace vek {
 
 Projection::Projection(RowSet* parent, RowSet* list, bool showOthers, RowSet* exclude)
     : DerivedRowSet(parent), listedOnly_(!showOthers) {
-  auto shown = [this](int16_t index) {
-    return std::find(propertyMap_.begin(), propertyMap_.end(), index) != propertyMap_.end();
-  };
   int16_t listed = list->handlerCount();
   for (int16_t i = 0; i < listed; ++i) {
     int16_t propId = list->handlerAt(i)->propId();
-    int16_t index = parent->findHandler(propId, false);
-    if (index < 0 || shown(index)) continue;
+    if (parent->findHandler(propId, false) < 0) continue;
+    if (std::find(shownIds_.begin(), shownIds_.end(), propId) != shownIds_.end()) continue;
     if (exclude != nullptr && exclude->findHandler(propId, false) >= 0) continue;
-    propertyMap_.push_back(index);
+    shownIds_.push_back(propId);
   }
-  if (showOthers) {
+  resolveColumns();
+}
+
+void Projection::innerStructureChanged() {
+  stale_ = true;
+  DerivedRowSet::innerStructureChanged();
+}
+
+void Projection::resolveColumns() {
+  stale_ = false;
+  RowSet* parent = inner();
+  auto shown = [this](int16_t index) {
+    return std::find(propertyMap_.begin(), propertyMap_.end(), index) != propertyMap_.end();
+  };
+  propertyMap_.clear();
+  for (int16_t propId : shownIds_) {
+    int16_t index = parent->findHandler(propId, false);
+    if (index >= 0 && !shown(index)) propertyMap_.push_back(index);
+  }
+  if (!listedOnly_) {
     // Every parent column once, so that positions past the map are the parent's later columns.
     int16_t columns = parent->handlerCount();
     for (int16_t i = 0; i < columns; ++i) {
@@ -49,22 +65,26 @@ void Projection::moveRow(int16_t from, int16_t to) {
 }
 
 int16_t Projection::handlerCount() {
+  resolveIfStale();
   return listedOnly_ ? static_cast<int16_t>(propertyMap_.size()) : inner()->handlerCount();
 }
 
 PropHandler* Projection::handlerAt(int16_t column) {
+  resolveIfStale();
   return inner()->handlerAt(parentColumn(column));
 }
 
 RowSet* Projection::columnOwner(int16_t column) {
+  resolveIfStale();
   return inner()->columnOwner(parentColumn(column));
 }
 
 int16_t Projection::addHandler(const Property& prop, std::unique_ptr<PropHandler> handler) {
   int16_t index = inner()->addHandler(prop, std::move(handler));
+  // The parent's new column has made the map stale.
+  resolveIfStale();
   if (!listedOnly_ || index < 0) return index;
-  propertyMap_.push_back(index);
-  return static_cast<int16_t>(propertyMap_.size() - 1);
+  return show(index);
 }
 
 bool Projection::getCell(int16_t row, int16_t propId, ValueBuffer& out) {
@@ -104,9 +124,15 @@ int16_t Projection::addColumn(int16_t propId, std::unique_ptr<PropHandler>) {
   // The handler made here only proved the type letter; the parent makes its own, filled for
   // every one of its rows.
   int16_t index = inner()->findHandler(propId, true);
-  int16_t position = positionOf(index);
+  resolveIfStale();
+  return show(index);
+}
+
+int16_t Projection::show(int16_t parentIndex) {
+  int16_t position = positionOf(parentIndex);
   if (position >= 0) return position;
-  propertyMap_.push_back(index);
+  shownIds_.push_back(inner()->handlerAt(parentIndex)->propId());
+  propertyMap_.push_back(parentIndex);
   return static_cast<int16_t>(propertyMap_.size() - 1);
 }
 

@@ -1,7 +1,8 @@
 // Projection: the rows of a parent row set unchanged, with another list of properties (a subset,
 // or all of them in another order). It copies no values; it keeps, per position, the index of the
-// parent's handler shown there. Changes through it are made to the parent, so that every row set
-// built over the parent hears of them.
+// parent's handler shown there, resolved again from its property ids whenever the parent's column
+// list changes (a property the parent has lost is no longer shown). Changes through it are made to
+// the parent, so that every row set built over the parent hears of them.
 #pragma once
 
 #include <cstdint>
@@ -43,6 +44,9 @@ class Projection : public DerivedRowSet {
 
   bool listedOnly() const { return listedOnly_; }
 
+  // The parent's column list changed: the map is resolved again before its next use.
+  void innerStructureChanged() override;
+
  protected:
   // The column is made in the parent; a listed-only projection shows it from then on.
   int16_t addColumn(int16_t propId, std::unique_ptr<PropHandler> handler) override;
@@ -51,13 +55,29 @@ class Projection : public DerivedRowSet {
   // The parent's handler index shown at a position, and the position showing a parent index.
   int16_t parentColumn(int16_t column) const;
   int16_t positionOf(int16_t parentIndex) const;
+  // The position showing parent column parentIndex, which a listed-only projection starts to
+  // show when it does not yet.
+  int16_t show(int16_t parentIndex);
+  // Brings the map in line with the parent's column list after it has changed. Inline so that
+  // a read through a projection whose parent kept its columns costs one test of a flag.
+  void resolveIfStale() {
+    if (stale_) resolveColumns();
+  }
+  // propertyMap := the parent's columns of shownIds that it still has, in that order; for a
+  // projection that shows the others, every other parent column follows in the parent's order.
+  void resolveColumns();
   // Before a change through a listed-only projection copies values in: makes the properties that
   // the parent lacks, so that the projection shows them already while the parent's dependents
   // hear of the change. A type letter without a handler class is refused before anything changes.
   void showNewColumnsOf(RowSet* source);
 
   std::vector<int16_t> propertyMap_;
+  // The property ids the projection lists, in its order: the ones it was built with, then those
+  // that changes through a listed-only projection added. Kept when the parent loses one, so that
+  // a property the parent gets back is shown in its place again.
+  std::vector<int16_t> shownIds_;
   bool listedOnly_;
+  bool stale_ = false;
 };
 
 }  // namespace vek

@@ -14,7 +14,11 @@ SortedView::SortedView(RowSet* parent, RowSet* descending) : RowMapView(parent, 
   descending_.assign(static_cast<size_t>(positions), 0);
   if (descending != nullptr) {
     for (int16_t i = 0; i < positions; ++i) {
-      if (descending->findHandler(parent->handlerAt(i)->propId(), false) >= 0) descending_[i] = 1;
+      int16_t propId = parent->handlerAt(i)->propId();
+      if (descending->findHandler(propId, false) >= 0) {
+        descending_[i] = 1;
+        descendingIds_.push_back(propId);
+      }
     }
   }
   if (rowMap_.size() < 2) return;
@@ -24,6 +28,24 @@ SortedView::SortedView(RowSet* parent, RowSet* descending) : RowMapView(parent, 
   sort(rowMap_.data(), scratch.data(), rowMap_.size());
   std::vector<Key>().swap(keyCache_);
   rebuildReverseMap();
+}
+
+void SortedView::innerStructureChanged() {
+  stale_ = true;
+  RowMapView::innerStructureChanged();
+}
+
+void SortedView::resolvePositions() {
+  stale_ = false;
+  int16_t positions = positionCount();
+  descending_.assign(static_cast<size_t>(positions), 0);
+  for (int16_t i = 0; i < positions; ++i) {
+    int16_t propId = handlerAt(i)->propId();
+    for (int16_t id : descendingIds_) {
+      if (id == propId) descending_[i] = 1;
+    }
+  }
+  deepestKey_ = positions;
 }
 
 void SortedView::fillKeyCache() {
@@ -37,6 +59,7 @@ void SortedView::fillKeyCache() {
 
 bool SortedView::precedes(int16_t a, int16_t b) {
   if (a == b) return false;
+  resolveIfStale();
   if (keyCache_.empty() && handlerCount() > 0) {
     // Asked outside the sort: the keys are gathered for this one comparison.
     fillKeyCache();
@@ -119,6 +142,7 @@ void SortedView::sort(int16_t* a, int16_t* b, size_t count) {
 }
 
 int SortedView::compareRows(int16_t row, const RowHandle& other) {
+  resolveIfStale();
   ValueBuffer value;
   int16_t positions = handlerCount();
   for (int16_t i = 0; i < positions; ++i) {
@@ -140,6 +164,7 @@ std::unique_ptr<ChangeNotice> SortedView::prepareChange(const ChangeNotice&) {
 }
 
 void SortedView::applyChange(const ChangeNotice& notice) {
+  resolveIfStale();
   switch (notice.kind) {
     case ChangeKind::insertRows: {
       for (int16_t& entry : rowMap_) {

@@ -22,6 +22,9 @@ class SortedView : public RowMapView {
   // None: views over a sorted view are not told of changes beneath it.
   std::unique_ptr<ChangeNotice> prepareChange(const ChangeNotice& notice) override;
   void applyChange(const ChangeNotice& notice) override;
+  // The parent's column list changed: the descending flags are resolved again by property id
+  // before the next comparison. The rows keep their order until a change moves them.
+  void innerStructureChanged() override;
 
   // True when parent row a sorts strictly before parent row b, the row number breaking ties.
   bool precedes(int16_t a, int16_t b);
@@ -51,8 +54,16 @@ class SortedView : public RowMapView {
   // Puts parent row p back in order after its values changed.
   void reposition(int16_t p);
   int16_t positionCount() { return handlerCount(); }
+  // After a change of the parent's column list: the flags by the parent's new positions, and
+  // every property counted as one that may decide the order.
+  void resolveIfStale() {
+    if (stale_) resolvePositions();
+  }
+  void resolvePositions();
 
   std::vector<uint8_t> descending_;
+  std::vector<int16_t> descendingIds_;
+  bool stale_ = false;
   std::vector<Key> keyCache_;  // while sorting only
   int16_t deepestKey_ = -1;
 };
