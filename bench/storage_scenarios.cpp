@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -289,6 +290,23 @@ void sizes(benchmark::State& state) {
   Results::instance().setValue("size/payload", payload);
   Results::instance().setValue("size/resources", resourceBytes);
   Results::instance().setValue("size/sqlite", double(sqliteImage().size()));
+
+  // What the format cannot do without: every text's bytes and its terminating zero. Against the
+  // SQLite file, that alone shows how close the datafile is to the floor of its format.
+  double text = 0, terminators = 0;
+  for (const SourceTable* table : {&sampleDirectory().authors, &sampleDirectory().products}) {
+    for (const SourceColumn& column : table->columns) {
+      for (const std::string& cell : column.texts) text += double(cell.size());
+      terminators += double(column.texts.size());
+    }
+  }
+  char note[256];
+  std::snprintf(note, sizeof note,
+                "size on disk: the texts' own bytes (%.0f B) and one terminating zero each (%.0f B) "
+                "are %.3f x the SQLite file; integers and structure take the other %.0f B",
+                text, terminators, (text + terminators) / double(sqliteImage().size()),
+                double(datafile.size()) - text - terminators);
+  Results::instance().addNote(note);
 
   std::string copy = scratchFolder() + "/directory.vek";
   {
