@@ -2,6 +2,13 @@
 // a row of the display view, items stand in increasing row order, and the list narrows to rows
 // with a word starting with a typed prefix (in any search property) and, optionally, to rows
 // whose platform bits meet a mask. The list box belongs to the dialog; the views are shared.
+//
+// The list keeps the item values it has given the list box, so that every decision is made
+// without asking the window (and a list on a dialog without a window works the same, with
+// nothing to show). Like the word-start masks, what it learns about the rows is kept for the run,
+// as the directory never changes while it is shown: the rows that pass the platform filter (until
+// the view or the filter changes), and the items of every prefix on the way to the current one, so
+// that deleting letters brings back the shorter prefix's items without narrowing again.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/value_buffer.h"
 #include "engine/core/view.h"
 #include "platform/controls.h"
 
@@ -44,10 +52,27 @@ class FilteredList {
   const std::string& prefix() const { return prefix_; }
   const std::string& filterName() const { return filterName_; }
   uint16_t filterMask() const { return filterMask_; }
+  // The item values the list box holds, in item order.
+  const std::vector<uint32_t>& items() const { return items_; }
 
  private:
+  // A prefix the list was narrowed by since the last refill, and the items it left.
+  struct Narrowed {
+    std::string prefix;
+    std::vector<uint32_t> items;
+  };
+
+  // Every row of the display view that passes the platform filter, in order.
+  void rowsPassingFilter(std::vector<uint32_t>& rows) const;
+  // Whether an item showing row j of dataView stays for text (upper case, not empty): the mask of
+  // its first character, then of its second, then the exact test.
+  bool keepsRow(int16_t j, std::string_view text) const;
   // The exact test: some search property of dataView's row holds text at a word start.
   bool matches(int16_t row, std::string_view text) const;
+  // Puts back the items of text when the list was narrowed by it since the last refill.
+  bool restoreNarrowed(std::string_view text);
+  // Makes the list box hold exactly items_.
+  void showItems();
 
   ListBox listBox_;
   View searchProps_;
@@ -60,6 +85,17 @@ class FilteredList {
   std::vector<uint32_t> secondMask_;
   std::string filterName_;
   uint16_t filterMask_ = 0;
+
+  std::vector<uint32_t> items_;
+  // The rows a refill lists, once read for the current view and filter.
+  std::vector<uint32_t> passing_;
+  bool passingKnown_ = false;
+  // The prefixes since the last refill, each extending the one before; the last is prefix_.
+  std::vector<Narrowed> narrowed_;
+  // The property ids of searchProps, in order (the list of properties never changes).
+  std::vector<int16_t> searchIds_;
+  // Where the exact test reads each value; kept so that its block serves every read.
+  mutable ValueBuffer value_;
 };
 
 }  // namespace vek

@@ -19,5 +19,8 @@ inline bool isWhiteSpaceByte(uint8_t c) {
 // Whether text occurs in value at position 0 or just after a white-space byte of value. An empty
 // text occurs everywhere.
 bool containsAtWordStart(std::string_view value, std::string_view text);
+// The same test on value upper-cased with the system's map (upperAnsi), without making the
+// upper-case copy: text is taken as it is (already upper case).
+bool containsAtWordStartUpper(std::string_view value, std::string_view text);
 
 }  // namespace vek

@@ -195,14 +195,15 @@ std::unique_ptr<PropHandler> RowSet::createHandler(char type) {
 int16_t RowSet::findHandler(int16_t propId, bool create) {
   // The cache is checked against the handler list, so a list rebuilt beneath a derived row set
   // never yields a stale column.
-  if (propId == cachedProp_ && cachedIndex_ < handlerCount() &&
-      handlerAt(cachedIndex_)->propId() == propId) {
-    return cachedIndex_;
+  HandlerCacheEntry& cached = handlerCache_[static_cast<uint16_t>(propId) % kHandlerCacheSize];
+  if (propId == cached.prop && cached.index < handlerCount() &&
+      handlerAt(cached.index)->propId() == propId) {
+    return cached.index;
   }
   for (int16_t i = static_cast<int16_t>(handlerCount() - 1); i >= 0; --i) {
     if (handlerAt(i)->propId() == propId) {
-      cachedProp_ = propId;
-      cachedIndex_ = i;
+      cached.prop = propId;
+      cached.index = i;
       return i;
     }
   }

@@ -150,8 +150,19 @@ class RowSet {
   // list has changed. Dependents only take note: nothing is read while the list is rebuilt.
   void announceStructureChange();
 
-  // Forgets the last handler search; for row sets whose handler list is rebuilt.
-  void resetHandlerCache() { cachedProp_ = -1; }
+  struct HandlerCacheEntry {
+    int16_t prop = -1;
+    int16_t index = 0;
+  };
+  // findHandler's remembered column for the property (to be checked against the handler list).
+  const HandlerCacheEntry& cachedColumn(int16_t propId) const {
+    return handlerCache_[static_cast<uint16_t>(propId) % kHandlerCacheSize];
+  }
+
+  // Forgets the handler searches; for row sets whose handler list is rebuilt.
+  void resetHandlerCache() {
+    for (HandlerCacheEntry& entry : handlerCache_) entry.prop = -1;
+  }
 
   // Makes the missing column of propId, for findHandler and for the columns a change copies in:
   // adds handler (already checked to exist for the type letter) and fills it with the empty value
@@ -171,8 +182,11 @@ class RowSet {
 
   int32_t refCount_ = 0;
   std::vector<RowSet*> dependents_;
-  int16_t cachedIndex_ = 0;
-  int16_t cachedProp_ = -1;
+  // The columns of the last properties searched, by the low bits of their ids: callers that read
+  // several properties of each row in turn (a prefix search, a selection on two keys) find each
+  // one without a scan.
+  static constexpr int kHandlerCacheSize = 16;
+  HandlerCacheEntry handlerCache_[kHandlerCacheSize];
 };
 
 }  // namespace vek

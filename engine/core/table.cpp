@@ -31,6 +31,18 @@ int16_t Table::addHandler(const Property& prop, std::unique_ptr<PropHandler> han
   return column;
 }
 
+bool Table::getCell(int16_t row, int16_t propId, ValueBuffer& out) {
+  // The cache findHandler keeps, checked against the list directly: the read every cell of a
+  // stored or in-memory table goes through, without the calls through RowSet's interface.
+  const HandlerCacheEntry& cached = cachedColumn(propId);
+  const auto index = static_cast<size_t>(cached.index);
+  if (cached.prop == propId && index < handlers_.size() && handlers_[index]->propId() == propId) {
+    handlers_[index]->getValue(row, out);
+    return true;
+  }
+  return RowSet::getCell(row, propId, out);
+}
+
 std::unique_ptr<PropHandler> Table::createHandler(char type) {
   return factory_(type);
 }

@@ -33,6 +33,8 @@ class Table : public RowSet {
   ~Table() override;
 
   int16_t rowCount() override { return rows_; }
+  // RowSet's getCell, with the column found in this table's own list.
+  bool getCell(int16_t row, int16_t propId, ValueBuffer& out) override;
   int16_t handlerCount() override { return static_cast<int16_t>(handlers_.size()); }
   PropHandler* handlerAt(int16_t column) override { return handlers_[column].get(); }
   RowSet* columnOwner(int16_t) override { return this; }

@@ -18,11 +18,9 @@ ValueBuffer::ValueBuffer(const ValueBuffer& other) {
 ValueBuffer& ValueBuffer::operator=(const ValueBuffer& other) {
   if (this == &other) return *this;
   if (other.heapOwned_ || other.data_ == other.inline_) {
-    // copyFrom frees our own block only after the new bytes are in place, so this is safe even
-    // when other's bytes are not ours.
     copyFrom(other.data_, static_cast<size_t>(other.length_));
   } else {
-    freeHeap();
+    heapOwned_ = false;
     data_ = other.data_;
     length_ = other.length_;
   }
@@ -35,7 +33,9 @@ ValueBuffer::ValueBuffer(ValueBuffer&& other) noexcept {
 
 ValueBuffer& ValueBuffer::operator=(ValueBuffer&& other) noexcept {
   if (this == &other) return *this;
-  freeHeap();
+  delete[] block_;
+  block_ = other.block_;
+  capacity_ = other.capacity_;
   length_ = other.length_;
   heapOwned_ = other.heapOwned_;
   if (other.data_ == other.inline_) {
@@ -45,6 +45,8 @@ ValueBuffer& ValueBuffer::operator=(ValueBuffer&& other) noexcept {
     data_ = other.data_;
   }
   other.data_ = nullptr;
+  other.block_ = nullptr;
+  other.capacity_ = 0;
   other.length_ = 0;
   other.heapOwned_ = false;
   return *this;
@@ -57,20 +59,33 @@ void ValueBuffer::checkLength(size_t length) {
   }
 }
 
-void ValueBuffer::freeHeap() {
-  if (heapOwned_) delete[] data_;
-  heapOwned_ = false;
+uint8_t* ValueBuffer::blockFor(size_t length) {
+  if (block_ != nullptr && length <= capacity_) return block_;
+  // Rounded up, so that values of similar lengths keep finding room.
+  size_t capacity = (length + 63) & ~size_t{63};
+  if (capacity > kMaxLength + 1) capacity = kMaxLength + 1;
+  uint8_t* block = new uint8_t[capacity];
+  if (heapOwned_) {
+    // The value in the old block goes with it; callers replace it.
+    heapOwned_ = false;
+    data_ = nullptr;
+    length_ = 0;
+  }
+  delete[] block_;
+  block_ = block;
+  capacity_ = static_cast<uint16_t>(capacity);
+  return block_;
 }
 
 void ValueBuffer::clear() {
-  freeHeap();
+  heapOwned_ = false;
   data_ = nullptr;
   length_ = 0;
 }
 
 void ValueBuffer::borrow(const void* data, size_t length) {
   checkLength(length);
-  freeHeap();
+  heapOwned_ = false;
   data_ = static_cast<const uint8_t*>(data);
   length_ = static_cast<int16_t>(length);
 }
@@ -78,33 +93,36 @@ void ValueBuffer::borrow(const void* data, size_t length) {
 void ValueBuffer::copyFrom(const void* data, size_t length) {
   checkLength(length);
   if (length <= kInlineSize) {
-    // The source may be our own heap block: copy before freeing it.
-    uint8_t temp[kInlineSize];
-    if (length != 0) std::memcpy(temp, data, length);
-    freeHeap();
-    if (length != 0) std::memcpy(inline_, temp, length);
+    // The source may lie in the buffer itself.
+    if (length != 0) std::memmove(inline_, data, length);
     data_ = inline_;
+    heapOwned_ = false;
+  } else if (block_ != nullptr && length <= capacity_) {
+    // The source may lie inside this very block.
+    std::memmove(block_, data, length);
+    data_ = block_;
+    heapOwned_ = true;
   } else {
-    uint8_t* block = new uint8_t[length];
+    // A new block, filled before the old one (which may hold the source) goes.
+    size_t capacity = (length + 63) & ~size_t{63};
+    if (capacity > kMaxLength + 1) capacity = kMaxLength + 1;
+    uint8_t* block = new uint8_t[capacity];
     std::memcpy(block, data, length);
-    freeHeap();
-    data_ = block;
+    delete[] block_;
+    block_ = block;
+    capacity_ = static_cast<uint16_t>(capacity);
+    data_ = block_;
     heapOwned_ = true;
   }
   length_ = static_cast<int16_t>(length);
 }
 
-uint8_t* ValueBuffer::allocate(size_t length) {
+uint8_t* ValueBuffer::allocateBlock(size_t length) {
   checkLength(length);
-  freeHeap();
-  length_ = static_cast<int16_t>(length);
-  if (length <= kInlineSize) {
-    data_ = inline_;
-    return inline_;
-  }
-  uint8_t* block = new uint8_t[length];
+  uint8_t* block = blockFor(length);
   data_ = block;
   heapOwned_ = true;
+  length_ = static_cast<int16_t>(length);
   return block;
 }
 

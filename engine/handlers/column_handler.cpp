@@ -81,7 +81,7 @@ void insertColumnBytes(Column& column, uint32_t offset, uint32_t count, bool zer
   }
 }
 
-void readColumnBytes(Column& column, uint32_t offset, void* out, uint32_t count) {
+void readColumnBytesInRuns(Column& column, uint32_t offset, void* out, uint32_t count) {
   uint8_t* to = static_cast<uint8_t*>(out);
   const uint32_t size = column.size();
   const uint32_t inside = offset >= size ? 0 : std::min(count, size - offset);

@@ -8,9 +8,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "engine/handlers/prop_handler.h"
+#include "engine/store/column.h"
 
 namespace vek {
 
@@ -76,8 +78,17 @@ class PlaceholderHandler : public PropHandler {
 void insertColumnBytes(Column& column, uint32_t offset, uint32_t count, bool zero);
 
 // Copies count bytes out of column from offset; bytes past the Column's end read as zero, so a
-// damaged column never makes a reader step outside it.
-void readColumnBytes(Column& column, uint32_t offset, void* out, uint32_t count);
+// damaged column never makes a reader step outside it. The common case, bytes inside one run, is
+// a single copy.
+void readColumnBytesInRuns(Column& column, uint32_t offset, void* out, uint32_t count);
+inline void readColumnBytes(Column& column, uint32_t offset, void* out, uint32_t count) {
+  const uint32_t size = column.size();
+  if (offset < size && count <= size - offset && uint32_t(column.runLength(offset)) >= count) {
+    std::memcpy(out, column.readAddress(offset), count);
+    return;
+  }
+  readColumnBytesInRuns(column, offset, out, count);
+}
 // Copies count bytes into column at offset; nothing is written past the Column's end.
 void writeColumnBytes(Column& column, uint32_t offset, const void* in, uint32_t count);
 

@@ -65,8 +65,4 @@ int compareBytes(std::string_view a, std::string_view b) {
   return static_cast<int>(a.size()) - static_cast<int>(b.size());
 }
 
-int compareTexts(std::string_view a, std::string_view b) {
-  return compareNoCase(a, b);
-}
-
 }  // namespace vek

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/core/collation.h"
 #include "engine/core/value_buffer.h"
 
 namespace vek {
@@ -80,6 +81,8 @@ inline int compareDoubles(double a, double b) {
 // B and M: unsigned bytes over the shorter length, then the difference of the lengths.
 int compareBytes(std::string_view a, std::string_view b);
 // S: the system's case-insensitive collation of 8-bit text.
-int compareTexts(std::string_view a, std::string_view b);
+inline int compareTexts(std::string_view a, std::string_view b) {
+  return compareNoCase(a, b);
+}
 
 }  // namespace vek

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "engine/store/column.h"
 
@@ -16,14 +17,13 @@ std::string_view storableText(const ValueBuffer& value) {
 
 }  // namespace
 
-uint32_t StringColumnHandler::rowOffset(int r) {
+uint32_t StringColumnHandler::scanTo(int r) {
   const size_t row = size_t(r);
-  if (row < offsets_.size()) return offsets_[row];
 
-  // Scan on from the last row start known; every zero byte found starts the next row.
-  size_t n = offsets_.size();
-  if (n > 0) n -= 1;
-  if (offsets_.size() < row + 1) offsets_.resize(row + 1, 0);
+  // Scan on from the last row start known (row 0 starts at 0); every zero byte found starts the
+  // next row.
+  if (offsets_.empty()) offsets_.append(0);
+  size_t n = offsets_.size() - 1;
   Column& col = column();
   uint32_t pos = offsets_[n];
   for (RunIterator run(col, pos, col.size()); run.next();) {
@@ -34,12 +34,10 @@ uint32_t StringColumnHandler::rowOffset(int r) {
       if (zero == nullptr) break;
       j = size_t(static_cast<const uint8_t*>(zero) - data);
       ++n;
-      if (n >= offsets_.size()) offsets_.resize(n + n / 8 + 1000, 0);
-      offsets_[n] = pos + uint32_t(j) + 1;
+      offsets_.append(pos + uint32_t(j) + 1);
     }
     pos += uint32_t(length);
   }
-  offsets_.resize(n + 1);
   if (row <= n) return offsets_[row];
   return col.size() + uint32_t(row - n);
 }
@@ -47,6 +45,21 @@ uint32_t StringColumnHandler::rowOffset(int r) {
 void StringColumnHandler::ensureSize(uint32_t size) {
   Column& col = column();
   if (col.size() < size) insertColumnBytes(col.size(), size - col.size(), true);
+}
+
+bool StringColumnHandler::textInPlace(int16_t row, std::string_view& text) {
+  const uint32_t start = rowOffset(row);
+  const uint32_t stop = rowOffset(row + 1) - 1;
+  uint32_t length = stop > start ? stop - start : 0;
+  length = std::min<uint32_t>(length, ValueBuffer::kMaxLength);
+  Column& col = column();
+  if (length == 0) {
+    text = std::string_view();
+    return true;
+  }
+  if (start >= col.size() || uint32_t(col.runLength(start)) < length) return false;
+  text = std::string_view(reinterpret_cast<const char*>(col.readAddress(start)), length);
+  return true;
 }
 
 void StringColumnHandler::getValue(int16_t row, ValueBuffer& out) {
@@ -82,14 +95,13 @@ void StringColumnHandler::setValue(int16_t row, const ValueBuffer& value) {
   // The byte after the text is the row's old terminator, left in place by the size change; a row
   // past the stored texts has none and the column ends unterminated.
   writeColumnBytes(col, start, text.data(), length);
-  if (delta != 0) {
-    for (size_t k = size_t(row) + 1; k < offsets_.size(); ++k) {
-      offsets_[k] = uint32_t(int64_t(offsets_[k]) + delta);
-    }
-  }
+  if (delta != 0) offsets_.addFrom(size_t(row) + 1, uint32_t(delta));
 }
 
 int StringColumnHandler::compareValue(int16_t row, const ValueBuffer& value) {
+  // Compared where it lies when it can be; the comparison reads nothing past the text.
+  std::string_view text;
+  if (textInPlace(row, text)) return compareTexts(text, value.bytes());
   ValueBuffer stored;
   getValue(row, stored);
   return compareTexts(stored.bytes(), value.bytes());
@@ -121,8 +133,8 @@ void StringColumnHandler::insertValues(int16_t position, const ValueBuffer& valu
   if (offsets_.size() >= r) {
     std::vector<uint32_t> starts(static_cast<size_t>(count));
     for (int16_t k = 0; k < count; ++k) starts[size_t(k)] = start + uint32_t(k) * each;
-    offsets_.insert(offsets_.begin() + std::ptrdiff_t(r), starts.begin(), starts.end());
-    for (size_t k = r + size_t(count); k < offsets_.size(); ++k) offsets_[k] += total;
+    offsets_.insert(r, starts.data(), starts.size());
+    offsets_.addFrom(r + size_t(count), total);
   }
 }
 
@@ -137,10 +149,8 @@ void StringColumnHandler::removeValues(int16_t position, int16_t count) {
   // The removed rows' starts leave the cache; when it does not reach past them it ends at r.
   const size_t r = size_t(position);
   size_t m = offsets_.size() > r ? std::min(size_t(count), offsets_.size() - r) : 0;
-  if (m > 0) {
-    offsets_.erase(offsets_.begin() + std::ptrdiff_t(r), offsets_.begin() + std::ptrdiff_t(r + m));
-  }
-  for (size_t k = r; k < offsets_.size(); ++k) offsets_[k] -= end - start;
+  offsets_.erase(r, m);
+  offsets_.addFrom(r, uint32_t(0) - (end - start));
 }
 
 }  // namespace vek

@@ -5,9 +5,10 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <string_view>
 
 #include "engine/handlers/column_handler.h"
+#include "engine/handlers/offset_cache.h"
 
 namespace vek {
 
@@ -30,7 +31,10 @@ class StringColumnHandler : public ColumnHandler {
 
   // Where the row's text starts; a row past the stored texts starts as if every row after them
   // held one zero byte.
-  uint32_t rowOffset(int row);
+  uint32_t rowOffset(int row) {
+    if (size_t(row) < offsets_.size()) return offsets_[size_t(row)];
+    return scanTo(row);
+  }
   // Appends zero bytes until the Column has size bytes.
   void ensureSize(uint32_t size);
 
@@ -38,8 +42,14 @@ class StringColumnHandler : public ColumnHandler {
   size_t cachedOffsets() const { return offsets_.size(); }
 
  private:
+  // rowOffset of a row past the cache: extends the cache by scanning.
+  uint32_t scanTo(int row);
+  // The row's text, when it lies in one run of the Column (no copy needed), else empty with
+  // false.
+  bool textInPlace(int16_t row, std::string_view& text);
+
   // Entry k is where row k starts; the last entry is just after the last zero byte found.
-  std::vector<uint32_t> offsets_;
+  OffsetCache offsets_;
 };
 
 }  // namespace vek

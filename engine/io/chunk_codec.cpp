@@ -8,6 +8,20 @@ void DescrambleSpan(uint16_t, uint16_t, uint8_t* data, uint16_t length) {
   if (length == 0) return;
   uint8_t* i = data;
   uint8_t* j = data + length - 1;
+  // Eight bytes from each end at a time while the two blocks do not meet: each block, reversed
+  // and masked, goes to the other end.
+  constexpr uint64_t mask8 = 0x0101010101010101ull * scrambleMask;
+  while (j - i >= 15) {
+    uint64_t front, back;
+    std::memcpy(&front, i, 8);
+    std::memcpy(&back, j - 7, 8);
+    front = __builtin_bswap64(front) ^ mask8;
+    back = __builtin_bswap64(back) ^ mask8;
+    std::memcpy(i, &back, 8);
+    std::memcpy(j - 7, &front, 8);
+    i += 8;
+    j -= 8;
+  }
   while (i < j) {
     uint8_t front = *i;
     *i = static_cast<uint8_t>(*j ^ scrambleMask);
@@ -22,8 +36,37 @@ namespace {
 // Decodes a compressed payload. Every bound is checked before the byte is touched: the chunk
 // comes from outside and may be damaged or made to attack the reader.
 int32_t expandCompressed(const uint8_t* in, size_t inSize, uint8_t* out, size_t outSize) {
+  // A group of 16 items takes at most 32 bytes after its flag word and writes at most 16 x 16
+  // bytes; with that much room on both sides, only the distances need checking.
+  constexpr size_t kGroupIn = 2 + 2 * itemsPerGroup;
+  constexpr size_t kGroupOut = itemsPerGroup * maxMatchLength;
   size_t inPos = 0;
   size_t outPos = 0;
+  while (inSize - inPos >= kGroupIn && outSize - outPos >= kGroupOut) {
+    uint32_t flags = in[inPos] | (uint32_t(in[inPos + 1]) << 8);
+    inPos += 2;
+    for (uint32_t item = 0; item < itemsPerGroup; ++item, flags >>= 1) {
+      if ((flags & 1) == 0) {
+        out[outPos++] = in[inPos++];
+        continue;
+      }
+      uint8_t b0 = in[inPos];
+      uint8_t b1 = in[inPos + 1];
+      inPos += 2;
+      size_t length = (b0 & 15u) + 1;
+      size_t distance = (size_t(b0 >> 4) << 8) | b1;
+      if (distance == 0 || distance > outPos) return -1;
+      uint8_t* to = out + outPos;
+      const uint8_t* from = to - distance;
+      if (distance >= maxMatchLength) {
+        // No overlap within the longest copy: move 16 bytes, of which length count.
+        std::memcpy(to, from, maxMatchLength);
+      } else {
+        for (size_t k = 0; k < length; ++k) to[k] = from[k];
+      }
+      outPos += length;
+    }
+  }
   while (inPos < inSize) {
     if (inSize - inPos < 2) return -1;  // half a flag word
     uint32_t flags = in[inPos] | (uint32_t(in[inPos + 1]) << 8);

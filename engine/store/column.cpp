@@ -73,10 +73,6 @@ bool Column::needsByteSwap() const {
   return file_ != nullptr && file_->byteOrderFlag() != 0;
 }
 
-void Column::ensureLoaded() {
-  if (chunks_.empty()) load();
-}
-
 void Column::load() {
   const uint32_t full = size_ / kChunk;
   const uint32_t rest = size_ % kChunk;
@@ -100,13 +96,6 @@ void Column::load() {
   gapSize_ = 0;
 }
 
-uint8_t* Column::physical(uint64_t p, uint32_t count) {
-  const size_t slot = p / kChunk;
-  const uint32_t at = p % kChunk;
-  assert(slot < chunks_.size() && chunks_[slot].bytes && at + count <= chunks_[slot].length);
-  return chunks_[slot].bytes.get() + at;
-}
-
 void Column::copy(uint32_t count, uint64_t from, uint64_t to) {
   if (count == 0) return;
   std::memmove(physical(to, count), physical(from, count), count);
@@ -114,37 +103,6 @@ void Column::copy(uint32_t count, uint64_t from, uint64_t to) {
 
 void Column::freeChunk(size_t slot) {
   if (slot < chunks_.size()) chunks_[slot] = Chunk{};
-}
-
-uint64_t Column::physicalOf(uint32_t offset) const {
-  return offset < gapPosition_ ? offset : uint64_t(offset) + gapSize_;
-}
-
-const uint8_t* Column::readAddress(uint32_t offset) {
-  assert(offset < size_);
-  if (offset >= size_) return nullptr;
-  ensureLoaded();
-  return physical(physicalOf(offset), 1);
-}
-
-uint8_t* Column::writeAddress(uint32_t offset) {
-  assert(offset < size_);
-  if (offset >= size_) return nullptr;
-  dirty_ = true;
-  ensureLoaded();
-  return physical(physicalOf(offset), 1);
-}
-
-int16_t Column::runLength(uint32_t offset) const {
-  assert(offset <= size_);
-  if (offset >= size_) return 0;
-  uint64_t p = offset;
-  uint64_t end = gapPosition_;
-  if (offset >= gapPosition_) {
-    p += gapSize_;
-    end = uint64_t(size_) + gapSize_;
-  }
-  return static_cast<int16_t>(std::min<uint64_t>(kChunk - p % kChunk, end - p));
 }
 
 void Column::moveGap(uint32_t p) {

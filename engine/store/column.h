@@ -12,6 +12,7 @@
 // gap, so each can be reached through one address. Anything else goes through RunIterator.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -57,11 +58,33 @@ class Column {
 
   // Address of the byte at offset (< size). Loads first when needed. readAddress leaves the dirty
   // flag alone; writeAddress sets it.
-  const uint8_t* readAddress(uint32_t offset);
-  uint8_t* writeAddress(uint32_t offset);
+  const uint8_t* readAddress(uint32_t offset) {
+    assert(offset < size_);
+    if (offset >= size_) return nullptr;
+    ensureLoaded();
+    return physical(physicalOf(offset), 1);
+  }
+  uint8_t* writeAddress(uint32_t offset) {
+    assert(offset < size_);
+    if (offset >= size_) return nullptr;
+    dirty_ = true;
+    ensureLoaded();
+    return physical(physicalOf(offset), 1);
+  }
   // Bytes reachable through one address from offset (<= size): up to the end of its chunk and not
   // past the gap or the end. 0 at the end.
-  int16_t runLength(uint32_t offset) const;
+  int16_t runLength(uint32_t offset) const {
+    assert(offset <= size_);
+    if (offset >= size_) return 0;
+    uint64_t p = offset;
+    uint64_t end = gapPosition_;
+    if (offset >= gapPosition_) {
+      p += gapSize_;
+      end = uint64_t(size_) + gapSize_;
+    }
+    const uint64_t inChunk = kChunkSize - p % kChunkSize;
+    return static_cast<int16_t>(inChunk < end - p ? inChunk : end - p);
+  }
 
   // Opens count bytes at offset (<= size); the following bytes move up. The new bytes hold no
   // defined value until written.
@@ -97,14 +120,24 @@ class Column {
 
   static Chunk newChunk(uint32_t length);
 
-  void ensureLoaded();
+  void ensureLoaded() {
+    if (chunks_.empty()) load();
+  }
   void load();
   // Address of physical offset p, with count bytes from there inside one block.
-  uint8_t* physical(uint64_t p, uint32_t count);
+  uint8_t* physical(uint64_t p, uint32_t count) {
+    const size_t slot = p / kChunkSize;
+    const uint32_t at = p % kChunkSize;
+    assert(slot < chunks_.size() && chunks_[slot].bytes && at + count <= chunks_[slot].length);
+    (void)count;
+    return chunks_[slot].bytes.get() + at;
+  }
   // Copies count bytes between physical offsets, each side inside one block; overlap allowed.
   void copy(uint32_t count, uint64_t from, uint64_t to);
   void freeChunk(size_t slot);
-  uint64_t physicalOf(uint32_t offset) const;
+  uint64_t physicalOf(uint32_t offset) const {
+    return offset < gapPosition_ ? offset : uint64_t(offset) + gapSize_;
+  }
   void tidy();
 
   std::vector<Chunk> chunks_;

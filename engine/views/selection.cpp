@@ -34,16 +34,34 @@ Selection::Selection(RowSet* parent, const RowHandle& low, const RowHandle& high
     }
   }
 
+  // Each key property's handler, and whether the parent keeps that column in its own row
+  // numbers (then row p of the parent is row p of the handler, and it always exists).
+  std::vector<PropHandler*> direct[2];
+  for (int side = 0; side < 2; ++side) {
+    for (int16_t column : index[side]) {
+      bool own = column >= 0 && parent->columnOwner(column) == parent;
+      direct[side].push_back(own ? parent->handlerAt(column) : nullptr);
+    }
+  }
+
   int16_t rows = parent->rowCount();
   rowMap_.reserve(static_cast<size_t>(rows));
   for (int16_t p = 0; p < rows; ++p) {
+    // A property bounded on both sides (an exact select) is read once for both tests.
+    int16_t fetched = -1;
     bool in =
         boundsHold([&](int side, int16_t position, int16_t, PropHandler* key, ValueBuffer& out) {
           int16_t column = index[side][position];
           if (column < 0) {
             key->defaultValue(out);
-          } else {
-            parent->getColumnValue(p, column, out);
+            fetched = -1;
+          } else if (column != fetched) {
+            if (PropHandler* handler = direct[side][position]) {
+              handler->getValue(p, out);
+            } else {
+              parent->getColumnValue(p, column, out);
+            }
+            fetched = column;
           }
         });
     if (in) rowMap_.push_back(p);

@@ -53,7 +53,8 @@ void SortedView::fillKeyCache() {
   keyCache_.clear();
   keyCache_.reserve(static_cast<size_t>(positions));
   for (int16_t i = 0; i < positions; ++i) {
-    keyCache_.push_back(Key{handlerAt(i), columnOwner(i), ValueBuffer()});
+    RowSet* owner = columnOwner(i);
+    keyCache_.push_back(Key{handlerAt(i), owner, owner->rowCount(), ValueBuffer()});
   }
 }
 
@@ -67,17 +68,28 @@ bool SortedView::precedes(int16_t a, int16_t b) {
     std::vector<Key>().swap(keyCache_);
     return result;
   }
+  RowSet* mappedOwner = nullptr;
+  int16_t mappedA = -1;
+  int16_t mappedB = -1;
   for (size_t k = 0; k < keyCache_.size(); ++k) {
     Key& key = keyCache_[k];
-    int16_t ownerRows = key.owner->rowCount();
-    int16_t mappedA = inner()->mapRow(a, key.owner);
-    int16_t mappedB = inner()->mapRow(b, key.owner);
+    const int16_t ownerRows = key.ownerRows;
+    if (key.owner != mappedOwner) {
+      // Keys of one owner (the usual case: every column of one table) share the mapping.
+      mappedOwner = key.owner;
+      mappedA = inner()->mapRow(a, key.owner);
+      mappedB = inner()->mapRow(b, key.owner);
+    }
     // A parent that is itself a view over a sorted view may map past what lies beneath it; such
     // rows read as empty values.
     if (mappedB >= 0 && mappedB < ownerRows) {
-      key.handler->getValue(mappedB, key.value);
+      if (key.valueRow != mappedB) {
+        key.handler->getValue(mappedB, key.value);
+        key.valueRow = mappedB;
+      }
     } else {
       key.handler->defaultValue(key.value);
+      key.valueRow = -1;
     }
     int result;
     if (mappedA >= 0 && mappedA < ownerRows) {

@@ -39,10 +39,15 @@ class SortedView : public RowMapView {
   }
 
  private:
+  // Nothing changes while the keys are cached (one sort, or one comparison), so the owner's row
+  // count is taken once, and a key's value stays in its buffer for as long as the same row is
+  // compared again (a merge keeps one side while it takes from the other).
   struct Key {
     PropHandler* handler;
     RowSet* owner;
+    int16_t ownerRows;
     ValueBuffer value;
+    int16_t valueRow = -1;  // the owner row whose value the buffer holds; -1 for none
   };
 
   // The parent's handler and column owner of every property position, for the sort.

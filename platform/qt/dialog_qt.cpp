@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QStyleOptionFocusRect>
 #include <QTimer>
+#include <algorithm>
 
 #include "platform/qt/internal.h"
 #include "platform/qt/text_codec.h"
@@ -112,6 +113,50 @@ bool staticWraps(uint32_t style, const QString& shown) {
   return wrapping && (shown.contains(QLatin1Char(' ')) || shown.contains(QLatin1Char('\t')));
 }
 
+// The item values.
+
+void ItemValues::moveGap(size_t i) {
+  if (i < gapAt_) {
+    std::copy_backward(values_.begin() + std::ptrdiff_t(i),
+                       values_.begin() + std::ptrdiff_t(gapAt_),
+                       values_.begin() + std::ptrdiff_t(gapAt_ + gapLength_));
+  } else if (i > gapAt_) {
+    std::copy(values_.begin() + std::ptrdiff_t(gapAt_ + gapLength_),
+              values_.begin() + std::ptrdiff_t(i + gapLength_),
+              values_.begin() + std::ptrdiff_t(gapAt_));
+  }
+  gapAt_ = i;
+}
+
+void ItemValues::insert(size_t i, uint32_t value) {
+  moveGap(i);
+  if (gapLength_ == 0) {
+    size_t grow = size() / 8 + 16;
+    values_.insert(values_.begin() + std::ptrdiff_t(gapAt_), grow, 0);
+    gapLength_ = grow;
+  }
+  values_[gapAt_] = value;
+  ++gapAt_;
+  --gapLength_;
+}
+
+void ItemValues::erase(size_t i) {
+  moveGap(i);
+  ++gapLength_;
+}
+
+void ItemValues::clear() {
+  values_.clear();
+  gapAt_ = 0;
+  gapLength_ = 0;
+}
+
+std::vector<uint32_t> ItemValues::toVector() const {
+  std::vector<uint32_t> out(values_.begin(), values_.begin() + std::ptrdiff_t(gapAt_));
+  out.insert(out.end(), values_.begin() + std::ptrdiff_t(gapAt_ + gapLength_), values_.end());
+  return out;
+}
+
 // The list model.
 
 ListModel::ListModel(Dialog::Impl* dialog, int id, QListView* view)
@@ -132,7 +177,7 @@ QVariant ListModel::data(const QModelIndex& index, int role) const {
 int ListModel::insert(int index, uint32_t value) {
   int n = count();
   if (index < 0 || index > n) index = n;
-  items_.insert(items_.begin() + index, value);
+  items_.insert(static_cast<size_t>(index), value);
   if (selection_ >= index) ++selection_;
   if (!redraw_) {
     dirty_ = true;
@@ -150,7 +195,7 @@ int ListModel::insert(int index, uint32_t value) {
 
 int ListModel::remove(int index) {
   if (index < 0 || index >= count()) return -1;
-  items_.erase(items_.begin() + index);
+  items_.erase(static_cast<size_t>(index));
   if (selection_ == index) {
     selection_ = -1;
   } else if (selection_ > index) {
@@ -189,7 +234,7 @@ void ListModel::clear() {
 
 bool ListModel::setValue(int index, uint32_t value) {
   if (index < 0 || index >= count()) return false;
-  items_[static_cast<size_t>(index)] = value;
+  items_.set(static_cast<size_t>(index), value);
   if (!redraw_) {
     dirty_ = true;
     return true;
@@ -239,7 +284,7 @@ void ListModel::setRedraw(bool on) {
     dirty_ = false;
     syncing_ = true;
     beginResetModel();
-    shown_ = items_;
+    shown_ = items_.toVector();
     endResetModel();
     syncing_ = false;
     ++viewUpdates_;

@@ -71,6 +71,28 @@ namespace qt {
 
 class DialogWindow;
 
+// The item values of a list box: an array with one movable gap, so that a run of insertions or
+// deletions at neighbouring places (a list narrowed from its last item to its first, thousands of
+// items at a keystroke) moves each value once rather than once per change.
+class ItemValues {
+ public:
+  size_t size() const { return values_.size() - gapLength_; }
+  uint32_t operator[](size_t i) const { return values_[i < gapAt_ ? i : i + gapLength_]; }
+  void set(size_t i, uint32_t value) { values_[i < gapAt_ ? i : i + gapLength_] = value; }
+  void insert(size_t i, uint32_t value);
+  void erase(size_t i);
+  void clear();
+  // The values in order, without the gap.
+  std::vector<uint32_t> toVector() const;
+
+ private:
+  void moveGap(size_t i);
+
+  std::vector<uint32_t> values_;
+  size_t gapAt_ = 0;
+  size_t gapLength_ = 0;
+};
+
 // The items of an owner-drawn list box. `items` is what the program sees; `shown` is what the
 // view sees, equal to items except while redraw is off, when changes gather in items and reach
 // the view in one reset when redraw returns.
@@ -103,7 +125,7 @@ class ListModel : public QAbstractListModel {
   Dialog::Impl* dialog_;
   int id_;
   QListView* view_;
-  std::vector<uint32_t> items_;
+  ItemValues items_;
   std::vector<uint32_t> shown_;
   int selection_ = -1;
   bool redraw_ = true;

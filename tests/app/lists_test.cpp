@@ -1,7 +1,14 @@
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/filtered_list.h"
+#include "app/text_class.h"
+#include "engine/core/collation.h"
+#include "engine/core/owned_row.h"
+#include "engine/core/property.h"
+#include "tests/app/directory_fixture.h"
 #include "tests/app/window_test.h"
 
 namespace vek::test {
@@ -128,6 +135,72 @@ TEST_F(ListsTest, PlatformChoiceNarrowsProductsByOneBitOrNone) {
   EXPECT_EQ(items(ids::productListBox), rows({0, 2}));
   t::pressKey(w(), ids::prefixBox, t::Key::backspace);
   EXPECT_EQ(items(ids::productListBox), rows({0, 2}));
+}
+
+// A list on a dialog without a window works the same: it keeps its items itself. Going back to a
+// shorter prefix brings back that prefix's items without narrowing again, and the rows the filter
+// passes are read once per view and filter; after every step the list must hold exactly the rows
+// the values call for, through changes of the platform filter and of the view in between.
+TEST(FilteredListWithoutWindow, EveryStepHoldsTheRowsTheValuesCallFor) {
+  std::unique_ptr<Directory> directory = loadSampleDirectory();
+  View products = directory->topView("products");
+  View authors = directory->topView("authors");
+  StringProperty product("product"), oneLiner("one_liner"), keywords("keywords");
+  StringProperty author("author"), company("company");
+  View productSearch = View::structureOf(product, oneLiner).followedBy(keywords);
+  View authorSearch = View::structureOf(author, company);
+  View companies = authors.selectRange(stringKeyRow(company, "0"), OwnedRow())
+                       .sortOn(View::structureOf(company));
+
+  Dialog windowless(platform(), 0);
+  FilteredList list(ListBox(windowless, 1), productSearch, products);
+  FilteredList authorList(ListBox(windowless, 2), authorSearch, authors);
+  // What the list must show, worked out from the values alone: every row of the display view
+  // that passes the filter and has a search value with a word starting with the text (a single
+  // character standing for its class, as the masks decide it).
+  auto expected = [](const FilteredList& of) {
+    std::vector<uint32_t> rows;
+    const std::string& text = of.prefix();
+    for (int16_t i = 0; i < of.displayView().rowCount(); ++i) {
+      if (!of.filterName().empty()) {
+        auto bits = uint16_t(of.displayView()[i][IntProperty(of.filterName())].asInt());
+        if (bits != 0 && (bits & of.filterMask()) == 0) continue;
+      }
+      int16_t row = of.dataView().indexOf(of.displayView().rowAt(i));
+      bool keep = text.empty();
+      for (int16_t p = 0; p < of.searchProps().propertyCount() && !keep; ++p) {
+        std::string value = ValueRef(of.dataView()[row], of.searchProps().propertyAt(p)).asString();
+        upperAnsiInPlace(value);
+        if (text.size() > 1) {
+          keep = containsAtWordStart(value, text);
+          continue;
+        }
+        for (size_t at = 0; at < value.size() && !keep; ++at) {
+          bool start = at == 0 || isWhiteSpaceByte(uint8_t(value[at - 1]));
+          int k = ClassCode(uint8_t(text[0]));
+          keep = start && k != 0 && ClassCode(uint8_t(value[at])) == k;
+        }
+      }
+      if (keep) rows.push_back(uint32_t(i));
+    }
+    return rows;
+  };
+
+  const char* steps[] = {"W",   "WI", "WIN", "WI", "W",  "",  "SO", "SOF", "S",  "SOX", "SO", "",
+                         "FOR", "FO", "F",   "",   "3D", "3", "",   "G",   "GA", "GAM", "GA"};
+  for (int round = 0; round < 3; ++round) {
+    if (round == 1) list.SetFilter("machines", 2);
+    if (round == 2) authorList.SetView(companies);
+    for (const char* text : steps) {
+      SCOPED_TRACE(std::string("round ") + std::to_string(round) + " text " + text);
+      list.ApplyPrefix(text);
+      authorList.ApplyPrefix(text);
+      ASSERT_EQ(list.prefix(), text);
+      ASSERT_EQ(list.items(), expected(list));
+      ASSERT_EQ(authorList.items(), expected(authorList));
+    }
+  }
+  EXPECT_TRUE(list.items().size() < size_t(products.rowCount()));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace vek {
 namespace {
 
@@ -39,6 +41,40 @@ TEST(Collation, ComparesMappedUnsignedBytesUpToFirstZero) {
   for (const Case& c : cases) {
     int r = compareNoCase(c.a, c.b);
     EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.a << " vs " << c.b;
+  }
+}
+
+// Both comparisons against cutting the texts at their first zero byte and comparing what is
+// left, on short random texts over a few bytes (zeros, letters of both cases, accented ones), so
+// that every way two texts can end or differ is met.
+TEST(Collation, OnePassComparisonAgreesWithCuttingAtZerosFirst) {
+  const char alphabet[] = {'\0', 'a', 'A', 'b', 'B', '\xE9', '\xC9', '['};
+  auto reference = [](std::string a, std::string b, bool fold) {
+    a = a.substr(0, a.find('\0'));
+    b = b.substr(0, b.find('\0'));
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+      int x = fold ? upperAnsi(uint8_t(a[i])) : uint8_t(a[i]);
+      int y = fold ? upperAnsi(uint8_t(b[i])) : uint8_t(b[i]);
+      if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+  };
+  uint32_t state = 1;
+  auto text = [&] {
+    std::string s;
+    state = state * 1103515245 + 12345;
+    size_t n = (state >> 16) % 5;
+    for (size_t i = 0; i < n; ++i) {
+      state = state * 1103515245 + 12345;
+      s += alphabet[(state >> 16) % 8];
+    }
+    return s;
+  };
+  auto sign = [](int r) { return (r > 0) - (r < 0); };
+  for (int i = 0; i < 20000; ++i) {
+    std::string a = text(), b = text();
+    ASSERT_EQ(sign(compareNoCase(a, b)), reference(a, b, true)) << i;
+    ASSERT_EQ(sign(compareExact(a, b)), reference(a, b, false)) << i;
   }
 }
 

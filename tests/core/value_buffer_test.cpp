@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "engine/core/error.h"
@@ -73,6 +74,36 @@ TEST(ValueBuffer, AllocateZeroedFillsWithZeros) {
   buffer.allocateZeroed(8);
   EXPECT_EQ(buffer.bytes(), std::string(8, '\0'));
   EXPECT_FALSE(buffer.heapOwned());
+}
+
+// One buffer read into again and again, as a sort key or a scan does: long values reuse its heap
+// block (also when the source lies in that block), short ones go inline, and copies and moves
+// carry the right bytes whatever block the buffer holds.
+TEST(ValueBuffer, AReusedBufferHoldsEachValueWhateverItHeldBefore) {
+  ValueBuffer buffer;
+  for (size_t length : {40, 10, 70, 20, 17, 200, 3, 64, 65, 0, 33}) {
+    std::string value(length, char('a' + length % 26));
+    buffer.copyFrom(value);
+    ASSERT_EQ(buffer.bytes(), value) << length;
+    EXPECT_EQ(buffer.heapOwned(), length > ValueBuffer::kInlineSize) << length;
+    std::memset(buffer.allocate(length), 'z', length);
+    ASSERT_EQ(buffer.bytes(), std::string(length, 'z')) << length;
+  }
+  buffer.copyFrom(std::string(50, 'q') + "tail");
+  buffer.copyFrom(buffer.data() + 4, 50);  // from inside its own block
+  EXPECT_EQ(buffer.bytes(), std::string(46, 'q') + "tail");
+
+  ValueBuffer copy(buffer);
+  EXPECT_NE(copy.data(), buffer.data());
+  EXPECT_EQ(copy.bytes(), buffer.bytes());
+  buffer.copyFrom("short");
+  ValueBuffer moved(std::move(buffer));
+  EXPECT_EQ(moved.bytes(), "short");
+  moved.copyFrom(std::string(30, 'm'));
+  EXPECT_EQ(moved.bytes(), std::string(30, 'm'));
+  EXPECT_EQ(copy.bytes(), std::string(46, 'q') + "tail");
+  buffer = copy;  // the moved-from buffer is usable again
+  EXPECT_EQ(buffer.bytes(), copy.bytes());
 }
 
 TEST(ValueBuffer, ValuesLongerThan32767BytesAreRefusedAndNothingChanges) {

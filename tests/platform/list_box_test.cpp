@@ -157,5 +157,37 @@ TEST_F(ListBoxTest, FocusedItemIsMarkedForDrawing) {
   EXPECT_TRUE(sawFocus);
 }
 
+// Insertions and deletions wandering over the list, with redraw on and off, against a plain
+// array: the item values are kept with a movable gap.
+TEST_F(ListBoxTest, ItemValuesFollowRandomInsertionsAndDeletions) {
+  std::vector<uint32_t> plain;
+  uint32_t state = 3;
+  auto next = [&] {
+    state = state * 1103515245 + 12345;
+    return state >> 8;
+  };
+  int place = 0;
+  for (int step = 0; step < 3000; ++step) {
+    if (step % 500 == 0) list.setRedraw(step % 1000 != 0);
+    if (next() % 10 == 0) place = plain.empty() ? 0 : int(next() % plain.size());
+    place = std::min(place, int(plain.size()));
+    if (next() % 3 != 0 || plain.empty()) {
+      uint32_t value = next();
+      ASSERT_EQ(list.insertItem(place, value), place);
+      plain.insert(plain.begin() + place, value);
+      ++place;
+    } else if (place < int(plain.size())) {
+      ASSERT_EQ(list.deleteItem(place), int(plain.size()) - 1);
+      plain.erase(plain.begin() + place);
+      if (place > 0 && next() % 2 == 0) --place;
+    }
+    if (step % 100 == 0) {
+      ASSERT_EQ(values(list), plain) << step;
+    }
+  }
+  list.setRedraw(true);
+  EXPECT_EQ(values(list), plain);
+}
+
 }  // namespace
 }  // namespace vek

@@ -1,0 +1,70 @@
+// The rows every scenario runs on, held once as plain values so that the engine and SQLite are
+// loaded with exactly the same cells: the sample directory (resources/directory, read with the
+// TSV reader) and synthetic tables of 30,000 rows.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bench/sqlite_db.h"
+#include "engine/core/view.h"
+#include "engine/io/file_io.h"
+#include "engine/store/table_node.h"
+
+namespace vek::bench {
+
+// One column of values: integers for type I, Windows-1252 texts for type S.
+struct SourceColumn {
+  std::string name;
+  char type = 'S';
+  std::vector<int32_t> ints;
+  std::vector<std::string> texts;
+};
+
+struct SourceTable {
+  std::string name;
+  std::vector<SourceColumn> columns;
+
+  int16_t rows() const;
+  const SourceColumn& column(std::string_view name) const;
+  // The table as one field of a structure description: name[col:T,...].
+  std::string description() const;
+};
+
+// The directory the browser ships with: authors and products, with the types of structure.txt.
+struct SampleDirectory {
+  std::string structure;  // the stored structure text, as structure.txt holds it
+  SourceTable authors;
+  SourceTable products;
+};
+const SampleDirectory& sampleDirectory();
+
+// The synthetic table of the 30,000-row scenarios, always the same rows:
+//   rows[id:I,grp:I,name:S,city:S,score:I]
+// id counts from 1, grp is one of 100 groups, name a mixed-case invented word pair, city one of a
+// few hundred invented names, score a number below 1,000,000.
+constexpr int16_t kSyntheticRows = 30000;
+const SourceTable& syntheticTable();
+
+// Stored tables without a storage: a tree of table nodes in memory, whose tables have the
+// column-backed handlers a loaded datafile gives them, filled with the source rows.
+class StoredTables {
+ public:
+  explicit StoredTables(const std::vector<const SourceTable*>& tables);
+  // The top-level view of the index-th table.
+  View view(size_t index);
+
+ private:
+  FileIo io_;  // before the nodes: their Columns are bound to it
+  TableNode root_{&io_};
+};
+
+// Appends the source rows to a view whose properties have the source's names and types.
+void appendRows(const View& view, const SourceTable& source);
+
+// Makes the table name(columns...) in db and inserts every source row, rowid = row + 1.
+void loadIntoSqlite(Database& db, const SourceTable& source);
+
+}  // namespace vek::bench

@@ -1,0 +1,70 @@
+#include "bench/fixtures.h"
+
+#include <filesystem>
+#include <memory>
+
+#include "bench/report.h"
+#include "engine/io/chunk_codec.h"
+#include "engine/io/resource_stream.h"
+#include "engine/store/store.h"
+#include "resources/browser_resources.h"
+
+namespace vek::bench {
+
+const DirectoryViews& storedDirectory() {
+  static std::unique_ptr<Storage> storage;
+  static std::unique_ptr<StoredTables> fallback;
+  static const DirectoryViews views = [] {
+    // As the browser's start-up does before anything reads.
+    setUnscrambleRoutine(DescrambleSpan);
+    storage = std::make_unique<Storage>();
+    ResourceStream stream(browserResources(), firstChunkId);
+    storage->loadFrom(stream);
+    DirectoryViews v{storage->viewRef("authors").asView(), storage->viewRef("products").asView()};
+    const SampleDirectory& source = sampleDirectory();
+    if (v.authors.rowCount() != source.authors.rows() ||
+        v.products.rowCount() != source.products.rows()) {
+      Results::instance().addNote(
+          "the embedded directory does not hold the rows of resources/directory; the directory "
+          "scenarios use stored tables filled from the sources");
+      fallback = std::make_unique<StoredTables>(
+          std::vector<const SourceTable*>{&source.authors, &source.products});
+      v = {fallback->view(0), fallback->view(1)};
+    }
+    return v;
+  }();
+  return views;
+}
+
+StoredTables& storedSynthetic() {
+  static StoredTables tables({&syntheticTable()});
+  return tables;
+}
+
+StoredTables& editableSynthetic() {
+  static StoredTables tables({&syntheticTable()});
+  return tables;
+}
+
+Database& peerDatabase() {
+  static Database db;
+  static bool loaded = [] {
+    loadIntoSqlite(db, sampleDirectory().authors);
+    loadIntoSqlite(db, sampleDirectory().products);
+    loadIntoSqlite(db, syntheticTable());
+    return true;
+  }();
+  (void)loaded;
+  return db;
+}
+
+const std::string& scratchFolder() {
+  static const std::string folder = [] {
+    std::string path = std::string(VEK_BINARY_DIR) + "/bench-files";
+    std::filesystem::create_directories(path);
+    return path;
+  }();
+  return folder;
+}
+
+}  // namespace vek::bench

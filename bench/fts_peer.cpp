@@ -1,0 +1,90 @@
+#include "bench/fts_peer.h"
+
+#include "tools/tsv/tsv.h"
+
+namespace vek::bench {
+
+namespace {
+
+std::string doubled(std::string_view text, char quote) {
+  std::string out;
+  for (char c : text) {
+    out += c;
+    if (c == quote) out += c;
+  }
+  return out;
+}
+
+// Every character of Windows-1252 that is neither an ASCII letter or digit (already part of a
+// word for unicode61) nor one of the white-space bytes that end a word, in UTF-8.
+std::string tokenChars() {
+  std::string bytes;
+  for (int c = 1; c < 256; ++c) {
+    bool whiteSpace = c == ' ' || (c >= '\t' && c <= '\r');
+    bool alnum = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    if (!whiteSpace && !alnum) bytes += char(c);
+  }
+  return windows1252ToUtf8(bytes);
+}
+
+}  // namespace
+
+FtsPeer::FtsPeer(Database& db, const SourceTable& source, const std::vector<std::string>& columns)
+    : db_(db) {
+  const std::string index = source.name + "_fts";
+  std::string tokenizer =
+      "unicode61 remove_diacritics 0 tokenchars '" + doubled(tokenChars(), '\'') + "'";
+  std::string create = "CREATE VIRTUAL TABLE " + index + " USING fts5(";
+  std::string insert = "INSERT INTO " + index + "(rowid";
+  std::string values = "VALUES(?";
+  for (const std::string& c : columns) {
+    create += c + ", ";
+    insert += ", " + c;
+    values += ", ?";
+  }
+  // Contentless and without positions: the queries want rowids only. Prefix indexes up to the
+  // eighth letter: of the set-ups tried (none, 1-2, 1-3, 1-4, 1-8; detail none, column, full;
+  // with and without content) this one answers the script fastest.
+  create += "content='', detail=none, prefix='1 2 3 4 5 6 7 8', tokenize=\"" +
+            doubled(tokenizer, '"') + "\")";
+  db.exec(create);
+
+  db.exec("BEGIN");
+  Statement add(db.get(), insert + ") " + values + ")");
+  for (int16_t r = 0; r < source.rows(); ++r) {
+    add.bind(1, int64_t(r) + 1);
+    for (size_t c = 0; c < columns.size(); ++c) {
+      add.bind(int(c + 2),
+               std::string_view(windows1252ToUtf8(source.column(columns[c]).texts[size_t(r)])));
+    }
+    add.run();
+  }
+  db.exec("COMMIT");
+  db.exec("INSERT INTO " + index + "(" + index + ") VALUES('optimize')");
+
+  match_ = std::make_unique<Statement>(
+      db.get(), "SELECT rowid FROM " + index + " WHERE " + index + " MATCH ?");
+  all_ = std::make_unique<Statement>(db.get(), "SELECT rowid FROM " + source.name);
+}
+
+void FtsPeer::narrow(std::string_view text, std::vector<uint32_t>& rows) {
+  rows.clear();
+  Statement* statement = all_.get();
+  if (text.size() == 1 && text[0] >= '0' && text[0] <= '9') {
+    // The list decides a single character by its class alone, and every digit is one class.
+    query_.clear();
+    for (char digit = '0'; digit <= '9'; ++digit) {
+      query_ += std::string(query_.empty() ? "" : " OR ") + "\"" + digit + "\"*";
+    }
+    match_->bind(1, std::string_view(query_));
+    statement = match_.get();
+  } else if (!text.empty()) {
+    query_ = "\"" + doubled(windows1252ToUtf8(text), '"') + "\"*";
+    match_->bind(1, std::string_view(query_));
+    statement = match_.get();
+  }
+  while (statement->step()) rows.push_back(uint32_t(statement->columnInt(0) - 1));
+  statement->reset();
+}
+
+}  // namespace vek::bench

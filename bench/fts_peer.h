@@ -1,0 +1,35 @@
+// The peer of keystroke narrowing: an FTS5 index over a list's search columns, asked one prefix
+// query per keystroke. Its tokenizer is set up to find the words FilteredList finds: only the
+// white-space bytes separate words (every other character of the code page is part of one),
+// accents are kept and letters fold case, so that each query returns the very rows the list keeps.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bench/data.h"
+#include "bench/sqlite_db.h"
+
+namespace vek::bench {
+
+class FtsPeer {
+ public:
+  // Makes the index NAME_fts over the listed columns of source (which db already holds as the
+  // table NAME, rowid = row + 1) and fills it.
+  FtsPeer(Database& db, const SourceTable& source, const std::vector<std::string>& columns);
+
+  // The rows (rowid - 1, ascending) with a word that starts with text (upper case, Windows-1252);
+  // every row for an empty text. A single digit stands for every digit, as the list takes a
+  // single character by its class (one-character texts of other non-letters are not supported).
+  void narrow(std::string_view text, std::vector<uint32_t>& rows);
+
+ private:
+  Database& db_;
+  std::unique_ptr<Statement> match_;
+  std::unique_ptr<Statement> all_;
+  std::string query_;
+};
+
+}  // namespace vek::bench

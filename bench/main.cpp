@@ -1,0 +1,33 @@
+// vek-bench: every scenario of the engine and the browser side by side with SQLite and with the
+// physical floor, in one process on the same data. Google Benchmark runs each one with
+// repetitions; the table of medians and the goal lines come last.
+//
+// Google Benchmark's flags work as usual (--benchmark_filter=sort/ to run one scenario).
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+
+#include "app/browser_app.h"
+#include "bench/report.h"
+#include "bench/scenarios.h"
+#include "platform/platform.h"
+#include "resources/browser_resources.h"
+
+int main(int argc, char** argv) {
+  // The window scenario runs the real toolkit without a screen.
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  vek::Platform platform(argc, argv, vek::browserResources());
+  platform.registerWindowClass(vek::BrowserApp::kWindowClass, vek::BrowserApp::kIconGroup);
+
+  vek::bench::registerStorageScenarios();
+  vek::bench::registerViewScenarios();
+  vek::bench::registerNarrowingScenarios(&platform);
+
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  vek::bench::RecordingReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  vek::bench::printReport(std::cout);
+  return 0;
+}

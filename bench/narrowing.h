@@ -1,0 +1,67 @@
+// Keystroke narrowing without a window: a FilteredList on a list box of a dialog that is never
+// shown. Every list box call then does nothing, and the list's own item values are the result:
+// this is the list's whole work apart from the window's. The keystroke-in-the-window scenario runs
+// the same lists in the real window and checks that its list boxes end up holding the same items.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/filtered_list.h"
+#include "engine/core/view.h"
+#include "platform/dialog.h"
+
+namespace vek {
+class Platform;
+}
+
+namespace vek::bench {
+
+class NarrowingList {
+ public:
+  // filterName names the platform filter's integer property (empty: none), as SetFilter sets it.
+  NarrowingList(Platform& platform, const View& searchProps, const View& dataView,
+                std::string_view filterName = {}, uint16_t filterMask = 0);
+
+  void ApplyPrefix(std::string_view text) { list_->ApplyPrefix(text); }
+  // The item values, in item order: rows of dataView.
+  const std::vector<uint32_t>& items() const { return list_->items(); }
+
+ private:
+  Dialog windowless_;
+  std::unique_ptr<FilteredList> list_;
+};
+
+// The keystroke script: words typed letter by letter and deleted letter by letter, as the texts
+// the prefix box holds after each keystroke (upper case, as the window hands them on). The first
+// text follows an empty box; the last one is empty again.
+struct Keystroke {
+  bool erase;        // backspace, else typing the text's last character
+  std::string text;  // the box's text afterwards, upper-cased
+};
+const std::vector<Keystroke>& keystrokeScript();
+
+// The search property lists of the two lists, as the main window declares them.
+View authorSearchProperties();
+View productSearchProperties();
+
+// The floor: every value upper-cased and scanned on every keystroke, from plain strings.
+class ScanFloor {
+ public:
+  // One string per row and search property, taken from the view once.
+  ScanFloor(const View& searchProps, const View& dataView);
+  // The rows with a word that starts with text (upper case); every row for an empty text. A
+  // single character stands for its class (any digit for a digit), as in the list.
+  void narrow(std::string_view text, std::vector<uint32_t>& rows);
+
+ private:
+  size_t rowCount_ = 0;
+  size_t propCount_ = 0;
+  std::vector<std::string> values_;  // row-major
+  std::string scratch_;
+};
+
+}  // namespace vek::bench
