@@ -36,7 +36,12 @@ Projection::Projection(RowSet* parent, RowSet* list, bool showOthers, RowSet* ex
 
 void Projection::insertRows(int16_t position, const RowHandle& source, int16_t count) {
   KeepAlive keepSource(source.rowSet());
-  if (position >= 0 && position <= rowCount()) showNewColumnsOf(source.rowSet());
+  // Columns are made only for an insertion the parent can take: one it refuses must leave
+  // everything as it was.
+  int16_t rows = rowCount();
+  if (position >= 0 && position <= rows && count >= 0 && rows + count <= kMaxRowCount) {
+    showNewColumnsOf(source.rowSet());
+  }
   inner()->insertRows(position, source, count);
 }
 
@@ -86,10 +91,8 @@ void Projection::setRow(int16_t row, const RowHandle& source) {
 }
 
 void Projection::setRowCount(int count) {
-  if (inner()->handlerCount() == 0) {
-    inner()->setRowCount(count);
-    return;
-  }
+  // Through insertRows and removeRows even when the parent has no columns: the parent's other
+  // dependents must hear of the rows.
   int16_t target = checkedRowCount(count);
   int16_t rows = rowCount();
   if (target > rows) {
@@ -102,12 +105,43 @@ void Projection::setRowCount(int count) {
 
 int16_t Projection::addColumn(int16_t propId, std::unique_ptr<PropHandler>) {
   // The handler made here only proved the type letter; the parent makes its own, filled for
-  // every one of its rows.
+  // every one of its rows, or already has one that this projection has hidden so far.
   int16_t index = inner()->findHandler(propId, true);
   int16_t position = positionOf(index);
   if (position >= 0) return position;
+  // The views built over this projection have read the property as empty. When the column shown
+  // now holds other values, they are told that every row left and came back with it.
+  const bool retell = hasDependents() && holdsValues(index);
+  const int16_t rows = rowCount();
+  if (retell) announce(ChangeKind::removeRows, 0, rows);
   propertyMap_.push_back(index);
+  if (retell) {
+    for (int16_t row = 0; row < rows; ++row) announce(ChangeKind::insertRows, row, 1);
+  }
   return static_cast<int16_t>(propertyMap_.size() - 1);
+}
+
+bool Projection::holdsValues(int16_t parentIndex) {
+  ValueBuffer empty;
+  inner()->handlerAt(parentIndex)->defaultValue(empty);
+  ValueBuffer value;
+  const int16_t rows = rowCount();
+  for (int16_t row = 0; row < rows; ++row) {
+    inner()->getColumnValue(row, parentIndex, value);
+    if (value.bytes() != empty.bytes()) return true;
+  }
+  return false;
+}
+
+void Projection::announce(ChangeKind kind, int16_t row, int16_t count) {
+  RowHandle source(this, row);
+  ChangeNotice notice(this);
+  notice.kind = kind;
+  notice.row = row;
+  notice.count = count;
+  notice.source = &source;
+  prepareNotice(notice);
+  finishNotice(notice);
 }
 
 int16_t Projection::parentColumn(int16_t column) const {
