@@ -55,6 +55,8 @@ class Static : public Control {
   using Control::Control;
   // Draws the text in text on background until clearColors.
   void setColors(Color text, Color background);
+  // Draws the text in text on whatever lies beneath the control, until clearColors.
+  void setTextColor(Color text);
   void clearColors();
 };
 

@@ -6,9 +6,11 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/dialog.h"
 #include "platform/geometry.h"
+#include "platform/graphics.h"
 
 namespace vek::testing {
 
@@ -47,6 +49,12 @@ int accessibleItemCount(Dialog& dialog, int listId);
 bool isVisible(Dialog& dialog, int id);
 // How many times the list box's items were rebuilt or changed in the view (for batching checks).
 int listViewUpdates(Dialog& dialog, int listId);
+
+// Whether the mouse at a point of the dialog's client area shows cursor: the cursor of the
+// innermost window there that has one of its own, as the desktop shows it.
+bool showsCursor(Dialog& dialog, Point client, const Cursor& cursor);
+// The colours of a rectangle of the dialog's client area as drawn, row by row.
+std::vector<Color> grabPixels(Dialog& dialog, const Rect& client);
 
 // Saves a picture of the dialog as a PNG file; false on failure.
 bool saveScreenshot(Dialog& dialog, const std::string& path);

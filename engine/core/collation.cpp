@@ -43,7 +43,9 @@ int compareMapped(std::string_view a, std::string_view b, Map map) {
 
 }  // namespace
 
-uint8_t upperAnsi(uint8_t c) { return kUpper[c]; }
+uint8_t upperAnsi(uint8_t c) {
+  return kUpper[c];
+}
 
 void upperAnsiInPlace(std::string& text) {
   for (char& c : text) c = static_cast<char>(kUpper[static_cast<uint8_t>(c)]);

@@ -23,6 +23,8 @@ int compareNoCase(std::string_view a, std::string_view b);
 // Case-sensitive comparison of two texts as zero-terminated strings (unsigned bytes).
 int compareExact(std::string_view a, std::string_view b);
 
-inline bool equalNoCase(std::string_view a, std::string_view b) { return compareNoCase(a, b) == 0; }
+inline bool equalNoCase(std::string_view a, std::string_view b) {
+  return compareNoCase(a, b) == 0;
+}
 
 }  // namespace vek

@@ -318,32 +318,8 @@ std::vector<std::vector<uint8_t>> packDatafile(std::span<const uint8_t> datafile
 
 namespace {
 
-FileError::Cause causeOf(int error) {
-  switch (error) {
-    case ENOENT:
-      return FileError::fileNotFound;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-      return FileError::badPath;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-      return FileError::accessDenied;
-    case EMFILE:
-    case ENFILE:
-      return FileError::tooManyOpenFiles;
-    case ENOSPC:
-    case EDQUOT:
-      return FileError::diskFull;
-    case EIO:
-      return FileError::hardIO;
-    default:
-      return FileError::generic;
-  }
-}
-
 [[noreturn]] void fail(int error, const std::filesystem::path& path) {
-  throw FileError(causeOf(error), error, path.string());
+  throw FileError(FileError::causeOfErrno(error), error, path.string());
 }
 
 void writeFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {

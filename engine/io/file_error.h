@@ -33,6 +33,9 @@ class FileError : public std::runtime_error {
   int systemError() const { return systemError_; }
   const std::string& fileName() const { return fileName_; }
 
+  // The cause that a system error number stands for.
+  static Cause causeOfErrno(int error);
+
   // Readable name of a cause, e.g. "end of file".
   static const char* causeText(Cause cause);
 

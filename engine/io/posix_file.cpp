@@ -12,44 +12,8 @@
 namespace vek {
 namespace {
 
-FileError::Cause causeOf(int error) {
-  switch (error) {
-    case ENOENT:
-      return FileError::fileNotFound;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-      return FileError::badPath;
-    case EMFILE:
-    case ENFILE:
-      return FileError::tooManyOpenFiles;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-    case ETXTBSY:
-      return FileError::accessDenied;
-    case EWOULDBLOCK:
-      return FileError::sharingViolation;
-    case EBADF:
-      return FileError::invalidFile;
-    case EINVAL:
-    case ESPIPE:
-    case EOVERFLOW:
-      return FileError::badSeek;
-    case EIO:
-      return FileError::hardIO;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return FileError::diskFull;
-    default:
-      return FileError::generic;
-  }
-}
-
 [[noreturn]] void raise(int error, const std::string& path) {
-  throw FileError(causeOf(error), error, path);
+  throw FileError(FileError::causeOfErrno(error), error, path);
 }
 
 int openOnce(const std::string& path, int flags) {

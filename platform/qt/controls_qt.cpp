@@ -86,6 +86,7 @@ void Control::setText(std::string_view text) {
       }
       shown = plain;
     }
+    label->setWordWrap(qt::staticWraps(e->tpl.style, shown));
     label->setText(shown);
   } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
     button->setText(toUnicode(text));
@@ -185,6 +186,18 @@ void Static::setColors(Color text, Color background) {
   }
   e->widget->setPalette(p);
   e->widget->setAutoFillBackground(true);
+  e->customColors = true;
+}
+
+void Static::setTextColor(Color text) {
+  ControlEntry* e = entryOf(*dialog_, id_);
+  if (e == nullptr) return;
+  QPalette p = e->widget->palette();
+  for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    p.setColor(g, QPalette::WindowText, qt::toQColor(text));
+  }
+  e->widget->setPalette(p);
+  e->widget->setAutoFillBackground(false);
   e->customColors = true;
 }
 

@@ -106,6 +106,12 @@ class PainterContext : public DrawContext {
 
 namespace qt {
 
+bool staticWraps(uint32_t style, const QString& shown) {
+  uint32_t kind = style & style::staticKindMask;
+  bool wrapping = kind == style::leftText || kind == style::centerText || kind == style::rightText;
+  return wrapping && (shown.contains(QLatin1Char(' ')) || shown.contains(QLatin1Char('\t')));
+}
+
 // The list model.
 
 ListModel::ListModel(Dialog::Impl* dialog, int id, QListView* view)
@@ -585,8 +591,7 @@ void Dialog::Impl::buildControl(const ControlTemplate& c, QButtonGroup*& radioGr
                           : kind == style::rightText ? Qt::AlignRight
                                                      : Qt::AlignLeft;
         l->setAlignment(h | Qt::AlignTop);
-        l->setWordWrap(kind == style::leftText || kind == style::centerText ||
-                       kind == style::rightText);
+        l->setWordWrap(qt::staticWraps(c.style, l->text()));
         w = l;
       }
       // Statics let the mouse through to the dialog, which routes it itself.

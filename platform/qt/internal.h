@@ -201,6 +201,11 @@ class DialogWindow : public QDialog {
   Dialog::Impl* dialog_;
 };
 
+// Whether a static shows text wrapped. The classic wrapping statics break lines at blanks only,
+// so a text without one stays on one line (clipped when too long); the toolkit would also break
+// after a "?" or a "-", which turns a short right-aligned "?123" into a lone "?".
+bool staticWraps(uint32_t style, const QString& shown);
+
 QColor toQColor(Color c);
 Color fromQColor(const QColor& c);
 

@@ -178,9 +178,19 @@ namespace {
 
 // The list's item cells as assistive technology sees them (a list view is a table of one
 // column; its first children may be headers).
+//
+// The toolkit tells a list's accessible interface of changes to its items only while assistive
+// technology is attached, which it never is on the offscreen platform; there the interface is
+// made afresh for each look, as a screen reader attaching at that moment would see the list.
 QAccessibleInterface* accessibleList(Dialog& dialog, int listId) {
   QWidget* w = widgetOf(dialog, listId);
-  return w != nullptr ? QAccessible::queryAccessibleInterface(w) : nullptr;
+  if (w == nullptr) return nullptr;
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+  if (iface != nullptr && !QAccessible::isActive()) {
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
+    iface = QAccessible::queryAccessibleInterface(w);
+  }
+  return iface;
 }
 
 }  // namespace
@@ -211,6 +221,30 @@ bool isVisible(Dialog& dialog, int id) {
 int listViewUpdates(Dialog& dialog, int listId) {
   ControlEntry* e = dialog.impl()->find(listId);
   return e != nullptr && e->model != nullptr ? e->model->viewUpdates() : 0;
+}
+
+bool showsCursor(Dialog& dialog, Point client, const Cursor& cursor) {
+  QWidget* window = windowOf(dialog);
+  if (window == nullptr || cursor.isNull()) return false;
+  QWidget* w = window->childAt(client.x, client.y);
+  while (w != nullptr && w != window && !w->testAttribute(Qt::WA_SetCursor)) w = w->parentWidget();
+  if (w == nullptr) w = window;
+  return w->testAttribute(Qt::WA_SetCursor) && w->cursor() == cursor.impl()->cursor;
+}
+
+std::vector<Color> grabPixels(Dialog& dialog, const Rect& client) {
+  QWidget* window = windowOf(dialog);
+  std::vector<Color> out;
+  if (window == nullptr || client.isEmpty()) return out;
+  QImage image = window->grab(QRect(client.left, client.top, client.width(), client.height()))
+                     .toImage()
+                     .scaled(client.width(), client.height())
+                     .convertToFormat(QImage::Format_RGB32);
+  out.reserve(static_cast<size_t>(image.width()) * static_cast<size_t>(image.height()));
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) out.push_back(qt::fromQColor(image.pixelColor(x, y)));
+  }
+  return out;
 }
 
 bool saveScreenshot(Dialog& dialog, const std::string& path) {

@@ -82,8 +82,8 @@ TEST(DialogTemplate, MainWindowHoldsItsControlsAsLaidOut) {
            0,
            {185, 113, 300, 123},
            "(click above for details)"},
-          {1011, CC::staticText, s::leftNoWordWrap, s::noPrefix, 0, {185, 125, 211, 189}, ""},
-          {1005, CC::staticText, s::leftNoWordWrap, s::noPrefix, 0, {216, 125, 321, 189}, ""},
+          {1011, CC::staticText, s::leftNoWordWrap, s::noPrefix, 0, {185, 125, 221, 189}, ""},
+          {1005, CC::staticText, s::leftNoWordWrap, s::noPrefix, 0, {226, 125, 321, 189}, ""},
           {1013,
            CC::staticText,
            s::rightText,
@@ -96,10 +96,10 @@ TEST(DialogTemplate, MainWindowHoldsItsControlsAsLaidOut) {
            s::leftNoWordWrap,
            s::noPrefix | s::disabled,
            0,
-           {46, 200, 221, 210},
+           {56, 200, 221, 210},
            "(click above for product details)"},
-          {1010, CC::staticText, s::leftNoWordWrap, s::noPrefix, 0, {9, 212, 41, 247}, ""},
-          {1007, CC::staticText, s::leftNoWordWrap, s::noPrefix, 0, {46, 212, 331, 247}, nullptr},
+          {1010, CC::staticText, s::leftNoWordWrap, s::noPrefix, 0, {9, 212, 51, 247}, ""},
+          {1007, CC::staticText, s::leftNoWordWrap, s::noPrefix, 0, {56, 212, 331, 247}, nullptr},
           {1012, CC::staticText, s::rightText, s::noPrefix, 0, {225, 200, 328, 210}, ""},
           {1026, CC::button, s::pushButton, s::disabled, 0, {9, 198, 21, 209}, "&<"},
           {1027, CC::button, s::pushButton, s::disabled, 0, {23, 198, 35, 209}, "&>"},
@@ -132,22 +132,22 @@ TEST(DialogTemplate, MainWindowHoldsItsControlsAsLaidOut) {
 TEST(DialogTemplate, AboutBoxAndDetailsReport) {
   DialogTemplate about = shipped(101);
   EXPECT_EQ(about.caption, "About...");
-  EXPECT_EQ(about.width, 223);
+  EXPECT_EQ(about.width, 253);
   EXPECT_EQ(about.height, 186);
   EXPECT_TRUE(about.className.empty());
   checkControls(
       about,
       {
-          {1024, CC::staticText, s::leftNoWordWrap, s::noPrefix, 0, {55, 66, 157, 74}, nullptr},
+          {1024, CC::staticText, s::leftNoWordWrap, s::noPrefix, 0, {55, 66, 240, 74}, nullptr},
           {1016, CC::button, s::ownerDrawButton, 0, 0, {25, 105, 95, 140}, nullptr},
-          {1022, CC::staticText, s::leftNoWordWrap, s::noPrefix, 0, {121, 107, 187, 115}, nullptr},
-          {1023, CC::staticText, s::leftNoWordWrap, s::noPrefix, 0, {121, 131, 178, 139}, nullptr},
-          {1, CC::button, s::defPushButton, s::tabStop, 0, {175, 11, 210, 25}, "OK"},
+          {1022, CC::staticText, s::leftNoWordWrap, s::noPrefix, 0, {121, 107, 239, 115}, nullptr},
+          {1023, CC::staticText, s::leftNoWordWrap, s::noPrefix, 0, {121, 131, 239, 139}, nullptr},
+          {1, CC::button, s::defPushButton, s::tabStop, 0, {205, 11, 240, 25}, "OK"},
       });
   bool group = false;
   for (const ControlTemplate& c : about.controls) {
     group |= c.controlClass == CC::button && (c.style & s::buttonKindMask) == s::groupBox &&
-             c.text == " Yet another service of: " && c.bounds == Rect{15, 85, 210, 163};
+             c.text == " Yet another service of: " && c.bounds == Rect{15, 85, 240, 163};
   }
   EXPECT_TRUE(group);
 

@@ -1,0 +1,47 @@
+#include "app/about_dialog.h"
+
+#include <string>
+
+#include "app/main_window.h"
+#include "app/settings.h"
+#include "platform/platform.h"
+
+namespace vek {
+
+AboutDialog::AboutDialog(MainWindow& mainWindow)
+    : Dialog(mainWindow.platform(), kTemplateId, &mainWindow), mainWindow_(&mainWindow) {}
+
+AboutDialog::~AboutDialog() {
+  // No event of the window may reach the links once they are gone.
+  destroy();
+}
+
+bool AboutDialog::onInitDialog() {
+  logo_.setBitmap(platform().loadBitmap("DuvOVO"));
+  const Font& font = mainWindow_->linkFont();
+  for (LinkStatic* link : {&homePageLink_, &contactLink_, &offlinePageLink_}) {
+    link->SetFonts(font, font);
+  }
+  std::string home = settings::homePageAddress();
+  std::string email(settings::contactEmail());
+  std::string offline = settings::offlinePageAddress();
+  homePageLink_.SetLink(home, home);
+  contactLink_.SetLink(email, "mailto:" + email);
+  offlinePageLink_.SetLink(offline, offline);
+  centerWindow();
+  return true;
+}
+
+void AboutDialog::onMouseMove(Point client) {
+  routeMouse(MouseMessage::mouseMove, client);
+}
+
+void AboutDialog::onLeftButtonDown(Point client) {
+  routeMouse(MouseMessage::leftButtonDown, client);
+}
+
+void AboutDialog::routeMouse(MouseMessage message, Point client) {
+  RouteMouseToLinks(*this, {&homePageLink_, &contactLink_, &offlinePageLink_}, message, client);
+}
+
+}  // namespace vek

@@ -1,0 +1,50 @@
+// The About box, dialog template 101: the program's logo and three links built from the build-time
+// settings (the directory's home page, the contact e-mail address, the page about this offline
+// edition). The main window runs it modally over itself; it exists only while it is shown.
+#pragma once
+
+#include <cstdint>
+
+#include "app/link_static.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+
+namespace vek {
+
+class MainWindow;
+
+namespace about_ids {
+constexpr int logo = 1016;
+constexpr int homePageLink = 1022;
+constexpr int contactLink = 1023;
+constexpr int offlinePageLink = 1024;
+}  // namespace about_ids
+
+class AboutDialog : public Dialog {
+ public:
+  static constexpr uint16_t kTemplateId = 101;
+
+  // The links borrow the main window's link font, which outlives the dialog.
+  explicit AboutDialog(MainWindow& mainWindow);
+  ~AboutDialog() override;
+
+  const LinkStatic& homePageLink() const { return homePageLink_; }
+  const LinkStatic& contactLink() const { return contactLink_; }
+  const LinkStatic& offlinePageLink() const { return offlinePageLink_; }
+
+ protected:
+  bool onInitDialog() override;
+  void onMouseMove(Point client) override;
+  void onLeftButtonDown(Point client) override;
+
+ private:
+  void routeMouse(MouseMessage message, Point client);
+
+  BitmapButton logo_{*this, about_ids::logo};
+  LinkStatic offlinePageLink_{*this, about_ids::offlinePageLink};
+  LinkStatic contactLink_{*this, about_ids::contactLink};
+  LinkStatic homePageLink_{*this, about_ids::homePageLink};
+  MainWindow* mainWindow_;
+};
+
+}  // namespace vek

@@ -1,0 +1,28 @@
+// BrowserApp: the program. Start-up installs the embedded datafile's unscrambling routine before
+// anything reads, registers the main window's class and runs the main window; the process ends
+// when that window closes. No file is read or written and no setting is kept.
+#pragma once
+
+#include <memory>
+
+#include "app/directory.h"
+#include "engine/io/resource_provider.h"
+
+namespace vek {
+
+class Platform;
+
+class BrowserApp {
+ public:
+  static constexpr const char* kWindowClass = "RIZIVIVOD";
+  static constexpr uint16_t kIconGroup = 2;
+
+  // The whole run on the program's embedded resources; the process's exit code.
+  int run(int& argc, char** argv);
+
+  // Registers the window class (once per platform) and runs the main window on directory (the
+  // embedded one when null) until it is closed. Returns false: the program ends afterwards.
+  bool initInstance(Platform& platform, std::unique_ptr<Directory> directory = nullptr);
+};
+
+}  // namespace vek

@@ -1,0 +1,39 @@
+// Where the browser's directory lives while the window shows it: the holder of the two top-level
+// views "authors" and "products". The main window owns one for its whole run.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "engine/core/owned_row.h"
+#include "engine/core/view.h"
+#include "engine/io/resource_provider.h"
+
+namespace vek {
+
+class Directory {
+ public:
+  virtual ~Directory() = default;
+  // The top-level view of that name (the root row's view-valued property); a new empty view when
+  // the directory has none.
+  virtual View topView(std::string_view name) = 0;
+};
+
+// A directory made of views held in memory, as a root row with one view-valued property each.
+class MemoryDirectory : public Directory {
+ public:
+  MemoryDirectory(const View& authors, const View& products);
+  View topView(std::string_view name) override;
+
+ private:
+  OwnedRow root_;
+};
+
+// The directory embedded in the program: the datafile carried by the raw-data resources from
+// firstResourceId upward. What cannot be read is left out (a source without chunks gives a
+// directory without views); nothing is reported.
+std::unique_ptr<Directory> LoadEmbeddedDatafile(ResourceProvider& resources,
+                                                uint16_t firstResourceId);
+
+}  // namespace vek

@@ -1,0 +1,315 @@
+#include "app/main_window.h"
+
+#include <utility>
+
+#include "app/about_dialog.h"
+#include "engine/core/owned_row.h"
+#include "platform/platform.h"
+
+namespace vek {
+
+namespace {
+
+// The platform combo's items after "Any" stand for these bits of a product's machines.
+constexpr int kPlatformBits = 16;
+constexpr uint16_t kAnyPlatform = 255;
+
+}  // namespace
+
+MainWindow::MainWindow(Platform& platform)
+    : MainWindow(platform, LoadEmbeddedDatafile(platform.resources(), kFirstDatafileResource)) {}
+
+MainWindow::MainWindow(Platform& platform, std::unique_ptr<Directory> directory)
+    : Dialog(platform, kTemplateId), directory_(std::move(directory)) {}
+
+MainWindow::~MainWindow() {
+  // The window goes first, so that no event of the toolkit reaches a member already destroyed;
+  // the members then go in the reverse order of their construction.
+  destroy();
+}
+
+bool MainWindow::onInitDialog() {
+  byCompany_ = false;
+  currentProduct_ = -1;
+  logoButton_.Attach();
+
+  FontDesc desc;
+  desc.height = -8;
+  desc.face = "MS Sans Serif";
+  normalFont_ = platform().createFont(desc);
+  desc.weight = 700;
+  boldFont_ = platform().createFont(desc);
+  desc.underline = true;
+  linkFont_ = platform().createFont(desc);
+
+  productListBox_.setFont(normalFont_, false);
+  authorListBox_.setFont(normalFont_, false);
+  for (Static* s : {&authorValues_, &authorLabels_, &productValues_, &productLabels_}) {
+    s->setFont(normalFont_, false);
+  }
+  for (LinkStatic* link : {&productLink_, &authorLink_, &authorPageLink_}) {
+    link->SetFonts(boldFont_, linkFont_);
+  }
+
+  int itemHeight = normalFont_.metrics().height;
+  productListBox_.setItemHeight(itemHeight);
+  authorListBox_.setItemHeight(itemHeight);
+
+  platformBox_.setSelection(0);
+  byAuthorButton_.setChecked(true);
+
+  authors_ = directory_->topView("authors");
+  products_ = directory_->topView("products");
+  companies_ = View();
+
+  setText(text() + "  -  " + platform().loadString(kEditionString) + "  -  " +
+          std::to_string(products_.rowCount()) + " products, " +
+          std::to_string(authors_.rowCount()) + " authors");
+
+  StringProperty cityZip("city_zip");
+  StringProperty country("country");
+  StringProperty oneLiner("one_liner");
+  StringProperty keywords("keywords");
+  View authorSearch = View::structureOf(author_, company_).followedBy(cityZip).followedBy(country);
+  View productSearch = View::structureOf(product_, oneLiner).followedBy(keywords);
+
+  authorList_ = std::make_unique<FilteredList>(authorListBox_, authorSearch, authors_);
+  productList_ = std::make_unique<FilteredList>(productListBox_, productSearch, products_);
+  productListBox_.setAccessibleName("Products");
+
+  showAuthorOrder();
+  platformChanged();
+  SyncSelection();
+
+  platform().setCursor(platform().arrowCursor());
+  return true;
+}
+
+// Enter resets the window instead of ending it: the first press clears a shown product and the
+// prefix, a press with nothing left to clear says how to quit.
+void MainWindow::onOk() {
+  std::string taken = productValues_.text();
+  if (taken.empty()) taken = prefixBox_.text();
+  ShowProduct(-1);
+  prefixBox_.setFocus();
+  prefixBox_.setText("");
+  prefixChanged();
+  if (taken.empty()) productValues_.setText("\r\n(To quit, press ALT+F4)");
+}
+
+void MainWindow::onCancel() {
+  prefixBox_.setFocus();
+  prefixBox_.setSelection(0, -1);
+}
+
+void MainWindow::onClose() {
+  endDialog(1);
+}
+
+void MainWindow::onCommand(int id, Notify code) {
+  switch (id) {
+    case main_ids::prefixBox:
+      if (code == Notify::change) prefixChanged();
+      break;
+    case main_ids::platformBox:
+      if (code == Notify::selChange) {
+        platformChanged();
+        SyncSelection();
+      }
+      break;
+    case main_ids::productListBox:
+      if (code == Notify::selChange) productChosen();
+      if (code == Notify::doubleClick) productDoubleClicked();
+      break;
+    case main_ids::authorListBox:
+      if (code == Notify::selChange) authorChosen();
+      if (code == Notify::doubleClick) authorDoubleClicked();
+      break;
+    case main_ids::byAuthor:
+      if (code == Notify::clicked) showAuthorOrder();
+      break;
+    case main_ids::byCompany:
+      if (code == Notify::clicked) showCompanyOrder();
+      break;
+    case main_ids::previousProduct:
+      if (code == Notify::clicked) stepProduct(-1);
+      break;
+    case main_ids::nextProduct:
+      if (code == Notify::clicked) stepProduct(1);
+      break;
+    case main_ids::logo:
+      if (code == Notify::clicked) ShowAbout();
+      break;
+    default:
+      break;
+  }
+}
+
+// The statics let the mouse through, so the window finds the link under it.
+void MainWindow::onMouseMove(Point client) {
+  routeMouse(MouseMessage::mouseMove, client);
+}
+
+void MainWindow::onLeftButtonDown(Point client) {
+  routeMouse(MouseMessage::leftButtonDown, client);
+}
+
+void MainWindow::routeMouse(MouseMessage message, Point client) {
+  RouteMouseToLinks(*this, {&authorLink_, &authorPageLink_, &productLink_}, message, client);
+}
+
+void MainWindow::ShowAbout() {
+  AboutDialog about(*this);
+  about.runModal();
+  prefixBox_.setFocus();
+}
+
+// Lists.
+
+void MainWindow::showAuthorOrder() {
+  byCompany_ = false;
+  authorListBox_.setAccessibleName("Authors");
+  if (authorList_ != nullptr) authorList_->SetView(authors_);
+  SyncSelection();
+}
+
+// The companies view: the authors whose company is not below "0" (which leaves out those
+// without one), ascending by company. Built once; the directory never changes during a run.
+void MainWindow::showCompanyOrder() {
+  if (companies_.rowCount() == 0) {
+    OwnedRow low = stringKeyRow(company_, "0");
+    OwnedRow high;
+    companies_ = authors_.selectRange(low, high).sortOn(View::structureOf(company_));
+  }
+  byCompany_ = true;
+  authorListBox_.setAccessibleName("Companies");
+  if (authorList_ != nullptr) authorList_->SetView(companies_);
+  SyncSelection();
+}
+
+std::string MainWindow::itemText(int id, uint32_t value) const {
+  const View* view = nullptr;
+  const Property* shown = nullptr;
+  if (id == main_ids::authorListBox && authorList_ != nullptr) {
+    view = &authorList_->displayView();
+    shown = byCompany_ ? &company_ : &author_;
+  } else if (id == main_ids::productListBox) {
+    view = &products_;
+    shown = &product_;
+  }
+  if (view == nullptr || value >= static_cast<uint32_t>(view->rowCount())) return {};
+  return (*view)[static_cast<int16_t>(value)][*shown].asString();
+}
+
+void MainWindow::onDrawItem(const DrawItem& item, DrawContext& dc) {
+  if (item.itemIndex < 0) return;
+  if (item.action == DrawAction::focusOnly) {
+    dc.drawFocusRect(item.rect);
+    return;
+  }
+  Platform& p = platform();
+  dc.setBackgroundColor(p.sysColor(item.selected ? SysColor::highlight : SysColor::window));
+  dc.setTextColor(p.sysColor(item.selected ? SysColor::highlightText : SysColor::windowText));
+  dc.selectFont(normalFont_);
+  dc.textOutOpaque(item.rect, item.rect.left + 2, item.rect.top,
+                   itemText(item.controlId, item.itemData));
+  if (item.focused && item.action != DrawAction::selectOnly) dc.drawFocusRect(item.rect);
+}
+
+std::string MainWindow::onItemText(int id, int, uint32_t value) {
+  return itemText(id, value);
+}
+
+// Selection by prefix and platform.
+
+void MainWindow::prefixChanged() {
+  if (productList_ == nullptr || authorList_ == nullptr) return;
+  std::string text = prefixBox_.text();
+  ansiUpper(text);
+  productList_->ApplyPrefix(text);
+  authorList_->ApplyPrefix(text);
+}
+
+void MainWindow::platformChanged() {
+  if (productList_ == nullptr) return;
+  int s = platformBox_.selection();
+  uint16_t mask = kAnyPlatform;
+  if (s > 0) mask = s <= kPlatformBits ? static_cast<uint16_t>(1u << (s - 1)) : 0;
+  productList_->SetFilter("machines", mask);
+}
+
+void MainWindow::productChosen() {
+  int selected = productListBox_.selection();
+  ShowProduct(selected < 0 ? int16_t{-1}
+                           : static_cast<int16_t>(productListBox_.itemData(selected)));
+  SyncSelection();
+}
+
+void MainWindow::authorChosen() {
+  int selected = authorListBox_.selection();
+  if (selected < 0) {
+    ShowProduct(-1);
+    return;
+  }
+  auto a = static_cast<int16_t>(authorListBox_.itemData(selected));
+  if (byCompany_) a = authors_.indexOf(companies_.rowAt(a));
+  if (a < 0) {
+    ShowProduct(-1);
+    return;
+  }
+  int32_t id = authors_[a][id_].asInt();
+  int16_t p = -1;
+  if (currentProduct_ != -1 && products_[currentProduct_][id_].asInt() == id) {
+    p = currentProduct_;
+  } else {
+    p = products_.find(intKeyRow(id_, id), 0);
+  }
+  ShowProduct(p);
+  SyncSelection();
+}
+
+void MainWindow::stepProduct(int step) {
+  if (currentProduct_ < 0) return;
+  RowHandle r = products_[currentProduct_];
+  View same = products_.select(intKeyRow(id_, r[id_].asInt()));
+  int16_t i = same.find(r, 0);
+  int q = i + step;
+  if (i < 0 || q < 0 || q >= same.rowCount()) return;
+  ShowProduct(products_.indexOf(same.rowAt(static_cast<int16_t>(q))));
+  SyncSelection();
+}
+
+int16_t MainWindow::authorRowOf(int32_t authorId) const {
+  return authors_.find(intKeyRow(id_, authorId), 0);
+}
+
+void MainWindow::selectItemOf(ListBox& list, int16_t value) {
+  if (value < 0) {
+    list.setSelection(-1);
+    return;
+  }
+  auto wanted = static_cast<uint32_t>(value);
+  int selected = list.selection();
+  if (selected >= 0 && list.itemData(selected) == wanted) return;
+  for (int i = list.count() - 1; i >= 0; --i) {
+    if (list.itemData(i) == wanted) {
+      list.setSelection(i);
+      return;
+    }
+  }
+  list.setSelection(-1);
+}
+
+void MainWindow::SyncSelection() {
+  if (currentProduct_ == -1) {
+    productListBox_.setSelection(-1);
+    authorListBox_.setSelection(-1);
+    return;
+  }
+  selectItemOf(productListBox_, currentProduct_);
+  int16_t a = authorRowOf(products_[currentProduct_][id_].asInt());
+  if (a >= 0 && byCompany_) a = companies_.find(authors_.rowAt(a), 0);
+  selectItemOf(authorListBox_, a);
+}
+
+}  // namespace vek

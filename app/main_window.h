@@ -1,0 +1,175 @@
+// MainWindow: the browser's one window, a dialog on template 100. It owns the directory, its
+// views and properties, the fonts and the two filtered lists for the whole run, routes every
+// event of its controls, and shows the current product and its author in the panes beneath the
+// lists.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "app/directory.h"
+#include "app/filtered_list.h"
+#include "app/link_static.h"
+#include "app/logo_button.h"
+#include "engine/core/property.h"
+#include "engine/core/view.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/graphics.h"
+
+namespace vek {
+
+class Platform;
+
+// Control ids of dialog template 100.
+namespace main_ids {
+constexpr int prefixBox = 1000;
+constexpr int authorListBox = 1001;
+constexpr int productListBox = 1002;
+constexpr int authorLink = 1004;
+constexpr int authorValues = 1005;
+constexpr int productLink = 1006;
+constexpr int productValues = 1007;
+constexpr int byAuthor = 1008;
+constexpr int byCompany = 1009;
+constexpr int productLabels = 1010;
+constexpr int authorLabels = 1011;
+constexpr int platforms = 1012;
+constexpr int authorPageLink = 1013;
+constexpr int platformBox = 1014;
+constexpr int logo = 1016;
+constexpr int previousProduct = 1026;
+constexpr int nextProduct = 1027;
+}  // namespace main_ids
+
+class MainWindow : public Dialog {
+ public:
+  static constexpr uint16_t kTemplateId = 100;
+  static constexpr uint16_t kEditionString = 101;
+  static constexpr uint16_t kFirstDatafileResource = 100;
+
+  // The directory embedded in the program's resources.
+  explicit MainWindow(Platform& platform);
+  // A directory of the caller's (tests and tools).
+  MainWindow(Platform& platform, std::unique_ptr<Directory> directory);
+  ~MainWindow() override;
+
+  // Makes row p of products current (-1: none) and fills the panes; nothing happens when p is
+  // already current.
+  void ShowProduct(int16_t p);
+  // Fills the author part of the panes from row a of authors.
+  void ShowAuthor(int16_t a);
+  void ClearAuthor();
+  // Appends the row's text of the named property and "\r\n" to text and returns true, or returns
+  // false for an empty value.
+  static bool AppendLine(std::string& text, std::string_view propertyName, const RowHandle& row);
+  // Brings the selections of both list boxes in step with the current product.
+  void SyncSelection();
+
+  // The details report of the author with id n and all of the author's products, shown modally
+  // over the window until the user closes it.
+  void ShowReport(int32_t n);
+  // The text of that report ("\r\n" line ends).
+  std::string ReportText(int32_t n) const;
+  // Runs the About box modally, then gives the focus back to the prefix box.
+  void ShowAbout();
+
+  // A product's homepage: its url, with the author's website put in front of a url that holds no
+  // colon (a relative one). Empty for an empty url.
+  static std::string Homepage(const std::string& url, const std::string& website);
+  // The platforms of a product, from the low bits of its machines: " DOS", " Win", ... run
+  // together; empty when none is set.
+  static std::string PlatformsText(int32_t machines);
+
+  int16_t currentProduct() const { return currentProduct_; }
+  bool byCompany() const { return byCompany_; }
+  const View& authors() const { return authors_; }
+  const View& products() const { return products_; }
+  const View& companies() const { return companies_; }
+  FilteredList* authorList() const { return authorList_.get(); }
+  FilteredList* productList() const { return productList_.get(); }
+  const LinkStatic& productLink() const { return productLink_; }
+  const LinkStatic& authorLink() const { return authorLink_; }
+  const LinkStatic& authorPageLink() const { return authorPageLink_; }
+  const LogoButton& logoButton() const { return logoButton_; }
+  const Font& normalFont() const { return normalFont_; }
+  const Font& boldFont() const { return boldFont_; }
+  const Font& linkFont() const { return linkFont_; }
+
+ protected:
+  bool onInitDialog() override;
+  void onOk() override;
+  void onCancel() override;
+  void onClose() override;
+  void onCommand(int id, Notify code) override;
+  void onDrawItem(const DrawItem& item, DrawContext& dc) override;
+  std::string onItemText(int id, int index, uint32_t value) override;
+  void onMouseMove(Point client) override;
+  void onLeftButtonDown(Point client) override;
+
+ private:
+  void prefixChanged();
+  void platformChanged();
+  void productChosen();
+  void authorChosen();
+  // step -1: the author's previous product, +1: the next.
+  void stepProduct(int step);
+  // A double click in a list box: the report of the selected item's author.
+  void productDoubleClicked();
+  void authorDoubleClicked();
+  void routeMouse(MouseMessage message, Point client);
+  void showAuthorOrder();
+  void showCompanyOrder();
+  // The text an item of list box id shows, or nothing for a value outside its view.
+  std::string itemText(int id, uint32_t value) const;
+  // The first row of authors whose id is authorId, or -1.
+  int16_t authorRowOf(int32_t authorId) const;
+  // Selects the item of list whose value is value, or none.
+  static void selectItemOf(ListBox& list, int16_t value);
+
+  // Controls of template 100.
+  LogoButton logoButton_{*this, main_ids::logo};
+  Edit prefixBox_{*this, main_ids::prefixBox};
+  ComboBox platformBox_{*this, main_ids::platformBox};
+  RadioButton byAuthorButton_{*this, main_ids::byAuthor};
+  RadioButton byCompanyButton_{*this, main_ids::byCompany};
+  ListBox productListBox_{*this, main_ids::productListBox};
+  ListBox authorListBox_{*this, main_ids::authorListBox};
+  LinkStatic authorLink_{*this, main_ids::authorLink};
+  Static authorLabels_{*this, main_ids::authorLabels};
+  Static authorValues_{*this, main_ids::authorValues};
+  LinkStatic authorPageLink_{*this, main_ids::authorPageLink};
+  LinkStatic productLink_{*this, main_ids::productLink};
+  Static productLabels_{*this, main_ids::productLabels};
+  Static productValues_{*this, main_ids::productValues};
+  Static platforms_{*this, main_ids::platforms};
+  Button previousButton_{*this, main_ids::previousProduct};
+  Button nextButton_{*this, main_ids::nextProduct};
+
+  Font normalFont_;
+  Font boldFont_;
+  Font linkFont_;
+
+  std::unique_ptr<Directory> directory_;
+
+  View authors_;
+  View companies_;
+  View products_;
+
+  IntProperty id_{"id"};
+  StringProperty author_{"author"};
+  StringProperty company_{"company"};
+  StringProperty product_{"product"};
+  StringProperty website_{"website"};
+  StringProperty url_{"url"};
+
+  std::unique_ptr<FilteredList> authorList_;
+  std::unique_ptr<FilteredList> productList_;
+
+  bool byCompany_ = false;
+  int16_t currentProduct_ = -1;
+};
+
+}  // namespace vek

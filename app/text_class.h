@@ -1,0 +1,23 @@
+// The byte classes of prefix search: which word-start letter a byte stands for, as the C library
+// classifies bytes in its default ("C") locale, so that the classes do not change with the
+// desktop's locale.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace vek {
+
+// 1 to 26 for the letters A to Z and a to z, 27 for the digits, 0 for white space (space, tab,
+// line feed, vertical tab, form feed, carriage return), 28 for every other byte.
+int ClassCode(uint8_t c);
+
+inline bool isWhiteSpaceByte(uint8_t c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// Whether text occurs in value at position 0 or just after a white-space byte of value. An empty
+// text occurs everywhere.
+bool containsAtWordStart(std::string_view value, std::string_view text);
+
+}  // namespace vek

@@ -1,0 +1,137 @@
+#include "engine/handlers/column_handler.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/core/error.h"
+#include "engine/core/table.h"
+#include "engine/handlers/array_handlers.h"
+#include "engine/handlers/bytes_column_handler.h"
+#include "engine/handlers/int_column_handler.h"
+#include "engine/handlers/memo_column_handler.h"
+#include "engine/handlers/string_column_handler.h"
+#include "engine/handlers/subview_column_handler.h"
+#include "engine/store/column.h"
+#include "engine/store/table_node.h"
+
+namespace vek {
+
+void ColumnHandler::attach(RowSet* owner, int16_t column, const Property& prop) {
+  Table* table = dynamic_cast<Table*>(owner);
+  TableNode* node = table != nullptr ? dynamic_cast<TableNode*>(table->persistentOwner()) : nullptr;
+  if (node == nullptr) throw EngineError("a column-backed handler belongs to a stored table");
+  PropHandler::attach(owner, column, prop);
+  owner_ = owner;
+  node_ = node;
+  columnIndex_ = column;
+}
+
+Column& ColumnHandler::column() {
+  if (column_ == nullptr) {
+    Column& own = node_->columnAt(columnIndex_);
+    column_ = useAux_ ? &own.aux() : &own;
+  }
+  return *column_;
+}
+
+int16_t ColumnHandler::rowCount() const {
+  return owner_->rowCount();
+}
+
+void ColumnHandler::insertColumnBytes(uint32_t offset, uint32_t count, bool zero) {
+  vek::insertColumnBytes(column(), offset, count, zero);
+}
+
+std::unique_ptr<PropHandler> makeColumnHandler(char type) {
+  switch (type) {
+    case 'I':
+      return std::make_unique<IntColumnHandler>();
+    case 'F':
+      return std::make_unique<FloatColumnHandler>();
+    case 'D':
+      return std::make_unique<DoubleColumnHandler>();
+    case 'S':
+      return std::make_unique<StringColumnHandler>();
+    case 'B':
+      return std::make_unique<BytesColumnHandler>();
+    case 'M':
+      return std::make_unique<MemoColumnHandler>();
+    case 'V':
+      return std::make_unique<SubviewColumnHandler>();
+    default:
+      return nullptr;
+  }
+}
+
+std::unique_ptr<PropHandler> makeAddedColumnHandler(char type) {
+  if (type == 'V') return makeArrayHandler(type);
+  return makeColumnHandler(type);
+}
+
+int PlaceholderHandler::compareValue(int16_t, const ValueBuffer& value) {
+  return compareBytes(std::string_view(), value.bytes());
+}
+
+void insertColumnBytes(Column& column, uint32_t offset, uint32_t count, bool zero) {
+  if (count == 0) return;
+  column.insertBytes(offset, count);
+  if (!zero) return;
+  for (RunIterator run(column, offset, offset + count); run.next();) {
+    std::memset(run.writableData(), 0, size_t(run.length()));
+  }
+}
+
+void readColumnBytes(Column& column, uint32_t offset, void* out, uint32_t count) {
+  uint8_t* to = static_cast<uint8_t*>(out);
+  const uint32_t size = column.size();
+  const uint32_t inside = offset >= size ? 0 : std::min(count, size - offset);
+  if (inside < count) std::memset(to + inside, 0, count - inside);
+  if (inside == 0) return;
+  if (uint32_t(column.runLength(offset)) >= inside) {
+    std::memcpy(to, column.readAddress(offset), inside);
+  } else {
+    column.readBytes(offset, to, inside);
+  }
+}
+
+void writeColumnBytes(Column& column, uint32_t offset, const void* in, uint32_t count) {
+  const uint32_t size = column.size();
+  const uint32_t inside = offset >= size ? 0 : std::min(count, size - offset);
+  if (inside == 0) return;
+  if (uint32_t(column.runLength(offset)) >= inside) {
+    std::memcpy(column.writeAddress(offset), in, inside);
+  } else {
+    column.writeBytes(offset, in, inside);
+  }
+}
+
+const ValueBuffer& stableValue(const ValueBuffer& value, ValueBuffer& copy) {
+  if (!value.borrowed()) return value;
+  copy = value;
+  copy.makeOwned();
+  return copy;
+}
+
+uint64_t maxColumnBytes(char type, int16_t rows, int entry) {
+  const uint64_t n = rows > 0 ? uint64_t(rows) : 0;
+  // A packed integer column is at most 64 bits a row, or one of the fixed small sizes.
+  const uint64_t packed = n == 0 ? 0 : std::max<uint64_t>(8 * n, 6);
+  switch (type) {
+    case 'I':
+    case 'F':
+    case 'D':
+      return entry == 0 ? packed : 0;
+    case 'S':
+      return entry == 0 ? n * (ValueBuffer::kMaxLength + 1) : 0;
+    case 'B':
+      return entry == 0 ? packed : n * ValueBuffer::kMaxLength;
+    case 'M':
+      return entry <= 1 ? packed : 0;
+    case 'V':
+      return 0;
+    default:
+      return UINT32_MAX;
+  }
+}
+
+}  // namespace vek

@@ -1,0 +1,93 @@
+// The column-backed handler family: the handlers of stored tables, whose values live in the Columns
+// of the table's TableNode in the encodings a datafile carries. The node owns the Columns; each
+// handler finds its own by its column index on first use and keeps only caches of its own.
+//
+// A Column's bytes move whenever any Column of the same file is changed (a change may close
+// another Column's gap), so these handlers copy a value that borrows someone's bytes before they
+// change a Column, and never keep an address into a Column across a change.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/handlers/prop_handler.h"
+
+namespace vek {
+
+class Column;
+class TableNode;
+
+class ColumnHandler : public PropHandler {
+ public:
+  // Binds the handler to a stored table: owner must be a Table whose persistent owner is a
+  // TableNode (EngineError otherwise). The Column is looked up on first use.
+  void attach(RowSet* owner, int16_t column, const Property& prop) override;
+
+  // The type letter whose values this handler keeps; a detached table gets the in-memory handler
+  // of this letter in its place.
+  virtual char typeLetter() const = 0;
+
+  int16_t columnIndex() const { return columnIndex_; }
+  TableNode* node() const { return node_; }
+  // The handler's Column in its node (or that Column's aux Column, for memo positions).
+  Column& column();
+  // Makes column() the aux Column of the node's Column; call before first use.
+  void useAuxColumn() { useAux_ = true; }
+
+ protected:
+  int16_t rowCount() const;
+  // Opens count bytes at offset in the handler's Column, zero-filled when zero is set.
+  void insertColumnBytes(uint32_t offset, uint32_t count, bool zero);
+
+ private:
+  RowSet* owner_ = nullptr;
+  TableNode* node_ = nullptr;
+  Column* column_ = nullptr;
+  int16_t columnIndex_ = -1;
+  bool useAux_ = false;
+};
+
+// A new, unattached column-backed handler for I, F, D, S, B, M or V; null for any other letter.
+std::unique_ptr<PropHandler> makeColumnHandler(char type);
+
+// The handler a stored table makes for a property added outside its structure description: a
+// column-backed one for the letters whose Column needs no nested structure, an in-memory one for V
+// (a nested table without a structure cannot be a node). Such columns are not part of the
+// description, so the datafile does not carry them. Null for a letter without a handler class.
+std::unique_ptr<PropHandler> makeAddedColumnHandler(char type);
+
+// Stands in for a column whose type text names no handler class (a damaged or foreign structure):
+// it keeps every later handler at the position of its Column, reads every row as empty and keeps
+// no value written to it. The column's bytes stay as they were loaded.
+class PlaceholderHandler : public PropHandler {
+ public:
+  // The letter its properties are declared with; no handler family knows it.
+  static constexpr char kTypeLetter = '?';
+
+  void defaultValue(ValueBuffer& out) const override { out.clear(); }
+  void getValue(int16_t, ValueBuffer& out) override { out.clear(); }
+  void setValue(int16_t, const ValueBuffer&) override {}
+  int compareValue(int16_t row, const ValueBuffer& value) override;
+  void insertValues(int16_t, const ValueBuffer&, int16_t) override {}
+  void removeValues(int16_t, int16_t) override {}
+};
+
+// Opens count bytes at offset of column (nothing for 0), zero-filled when zero is set.
+void insertColumnBytes(Column& column, uint32_t offset, uint32_t count, bool zero);
+
+// Copies count bytes out of column from offset; bytes past the Column's end read as zero, so a
+// damaged column never makes a reader step outside it.
+void readColumnBytes(Column& column, uint32_t offset, void* out, uint32_t count);
+// Copies count bytes into column at offset; nothing is written past the Column's end.
+void writeColumnBytes(Column& column, uint32_t offset, const void* in, uint32_t count);
+
+// The buffer to store from: value itself, or (when value borrows bytes that a Column change may
+// move or free) a copy of it made in copy.
+const ValueBuffer& stableValue(const ValueBuffer& value, ValueBuffer& copy);
+
+// The largest size a valid Column of a stored column can have, for a loader to refuse sizes out of
+// proportion to the table before it allocates anything: entry 0 is the main Column, 1 its aux
+// Column. For a letter without a handler class the bytes are opaque and there is no bound.
+uint64_t maxColumnBytes(char type, int16_t rows, int entry);
+
+}  // namespace vek

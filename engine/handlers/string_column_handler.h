@@ -1,0 +1,45 @@
+// S columns of stored tables: the rows' texts back to back in one Column, each followed by a zero
+// byte. The zero after the last stored text may be missing, and rows after the last stored text are
+// empty and take no bytes. There are no per-row sizes: a cache of row start offsets, extended by
+// scanning on first need and kept exact through every change, saves the scans.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/handlers/column_handler.h"
+
+namespace vek {
+
+class StringColumnHandler : public ColumnHandler {
+ public:
+  char typeLetter() const override { return 'S'; }
+
+  // The Column was filled behind the handler: the cache starts again.
+  void columnsLoaded() override { offsets_.clear(); }
+
+  void defaultValue(ValueBuffer& out) const override { out.clear(); }
+  // A copy of the row's text, without its zero byte.
+  void getValue(int16_t row, ValueBuffer& out) override;
+  // A text holding a zero byte is stored up to that byte: the zero would end it in the Column
+  // and shift every later row.
+  void setValue(int16_t row, const ValueBuffer& value) override;
+  int compareValue(int16_t row, const ValueBuffer& value) override;
+  void insertValues(int16_t position, const ValueBuffer& value, int16_t count) override;
+  void removeValues(int16_t position, int16_t count) override;
+
+  // Where the row's text starts; a row past the stored texts starts as if every row after them
+  // held one zero byte.
+  uint32_t rowOffset(int row);
+  // Appends zero bytes until the Column has size bytes.
+  void ensureSize(uint32_t size);
+
+  // Entries cached so far, for tests of the cache.
+  size_t cachedOffsets() const { return offsets_.size(); }
+
+ private:
+  // Entry k is where row k starts; the last entry is just after the last zero byte found.
+  std::vector<uint32_t> offsets_;
+};
+
+}  // namespace vek

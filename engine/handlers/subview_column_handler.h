@@ -1,0 +1,36 @@
+// V columns of stored tables: one subview cell per row in the handler's Column, through which the
+// TableNode reaches the row's nested table. The cells' layout and the nested tables belong to the
+// node; this handler turns the row set operations into the node's childAt, assignChild and
+// renumberChildren. Storing a view into a row copies its rows into the row's own nested table.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/handlers/column_handler.h"
+
+namespace vek {
+
+class SubviewColumnHandler : public ColumnHandler {
+ public:
+  char typeLetter() const override { return 'V'; }
+
+  // Converts every nested table that exists.
+  void toNativeOrder() override;
+
+  void defaultValue(ValueBuffer& out) const override;
+  // The row's nested row set (made when missing), without a reference of its own.
+  void getValue(int16_t row, ValueBuffer& out) override;
+  // Replaces the row's nested table by a copy of the named view's rows, or drops it for no view;
+  // naming the row set the row already holds changes nothing.
+  void setValue(int16_t row, const ValueBuffer& value) override;
+  int compareValue(int16_t row, const ValueBuffer& value) override;
+  // Every new row gets its own copy of the named view.
+  void insertValues(int16_t position, const ValueBuffer& value, int16_t count) override;
+  void removeValues(int16_t position, int16_t count) override;
+
+ private:
+  RowSet* nestedRowSet(int16_t row);
+  int16_t cellCount();
+};
+
+}  // namespace vek

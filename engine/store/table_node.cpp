@@ -1,0 +1,319 @@
+#include "engine/store/table_node.h"
+
+#include <cstring>
+#include <string>
+
+#include "engine/core/error.h"
+#include "engine/core/held_value.h"
+#include "engine/core/owned_row.h"
+#include "engine/core/property.h"
+#include "engine/core/row_set.h"
+#include "engine/handlers/array_handlers.h"
+#include "engine/handlers/column_handler.h"
+#include "engine/handlers/subview_column_handler.h"
+#include "engine/store/column.h"
+#include "engine/store/field.h"
+
+namespace vek {
+namespace {
+
+// The row set of a stored table. Properties added outside the structure get column-backed
+// handlers while the table is stored and in-memory ones once it has been detached.
+class StoredTable : public Table {
+ public:
+  explicit StoredTable(TableNode* node) : Table(node) {}
+
+  std::unique_ptr<PropHandler> createHandler(char type) override {
+    if (persistentOwner() == nullptr) return makeArrayHandler(type);
+    return makeAddedColumnHandler(type);
+  }
+};
+
+// The letter of a column Field: V for a view, else the first character of its type text.
+char letterOf(const Field& field) {
+  if (field.isView()) return 'V';
+  const std::string type = field.typeText();
+  return type.empty() ? '\0' : type[0];
+}
+
+}  // namespace
+
+TableNode::TableNode(FileIo* file, StoreCore* core) : core_(core), file_(file) {}
+
+TableNode::~TableNode() {
+  clear();
+}
+
+// Cells
+
+TableNode* TableNode::readNode(Column& cells, int16_t row) {
+  TableNode* node = nullptr;
+  readColumnBytes(cells, uint32_t(row) * kCellSize + kCellNodeOffset, &node, sizeof node);
+  return node;
+}
+
+void TableNode::writeNode(Column& cells, int16_t row, TableNode* node) {
+  writeColumnBytes(cells, uint32_t(row) * kCellSize + kCellNodeOffset, &node, sizeof node);
+}
+
+bool TableNode::isViewColumn(int16_t column) const {
+  Field* f = fieldOf(column);
+  return f != nullptr && f->isView();
+}
+
+Field* TableNode::fieldOf(int16_t column) const {
+  if (field_ == nullptr || column < 0 || column >= field_->columnCount()) return nullptr;
+  return field_->columnAt(column);
+}
+
+Column* TableNode::cellColumn(int16_t column, int16_t row) const {
+  if (row < 0 || !isViewColumn(column)) return nullptr;
+  Column* cells = existingColumn(column);
+  if (cells == nullptr || uint64_t(row + 1) * kCellSize > cells->size()) return nullptr;
+  return cells;
+}
+
+TableNode* TableNode::cellNode(int16_t column, int16_t row) {
+  Column* cells = cellColumn(column, row);
+  return cells != nullptr ? readNode(*cells, row) : nullptr;
+}
+
+int16_t TableNode::cellRowCount(int16_t column, int16_t row) {
+  Column* cells = cellColumn(column, row);
+  if (cells == nullptr) return 0;
+  int16_t count = 0;
+  readColumnBytes(*cells, uint32_t(row) * kCellSize + kCellCountOffset, &count, sizeof count);
+  return count;
+}
+
+int16_t TableNode::ownColumn() const {
+  return field_->subfieldAt(0)->columnIndex();
+}
+
+void TableNode::storeRowCount(int16_t count) {
+  Column* cells = parent_ != nullptr ? parent_->cellColumn(ownColumn(), rowIndex_) : nullptr;
+  if (cells == nullptr) return;
+  writeColumnBytes(*cells, uint32_t(rowIndex_) * kCellSize + kCellCountOffset, &count,
+                   sizeof count);
+}
+
+void TableNode::renumberChildren(int16_t column, int16_t count) {
+  for (int16_t r = 0; r < count; ++r) {
+    TableNode* child = cellNode(column, r);
+    if (child != nullptr && child != this) child->rowIndex_ = r;
+  }
+}
+
+void TableNode::ensureCells(int16_t column, int16_t rows) {
+  Column& cells = columnAt(column);
+  if (cells.size() == 0 && rows > 0) cells.resetZeroed(cellBytes(rows));
+}
+
+void TableNode::resetViewColumn(int16_t column, int16_t rows) {
+  columnAt(column).resetZeroed(cellBytes(rows));
+}
+
+// Columns
+
+Column& TableNode::columnAt(int16_t column) {
+  if (column < 0) throw EngineError("no column " + std::to_string(column) + " in a stored table");
+  if (size_t(column) >= columns_.size()) columns_.resize(size_t(column) + 1);
+  if (!columns_[size_t(column)]) columns_[size_t(column)] = std::make_unique<Column>(file_);
+  return *columns_[size_t(column)];
+}
+
+Column* TableNode::existingColumn(int16_t column) const {
+  if (column < 0 || size_t(column) >= columns_.size()) return nullptr;
+  return columns_[size_t(column)].get();
+}
+
+// Shape
+
+void TableNode::setRootStructure(std::string_view storedText) {
+  parent_ = this;
+  rowIndex_ = 0;
+  clear();
+  rootField_ = Field::parse(Field::rootText(storedText));
+  field_ = rootField_.get();
+  for (int16_t c = 0; c < field_->columnCount(); ++c) {
+    Column& column = columnAt(c);
+    if (c == 0) {
+      column.resetUnstored(kCellSize);
+      const int16_t one = 1;
+      writeColumnBytes(column, 0, std::string(kCellSize, '\0').data(), kCellSize);
+      writeNode(column, 0, this);
+      writeColumnBytes(column, kCellCountOffset, &one, sizeof one);
+    } else if (isViewColumn(c)) {
+      // One empty cell for the root's single row.
+      column.resetZeroed(kCellSize);
+    }
+  }
+  buildRowSet();
+}
+
+void TableNode::initChild(TableNode* parent, int16_t row, Field* field) {
+  parent_ = parent;
+  rowIndex_ = row;
+  field_ = field;
+  columns_.clear();
+  for (int16_t c = 0; c < field_->columnCount(); ++c) columnAt(c);
+  buildRowSet();
+}
+
+void TableNode::buildRowSet() {
+  if (rowSet_ != nullptr) {
+    rowSet_->clearHandlers();
+  } else {
+    rowSet_ = new StoredTable(this);
+    rowSet_->addRef();
+  }
+  // Columns past the Field's held properties added outside the structure; their handlers are
+  // gone with the old ones.
+  const int16_t columns = field_->columnCount();
+  while (columnCount() > columns) {
+    dropColumn(int16_t(columnCount() - 1));
+    columns_.pop_back();
+  }
+  for (int16_t c = 0; c < columns; ++c) columnAt(c);
+
+  // The count lives in the node's own cell; the root's is its own column 0.
+  rowSet_->setRowCount(parent_->cellRowCount(ownColumn(), rowIndex_));
+
+  for (int16_t c = 0; c < columns; ++c) {
+    const Field& f = *field_->columnAt(c);
+    char letter = letterOf(f);
+    std::unique_ptr<PropHandler> handler = makeColumnHandler(letter);
+    if (!handler) {
+      handler = std::make_unique<PlaceholderHandler>();
+      letter = PlaceholderHandler::kTypeLetter;
+    }
+    Property prop(letter, f.bareName());
+    rowSet_->addHandler(prop, std::move(handler));
+  }
+  columnsLoaded();
+}
+
+void TableNode::columnsLoaded() {
+  if (rowSet_ == nullptr) return;
+  for (int16_t i = 0; i < rowSet_->handlerCount(); ++i) rowSet_->handlerAt(i)->columnsLoaded();
+}
+
+void TableNode::fixByteOrder() {
+  if (rowSet_ == nullptr) return;
+  for (int16_t i = 0; i < rowSet_->handlerCount(); ++i) rowSet_->handlerAt(i)->toNativeOrder();
+}
+
+// Nested tables
+
+TableNode* TableNode::childAt(int16_t column, int16_t row) {
+  if (!isViewColumn(column)) {
+    throw EngineError("column " + std::to_string(column) + " of a stored table is not a view");
+  }
+  ensureCells(column, rowSet_->rowCount());
+  Column* cells = cellColumn(column, row);
+  if (cells == nullptr) {
+    throw EngineError("row " + std::to_string(row) + " is past the cells of view column " +
+                      std::to_string(column));
+  }
+  if (TableNode* existing = readNode(*cells, row)) return existing;
+  // Filled before its cell refers to it, so that a failure leaves the cell as it was.
+  auto child = std::make_unique<TableNode>(file_, core_);
+  child->initChild(this, row, field_->columnAt(column));
+  writeNode(*cells, row, child.get());
+  return child.release();
+}
+
+void TableNode::assignChild(int16_t column, int16_t row, RowSet* source) {
+  // The source may hang beneath the cell being replaced: it must outlive the old node.
+  KeepAlive keepSource(source);
+  if (TableNode* old = cellNode(column, row)) {
+    if (old == this) throw EngineError("the root's own cell cannot be replaced");
+    old->clear();
+    delete old;
+  }
+  if (source == nullptr) return;
+
+  const int16_t rows = source->rowCount();
+  TableNode* child = childAt(column, row);
+  Table* table = child->rowSet();
+  if (rows > 0) table->insertRows(table->rowCount(), OwnedRow(), rows);
+  ValueBuffer value;
+  for (int16_t h = 0; h < table->handlerCount(); ++h) {
+    PropHandler* handler = table->handlerAt(h);
+    for (int16_t i = 0; i < rows; ++i) {
+      if (source->getCell(i, handler->propId(), value)) handler->setValue(i, value);
+    }
+  }
+}
+
+// Teardown
+
+void TableNode::detachRowSet() {
+  if (rowSet_ == nullptr) return;
+  Table* table = rowSet_;
+  rowSet_ = nullptr;
+  if (table->refCount() > 1) {
+    const int16_t rows = table->rowCount();
+    for (int16_t i = 0; i < table->handlerCount(); ++i) {
+      auto* stored = dynamic_cast<ColumnHandler*>(table->handlerAt(i));
+      // In-memory handlers and placeholders depend on no Column and stay as they are.
+      if (stored == nullptr) continue;
+      std::unique_ptr<PropHandler> copy = makeArrayHandler(stored->typeLetter());
+      PropHandler* fresh = copy.get();
+      std::unique_ptr<PropHandler> old = table->replaceHandler(i, std::move(copy));
+      if (rows == 0) continue;
+      ValueBuffer value;
+      fresh->defaultValue(value);
+      fresh->insertValues(0, value, rows);
+      auto* subview = dynamic_cast<SubviewColumnHandler*>(old.get());
+      for (int16_t r = 0; r < rows; ++r) {
+        if (subview != nullptr) {
+          // Only existing nested tables are carried over; an empty cell reads as an empty view
+          // either way. The root's own cell means nothing outside the tree.
+          TableNode* child = cellNode(stored->columnIndex(), r);
+          setRowSetValue(value, child != nullptr && child != this ? child->rowSet() : nullptr);
+        } else {
+          old->getValue(r, value);
+        }
+        fresh->setValue(r, value);
+      }
+    }
+    table->setPersistentOwner(nullptr);
+  }
+  table->release();
+}
+
+void TableNode::dropColumn(int16_t column) {
+  Column* cells = existingColumn(column);
+  if (cells == nullptr) return;
+  if (isViewColumn(column)) {
+    const int16_t count = int16_t(cells->size() / kCellSize);
+    for (int16_t r = 0; r < count; ++r) {
+      TableNode* child = readNode(*cells, r);
+      if (child == nullptr || child == this) continue;
+      child->clear();
+      delete child;
+    }
+  }
+  columns_[size_t(column)].reset();
+}
+
+void TableNode::clear() {
+  if (rowSet_ == nullptr && columns_.empty() && field_ == nullptr) return;
+  detachRowSet();
+  const bool root = isRoot();
+  for (int16_t c = root ? 1 : 0; c < columnCount(); ++c) dropColumn(c);
+  if (!root && parent_ != nullptr && field_ != nullptr) {
+    // Zeroes the cell only when it still refers to this node.
+    Column* cells = parent_->cellColumn(ownColumn(), rowIndex_);
+    if (cells != nullptr && readNode(*cells, rowIndex_) == this) {
+      const std::string zero(kCellSize, '\0');
+      writeColumnBytes(*cells, uint32_t(rowIndex_) * kCellSize, zero.data(), kCellSize);
+    }
+  }
+  columns_.clear();
+  field_ = nullptr;
+  rootField_.reset();
+}
+
+}  // namespace vek

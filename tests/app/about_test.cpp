@@ -1,0 +1,123 @@
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/about_dialog.h"
+#include "app/link_static.h"
+#include "app/settings.h"
+#include "tests/app/window_test.h"
+
+namespace vek::test {
+namespace {
+
+namespace about = about_ids;
+
+using AboutTest = WindowTest;
+
+// What the About box showed while it ran.
+struct Seen {
+  int dialogs = 0;
+  std::string caption;
+  std::vector<std::string> texts;
+  std::vector<std::string> addresses;
+  bool blue = false;
+  bool handOverLinks = true;
+  bool arrowElsewhere = false;
+  std::vector<std::string> clipped;
+};
+
+TEST_F(AboutTest, TheLogoOpensTheAboutBoxWhoseLinksOpenTheSiteAndTheMailProgram) {
+  ShellRecorder shell;
+  Seen seen;
+  t::setModalHook([&](Dialog& d) {
+    ++seen.dialogs;
+    seen.caption = d.text();
+    auto& about = dynamic_cast<AboutDialog&>(d);
+    for (int id : {about::homePageLink, about::contactLink, about::offlinePageLink}) {
+      std::string shown = Control(d, id).text();
+      seen.texts.push_back(shown);
+      seen.blue = showsColor(d, id, LinkStatic::kLinkColor);
+      for (const std::string& line : clippedLines(d, id, w().linkFont(), shown)) {
+        seen.clipped.push_back(line);
+      }
+    }
+    for (const LinkStatic* link :
+         {&about.homePageLink(), &about.contactLink(), &about.offlinePageLink()}) {
+      seen.addresses.push_back(link->address());
+      t::mouseMove(d, centreOf(d, link->id()));
+      seen.handOverLinks &= platform().currentCursor() == link->handCursor();
+      t::mouseClick(d, centreOf(d, link->id()));
+    }
+    t::mouseMove(d, Point{3, 3});
+    seen.arrowElsewhere = platform().currentCursor() == platform().arrowCursor();
+    std::filesystem::path out =
+        std::filesystem::path(VEK_BINARY_DIR) / "screenshots" / "about_box.png";
+    std::filesystem::create_directories(out.parent_path());
+    EXPECT_TRUE(t::saveScreenshot(d, out.string())) << out;
+    t::pressKey(d, t::Key::escape);
+  });
+  t::click(w(), ids::logo);
+  t::setModalHook(nullptr);
+
+  EXPECT_EQ(seen.dialogs, 1);
+  EXPECT_EQ(seen.caption, "About...");
+  const std::string home = settings::homePageAddress();
+  const std::string email(settings::contactEmail());
+  const std::string offline = settings::offlinePageAddress();
+  EXPECT_EQ(home, std::string(settings::directorySite()) + "/vek/");
+  EXPECT_EQ(offline, std::string(settings::directorySite()) + "/vek/offline.html");
+  EXPECT_EQ(seen.texts, (std::vector<std::string>{home, email, offline}));
+  EXPECT_EQ(seen.addresses, (std::vector<std::string>{home, "mailto:" + email, offline}));
+  EXPECT_TRUE(seen.blue);
+  EXPECT_EQ(seen.clipped, std::vector<std::string>{});
+  EXPECT_TRUE(seen.handOverLinks);
+  EXPECT_TRUE(seen.arrowElsewhere);
+  EXPECT_EQ(shell.opened, seen.addresses);
+  // Closed, the box gives the focus back to the prefix box; the window stays as it was.
+  EXPECT_TRUE(Control(w(), ids::prefixBox).hasFocus());
+  EXPECT_TRUE(w().isCreated());
+  EXPECT_EQ(w().currentProduct(), -1);
+}
+
+TEST_F(AboutTest, OkEnterAndEscapeCloseTheAboutBox) {
+  struct Case {
+    const char* how;
+    void (*close)(Dialog&);
+  };
+  const Case cases[] = {
+      {"OK", [](Dialog& d) { t::click(d, idOk); }},
+      {"Enter", [](Dialog& d) { t::pressKey(d, t::Key::enter); }},
+      {"Escape", [](Dialog& d) { t::pressKey(d, t::Key::escape); }},
+  };
+  typePrefix("SM");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    int dialogs = 0;
+    bool okHasFocus = false;
+    bool pictureShown = false;
+    bool closed = false;
+    t::setModalHook([&](Dialog& d) {
+      ++dialogs;
+      okHasFocus = Control(d, idOk).hasFocus();
+      // The logo: a picture, not a plain face.
+      std::vector<Color> pixels = t::grabPixels(d, t::controlRect(d, about::logo));
+      Color face = platform().sysColor(SysColor::buttonFace);
+      for (Color p : pixels) pictureShown |= p != face;
+      c.close(d);
+      t::processEvents();
+      closed = !t::isVisible(d, idOk);
+      if (!closed) d.endDialog(0);  // so that the test goes on
+    });
+    w().ShowAbout();
+    t::setModalHook(nullptr);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(okHasFocus);
+    EXPECT_TRUE(pictureShown);
+    EXPECT_TRUE(Control(w(), ids::prefixBox).hasFocus());
+    EXPECT_EQ(text(ids::prefixBox), "SM");
+  }
+}
+
+}  // namespace
+}  // namespace vek::test

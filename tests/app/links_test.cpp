@@ -1,0 +1,234 @@
+#include <string>
+#include <vector>
+
+#include "app/link_static.h"
+#include "app/settings.h"
+#include "tests/app/window_test.h"
+
+namespace vek::test {
+namespace {
+
+using LinksTest = WindowTest;
+
+TEST_F(LinksTest, ALinkIsBlueShowsTheHandAndOpensItsAddressAnEmptyOneIsPlainAndInert) {
+  ShellRecorder shell;
+  const Color face = platform().sysColor(SysColor::buttonFace);
+  struct Case {
+    uint32_t product;
+    const char* address;  // of the product link; empty: not a link
+  };
+  const Case cases[] = {
+      {0, "http://www.smithsoft.com/editor.html"},
+      {3, ""},  // no url
+      {2, "ftp://ftp.smithsoft.com/calc.zip"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.product);
+    clickValue(ids::productListBox, c.product);
+    const LinkStatic& link = w().productLink();
+    ASSERT_EQ(link.address(), c.address);
+    bool isLink = !link.address().empty();
+    EXPECT_EQ(showsColor(w(), ids::productLink, LinkStatic::kLinkColor), isLink);
+    Rect r = t::controlRect(w(), ids::productLink);
+    std::vector<Color> corner =
+        t::grabPixels(w(), Rect{r.right - 2, r.bottom - 2, r.right - 1, r.bottom - 1});
+    ASSERT_EQ(corner.size(), 1u);
+    EXPECT_EQ(corner[0], face);  // links and plain texts alike lie on the dialog's background
+
+    platform().setCursor(isLink ? platform().arrowCursor() : link.handCursor());
+    t::mouseMove(w(), centreOf(w(), ids::productLink));
+    const Cursor& expected = isLink ? link.handCursor() : platform().arrowCursor();
+    EXPECT_EQ(platform().currentCursor(), expected);
+    EXPECT_TRUE(t::showsCursor(w(), centreOf(w(), ids::productLink), expected));
+
+    int beeps = platform().beepCount();
+    shell.opened.clear();
+    t::mouseClick(w(), centreOf(w(), ids::productLink));
+    EXPECT_EQ(shell.opened,
+              isLink ? std::vector<std::string>{c.address} : std::vector<std::string>{});
+    EXPECT_EQ(platform().beepCount(), beeps);
+  }
+  EXPECT_EQ(w().productLink().handCursor().hotSpot(), (Point{5, 1}));
+}
+
+TEST_F(LinksTest, TheAuthorPageLinkOpensThePageWhateverItShows) {
+  ShellRecorder shell;
+  struct Case {
+    uint32_t product;
+    const char* shown;
+    int32_t id;
+  };
+  for (const Case& c : {Case{0, "1234", 1234}, Case{3, "?987", 987}}) {
+    SCOPED_TRACE(c.shown);
+    clickValue(ids::productListBox, c.product);
+    ASSERT_EQ(text(ids::authorPageLink), c.shown);
+    shell.opened.clear();
+    t::mouseClick(w(), centreOf(w(), ids::authorPageLink));
+    t::mouseClick(w(), centreOf(w(), ids::authorLink));
+    EXPECT_EQ(shell.opened, (std::vector<std::string>{settings::authorPageAddress(c.id),
+                                                      w().authorLink().address()}));
+  }
+}
+
+// Addresses come from the datafile: only web and mail addresses reach the desktop, whatever the
+// case of their scheme; everything else beeps exactly as a failed launch does.
+TEST_F(LinksTest, OnlyWebAndMailAddressesAreOpenedEverythingElseBeeps) {
+  struct Case {
+    const char* website;
+    bool opened;
+  };
+  const Case cases[] = {
+      {"http://www.example.com/", true},
+      {"HTTPS://WWW.EXAMPLE.COM/~x/", true},
+      {"Ftp://ftp.example.com/tool.zip", true},
+      {"MailTo:someone@example.com", true},
+      {"www.example.com", false},  // no scheme: a local file name
+      {"calc.exe", false},
+      {"/usr/bin/xterm", false},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"data:text/html,<b>x</b>", false},
+      {"sh -c 'xterm'", false},
+      {"http://www.example.com/\r\nfile:///etc/passwd", false},
+      {"http:/etc/passwd", false},
+  };
+  std::vector<AuthorRow> authors;
+  std::vector<ProductRow> products;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    AuthorRow a = authorRow(static_cast<int32_t>(i + 1), "Author " + std::to_string(i));
+    a.website = cases[i].website;
+    authors.push_back(a);
+    products.push_back(productRow(a.id, 1, "Product " + std::to_string(i)));
+  }
+  open(makeDirectory(authors, products));
+  ShellRecorder shell;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].website);
+    w().ShowProduct(static_cast<int16_t>(i));
+    ASSERT_EQ(w().authorLink().address(), cases[i].website);
+    shell.opened.clear();
+    int beeps = platform().beepCount();
+    t::mouseClick(w(), centreOf(w(), ids::authorLink));
+    EXPECT_EQ(shell.opened, cases[i].opened ? std::vector<std::string>{cases[i].website}
+                                            : std::vector<std::string>{});
+    EXPECT_EQ(platform().beepCount(), beeps + (cases[i].opened ? 0 : 1));
+    EXPECT_EQ(text(ids::authorLink), "Author " + std::to_string(i));
+  }
+}
+
+TEST_F(LinksTest, ARelativeHomepageOfAnAuthorWithoutAWebsiteBeepsAndOpensNothing) {
+  ShellRecorder shell;
+  clickValue(ids::productListBox, 4);  // "notes.html"
+  ASSERT_EQ(w().productLink().address(), "notes.html");
+  int beeps = platform().beepCount();
+  t::mouseClick(w(), centreOf(w(), ids::productLink));
+  EXPECT_TRUE(shell.opened.empty());
+  EXPECT_EQ(platform().beepCount(), beeps + 1);
+}
+
+TEST_F(LinksTest, AFailedLaunchBeepsAndLeavesTheLinkAsItWas) {
+  ShellRecorder shell;
+  shell.opens = false;
+  clickValue(ids::productListBox, 0);
+  int beeps = platform().beepCount();
+  t::mouseClick(w(), centreOf(w(), ids::productLink));
+  EXPECT_EQ(shell.opened, std::vector<std::string>{"http://www.smithsoft.com/editor.html"});
+  EXPECT_EQ(platform().beepCount(), beeps + 1);
+  EXPECT_EQ(w().productLink().address(), "http://www.smithsoft.com/editor.html");
+  EXPECT_EQ(text(ids::productLink), "Smith Editor");
+  EXPECT_TRUE(showsColor(w(), ids::productLink, LinkStatic::kLinkColor));
+}
+
+TEST_F(LinksTest, TheHandShowsOverTheLogoAndTheLinksAndTheArrowElsewhere) {
+  clickValue(ids::productListBox, 0);
+  const Cursor& hand = w().logoButton().handCursor();
+  ASSERT_FALSE(hand.isNull());
+  EXPECT_TRUE(t::showsCursor(w(), centreOf(w(), ids::logo), hand));
+
+  t::mouseMove(w(), centreOf(w(), ids::authorLink));
+  EXPECT_EQ(platform().currentCursor(), w().authorLink().handCursor());
+  // Off the link, over the dialog's surface, a frame and the labels: the arrow again.
+  Rect labels = t::controlRect(w(), ids::authorLabels);
+  for (Point p : {Point{3, 3}, Point{labels.left + 2, labels.top + 2}}) {
+    platform().setCursor(w().authorLink().handCursor());
+    t::mouseMove(w(), p);
+    EXPECT_EQ(platform().currentCursor(), platform().arrowCursor());
+    EXPECT_TRUE(t::showsCursor(w(), p, platform().arrowCursor()));
+  }
+  // The lists and buttons keep the arrow of their own.
+  EXPECT_TRUE(t::showsCursor(w(), centreOf(w(), ids::productListBox), platform().arrowCursor()));
+}
+
+// A dialog of two links that overlap, routed as the browser's dialogs route theirs.
+class OverlapDialog : public Dialog {
+ public:
+  static constexpr uint16_t kTemplate = 900;
+  explicit OverlapDialog(Platform& p) : Dialog(p, kTemplate) {}
+  ~OverlapDialog() override { destroy(); }
+
+  LinkStatic first{*this, 11};
+  LinkStatic second{*this, 12};
+
+ protected:
+  void onMouseMove(Point p) override {
+    RouteMouseToLinks(*this, {&first, &second}, MouseMessage::mouseMove, p);
+  }
+  void onLeftButtonDown(Point p) override {
+    RouteMouseToLinks(*this, {&first, &second}, MouseMessage::leftButtonDown, p);
+  }
+};
+
+TEST(LinkRoutingTest, WhereLinksOverlapTheFirstInOrderWithAnAddressTakesTheMouse) {
+  static bool added = false;
+  if (!added) {
+    addTemplate(OverlapDialog::kTemplate,
+                "DIALOG 900\nSIZE 200 40\nSTYLE WS_POPUP WS_CAPTION\nCAPTION \"Links\"\n"
+                "FONT 8 \"MS Sans Serif\"\n"
+                "CONTROL 11 STATIC SS_LEFTNOWORDWRAP SS_NOPREFIX 10 10 100 10 \"\"\n"
+                "CONTROL 12 STATIC SS_LEFTNOWORDWRAP SS_NOPREFIX 60 10 100 10 \"\"\n");
+    added = true;
+  }
+  struct Case {
+    const char* first;
+    const char* second;
+    int taker;  // 1 or 2: the link that takes the mouse where the two overlap; 0: none
+  };
+  const Case cases[] = {
+      {"http://first.example.com/", "http://second.example.com/", 1},
+      {"", "http://second.example.com/", 2},
+      {"http://first.example.com/", "", 1},
+      {"", "", 0},
+  };
+  OverlapDialog d(platform());
+  ASSERT_TRUE(d.create());
+  Rect a = t::controlRect(d, 11);
+  Rect b = t::controlRect(d, 12);
+  ASSERT_LT(b.left, a.right);
+  Point overlap{(b.left + a.right) / 2, (a.top + a.bottom) / 2};
+  ShellRecorder shell;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.first) + " | " + c.second);
+    d.first.SetLink("first", c.first);
+    d.second.SetLink("second", c.second);
+    const LinkStatic* taker = c.taker == 1 ? &d.first : c.taker == 2 ? &d.second : nullptr;
+    shell.opened.clear();
+    platform().setCursor(platform().arrowCursor());
+    t::mouseMove(d, overlap);
+    EXPECT_EQ(platform().currentCursor(),
+              taker != nullptr ? taker->handCursor() : platform().arrowCursor());
+    t::mouseClick(d, overlap);
+    EXPECT_EQ(shell.opened, taker != nullptr ? std::vector<std::string>{taker->address()}
+                                             : std::vector<std::string>{});
+  }
+  // Outside the overlap each link is alone.
+  d.first.SetLink("first", "http://first.example.com/");
+  d.second.SetLink("second", "http://second.example.com/");
+  shell.opened.clear();
+  t::mouseClick(d, Point{a.left + 2, overlap.y});
+  t::mouseClick(d, Point{b.right - 2, overlap.y});
+  EXPECT_EQ(shell.opened,
+            (std::vector<std::string>{"http://first.example.com/", "http://second.example.com/"}));
+}
+
+}  // namespace
+}  // namespace vek::test

@@ -1,0 +1,235 @@
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/details_dialog.h"
+#include "app/settings.h"
+#include "tests/app/window_test.h"
+
+namespace vek::test {
+namespace {
+
+std::string pageLine(int32_t id) {
+  return "VEK page: " + settings::authorPageAddress(id) + "\r\n\r\n";
+}
+
+class ReportTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    AuthorRow ann{12,
+                  "Ann Twelve",
+                  "Twelve Tools",
+                  "http://www.example.com/~ann/",
+                  "1 High St",
+                  "",
+                  "Leeds LS1 1AA",
+                  "UK",
+                  "+44 113 555 0100",
+                  ""};
+    AuthorRow other = authorRow(7, "Other Author");
+    other.website = "http://other.example.com/";
+    open(makeDirectory({ann, other, authorRow(99, "Nobody")},
+                       {
+                           {12, 3, "Alpha", "alpha.html", "First tool", "alpha tools",
+                            "http://www.example.com/~ann/a.gif", 1 | 2},
+                           {7, 1, "Other Tool", "other.html", "Not Ann's", "", "", 1},
+                           {12, 15, "Beta", "http://beta.example.com/", "Second tool", "", "", 0},
+                           // No name: no number line; its other lines join the block above.
+                           {12, 100, "", "", "Nameless notes", "notes", "", 32},
+                           {12, 7, "Gamma", "", "", "", "", 0},
+                           // Its id names no author.
+                           {55, 1, "Orphan", "orphan.html", "", "", "", 16},
+                       }));
+  }
+};
+
+TEST_F(ReportTest, TheReportListsTheAuthorThenEveryProductWithItsFilledLines) {
+  struct Case {
+    int32_t id;
+    std::string text;
+  };
+  const Case cases[] = {
+      {12, pageLine(12) + "Author:   Ann Twelve\r\n"
+                          "Company:  Twelve Tools\r\n"
+                          "Website:  http://www.example.com/~ann/\r\n"
+                          "Address:  1 High St\r\n"
+                          "City/Zip: Leeds LS1 1AA\r\n"
+                          "Country:  UK\r\n"
+                          "Phone:    +44 113 555 0100\r\n"
+                          "\r\nProducts:\r\n"
+                          "\r\n #1203: Alpha\r\n"
+                          "    Desc: First tool\r\n"
+                          "    Keys: alpha tools\r\n"
+                          "    Icon: http://www.example.com/~ann/a.gif\r\n"
+                          "    Home: http://www.example.com/~ann/alpha.html\r\n"
+                          "    Syst: DOS Win\r\n"
+                          "\r\n #1215: Beta\r\n"
+                          "    Desc: Second tool\r\n"
+                          "    Home: http://beta.example.com/\r\n"
+                          "    Desc: Nameless notes\r\n"
+                          "    Keys: notes\r\n"
+                          "    Syst: Web\r\n"
+                          "\r\n #1207: Gamma\r\n"},
+      // No products: the heading and nothing after it.
+      {99, pageLine(99) + "Author:   Nobody\r\n\r\nProducts:\r\n"},
+      // No author: the page line, no author lines, the products; a relative url stays as it is.
+      {55, pageLine(55) + "\r\nProducts:\r\n\r\n #5501: Orphan\r\n    Home: orphan.html\r\n"
+                          "    Syst: Unix\r\n"},
+      // Nobody at all with that id.
+      {31000, pageLine(31000) + "\r\nProducts:\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    EXPECT_EQ(w().ReportText(c.id), c.text);
+  }
+}
+
+TEST_F(ReportTest, ANumberLineIsTheAuthorIdThenTheSeqInAtLeastTwoDigits) {
+  struct Case {
+    int32_t id;
+    int32_t seq;
+    const char* line;
+  };
+  const Case cases[] = {
+      {12, 3, "\r\n #1203: P\r\n"},     {12, 15, "\r\n #1215: P\r\n"},
+      {12, 100, "\r\n #12100: P\r\n"},  {5, 0, "\r\n #500: P\r\n"},
+      {1234, 7, "\r\n #123407: P\r\n"}, {70000, 1, "\r\n #7000001: P\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    open(makeDirectory({authorRow(c.id, "A")}, {productRow(c.id, c.seq, "P")}));
+    EXPECT_EQ(w().ReportText(c.id), pageLine(c.id) + "Author:   A\r\n\r\nProducts:\r\n" + c.line);
+  }
+}
+
+// What the details dialog showed while it ran.
+struct Shown {
+  int dialogs = 0;
+  std::string caption;
+  std::string report;
+  std::string boxText;
+  int16_t currentWhileOpen = -2;
+};
+
+// Runs action; every details dialog it opens is looked at and closed with Escape.
+Shown watchReports(const std::function<void()>& action) {
+  Shown shown;
+  t::setModalHook([&](Dialog& d) {
+    ++shown.dialogs;
+    shown.caption = d.text();
+    shown.report = dynamic_cast<DetailsDialog&>(d).reportText();
+    shown.boxText = Control(d, details_ids::report).text();
+    t::pressKey(d, t::Key::escape);
+  });
+  action();
+  t::setModalHook(nullptr);
+  return shown;
+}
+
+using ReportDialogTest = WindowTest;
+
+TEST_F(ReportDialogTest, ADoubleClickInEitherListReportsTheAuthorOfTheItem) {
+  struct Case {
+    const char* what;
+    int list;
+    bool byCompany;
+    int item;
+    int32_t id;  // 0: no report
+  };
+  const Case cases[] = {
+      {"a product", ids::productListBox, false, 2, 1234},
+      {"a product without an author", ids::productListBox, false, 6, 9999},
+      {"an author", ids::authorListBox, false, 2, 987},
+      {"a company", ids::authorListBox, true, 0, 2001},
+      // Choosing an author without products leaves nothing selected, so the double click that
+      // follows finds no item.
+      {"an author without products", ids::authorListBox, false, 5, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    t::click(w(), c.byCompany ? ids::byCompany : ids::byAuthor);
+    t::processEvents();
+    int16_t current = -2;
+    Shown shown = watchReports([&] {
+      t::doubleClickItem(w(), c.list, c.item);
+      current = w().currentProduct();
+    });
+    if (c.id == 0) {
+      EXPECT_EQ(shown.dialogs, 0);
+      continue;
+    }
+    EXPECT_EQ(shown.dialogs, 1);
+    EXPECT_EQ(shown.caption, "Quorvel details");
+    EXPECT_EQ(shown.report, w().ReportText(c.id));
+    EXPECT_EQ(shown.report.rfind(pageLine(c.id), 0), 0u);
+    EXPECT_EQ(shown.boxText, shown.report);
+    // The report changes nothing in the window.
+    EXPECT_EQ(w().currentProduct(), current);
+    EXPECT_EQ(ListBox(w(), c.list).selection(), c.item);
+  }
+}
+
+// The window's own handlers, to send a double click that no mouse can: one without a selection.
+class ProbeWindow : public MainWindow {
+ public:
+  using MainWindow::MainWindow;
+  using MainWindow::onCommand;
+};
+
+TEST(ReportWithoutSelectionTest, ADoubleClickWithNoSelectedItemDoesNothing) {
+  ProbeWindow window(platform(), makeDirectory(sampleAuthors(), sampleProducts()));
+  ASSERT_TRUE(window.create());
+  Shown shown = watchReports([&] {
+    window.onCommand(ids::productListBox, Notify::doubleClick);
+    window.onCommand(ids::authorListBox, Notify::doubleClick);
+  });
+  EXPECT_EQ(shown.dialogs, 0);
+}
+
+TEST_F(ReportDialogTest, CopyAllSelectsTheWholeReportAndPutsItOnTheClipboard) {
+  clickValue(ids::productListBox, 3);  // Dupont Paint: an accented company
+  const std::string report = w().ReportText(987);
+  ASSERT_NE(report.find("Z\xC9NITH"), std::string::npos);
+  platform().setClipboardText("something else");
+  bool copyHasFocus = false;
+  std::pair<int, int> selection;
+  std::string clipboard;
+  bool fixedPitch = false;
+  bool centred = false;
+  bool closed = false;
+  t::setModalHook([&](Dialog& d) {
+    copyHasFocus = Control(d, details_ids::copyAll).hasFocus();
+    const Font& font = dynamic_cast<DetailsDialog&>(d).reportFont();
+    fixedPitch = !font.isNull() && font.textWidth("iiii") == font.textWidth("WWWW");
+    Rect box = d.windowRect();
+    Rect owner = w().windowRect();
+    centred = std::abs((box.left + box.right) - (owner.left + owner.right)) <= 2 &&
+              std::abs((box.top + box.bottom) - (owner.top + owner.bottom)) <= 2;
+    t::click(d, details_ids::copyAll);
+    selection = Edit(d, details_ids::report).selection();
+    clipboard = platform().clipboardText();
+    std::filesystem::path out =
+        std::filesystem::path(VEK_BINARY_DIR) / "screenshots" / "details_report.png";
+    std::filesystem::create_directories(out.parent_path());
+    EXPECT_TRUE(t::saveScreenshot(d, out.string())) << out;
+    t::click(d, idOk);
+    t::processEvents();
+    closed = !t::isVisible(d, idOk);
+    if (!closed) d.endDialog(0);
+  });
+  t::doubleClickItem(w(), ids::authorListBox, 2);
+  t::setModalHook(nullptr);
+  EXPECT_TRUE(copyHasFocus);
+  EXPECT_TRUE(fixedPitch);
+  EXPECT_TRUE(centred);
+  EXPECT_EQ(selection, std::make_pair(0, static_cast<int>(report.size())));
+  EXPECT_EQ(clipboard, report);
+  EXPECT_TRUE(closed);
+}
+
+}  // namespace
+}  // namespace vek::test

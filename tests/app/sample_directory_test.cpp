@@ -1,0 +1,132 @@
+// The browser on the directory it ships with, against plain recomputations of what the lists
+// must hold.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/collation.h"
+#include "tests/app/window_test.h"
+
+namespace vek::test {
+namespace {
+
+std::vector<std::string> words(const std::string& text) {
+  std::vector<std::string> out;
+  std::string word;
+  for (char c : text + ' ') {
+    bool blank = c == ' ' || (c >= '\t' && c <= '\r');
+    if (!blank) {
+      word += c;
+    } else if (!word.empty()) {
+      out.push_back(word);
+      word.clear();
+    }
+  }
+  return out;
+}
+
+// One typed character stands for its class: the letter in either case, any digit, or any byte
+// that is neither (and not white space).
+char classOf(char c) {
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return static_cast<char>(c & ~0x20);
+  if (c >= '0' && c <= '9') return '0';
+  return '*';
+}
+
+bool anyWordStartsWith(const std::vector<std::string>& texts, std::string prefix) {
+  upperAnsiInPlace(prefix);
+  for (const std::string& text : texts) {
+    for (std::string word : words(text)) {
+      upperAnsiInPlace(word);
+      if (prefix.size() == 1 ? classOf(word[0]) == classOf(prefix[0])
+                             : word.compare(0, prefix.size(), prefix) == 0) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+class SampleDirectoryTest : public WindowTest {
+ protected:
+  void SetUp() override { open(loadSampleDirectory()); }
+
+  std::string cell(const View& v, int16_t row, const char* name) {
+    return v[row][StringProperty(name)].asString();
+  }
+};
+
+TEST_F(SampleDirectoryTest, ListsHoldEveryRowAndCompanyOrderSortsTheCompanies) {
+  const View& authors = w().authors();
+  const View& products = w().products();
+  ASSERT_GT(authors.rowCount(), 1000);
+  ASSERT_GT(products.rowCount(), 1000);
+  EXPECT_EQ(w().text(), "The Off-line VEK  -  January 2000  -  " +
+                            std::to_string(products.rowCount()) + " products, " +
+                            std::to_string(authors.rowCount()) + " authors");
+  std::vector<uint32_t> all;
+  for (int16_t i = 0; i < products.rowCount(); ++i) all.push_back(static_cast<uint32_t>(i));
+  EXPECT_EQ(items(ids::productListBox), all);
+  all.resize(static_cast<size_t>(authors.rowCount()));
+  EXPECT_EQ(items(ids::authorListBox), all);
+
+  size_t withCompany = 0;
+  for (int16_t i = 0; i < authors.rowCount(); ++i) {
+    withCompany += compareNoCase(cell(authors, i, "company"), "0") >= 0;
+  }
+  t::click(w(), ids::byCompany);
+  std::vector<std::string> shown = itemTexts(ids::authorListBox);
+  ASSERT_EQ(shown.size(), withCompany);
+  ASSERT_LT(withCompany, static_cast<size_t>(authors.rowCount()));
+  for (size_t i = 0; i < shown.size(); ++i) {
+    EXPECT_GE(compareNoCase(shown[i], "0"), 0) << shown[i];
+    if (i > 0) {
+      EXPECT_LE(compareNoCase(shown[i - 1], shown[i]), 0) << i;
+    }
+  }
+  t::click(w(), ids::byAuthor);
+  EXPECT_EQ(items(ids::authorListBox), all);
+}
+
+TEST_F(SampleDirectoryTest, NarrowingKeepsExactlyTheRowsWithAMatchingWord) {
+  const View& products = w().products();
+  const View& authors = w().authors();
+  for (const char* prefix : {"w", "win", "3", "ed", "s", "zip", "(", "mac", "q"}) {
+    SCOPED_TRACE(prefix);
+    Edit(w(), ids::prefixBox).setText("");
+    typePrefix(prefix);
+    std::vector<uint32_t> expected;
+    for (int16_t i = 0; i < products.rowCount(); ++i) {
+      if (anyWordStartsWith({cell(products, i, "product"), cell(products, i, "one_liner"),
+                             cell(products, i, "keywords")},
+                            prefix)) {
+        expected.push_back(static_cast<uint32_t>(i));
+      }
+    }
+    EXPECT_EQ(items(ids::productListBox), expected);
+    expected.clear();
+    for (int16_t i = 0; i < authors.rowCount(); ++i) {
+      if (anyWordStartsWith({cell(authors, i, "author"), cell(authors, i, "company"),
+                             cell(authors, i, "city_zip"), cell(authors, i, "country")},
+                            prefix)) {
+        expected.push_back(static_cast<uint32_t>(i));
+      }
+    }
+    EXPECT_EQ(items(ids::authorListBox), expected);
+  }
+}
+
+// For people to look at: build/screenshots/main_window_product.png.
+TEST_F(SampleDirectoryTest, ScreenshotOfTheMainWindowWithAProduct) {
+  typePrefix("ed");
+  t::clickItem(w(), ids::productListBox, 2);
+  t::processEvents();
+  ASSERT_NE(w().currentProduct(), -1);
+  std::filesystem::path out =
+      std::filesystem::path(VEK_BINARY_DIR) / "screenshots" / "main_window_product.png";
+  std::filesystem::create_directories(out.parent_path());
+  EXPECT_TRUE(t::saveScreenshot(w(), out.string())) << out;
+}
+
+}  // namespace
+}  // namespace vek::test

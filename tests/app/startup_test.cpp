@@ -1,0 +1,182 @@
+#include <string>
+#include <vector>
+
+#include "app/browser_app.h"
+#include "engine/io/chunk_codec.h"
+#include "engine/io/resource_stream.h"
+#include "resources/browser_resources.h"
+#include "tests/app/window_test.h"
+
+namespace vek::test {
+namespace {
+
+std::string titleFor(int products, int authors) {
+  return "The Off-line VEK  -  January 2000  -  " + std::to_string(products) + " products, " +
+         std::to_string(authors) + " authors";
+}
+
+std::vector<uint32_t> upTo(int n) {
+  std::vector<uint32_t> out;
+  for (int i = 0; i < n; ++i) out.push_back(static_cast<uint32_t>(i));
+  return out;
+}
+
+// The whole program on its embedded resources: the title counts what the embedded directory
+// holds, both lists show every row, and Enter and Escape leave the window open while the close
+// request ends the run.
+TEST(BrowserAppTest, RunsOnTheEmbeddedDirectoryUntilTheCloseRequest) {
+  // The application installs the routine itself, but only once it runs.
+  setUnscrambleRoutine(DescrambleSpan);
+  std::unique_ptr<Directory> embedded =
+      LoadEmbeddedDatafile(browserResources(), MainWindow::kFirstDatafileResource);
+  int products = embedded->topView("products").rowCount();
+  int authors = embedded->topView("authors").rowCount();
+
+  std::string title;
+  int productItems = -1, authorItems = -1;
+  bool openAfterKeys = false;
+  t::setModalHook([&](Dialog& d) {
+    title = d.text();
+    productItems = ListBox(d, ids::productListBox).count();
+    authorItems = ListBox(d, ids::authorListBox).count();
+    t::pressKey(d, t::Key::enter);
+    t::pressKey(d, t::Key::enter);
+    t::pressKey(d, t::Key::escape);
+    t::processEvents();
+    openAfterKeys = d.isCreated() && t::isVisible(d, ids::prefixBox);
+    t::requestClose(d);
+  });
+  BrowserApp app;
+  EXPECT_FALSE(app.initInstance(platform()));
+  t::setModalHook(nullptr);
+
+  EXPECT_EQ(title, titleFor(products, authors));
+  EXPECT_EQ(productItems, products);
+  EXPECT_EQ(authorItems, authors);
+  EXPECT_TRUE(openAfterKeys);
+}
+
+TEST(BrowserAppTest, AnEmptyResourceSetGivesCountsOfZeroAndEmptyLists) {
+  MemoryResources none;
+  MainWindow window(platform(), LoadEmbeddedDatafile(none, MainWindow::kFirstDatafileResource));
+  ASSERT_TRUE(window.create());
+  EXPECT_EQ(window.text(), titleFor(0, 0));
+  EXPECT_EQ(ListBox(window, ids::productListBox).count(), 0);
+  EXPECT_EQ(ListBox(window, ids::authorListBox).count(), 0);
+  // Nothing to choose from, in either order.
+  t::click(window, ids::byCompany);
+  t::typeText(window, ids::prefixBox, "A");
+  EXPECT_EQ(ListBox(window, ids::authorListBox).count(), 0);
+  EXPECT_EQ(window.currentProduct(), -1);
+}
+
+using StartupTest = WindowTest;
+
+TEST_F(StartupTest, TitleAndListsShowEveryRowInStoredOrder) {
+  EXPECT_EQ(w().text(), titleFor(8, 7));
+  EXPECT_EQ(items(ids::productListBox), upTo(8));
+  EXPECT_EQ(items(ids::authorListBox), upTo(7));
+  std::vector<std::string> products = itemTexts(ids::productListBox);
+  ASSERT_EQ(products.size(), 8u);
+  EXPECT_EQ(products[0], "Smith Editor");
+  EXPECT_EQ(products[7], "Baker 7Zip");
+  std::vector<std::string> authors = itemTexts(ids::authorListBox);
+  ASSERT_EQ(authors.size(), 7u);
+  EXPECT_EQ(authors[2], "Pierre Dupont");
+}
+
+TEST_F(StartupTest, TheTemplateTextsStayUntilTheFirstProductIsShown) {
+  EXPECT_EQ(text(ids::productLink), "(click above for product details)");
+  EXPECT_EQ(text(ids::authorLink), "(click above for details)");
+  EXPECT_EQ(text(ids::authorPageLink), "(id)");
+  for (int id : {ids::productLink, ids::authorLink, ids::authorPageLink, ids::previousProduct,
+                 ids::nextProduct}) {
+    EXPECT_FALSE(enabled(id)) << id;
+  }
+  EXPECT_NE(text(ids::productValues).find("Click the logo"), std::string::npos);
+  EXPECT_EQ(text(ids::platformBox), "Any");
+  EXPECT_TRUE(Button(w(), ids::byAuthor).isChecked());
+  EXPECT_FALSE(Button(w(), ids::byCompany).isChecked());
+  EXPECT_TRUE(Control(w(), ids::prefixBox).hasFocus());
+  EXPECT_EQ(ListBox(w(), ids::productListBox).itemHeight(), w().normalFont().metrics().height);
+  EXPECT_EQ(ListBox(w(), ids::authorListBox).itemHeight(), w().normalFont().metrics().height);
+
+  clickValue(ids::productListBox, 3);
+  EXPECT_EQ(text(ids::productLink), "Dupont Paint");
+  EXPECT_EQ(text(ids::authorLink), "Pierre Dupont");
+  for (int id : {ids::productLink, ids::authorLink, ids::authorPageLink}) {
+    EXPECT_TRUE(enabled(id)) << id;
+  }
+}
+
+TEST_F(StartupTest, EnterClearsThenHintsHowToQuit) {
+  const std::string hint = "\r\n(To quit, press ALT+F4)";
+  // At start the credits text shows: no hint.
+  t::pressKey(w(), ids::prefixBox, t::Key::enter);
+  EXPECT_NE(text(ids::productValues), hint);
+  EXPECT_NE(text(ids::productValues), "");
+
+  typePrefix("SMI");
+  clickValue(ids::productListBox, 0);
+  ASSERT_EQ(w().currentProduct(), 0);
+  t::pressKey(w(), t::Key::enter);  // from the product list, which has the focus
+  EXPECT_EQ(w().currentProduct(), -1);
+  EXPECT_EQ(text(ids::productValues), "");
+  EXPECT_EQ(text(ids::productLink), "");
+  EXPECT_EQ(text(ids::authorValues), "");
+  EXPECT_EQ(text(ids::prefixBox), "");
+  EXPECT_EQ(items(ids::productListBox).size(), 8u);  // the empty prefix shows everything again
+  EXPECT_TRUE(Control(w(), ids::prefixBox).hasFocus());
+
+  // With nothing shown, a typed prefix is what Enter clears, without a hint.
+  typePrefix("JO");
+  t::pressKey(w(), ids::prefixBox, t::Key::enter);
+  EXPECT_EQ(text(ids::prefixBox), "");
+  EXPECT_EQ(text(ids::productValues), "");
+
+  t::pressKey(w(), ids::prefixBox, t::Key::enter);
+  EXPECT_EQ(text(ids::productValues), hint);
+  EXPECT_TRUE(w().isCreated());
+}
+
+TEST_F(StartupTest, EscapeOnlySelectsThePrefix) {
+  typePrefix("smi");
+  clickValue(ids::productListBox, 0);
+  ASSERT_FALSE(Control(w(), ids::prefixBox).hasFocus());
+  t::pressKey(w(), t::Key::escape);
+  EXPECT_TRUE(Control(w(), ids::prefixBox).hasFocus());
+  EXPECT_EQ(Edit(w(), ids::prefixBox).selection(), std::make_pair(0, 3));
+  EXPECT_EQ(text(ids::prefixBox), "smi");
+  EXPECT_EQ(w().currentProduct(), 0);
+  EXPECT_TRUE(t::isVisible(w(), ids::prefixBox));
+}
+
+TEST_F(StartupTest, TheArrowCursorShowsOutsideTheLinks) {
+  platform().setCursor(platform().loadCursor(110));
+  Rect frame = t::controlRect(w(), ids::authorLabels);
+  t::mouseMove(w(), Point{frame.left + 2, frame.top + 2});
+  EXPECT_EQ(platform().currentCursor(), platform().arrowCursor());
+}
+
+TEST_F(StartupTest, EveryControlReadsToAScreenReader) {
+  EXPECT_EQ(t::accessibleName(w(), ids::prefixBox), "Select:");
+  // On Linux a combo box reads as its current item; its label reaches the reader as a relation.
+  EXPECT_EQ(t::accessibleName(w(), ids::platformBox), "Any");
+  EXPECT_EQ(t::accessibleName(w(), ids::productListBox), "Products");
+  EXPECT_EQ(t::accessibleName(w(), ids::authorListBox), "Authors");
+  EXPECT_EQ(t::accessibleName(w(), ids::byCompany), "by Company");
+  EXPECT_EQ(t::accessibleName(w(), ids::logo), "About The Off-line VEK");
+  EXPECT_EQ(t::accessibleItemCount(w(), ids::productListBox), 8);
+
+  clickValue(ids::productListBox, 0);
+  EXPECT_EQ(t::accessibleName(w(), ids::productLink), "Smith Editor");
+  EXPECT_EQ(t::accessibleName(w(), ids::authorPageLink), "1234");
+  EXPECT_NE(t::accessibleName(w(), ids::authorValues).find("Smith Software"), std::string::npos);
+
+  t::click(w(), ids::byCompany);
+  EXPECT_EQ(t::accessibleName(w(), ids::authorListBox), "Companies");
+  EXPECT_EQ(itemTexts(ids::authorListBox).front(), "Archer Games");
+}
+
+}  // namespace
+}  // namespace vek::test

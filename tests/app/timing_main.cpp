@@ -1,0 +1,104 @@
+// Times the browser on the directory embedded in it (about 4,000 authors and 9,000 products): from
+// the start of main, through loading the embedded chunks, to both lists filled and shown, and
+// single keystrokes of
+// narrowing on the full product list. One start-up per process (the toolkit starts once); run it
+// several times and take the medians.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/browser_app.h"
+#include "app/main_window.h"
+#include "platform/platform.h"
+#include "platform/testing.h"
+#include "resources/browser_resources.h"
+#include "app/directory.h"
+#include "engine/io/chunk_codec.h"
+#include "engine/io/resource_stream.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Clock::time_point start = Clock::now();
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  vek::Platform platform(argc, argv, vek::browserResources());
+  platform.registerWindowClass(vek::BrowserApp::kWindowClass, vek::BrowserApp::kIconGroup);
+  double platformMs = msSince(start);
+
+  Clock::time_point built = Clock::now();
+  vek::setUnscrambleRoutine(vek::DescrambleSpan);
+  std::unique_ptr<vek::Directory> directory =
+      vek::LoadEmbeddedDatafile(vek::browserResources(), vek::firstChunkId);
+  double loadMs = msSince(built);
+
+  Clock::time_point opening = Clock::now();
+  vek::MainWindow window(platform, std::move(directory));
+  if (!window.create()) return 1;
+  vek::testing::processEvents();
+  double windowMs = msSince(opening);
+  int products = vek::ListBox(window, vek::main_ids::productListBox).count();
+  int authors = vek::ListBox(window, vek::main_ids::authorListBox).count();
+
+  std::vector<double> keystrokes;
+  vek::Edit prefix(window, vek::main_ids::prefixBox);
+  for (char letter : std::string("sdtpfmcwbaegnqz")) {
+    prefix.setText("");
+    vek::testing::processEvents();
+    Clock::time_point key = Clock::now();
+    vek::testing::typeText(window, vek::main_ids::prefixBox, std::string(1, letter));
+    vek::testing::processEvents();
+    keystrokes.push_back(msSince(key));
+  }
+  std::vector<double> seconds;
+  for (const char* pair : {"sp", "da", "te", "po", "fi", "ma", "ca", "we"}) {
+    prefix.setText("");
+    vek::testing::typeText(window, vek::main_ids::prefixBox, std::string(1, pair[0]));
+    vek::testing::processEvents();
+    Clock::time_point key = Clock::now();
+    vek::testing::typeText(window, vek::main_ids::prefixBox, std::string(1, pair[1]));
+    vek::testing::processEvents();
+    seconds.push_back(msSince(key));
+  }
+
+  prefix.setText("");
+  vek::testing::processEvents();
+  Clock::time_point switching = Clock::now();
+  vek::testing::click(window, vek::main_ids::byCompany);
+  vek::testing::processEvents();
+  double companyMs = msSince(switching);
+  std::vector<double> choices;
+  for (int item : {10, 4000, 8000, 200, 6000, 1234, 7777}) {
+    Clock::time_point choose = Clock::now();
+    vek::testing::clickItem(window, vek::main_ids::productListBox, item);
+    vek::testing::processEvents();
+    choices.push_back(msSince(choose));
+  }
+
+  std::printf(
+      "first switch to company order %.2f ms; choosing a product: median %.2f ms\n"
+      "lists: %d products, %d authors\n"
+      "platform start %.1f ms; loading the embedded directory %.1f ms; window with both lists "
+      "filled and shown %.1f ms; start to lists filled %.1f ms\n"
+      "first keystroke on the full product list: median %.2f ms, max %.2f ms\n"
+      "second keystroke: median %.2f ms\n",
+      companyMs, median(choices), products, authors, platformMs, loadMs, windowMs,
+      platformMs + loadMs + windowMs, median(keystrokes), *std::max_element(keystrokes.begin(), keystrokes.end()),
+      median(seconds));
+  return 0;
+}

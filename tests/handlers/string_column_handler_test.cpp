@@ -1,0 +1,289 @@
+#include "engine/handlers/string_column_handler.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/view.h"
+#include "engine/handlers/bytes_column_handler.h"
+#include "engine/handlers/memo_column_handler.h"
+#include "engine/io/memory_file.h"
+#include "engine/store/column.h"
+#include "tests/store/stored_table_util.h"
+
+namespace vek {
+namespace {
+
+using testing::bytesOf;
+using testing::hex;
+using testing::loadBytes;
+using testing::StoredTree;
+using testing::text;
+
+ValueBuffer value(const std::string& s) {
+  ValueBuffer b;
+  b.copyFrom(s);
+  return b;
+}
+
+// The top-level table t with one column x of the letter, and its handler.
+template <typename Handler>
+struct OneColumn {
+  explicit OneColumn(char type, File* file = nullptr)
+      : tree(std::string("t[x:") + type + "]", 0, file) {}
+
+  TableNode& node() { return tree.top(); }
+  Table& table() { return *node().rowSet(); }
+  Handler& handler() { return dynamic_cast<Handler&>(*table().handlerAt(0)); }
+  Column& column() { return node().columnAt(0); }
+
+  void grow(int16_t rows) {
+    Table& t = table();
+    t.insertRows(t.rowCount(), OwnedRow(), int16_t(rows - t.rowCount()));
+  }
+  void set(int16_t row, const std::string& s) { handler().setValue(row, value(s)); }
+  std::string get(int16_t row) {
+    ValueBuffer b;
+    handler().getValue(row, b);
+    return std::string(b.bytes());
+  }
+  void insert(int16_t at, const std::string& s, int16_t count) {
+    table().setRowCount(table().rowCount() + count);
+    handler().insertValues(at, value(s), count);
+  }
+  void remove(int16_t at, int16_t count) {
+    table().setRowCount(table().rowCount() - count);
+    handler().removeValues(at, count);
+  }
+  std::vector<std::string> rows() {
+    std::vector<std::string> out;
+    for (int16_t r = 0; r < table().rowCount(); ++r) out.push_back(get(r));
+    return out;
+  }
+
+  StoredTree tree;
+};
+
+using Strings = OneColumn<StringColumnHandler>;
+using Bytes = OneColumn<BytesColumnHandler>;
+using Memos = OneColumn<MemoColumnHandler>;
+
+TEST(StringColumn, ColumnBytes) {
+  {
+    SCOPED_TRACE("row 2 of an empty three-row column");
+    Strings c('S');
+    c.grow(3);
+    c.set(2, "ab");
+    EXPECT_EQ(bytesOf(c.column()), hex({0x00, 0x00, 0x61, 0x62}));
+    EXPECT_EQ(c.rows(), (std::vector<std::string>{"", "", "ab"}));
+    c.set(2, "");
+    EXPECT_EQ(bytesOf(c.column()), hex({0x00, 0x00}));
+  }
+  {
+    SCOPED_TRACE("two rows of an empty column, then two more inserted");
+    Strings c('S');
+    c.grow(2);
+    c.set(0, "a");
+    EXPECT_EQ(bytesOf(c.column()), text("a"));
+    c.set(1, "b");
+    EXPECT_EQ(bytesOf(c.column()), text(std::string("a\0b", 3)));
+    c.insert(1, "x", 2);
+    EXPECT_EQ(bytesOf(c.column()), text(std::string("a\0x\0x\0b", 7)));
+    EXPECT_EQ(c.rows(), (std::vector<std::string>{"a", "x", "x", "b"}));
+    c.set(1, "long");
+    EXPECT_EQ(bytesOf(c.column()), text(std::string("a\0long\0x\0b", 10)));
+    c.remove(0, 2);
+    EXPECT_EQ(bytesOf(c.column()), text(std::string("x\0b", 3)));
+  }
+  {
+    SCOPED_TRACE("empty rows past the stored texts take no bytes");
+    Strings c('S');
+    c.grow(1);
+    c.set(0, "a");
+    c.insert(1, "", 4);
+    EXPECT_EQ(bytesOf(c.column()), text("a"));
+    c.remove(2, 3);
+    c.remove(1, 1);
+    EXPECT_EQ(bytesOf(c.column()), text("a"));
+    c.insert(1, "", 2);
+    c.insert(3, "z", 1);
+    EXPECT_EQ(bytesOf(c.column()), text(std::string("a\0\0\0z\0", 6)));
+  }
+}
+
+// Texts with and without a final zero byte read the same; rows past them read empty.
+TEST(StringColumn, LoadedTextsWithOrWithoutTheLastTerminator) {
+  for (const std::string& bytes : {std::string("ab\0cd\0", 6), std::string("ab\0cd", 5)}) {
+    Strings c('S');
+    c.table().setRowCount(3);
+    loadBytes(c.column(), text(bytes));
+    c.handler().columnsLoaded();
+    EXPECT_EQ(c.rows(), (std::vector<std::string>{"ab", "cd", ""}));
+    c.set(2, "e");
+    EXPECT_EQ(c.rows(), (std::vector<std::string>{"ab", "cd", "e"}));
+    EXPECT_EQ(bytesOf(c.column()), text(std::string("ab\0cd\0e", 7)));
+  }
+}
+
+// A text holding a zero byte is cut there, so no later row moves and the row count stays.
+TEST(StringColumn, AZeroByteEndsTheText) {
+  Strings c('S');
+  c.grow(3);
+  c.set(0, "one");
+  c.set(2, "three");
+  c.set(1, std::string("tw\0o", 4));
+  c.insert(3, std::string("\0x", 2), 2);
+  EXPECT_EQ(c.rows(), (std::vector<std::string>{"one", "tw", "three", "", ""}));
+
+  Strings reread('S');
+  reread.table().setRowCount(5);
+  loadBytes(reread.column(), bytesOf(c.column()));
+  EXPECT_EQ(reread.rows(), c.rows());
+}
+
+TEST(StringColumn, LongTextsAcrossChunks) {
+  Strings c('S');
+  c.grow(4);
+  const std::string big(10000, 'q'), other(5000, 'r');
+  c.set(1, big);
+  c.set(3, other);
+  c.set(0, "front");
+  EXPECT_EQ(c.rows(), (std::vector<std::string>{"front", big, "", other}));
+  ValueBuffer shout = value("FRONT");
+  EXPECT_EQ(c.handler().compareValue(0, shout), 0);
+}
+
+// A value lent by the column itself (or by any Column of the file) is copied before it changes.
+TEST(BytesColumn, ValueLentByTheSameColumn) {
+  Bytes c('B');
+  c.grow(3);
+  const std::string big(3000, 'b');
+  c.set(0, std::string("a\0c", 3));
+  c.set(2, big);
+  ValueBuffer lent;
+  c.handler().getValue(2, lent);
+  ASSERT_TRUE(lent.borrowed());
+  c.handler().setValue(0, lent);  // the bytes of row 2 move while row 0 grows
+  c.handler().getValue(0, lent);
+  c.table().setRowCount(4);
+  c.handler().insertValues(1, lent, 1);
+  EXPECT_EQ(c.rows(), (std::vector<std::string>{big, big, "", big}));
+}
+
+// The cache ends after the last non-empty row; setting a later row extends it.
+TEST(BytesColumn, OffsetsAndColumnBytes) {
+  Bytes c('B');
+  c.grow(5);
+  c.set(0, "ab");
+  c.set(1, "");
+  EXPECT_EQ(c.handler().offsets(), (std::vector<uint32_t>{0, 2}));
+  c.set(3, "xyz");
+  EXPECT_EQ(c.handler().offsets(), (std::vector<uint32_t>{0, 2, 2, 2, 5}));
+  EXPECT_EQ(bytesOf(c.column().aux()), text("abxyz"));
+  // Counts 2, 0, 0, 3, 0 at 2 bits a row.
+  EXPECT_EQ(bytesOf(c.column()), hex({0xC2, 0x00}));
+
+  c.insert(2, "", 1);  // an empty value between non-empty rows takes no bytes
+  EXPECT_EQ(bytesOf(c.column().aux()), text("abxyz"));
+  EXPECT_EQ(c.rows(), (std::vector<std::string>{"ab", "", "", "", "xyz", ""}));
+  c.remove(4, 2);
+  EXPECT_EQ(c.rows(), (std::vector<std::string>{"ab", "", "", ""}));
+  EXPECT_EQ(bytesOf(c.column().aux()), text("ab"));
+
+  Bytes loaded('B');
+  loaded.table().setRowCount(4);
+  loadBytes(loaded.column(), bytesOf(c.column()));
+  loadBytes(loaded.column().aux(), bytesOf(c.column().aux()));
+  loaded.handler().columnsLoaded();
+  EXPECT_EQ(loaded.handler().offsets(), (std::vector<uint32_t>{0, 2}));
+  EXPECT_EQ(loaded.rows(), c.rows());
+}
+
+// Counts that claim more bytes than the aux Column holds are cut to what is there.
+TEST(BytesColumn, CountsPastTheBytesAreCut) {
+  Bytes c('B');
+  c.table().setRowCount(3);
+  loadBytes(c.column(), hex({0x05, 0x7F, 0xFF}));  // 5, 127, -1 at 8 bits
+  loadBytes(c.column().aux(), text("abcdefg"));
+  c.handler().columnsLoaded();
+  EXPECT_EQ(c.rows(), (std::vector<std::string>{"abcde", "fg", ""}));
+  c.set(2, "z");
+  EXPECT_EQ(c.rows(), (std::vector<std::string>{"abcde", "fg", "z"}));
+}
+
+// A MemoryFile that counts the bytes it is asked for.
+class CountingFile : public MemoryFile {
+ public:
+  using MemoryFile::MemoryFile;
+  uint32_t read(void* buffer, uint32_t count) override {
+    const uint32_t n = MemoryFile::read(buffer, count);
+    bytesRead += n;
+    return n;
+  }
+  uint32_t bytesRead = 0;
+};
+
+// A memo row never read has no memo Column; reading it loads exactly its bytes from its position.
+TEST(MemoColumn, MemosLoadOnFirstRead) {
+  std::vector<uint8_t> image(200, 0xEE);
+  const std::string memo = "hello";
+  std::copy(memo.begin(), memo.end(), image.begin() + 100);
+  CountingFile file(image);
+  {
+    Memos c('M', &file);
+    c.table().setRowCount(2);
+    loadBytes(c.column(), hex({0x00, 0x05}));       // sizes 0 and 5
+    loadBytes(c.column().aux(), hex({0x00, 100}));  // positions 0 and 100
+    c.handler().columnsLoaded();
+    EXPECT_EQ(c.handler().memoColumn(0, false), nullptr);
+    EXPECT_EQ(file.bytesRead, 0u);
+    EXPECT_EQ(c.get(1), memo);
+    EXPECT_EQ(file.bytesRead, 5u);
+    EXPECT_EQ(c.get(0), "");
+
+    // The same length keeps the recorded position; another length forgets it.
+    c.set(1, "HELLO");
+    EXPECT_EQ(c.handler().memoPosition(1), 100u);
+    EXPECT_TRUE(c.handler().memoColumn(1, false)->isDirty());
+    c.set(1, "hi");
+    EXPECT_EQ(c.handler().memoPosition(1), 0u);
+    EXPECT_EQ(bytesOf(c.column()), hex({0x00, 0x02}));
+    c.handler().setMemoPosition(1, 3000);
+    EXPECT_EQ(c.handler().memoPosition(1), 3000u);
+    EXPECT_EQ(c.get(1), "hi");
+  }
+}
+
+TEST(MemoColumn, InsertRemoveAndLentValues) {
+  Memos c('M');
+  const std::string big(3000, 'm');
+  c.insert(0, big, 2);
+  c.insert(1, "", 1);
+  EXPECT_EQ(c.rows(), (std::vector<std::string>{big, "", big}));
+  EXPECT_EQ(c.handler().memoColumn(1, false), nullptr);
+  ValueBuffer lent;
+  c.handler().getValue(0, lent);
+  ASSERT_TRUE(lent.borrowed());
+  c.handler().setValue(0, lent);  // its own bytes
+  c.handler().getValue(0, lent);
+  c.handler().setValue(1, lent);
+  c.remove(2, 1);
+  EXPECT_EQ(c.rows(), (std::vector<std::string>{big, big}));
+}
+
+// A count no value can have is damage: the row reads empty and has no memo bytes to load.
+TEST(MemoColumn, ImpossibleCountsReadEmpty) {
+  Memos c('M');
+  c.table().setRowCount(2);
+  loadBytes(c.column(), hex({0x00, 0x80, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF}));  // 32768, -1
+  c.handler().columnsLoaded();
+  EXPECT_EQ(c.handler().memoColumn(0, false), nullptr);
+  EXPECT_EQ(c.handler().memoColumn(1, false), nullptr);
+  EXPECT_EQ(c.rows(), (std::vector<std::string>{"", ""}));
+  c.set(0, "ok");
+  EXPECT_EQ(c.get(0), "ok");
+}
+
+}  // namespace
+}  // namespace vek

@@ -1,0 +1,126 @@
+// What a hostile datafile can make the load allocate: never in proportion to what it claims, only
+// to the bytes that actually arrive. The test executable counts every allocation through its own
+// operator new.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "engine/store/datafile_format.h"
+#include "tests/store/datafile_test_util.h"
+
+namespace {
+
+std::atomic<size_t> liveBytes{0};
+std::atomic<size_t> peakBytes{0};
+constexpr size_t kPrefix = alignof(std::max_align_t);
+
+void* countedAlloc(size_t size) {
+  void* block = std::malloc(size + kPrefix);
+  if (block == nullptr) throw std::bad_alloc();
+  *static_cast<size_t*>(block) = size;
+  size_t now = liveBytes += size;
+  size_t peak = peakBytes.load();
+  while (now > peak && !peakBytes.compare_exchange_weak(peak, now)) {
+  }
+  return static_cast<char*>(block) + kPrefix;
+}
+
+void countedFree(void* pointer) {
+  if (pointer == nullptr) return;
+  char* block = static_cast<char*>(pointer) - kPrefix;
+  liveBytes -= *reinterpret_cast<size_t*>(block);
+  std::free(block);
+}
+
+}  // namespace
+
+void* operator new(size_t size) {
+  return countedAlloc(size);
+}
+void* operator new[](size_t size) {
+  return countedAlloc(size);
+}
+void operator delete(void* pointer) noexcept {
+  countedFree(pointer);
+}
+void operator delete[](void* pointer) noexcept {
+  countedFree(pointer);
+}
+void operator delete(void* pointer, size_t) noexcept {
+  countedFree(pointer);
+}
+void operator delete[](void* pointer, size_t) noexcept {
+  countedFree(pointer);
+}
+
+namespace vek {
+namespace {
+
+using testing::Bytes;
+
+Bytes sequential(std::string_view description, const Bytes& body) {
+  Bytes out(datafile::kHeaderSize);
+  datafile::encodeHeader({0, 0}, out.data());
+  out.push_back(0x80);
+  uint8_t number[5];
+  int n = datafile::encodeNumber(uint32_t(description.size()), number);
+  out.insert(out.end(), number, number + n);
+  out.insert(out.end(), description.begin(), description.end());
+  out.insert(out.end(), body.begin(), body.end());
+  return out;
+}
+
+// The most the load allocated at any one time beyond what was allocated before it.
+size_t peakOfLoad(const Bytes& bytes, std::string* error) {
+  Storage storage;
+  testing::ForwardStream in(bytes);
+  size_t before = liveBytes.load();
+  peakBytes = before;
+  bool ok = storage.loadFrom(in);
+  size_t peak = peakBytes.load() - before;
+  *error = ok ? "" : storage.loadError();
+  return peak;
+}
+
+TEST(DatafileMemory, ColumnClaimingFourGigabytesFailsWithoutAllocatingThem) {
+  // A column of a type no handler knows keeps its bytes as they are, so no size is too large for
+  // it; 100 bytes follow the claim of 0xFFFFFFFF.
+  Bytes body = {0x81, 0x0F, 0x7F, 0x7F, 0x7F, 0xFF};
+  body.resize(body.size() + 100, 0x55);
+  std::string error;
+  size_t peak = peakOfLoad(sequential("a[x:Q]", body), &error);
+  EXPECT_NE(error.find("a.x: the data ends"), std::string::npos) << error;
+  EXPECT_LT(peak, size_t(1) << 20);
+}
+
+TEST(DatafileMemory, StringColumnClaimingAGigabyteFailsWithoutAllocatingIt) {
+  // 32767 rows may hold a gigabyte of text, but only 100 bytes of it arrive.
+  Bytes body = {0x01, 0x7F, 0xFF, 0x03, 0x5C, 0x6B, 0x14, 0x80};  // 32767 rows, 10^9 bytes
+  body.resize(body.size() + 100, 'x');
+  std::string error;
+  size_t peak = peakOfLoad(sequential("a[s:S]", body), &error);
+  EXPECT_NE(error.find("a.s: the data ends"), std::string::npos) << error;
+  EXPECT_LT(peak, size_t(1) << 20);
+}
+
+// Every level claims 32767 rows and gives the first one a nested table; the rest never come.
+// The cells of a level grow with the rows read, not with the rows claimed.
+TEST(DatafileMemory, NestedRowCountsCostOnlyTheRowsThatArrive) {
+  const int depth = 1000;
+  std::string text;
+  for (int i = 0; i < depth; ++i) text += "a[";
+  text += "x:I" + std::string(depth, ']');
+  Bytes body;
+  for (int i = 0; i < depth; ++i) body.insert(body.end(), {0x01, 0x7F, 0xFF});
+  body.push_back(0x80);
+  std::string error;
+  size_t peak = peakOfLoad(sequential(text, body), &error);
+  EXPECT_NE(error.find("the data ends"), std::string::npos) << error;
+  // Claimed cells alone would be depth x 32767 x 16 bytes, half a gigabyte.
+  EXPECT_LT(peak, size_t(32) << 20);
+}
+
+}  // namespace
+}  // namespace vek

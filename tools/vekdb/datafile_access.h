@@ -1,0 +1,47 @@
+// Datafiles as the commands open and write them: failures become ToolErrors that name the file,
+// with the exit status the tool promises (a file that cannot be read at all is bad usage, one
+// whose contents are wrong is bad data).
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/store/store.h"
+#include "tools/vekdb/command.h"
+#include "tools/vekdb/json_dump.h"
+
+namespace vek::vekdb {
+
+enum class Layout { sequential, random };
+
+// The --layout option's value; fallback when it is not given. UsageError for another value.
+Layout layoutOption(const Arguments& args, Layout fallback);
+
+// Opens and loads a datafile read-only. ToolError when it cannot be opened or is not a sound
+// datafile (the load's reason in the message).
+std::unique_ptr<Storage> openDatafile(const std::string& path);
+
+// The top-level views in description order.
+std::vector<NamedView> topLevelViews(const Storage& storage);
+
+// Runs work, which reads the values of the datafile at path; values of the random-access layout
+// are read from the file on first use, so a damaged file fails there. File and engine failures
+// become ToolErrors naming path.
+void readValues(const std::string& path, const std::function<void()>& work);
+
+// Gives an empty storage the structure description and, for the first views.size() top-level
+// views, a copy of those views' rows (of the properties the description gives them).
+void fillStorage(Storage& storage, const std::string& description, const std::vector<View>& views);
+// Gives an empty storage a copy of source's structure and rows.
+void copyContents(Storage& copy, const Storage& source);
+
+// Writes a new datafile to out (created or replaced as a whole) in the layout: fill gives an
+// empty storage the contents. Failures of fill propagate as they are; those of writing out
+// become ToolErrors naming it.
+void writeDatafile(const std::filesystem::path& out, Layout layout,
+                   const std::function<void(Storage&)>& fill);
+
+}  // namespace vek::vekdb

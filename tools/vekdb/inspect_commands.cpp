@@ -1,0 +1,152 @@
+// describe, dump, verify and convert: the commands that read a datafile.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/property.h"
+#include "engine/core/value_buffer.h"
+#include "engine/core/view.h"
+#include "tools/tsv/tsv.h"
+#include "tools/vekdb/command.h"
+#include "tools/vekdb/datafile_access.h"
+#include "tools/vekdb/json_dump.h"
+#include "tools/vekdb/tool_error.h"
+
+namespace vek::vekdb {
+namespace {
+
+int runDescribe(const Arguments& args, Console& console) {
+  const auto storage = openDatafile(args.positional[0]);
+  console.out << windows1252ToUtf8(storage->description()) << "\n";
+  return exitSuccess;
+}
+
+int runDump(const Arguments& args, Console& console) {
+  const std::string& path = args.positional[0];
+  const auto storage = openDatafile(path);
+  std::string json;
+  readValues(path, [&] { json = dumpJson(storage->description(), topLevelViews(*storage)); });
+  console.out << json << "\n";
+  return exitSuccess;
+}
+
+// Reads every cell of every table, nested tables included, without recursion.
+void readEveryValue(const Storage& storage) {
+  std::vector<View> pending;
+  for (int16_t i = storage.viewCount(); i-- > 0;) pending.push_back(storage.viewAt(i));
+  const PropertyRegistry& registry = PropertyRegistry::instance();
+  while (!pending.empty()) {
+    const View view = pending.back();
+    pending.pop_back();
+    for (int16_t row = 0; row < view.rowCount(); ++row) {
+      for (int16_t column = 0; column < view.propertyCount(); ++column) {
+        const int16_t id = view.propertyAt(column);
+        const ValueRef ref(view.rowAt(row), id);
+        if (registry.type(id) == 'V') {
+          pending.push_back(ref.asView());
+        } else {
+          ValueBuffer value;
+          ref.getRaw(value);
+        }
+      }
+    }
+  }
+}
+
+int runVerify(const Arguments& args, Console& console) {
+  const std::string& path = args.positional[0];
+  const auto storage = openDatafile(path);
+  readValues(path, [&] { readEveryValue(*storage); });
+  console.out << "ok\n";
+  return exitSuccess;
+}
+
+int runConvert(const Arguments& args, Console&) {
+  if (!args.has("layout")) throw UsageError("convert: --layout is required");
+  const Layout layout = layoutOption(args, Layout::sequential);
+  const std::string& in = args.positional[0];
+  const auto storage = openDatafile(in);
+  readValues(in, [&] {
+    writeDatafile(args.positional[1], layout, [&](Storage& copy) { copyContents(copy, *storage); });
+  });
+  return exitSuccess;
+}
+
+}  // namespace
+
+Command describeCommand() {
+  return Command{
+      .name = "describe",
+      .summary = "Prints a datafile's structure description.",
+      .usage = "describe FILE",
+      .details =
+          "Prints the description FILE stores, on one line: its top-level views with\n"
+          "their properties, as in authors[id:I,author:S],products[id:I,product:S].\n"
+          "An empty datafile prints an empty line.\n",
+      .options = {},
+      .minPositional = 1,
+      .maxPositional = 1,
+      .run = runDescribe,
+  };
+}
+
+Command dumpCommand() {
+  return Command{
+      .name = "dump",
+      .summary = "Prints a whole datafile as one line of JSON.",
+      .usage = "dump FILE",
+      .details =
+          "Prints {\"description\":TEXT,\"views\":{NAME:[ROW,...],...}}: the top-level views in\n"
+          "the order of the description, each row an object whose keys are the property names\n"
+          "in column order. Values by type:\n"
+          "  I  an integer\n"
+          "  F  a number, the shortest that reads back as the same single-precision value\n"
+          "  D  a number, the shortest that reads back as the same double-precision value\n"
+          "     (for F and D, \"nan\", \"inf\" and \"-inf\" are strings)\n"
+          "  S  a string (the stored Windows-1252 text, written as UTF-8)\n"
+          "  B  a string of lowercase hex digits, two per byte; M likewise\n"
+          "  V  an array of row objects\n"
+          "Two properties of one name with different types are written as \"name:T\".\n",
+      .options = {},
+      .minPositional = 1,
+      .maxPositional = 1,
+      .run = runDump,
+  };
+}
+
+Command convertCommand() {
+  return Command{
+      .name = "convert",
+      .summary = "Writes a datafile again in the layout asked for.",
+      .usage = "convert IN OUT --layout sequential|random",
+      .details =
+          "Loads IN and writes its contents to OUT (created or replaced) in this\n"
+          "machine's byte order and the layout given:\n"
+          "  --layout sequential  everything in one forward pass, the layout a stream\n"
+          "                       (and the browser's embedded directory) can deliver\n"
+          "  --layout random      each column at its own place, read when first needed\n"
+          "OUT appears only when it is complete; IN and OUT may be the same file.\n",
+      .options = {{"layout", "LAYOUT"}},
+      .minPositional = 2,
+      .maxPositional = 2,
+      .run = runConvert,
+  };
+}
+
+Command verifyCommand() {
+  return Command{
+      .name = "verify",
+      .summary = "Reads every value of a datafile and says whether it is sound.",
+      .usage = "verify FILE",
+      .details =
+          "Loads FILE and reads every value of every table, nested ones included. Prints\n"
+          "\"ok\" and exits with 0 when all of it can be read; otherwise says what is\n"
+          "wrong and exits with 1.\n",
+      .options = {},
+      .minPositional = 1,
+      .maxPositional = 1,
+      .run = runVerify,
+  };
+}
+
+}  // namespace vek::vekdb

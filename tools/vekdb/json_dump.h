@@ -1,0 +1,37 @@
+// The JSON form of a storage that `vekdb dump` prints: one line,
+//   {"description":"<stored text>","views":{"<name>":[{<property>:<value>,...},...],...}}
+// I as an integer; F and D as the shortest number that reads back the same value (F at single
+// precision; "nan", "inf" and "-inf" as strings); S as a string, its Windows-1252 bytes written as
+// UTF-8; B and M as lowercase hex; V as a nested array of row objects. A property whose name
+// another property of the same row set shares, with another type letter, is written as
+// "name:T".
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/view.h"
+
+namespace vek::vekdb {
+
+struct NamedView {
+  std::string name;  // Windows-1252
+  View view;
+};
+
+// The whole dump, without a line end. description is the stored text, in Windows-1252.
+std::string dumpJson(std::string_view description, const std::vector<NamedView>& views);
+
+// Appends the rows of view as a JSON array of objects. Nested views are walked with a stack of
+// their own, so that no depth of nesting exhausts the call stack.
+void appendRowsJson(std::string& out, const View& view);
+
+// Appends a Windows-1252 text as a JSON string.
+void appendJsonString(std::string& out, std::string_view windows1252);
+
+// The JSON forms of floating-point values.
+std::string floatJson(float value);
+std::string doubleJson(double value);
+
+}  // namespace vek::vekdb

@@ -1,0 +1,55 @@
+// How vekdb's commands fail. Every failure is one ToolError carrying the exit status the tool
+// ends with and a message that already names the file concerned; the command framework prints
+// it to standard error.
+#pragma once
+
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "engine/io/file_error.h"
+
+namespace vek::vekdb {
+
+// The tool's exit statuses, the same for every command.
+enum ExitStatus : int {
+  exitSuccess = 0,
+  exitBadData = 1,   // a file was read but its contents are wrong
+  exitBadUsage = 2,  // a wrong command line, or a file that cannot be read or written at all
+};
+
+class ToolError : public std::runtime_error {
+ public:
+  ToolError(ExitStatus status, const std::string& message)
+      : std::runtime_error(message), status_(status) {}
+  ExitStatus status() const { return status_; }
+
+ private:
+  ExitStatus status_;
+};
+
+// A wrong command line; the framework adds a pointer to the command's help.
+class UsageError : public ToolError {
+ public:
+  explicit UsageError(const std::string& message) : ToolError(exitBadUsage, message) {}
+};
+
+// A file that cannot be opened, read, created or written.
+inline ToolError fileError(const std::string& file, const std::string& problem) {
+  return ToolError(exitBadUsage, file + ": " + problem);
+}
+
+// A file whose contents are wrong.
+inline ToolError dataError(const std::string& file, const std::string& problem) {
+  return ToolError(exitBadData, file + ": " + problem);
+}
+
+// A file failure's cause and system error, without the file name (the tool's messages name the
+// file as the user gave it).
+inline std::string describeFileError(const FileError& e) {
+  std::string text = FileError::causeText(e.cause());
+  if (e.systemError() > 0) text += std::string(" (") + std::strerror(e.systemError()) + ")";
+  return text;
+}
+
+}  // namespace vek::vekdb
