@@ -31,7 +31,8 @@ touch "$start"
 
 # A leak or an uncaught error is a finding like a crash; an allocation out of proportion to a
 # short input is one too, and so is an input that takes seconds.
-export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=0"
+# A smaller quarantine, handed back to the system, keeps the memory of long runs in bounds.
+export ASAN_OPTIONS="detect_leaks=1:quarantine_size_mb=64:allocator_release_to_os_interval_ms=1000"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 pids=()

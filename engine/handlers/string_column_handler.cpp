@@ -19,32 +19,33 @@ std::string_view storableText(const ValueBuffer& value) {
 uint32_t StringColumnHandler::rowOffset(int r) {
   const size_t row = size_t(r);
   if (row < offsets_.size()) return offsets_[row];
+  if (offsets_.empty()) offsets_.push_back(0);
 
-  // Scan on from the last row start known; every zero byte found starts the next row.
-  size_t n = offsets_.size();
-  if (n > 0) n -= 1;
-  if (offsets_.size() < row + 1) offsets_.resize(row + 1, 0);
+  // Scan on from the last row start known, once up to the end of the Column; every zero byte
+  // found starts the next row. Rows past the stored texts then cost nothing more until the next
+  // change, however many of them are read.
   Column& col = column();
-  uint32_t pos = offsets_[n];
-  for (RunIterator run(col, pos, col.size()); run.next();) {
-    const uint8_t* data = run.data();
-    const size_t length = size_t(run.length());
-    for (size_t j = 0; j < length; ++j) {
-      const void* zero = std::memchr(data + j, 0, length - j);
-      if (zero == nullptr) break;
-      j = size_t(static_cast<const uint8_t*>(zero) - data);
-      ++n;
-      if (n >= offsets_.size()) offsets_.resize(n + n / 8 + 1000, 0);
-      offsets_[n] = pos + uint32_t(j) + 1;
+  if (scannedTo_ < col.size()) {
+    uint32_t pos = std::max(offsets_.back(), scannedTo_);
+    for (RunIterator run(col, pos, col.size()); run.next();) {
+      const uint8_t* data = run.data();
+      const size_t length = size_t(run.length());
+      for (size_t j = 0; j < length; ++j) {
+        const void* zero = std::memchr(data + j, 0, length - j);
+        if (zero == nullptr) break;
+        j = size_t(static_cast<const uint8_t*>(zero) - data);
+        offsets_.push_back(pos + uint32_t(j) + 1);
+      }
+      pos += uint32_t(length);
     }
-    pos += uint32_t(length);
+    scannedTo_ = col.size();
   }
-  offsets_.resize(n + 1);
-  if (row <= n) return offsets_[row];
-  return col.size() + uint32_t(row - n);
+  if (row < offsets_.size()) return offsets_[row];
+  return col.size() + uint32_t(row - (offsets_.size() - 1));
 }
 
 void StringColumnHandler::ensureSize(uint32_t size) {
+  scannedTo_ = 0;
   Column& col = column();
   if (col.size() < size) insertColumnBytes(col.size(), size - col.size(), true);
 }
@@ -69,6 +70,7 @@ void StringColumnHandler::setValue(int16_t row, const ValueBuffer& value) {
   const uint32_t length = uint32_t(text.size());
   const uint32_t start = rowOffset(row);
   const int64_t delta = int64_t(length) + 1 - (int64_t(rowOffset(row + 1)) - start);
+  scannedTo_ = 0;
   Column& col = column();
   if (delta > 0) {
     ensureSize(start);
@@ -102,6 +104,7 @@ void StringColumnHandler::insertValues(int16_t position, const ValueBuffer& valu
   const uint32_t start = rowOffset(position);
   Column& col = column();
   if (count <= 0 || (length == 0 && col.size() <= start)) return;
+  scannedTo_ = 0;
 
   const uint32_t each = length + 1;
   const uint32_t total = each * uint32_t(count);
@@ -131,6 +134,7 @@ void StringColumnHandler::removeValues(int16_t position, int16_t count) {
   const uint32_t end = rowOffset(position + count);
   Column& col = column();
   if (col.size() <= start) return;
+  scannedTo_ = 0;
   ensureSize(end);
   if (end != start) col.removeBytes(start, end - start);
 

@@ -16,7 +16,10 @@ class StringColumnHandler : public ColumnHandler {
   char typeLetter() const override { return 'S'; }
 
   // The Column was filled behind the handler: the cache starts again.
-  void columnsLoaded() override { offsets_.clear(); }
+  void columnsLoaded() override {
+    offsets_.clear();
+    scannedTo_ = 0;
+  }
 
   void defaultValue(ValueBuffer& out) const override { out.clear(); }
   // A copy of the row's text, without its zero byte.
@@ -40,6 +43,9 @@ class StringColumnHandler : public ColumnHandler {
  private:
   // Entry k is where row k starts; the last entry is just after the last zero byte found.
   std::vector<uint32_t> offsets_;
+  // The cache holds every row start before this position: a scan found no zero byte between the
+  // last entry and it. Reset by every change of the Column.
+  uint32_t scannedTo_ = 0;
 };
 
 }  // namespace vek

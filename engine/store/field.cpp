@@ -188,13 +188,18 @@ std::string Field::storedText(std::string_view rootText) {
 }
 
 Field::~Field() {
-  // Flattened, so that destroying a deep tree does not recurse.
-  std::vector<std::unique_ptr<Field>> pending = std::move(subfields_);
-  while (!pending.empty()) {
-    std::unique_ptr<Field> field = std::move(pending.back());
-    pending.pop_back();
-    for (auto& child : field->subfields_) pending.push_back(std::move(child));
-    field->subfields_.clear();
+  // Leaves first, walking down to the last child and back up by the parent pointers: destroying a
+  // deep tree neither recurses nor allocates (a destructor must not run out of memory).
+  Field* field = this;
+  while (true) {
+    if (!field->subfields_.empty()) {
+      field = field->subfields_.back().get();
+      continue;
+    }
+    if (field == this) break;
+    Field* parent = field->parent_;
+    parent->subfields_.pop_back();  // a leaf now: its own destructor has nothing to walk
+    field = parent;
   }
 }
 

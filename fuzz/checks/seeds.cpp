@@ -1,15 +1,19 @@
 #include "fuzz/checks/seeds.h"
 
 #include <algorithm>
+#include <bit>
 #include <fstream>
 #include <iterator>
 #include <span>
 
 #include "engine/io/chunk_codec.h"
 #include "engine/io/chunk_packer.h"
+#include "engine/io/memory_file.h"
 #include "engine/store/field.h"
+#include "fuzz/checks/datafile_check.h"
 #include "fuzz/checks/engine_ops_check.h"
 #include "fuzz/checks/resource_chunks_check.h"
+#include "fuzz/checks/storages.h"
 #include "fuzz/checks/structure_text_check.h"
 
 namespace vek::fuzz {
@@ -108,13 +112,68 @@ std::vector<Seed> engineOpsSeeds() {
   return seeds;
 }
 
+// The storages the datafile seeds are made from, each built by a function.
+struct StorageRecipe {
+  const char* name;
+  void (*build)(Storage& storage, const std::filesystem::path& sourceDir);
+};
+
+const StorageRecipe kStorageRecipes[] = {
+    {"empty", [](Storage&, const std::filesystem::path&) {}},
+    {"rich", [](Storage& s, const std::filesystem::path&) { buildRichStorage(s); }},
+    {"rich-changed",
+     [](Storage& s, const std::filesystem::path&) {
+       buildRichStorage(s);
+       changeRichStorage(s, 1);
+     }},
+    {"sample-directory",
+     [](Storage& s, const std::filesystem::path& dir) { buildSampleDirectory(s, dir, 40, 80); }},
+};
+
+std::vector<Seed> datafileStreamSeeds(const std::filesystem::path& sourceDir) {
+  std::vector<Seed> seeds;
+  for (const StorageRecipe& recipe : kStorageRecipes) {
+    Storage storage;
+    recipe.build(storage, sourceDir);
+    seeds.push_back({recipe.name, sequentialBytes(storage)});
+  }
+  // The rich storage with its numbers in the other byte order: built on a file whose header says
+  // so, written to a stream as it stands.
+  Bytes swapped = {0x4C, 0x4A, 0x1A, 0x80, 0, 0, 0, 0, 0x80, 0x80};
+  if (std::endian::native == std::endian::big) std::swap(swapped[0], swapped[1]);
+  MemoryFile disk(swapped);
+  Storage other(&disk);
+  buildRichStorage(other);
+  seeds.push_back({"rich-other-byte-order", sequentialBytes(other)});
+  return seeds;
+}
+
+std::vector<Seed> datafileFileSeeds(const std::filesystem::path& sourceDir) {
+  std::vector<Seed> seeds;
+  for (const StorageRecipe& recipe : kStorageRecipes) {
+    MemoryFile disk;
+    Storage storage(&disk);
+    recipe.build(storage, sourceDir);
+    storage.commit();
+    seeds.push_back({recipe.name, disk.bytes()});
+    if (std::string(recipe.name) == "rich") {
+      // Committed again after changes: moved Columns leave free ranges between used ones.
+      changeRichStorage(storage, 2);
+      storage.commit();
+      seeds.push_back({"rich-committed-twice", disk.bytes()});
+      seeds.push_back({"rich-sequential", sequentialBytes(storage)});
+    }
+  }
+  return seeds;
+}
+
 }  // namespace
 
 const std::vector<Target>& targets() {
   static const std::vector<Target> all = {
-      {"resource_chunks", checkResourceChunks},
-      {"structure_text", checkStructureText},
-      {"engine_ops", checkEngineOps},
+      {"resource_chunks", checkResourceChunks}, {"structure_text", checkStructureText},
+      {"engine_ops", checkEngineOps},           {"datafile_stream", checkDatafileStream},
+      {"datafile_file", checkDatafileFile},
   };
   return all;
 }
@@ -123,6 +182,8 @@ std::vector<Seed> seedsFor(const std::string& target, const std::filesystem::pat
   if (target == "resource_chunks") return resourceChunkSeeds(sourceDir);
   if (target == "structure_text") return structureTextSeeds(sourceDir);
   if (target == "engine_ops") return engineOpsSeeds();
+  if (target == "datafile_stream") return datafileStreamSeeds(sourceDir);
+  if (target == "datafile_file") return datafileFileSeeds(sourceDir);
   return {};
 }
 
