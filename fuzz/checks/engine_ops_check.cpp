@@ -15,9 +15,14 @@
 #include "engine/core/property.h"
 #include "engine/core/row_set.h"
 #include "engine/core/view.h"
+#include "engine/io/memory_file.h"
+#include "engine/store/store.h"
+#include "engine/store/table_node.h"
+#include "engine/views/computed_view.h"
 #include "engine/views/projection.h"
 #include "engine/views/sorted_view.h"
 #include "fuzz/checks/fuzz_input.h"
+#include "fuzz/checks/storages.h"
 
 namespace vek::fuzz {
 namespace {
@@ -119,8 +124,21 @@ std::string pickValue(int slot, uint8_t pick) {
   }
 }
 
-std::string stored(int slot, const std::string& written) {
-  return written.empty() ? defaultOf(slot) : written;
+const std::string& defaultRef(int slot) {
+  static const std::vector<std::string>* all = [] {
+    auto* made = new std::vector<std::string>;
+    for (int i = 0; i < kSlots; ++i) made->push_back(defaultOf(i));
+    return made;
+  }();
+  return (*all)[static_cast<size_t>(slot)];
+}
+
+// The value a column keeps of a written one: the type's empty value for an empty one, and in a
+// stored table a text up to its first zero byte (a stored text ends at its zero byte).
+std::string stored(int slot, const std::string& written, bool storedTable) {
+  if (written.empty()) return defaultOf(slot);
+  if (storedTable && typeOf(slot) == 'S') return written.substr(0, written.find('\0'));
+  return written;
 }
 
 int sign(int value) {
@@ -200,35 +218,61 @@ struct Model {
   std::vector<Cells> rows;
 };
 
-enum class Kind { table, sorted, selection, projection };
+enum class Kind { table, sorted, selection, projection, slice, group };
 
 struct Node {
-  Kind kind;
-  int base;
+  Kind kind = Kind::table;
+  int base = -1;
   std::optional<View> handle;  // empty once the test has dropped the view
-  RowSet* rowSet;              // valid while the node or a node over it is held
+  RowSet* rowSet = nullptr;    // valid while the node or a node over it is held
   // A projection's shown slots; a sorted view's leading slots (its keys the parent had).
   std::vector<int> shown;
   std::vector<bool> descending;  // per position of a sorted view
   Source low, high;              // a selection's key rows
-  bool overSorted = false;       // a sorted view lies beneath it
-  bool stale = false;            // over a sorted view, and the table has changed since
-  bool fresh = true;             // no change since it was built
+  std::vector<int> indices;      // a slice's rows of its parent, fixed when it was built
+  std::vector<int> keys;         // a grouping's keys
+  int countSlot = -1;            // a grouping's summary property
+  size_t builtColumns = 0;       // a computed view's columns when built; later ones read empty
+  // A view beneath it tells nothing of changes (a sorted or a computed view), or it is a
+  // grouping: after a change the model no longer says what it shows.
+  bool overSorted = false;
+  bool stale = false;  // overSorted, and the table has changed since; or left on a replaced table
+  bool fresh = true;   // no change since it was built
   std::string recipe;
+  bool orphan = false;  // built over a table the storage has since replaced
 };
 
+constexpr int kDefaultColumn = -1;  // a column that reads as its empty value in every row
+constexpr int kCountColumn = -2;    // a grouping's count
+
 // What a view shows, as the model says: its columns, and for each of its rows the table row it
-// shows (every view shows the table's values unchanged).
+// shows (views show the table's values unchanged; a row -1 is one of empty values).
 struct Content {
   std::vector<int> columns;
-  std::vector<int> tableColumns;  // each column's index in the table
+  std::vector<int> tableColumns;  // each column's index in the table, or kDefaultColumn, ...
   std::vector<int16_t> rows;
+  std::vector<std::string> counts;  // per row, the bytes of its kCountColumn
+  bool mapsToTable = true;          // rows map to table rows (no computed view in between)
 };
 
 class Harness {
  public:
-  explicit Harness(InputReader& in) : in_(in) {
-    Node table{Kind::table, -1, View(), nullptr, {}, {}, {}, {}, false, false, true, "table"};
+  // On an in-memory table, or on a stored table of a storage with every slot in its structure.
+  Harness(InputReader& in, bool storedTable) : in_(in), storedTable_(storedTable) {
+    Node table;
+    table.handle = View();
+    table.recipe = "table";
+    if (storedTable_) {
+      file_ = std::make_unique<MemoryFile>();
+      storage_ = std::make_unique<Storage>(file_.get());
+      std::string text = "t[";
+      for (int slot = 0; slot < kSlots; ++slot) {
+        text += std::string(slot ? "," : "") + kSlotSpecs[slot].name + ":" + typeOf(slot);
+        model_.columns.push_back(slot);
+      }
+      storage_->core().root().setRootStructure(text + "]");
+      table.handle = storage_->viewRef("t").asView();
+    }
     table.rowSet = table.handle->rowSet();
     nodes_.push_back(std::move(table));
     verify();
@@ -264,6 +308,10 @@ class Harness {
         }
         return columns;
       }
+      case Kind::slice:
+      case Kind::group:
+        // Fixed when built, plus the properties added to the computed view itself.
+        return node.shown;
     }
     return {};
   }
@@ -303,7 +351,7 @@ class Harness {
 
   bool hasDependents(int n) const {
     for (size_t m = static_cast<size_t>(n) + 1; m < nodes_.size(); ++m) {
-      if (nodes_[m].base == n && alive(static_cast<int>(m))) return true;
+      if (nodes_[m].base == n && !nodes_[m].orphan && alive(static_cast<int>(m))) return true;
     }
     return false;
   }
@@ -326,6 +374,10 @@ class Harness {
         if (!contains(nodes_[static_cast<size_t>(n)].shown, slot)) {
           nodes_[static_cast<size_t>(n)].shown.push_back(slot);
         }
+        break;
+      case Kind::slice:
+      case Kind::group:
+        node.shown.push_back(slot);
         break;
       default:
         createColumn(node.base, slot);
@@ -480,14 +532,17 @@ class Harness {
   // ---- Expected contents -------------------------------------------------------------------
 
   const std::string& cell(const Content& content, size_t row, size_t column) const {
-    return model_.rows[static_cast<size_t>(content.rows[row])]
-                      [static_cast<size_t>(content.tableColumns[column])];
+    const int at = content.tableColumns[column];
+    const int16_t t = content.rows[row];
+    if (at == kCountColumn) return content.counts[row];
+    if (at < 0 || t < 0) return defaultRef(content.columns[column]);
+    return model_.rows[static_cast<size_t>(t)][static_cast<size_t>(at)];
   }
 
   // A row's value of a slot as a view reads it: the empty value when the view lacks it.
-  std::string valueIn(const Content& content, size_t row, int slot) const {
+  const std::string& valueIn(const Content& content, size_t row, int slot) const {
     int at = indexIn(content.columns, slot);
-    return at < 0 ? defaultOf(slot) : cell(content, row, static_cast<size_t>(at));
+    return at < 0 ? defaultRef(slot) : cell(content, row, static_cast<size_t>(at));
   }
 
   Content expected(int n) {
@@ -495,26 +550,61 @@ class Harness {
     Content out;
     out.columns = columnsOf(n);
     for (int slot : out.columns) {
+      // Views over a computed view may show properties the table lacks.
       int at = indexIn(model_.columns, slot);
-      FUZZ_CHECK(at >= 0, "model: a view shows a column the table lacks");
-      out.tableColumns.push_back(at);
+      out.tableColumns.push_back(at < 0 ? kDefaultColumn : at);
     }
     if (node.kind == Kind::table) {
       for (size_t r = 0; r < model_.rows.size(); ++r) out.rows.push_back(static_cast<int16_t>(r));
       return out;
     }
     const Content& base = contents_[static_cast<size_t>(node.base)];
+    out.mapsToTable = base.mapsToTable;
+    if (node.kind != Kind::slice && node.kind != Kind::group) {
+      // A derived view reads its parent's columns, whatever they hold.
+      for (size_t c = 0; c < out.columns.size(); ++c) {
+        int at = indexIn(base.columns, out.columns[c]);
+        FUZZ_CHECK(at >= 0, "model: a derived view shows a column its parent lacks");
+        out.tableColumns[c] = base.tableColumns[static_cast<size_t>(at)];
+      }
+    }
     switch (node.kind) {
       case Kind::projection:
         out.rows = base.rows;
+        out.counts = base.counts;
         break;
       case Kind::selection:
         for (size_t r = 0; r < base.rows.size(); ++r) {
-          if (inRange(node, base, r)) out.rows.push_back(base.rows[r]);
+          if (!inRange(node, base, r)) continue;
+          out.rows.push_back(base.rows[r]);
+          if (!base.counts.empty()) out.counts.push_back(base.counts[r]);
         }
         break;
       case Kind::sorted:
         out.rows = sortedRows(n, base, out);
+        break;
+      case Kind::slice:
+        out.mapsToTable = false;
+        // Columns added to the computed view itself read as empty.
+        for (size_t c = node.builtColumns; c < out.columns.size(); ++c) {
+          out.tableColumns[c] = kDefaultColumn;
+        }
+        for (size_t c = 0; c < node.builtColumns && c < out.columns.size(); ++c) {
+          int at = indexIn(base.columns, out.columns[c]);
+          out.tableColumns[c] =
+              at < 0 ? kDefaultColumn : base.tableColumns[static_cast<size_t>(at)];
+        }
+        for (int i : node.indices) {
+          bool inside = static_cast<size_t>(i) < base.rows.size();
+          out.rows.push_back(inside ? base.rows[size_t(i)] : int16_t(-1));
+          if (!base.counts.empty()) {
+            out.counts.push_back(inside ? base.counts[size_t(i)] : bytesOf(int32_t(0)));
+          }
+        }
+        break;
+      case Kind::group:
+        out.mapsToTable = false;
+        groupRows(node, base, out);
         break;
       case Kind::table:
         break;
@@ -534,52 +624,103 @@ class Harness {
     return true;
   }
 
-  // Two table rows compared over a view's columns, descending ones reversed.
-  int compareTableRows(const Content& content, const std::vector<bool>& descending, int16_t a,
-                       int16_t b) const {
+  // Two rows of a content compared over its columns, descending ones reversed.
+  int compareRowsOf(const Content& content, const std::vector<bool>& descending, size_t a,
+                    size_t b) const {
     for (size_t c = 0; c < content.columns.size(); ++c) {
-      size_t column = static_cast<size_t>(content.tableColumns[c]);
-      int r = compareCells(content.columns[c], model_.rows[static_cast<size_t>(a)][column],
-                           model_.rows[static_cast<size_t>(b)][column]);
+      int r = compareCells(content.columns[c], cell(content, a, c), cell(content, b, c));
       if (r != 0) return c < descending.size() && descending[c] ? -r : r;
     }
     return 0;
   }
 
   // A sorted view's rows as it holds them, once they are shown to be its parent's rows in order.
-  std::vector<int16_t> sortedRows(int n, const Content& base, const Content& content) {
+  std::vector<int16_t> sortedRows(int n, const Content& base, Content& content) {
     const Node& node = nodes_[static_cast<size_t>(n)];
     RowSet* rs = node.rowSet;
-    RowSet* table = nodes_[0].rowSet;
+    RowSet* parent = nodes_[static_cast<size_t>(node.base)].rowSet;
     FUZZ_CHECK(rs->rowCount() == static_cast<int16_t>(base.rows.size()),
                node.recipe + ": " + std::to_string(rs->rowCount()) + " rows where its parent has " +
                    std::to_string(base.rows.size()));
-    std::vector<bool> inBase(model_.rows.size(), false);
-    for (int16_t t : base.rows) inBase[static_cast<size_t>(t)] = true;
-    std::vector<int16_t> rows;
+    // Which parent row each row shows, then the same rows as the parent's content has them.
+    std::vector<bool> seen(base.rows.size(), false);
+    std::vector<size_t> order;
     for (int16_t r = 0; r < rs->rowCount(); ++r) {
-      int16_t t = rs->mapRow(r, table);
-      FUZZ_CHECK(t >= 0 && static_cast<size_t>(t) < inBase.size() && inBase[static_cast<size_t>(t)],
-                 node.recipe + ": row " + std::to_string(r) + " maps to table row " +
-                     std::to_string(t) + ", not a row of its parent, or one shown twice");
-      inBase[static_cast<size_t>(t)] = false;
-      rows.push_back(t);
+      int16_t p = rs->mapRow(r, parent);
+      FUZZ_CHECK(p >= 0 && static_cast<size_t>(p) < seen.size() && !seen[static_cast<size_t>(p)],
+                 node.recipe + ": row " + std::to_string(r) + " maps to parent row " +
+                     std::to_string(p) + ", not one of its rows, or one shown twice");
+      seen[static_cast<size_t>(p)] = true;
+      order.push_back(static_cast<size_t>(p));
     }
+    // Compared through the parent's content, in this view's column order.
+    Content byParent = content;
+    byParent.rows = base.rows;
+    byParent.counts = base.counts;
     const std::vector<bool>& descending = node.descending;
-    for (size_t r = 1; r < rows.size(); ++r) {
-      FUZZ_CHECK(compareTableRows(content, descending, rows[r - 1], rows[r]) <= 0,
+    for (size_t r = 1; r < order.size(); ++r) {
+      FUZZ_CHECK(compareRowsOf(byParent, descending, order[r - 1], order[r]) <= 0,
                  node.recipe + ": rows " + std::to_string(r - 1) + " and " + std::to_string(r) +
                      " are out of order");
     }
     if (node.fresh) {
-      std::vector<int16_t> stable = base.rows;
-      std::stable_sort(stable.begin(), stable.end(), [&](int16_t a, int16_t b) {
-        return compareTableRows(content, descending, a, b) < 0;
+      std::vector<size_t> stable(base.rows.size());
+      for (size_t i = 0; i < stable.size(); ++i) stable[i] = i;
+      std::stable_sort(stable.begin(), stable.end(), [&](size_t a, size_t b) {
+        return compareRowsOf(byParent, descending, a, b) < 0;
       });
-      FUZZ_CHECK(rows == stable,
+      FUZZ_CHECK(order == stable,
                  node.recipe + ": a new sorted view is not the stable sort of its parent");
     }
+    std::vector<int16_t> rows;
+    for (size_t p : order) {
+      rows.push_back(base.rows[p]);
+      if (!base.counts.empty()) content.counts.push_back(base.counts[p]);
+    }
     return rows;
+  }
+
+  // A grouping just built: the parent's rows in the order of sortOn keys, one row per run of
+  // equal keys, showing the keys of its first row and the run's length.
+  void groupRows(const Node& node, const Content& base, Content& out) {
+    std::vector<int> order;  // the reordered columns a sortOn keys compares
+    for (int slot : node.keys) {
+      if (contains(base.columns, slot) && !contains(order, slot)) order.push_back(slot);
+    }
+    std::vector<int> keysShown = order;
+    for (int slot : base.columns) {
+      if (!contains(order, slot)) order.push_back(slot);
+    }
+    auto compareOn = [&](const std::vector<int>& slots, size_t a, size_t b) {
+      for (int slot : slots) {
+        int r = compareCells(slot, valueIn(base, a, slot), valueIn(base, b, slot));
+        if (r != 0) return r;
+      }
+      return 0;
+    };
+    std::vector<size_t> sorted(base.rows.size());
+    for (size_t i = 0; i < sorted.size(); ++i) sorted[i] = i;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [&](size_t a, size_t b) { return compareOn(order, a, b) < 0; });
+    std::vector<int32_t> counts;
+    for (size_t i = 0; i < sorted.size(); ++i) {
+      if (i > 0 && compareOn(keysShown, sorted[i - 1], sorted[i]) == 0) {
+        ++counts.back();
+        continue;
+      }
+      out.rows.push_back(base.rows[sorted[i]]);
+      counts.push_back(1);
+    }
+    for (int32_t count : counts) out.counts.push_back(bytesOf(count));
+    for (size_t c = 0; c < out.columns.size(); ++c) {
+      int slot = out.columns[c];
+      if (c >= node.builtColumns || !contains(base.columns, slot)) {
+        out.tableColumns[c] = kDefaultColumn;
+      }
+      if (c < node.builtColumns && slot == node.countSlot && !contains(node.keys, slot)) {
+        out.tableColumns[c] = typeOf(slot) == 'I' ? kCountColumn : kDefaultColumn;
+      }
+    }
   }
 
   // ---- Comparing the engine with the model -------------------------------------------------
@@ -611,10 +752,11 @@ class Harness {
       }
       for (size_t r = 0; r < content.rows.size(); ++r) {
         int16_t row = static_cast<int16_t>(r);
-        FUZZ_CHECK(rs->mapRow(row, table) == content.rows[r],
-                   what + ": row " + std::to_string(r) + " maps to table row " +
-                       std::to_string(rs->mapRow(row, table)) + ", the model says " +
-                       std::to_string(content.rows[r]));
+        int16_t want = content.mapsToTable ? content.rows[r] : int16_t(-1);
+        FUZZ_CHECK(rs->mapRow(row, table) == want, what + ": row " + std::to_string(r) +
+                                                       " maps to table row " +
+                                                       std::to_string(rs->mapRow(row, table)) +
+                                                       ", the model says " + std::to_string(want));
       }
       // Column by column, as a caller reading a column would.
       for (size_t c = 0; c < content.columns.size(); ++c) {
@@ -654,7 +796,10 @@ class Harness {
   // ---- Decoding and performing one step ----------------------------------------------------
 
   void step() {
-    switch (in_.byte() % 16) {
+    switch (in_.byte() % (storedTable_ ? 17 : 16)) {
+      case 16:
+        doPersist();
+        break;
       case 0:
       case 1:
         doInsert();
@@ -753,7 +898,7 @@ class Harness {
       if (!written.empty()) value.borrow(written.data(), written.size());
       row[prop(slot)].setRaw(value);
       source.slots.push_back(slot);
-      source.values.push_back(stored(slot, written));
+      source.values.push_back(stored(slot, written, storedTable_));
     }
     return source;
   }
@@ -863,7 +1008,7 @@ class Harness {
     std::string written = pickValue(slot, in_.byte());
     ValueBuffer value;
     if (!written.empty()) value.borrow(written.data(), written.size());
-    bool model = setCell(n, row, slot, stored(slot, written));
+    bool model = setCell(n, row, slot, stored(slot, written, storedTable_));
     View view(rowSetOf(n));
     bool engine = attempt([&] { view[static_cast<int16_t>(row)][prop(slot)].setRaw(value); });
     changed("set " + std::string(kSlotSpecs[slot].name) + " of row " + std::to_string(row) +
@@ -973,11 +1118,19 @@ class Harness {
     int base = bases[in_.byte() % bases.size()];
     const Node& parent = nodes_[static_cast<size_t>(base)];
     View parentView(parent.rowSet);
-    Node node{Kind::table, base, std::nullopt, nullptr, {}, {}, {}, {}, false, false, true, ""};
-    node.overSorted = parent.kind == Kind::sorted || parent.overSorted;
+    Node node;
+    node.base = base;
+    // Sorted and computed views tell nothing of changes to the views built over them.
+    node.overSorted = parent.kind == Kind::sorted || parent.kind == Kind::slice ||
+                      parent.kind == Kind::group || parent.overSorted;
     std::string label = "#" + std::to_string(nodes_.size()) + " ";
     std::string over = " over " + parent.recipe.substr(0, parent.recipe.find(' '));
-    switch (in_.byte() % 6) {
+    const uint8_t kind = in_.byte();
+    if (kind % 6 >= 4 && (kind / 6) % 3 == 2) {
+      buildComputed(base, kind / 18 % 2 == 0, label, over);
+      return;
+    }
+    switch (kind % 6) {
       case 0:
       case 1: {
         std::vector<int> keys;
@@ -1045,6 +1198,130 @@ class Harness {
     node.rowSet = node.handle->rowSet();
     log("build " + node.recipe);
     nodes_.push_back(std::move(node));
+  }
+
+  // A slice or a grouping of the base, built through the view operations.
+  void buildComputed(int base, bool isSlice, const std::string& label, const std::string& over) {
+    const Node& parent = nodes_[static_cast<size_t>(base)];
+    View parentView(parent.rowSet);
+    Node node;
+    node.base = base;
+    node.overSorted = parent.overSorted;
+    if (isSlice) {
+      int rows = rowCountOf(base);
+      uint8_t b = in_.byte();
+      int start = b >= 250 ? -1 : int(in_.below(uint32_t(rows + 2)));
+      int end = b % 4 == 0 ? -1 : int(in_.below(uint32_t(rows + 3)));
+      static const int steps[] = {1, 2, 3, -1, -2, 0};
+      int step = steps[in_.byte() % 6];
+      std::string what = label + "slice " + std::to_string(start) + ":" + std::to_string(end) +
+                         ":" + std::to_string(step) + over;
+      log("build " + what);
+      bool model = step != 0 && start >= 0;
+      std::optional<View> made;
+      bool engine = attempt([&] { made = slice(parentView, start, end, step); });
+      FUZZ_CHECK(engine == model, what + (engine ? ": accepted" : ": refused") + history());
+      if (!engine) return;
+      int last = end >= 0 ? std::min(end, rows) : rows;
+      if (last < start) last = start;
+      int stride = step > 0 ? step : -step;
+      int count = (stride + last - start - 1) / stride;
+      for (int r = 0; r < count; ++r) {
+        node.indices.push_back(step > 0 ? start + r * step : start + stride * (count - 1 - r));
+      }
+      node.kind = Kind::slice;
+      node.shown = columnsOf(base);
+      node.handle = *made;
+      node.recipe = what;
+    } else {
+      for (int n = base; n >= 0; n = nodes_[static_cast<size_t>(n)].base) {
+        if (nodes_[static_cast<size_t>(n)].kind == Kind::group) return;  // one count at a time
+      }
+      std::vector<int> keys;
+      View keyView = structure(keys, 2);
+      int countSlot = pickSlot();
+      node.kind = Kind::group;
+      node.keys = keys;
+      node.countSlot = countSlot;
+      node.shown = keys;
+      if (!contains(keys, countSlot)) node.shown.push_back(countSlot);
+      node.overSorted = true;  // its keys and counts are fixed when built
+      node.handle = groupBy(parentView, keyView, prop(countSlot));
+      node.recipe =
+          label + "group by " + names(keys) + " counting in " + kSlotSpecs[countSlot].name + over;
+      log("build " + node.recipe);
+    }
+    node.builtColumns = node.shown.size();
+    node.rowSet = node.handle->rowSet();
+    nodes_.push_back(std::move(node));
+  }
+
+  // A stored table only: the storage writes itself and is read back, or replaced by what it
+  // wrote; the views built over the old table then keep an in-memory copy of it.
+  void doPersist() {
+    switch (in_.byte() % 4) {
+      case 0: {
+        log("commit, and open the file");
+        storage_->commit();
+        MemoryFile copy(file_->bytes());
+        Storage opened(&copy);
+        FUZZ_CHECK(opened.loadError().empty(),
+                   "the committed file does not open: " + opened.loadError() + history());
+        expectModel(opened.viewRef("t").asView(), "the committed file");
+        return;
+      }
+      case 1:
+        log("commit, and open the file in place of the storage");
+        storage_->commit();
+        storage_.reset();
+        storage_ = std::make_unique<Storage>(file_.get());
+        FUZZ_CHECK(storage_->loadError().empty(),
+                   "the committed file does not open: " + storage_->loadError() + history());
+        break;
+      case 2: {
+        log("write to a stream, and load that into the storage");
+        ForwardStream in(sequentialBytes(*storage_));
+        FUZZ_CHECK(storage_->loadFrom(in),
+                   "the stream does not load: " + storage_->loadError() + history());
+        break;
+      }
+      default: {
+        log("write to a stream, and load that into a new storage on a new file");
+        ForwardStream in(sequentialBytes(*storage_));
+        storage_.reset();
+        file_ = std::make_unique<MemoryFile>();
+        storage_ = std::make_unique<Storage>(file_.get());
+        FUZZ_CHECK(storage_->loadFrom(in),
+                   "the stream does not load: " + storage_->loadError() + history());
+        break;
+      }
+    }
+    for (size_t n = 1; n < nodes_.size(); ++n) {
+      nodes_[n].orphan = true;
+      nodes_[n].stale = true;
+    }
+    nodes_[0].handle = storage_->viewRef("t").asView();
+    nodes_[0].rowSet = nodes_[0].handle->rowSet();
+  }
+
+  // A view read back from a datafile holds exactly the model's table.
+  void expectModel(const View& view, const std::string& what) {
+    FUZZ_CHECK(view.rowCount() == static_cast<int16_t>(model_.rows.size()) &&
+                   view.propertyCount() == static_cast<int16_t>(model_.columns.size()),
+               what + " has other rows or columns" + history());
+    for (size_t c = 0; c < model_.columns.size(); ++c) {
+      int slot = model_.columns[c];
+      FUZZ_CHECK(view.propertyAt(int16_t(c)) == prop(slot).id(),
+                 what + ": column " + std::to_string(c) + " is another property" + history());
+      for (size_t r = 0; r < model_.rows.size(); ++r) {
+        ValueBuffer value;
+        view.getCellAt(int16_t(r), int16_t(c), value);
+        FUZZ_CHECK(value.bytes() == model_.rows[r][c],
+                   what + ": row " + std::to_string(r) + " " + kSlotSpecs[slot].name + " is " +
+                       hex(std::string(value.bytes())) + ", the model has " +
+                       hex(model_.rows[r][c]) + history());
+      }
+    }
   }
 
   void doDrop() {
@@ -1125,6 +1402,10 @@ class Harness {
   }
 
   InputReader& in_;
+  const bool storedTable_;
+  // A stored table's file and storage; the file outlives the storage.
+  std::unique_ptr<MemoryFile> file_;
+  std::unique_ptr<Storage> storage_;
   Model model_;
   std::vector<Node> nodes_;
   std::vector<Content> contents_;
@@ -1135,7 +1416,13 @@ class Harness {
 
 void checkEngineOps(std::span<const uint8_t> input) {
   InputReader in(input);
-  Harness harness(in);
+  Harness harness(in, false);
+  harness.run();
+}
+
+void checkStoredOps(std::span<const uint8_t> input) {
+  InputReader in(input);
+  Harness harness(in, true);
   harness.run();
 }
 

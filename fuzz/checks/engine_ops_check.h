@@ -7,8 +7,9 @@
 // in order, and exactly the stable sort when it has just been built). Refused operations must
 // raise EngineError exactly when the model refuses them, and change nothing.
 //
-// Views built over a sorted view are not told of changes beneath it; once the table changes they
-// are only read, which must not fail.
+// Slices and groupings (computed views) are checked too. Views built over a sorted or a computed
+// view are not told of changes beneath it, and a grouping keeps what it found when built; once
+// the table changes they are only read, which must not fail.
 #pragma once
 
 #include <cstdint>
@@ -17,5 +18,11 @@
 namespace vek::fuzz {
 
 void checkEngineOps(std::span<const uint8_t> input);
+
+// The same on a stored table of a storage (every property a column of its structure), with one
+// more kind of step: the storage commits to its file or writes itself to a stream, and the file
+// or the stream is read back, or takes the storage's place. Texts keep what comes before a zero
+// byte, as stored texts do.
+void checkStoredOps(std::span<const uint8_t> input);
 
 }  // namespace vek::fuzz

@@ -172,8 +172,8 @@ std::vector<Seed> datafileFileSeeds(const std::filesystem::path& sourceDir) {
 const std::vector<Target>& targets() {
   static const std::vector<Target> all = {
       {"resource_chunks", checkResourceChunks}, {"structure_text", checkStructureText},
-      {"engine_ops", checkEngineOps},           {"datafile_stream", checkDatafileStream},
-      {"datafile_file", checkDatafileFile},
+      {"engine_ops", checkEngineOps},           {"stored_ops", checkStoredOps},
+      {"datafile_stream", checkDatafileStream}, {"datafile_file", checkDatafileFile},
   };
   return all;
 }
@@ -181,7 +181,7 @@ const std::vector<Target>& targets() {
 std::vector<Seed> seedsFor(const std::string& target, const std::filesystem::path& sourceDir) {
   if (target == "resource_chunks") return resourceChunkSeeds(sourceDir);
   if (target == "structure_text") return structureTextSeeds(sourceDir);
-  if (target == "engine_ops") return engineOpsSeeds();
+  if (target == "engine_ops" || target == "stored_ops") return engineOpsSeeds();
   if (target == "datafile_stream") return datafileStreamSeeds(sourceDir);
   if (target == "datafile_file") return datafileFileSeeds(sourceDir);
   return {};
