@@ -19,9 +19,15 @@ if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -eq 0 ]; then
 fi
 
 build=build/fuzz-clang
-cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVEK_FUZZ=ON -DVEK_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --target fuzz_all -j "$(nproc)" >/dev/null
+mkdir -p "$build"
+# Quiet unless something goes wrong.
+if ! { cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
+         -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEK_FUZZ=ON -DVEK_BUILD_TESTS=OFF &&
+       cmake --build "$build" --target fuzz_all -j "$(nproc)"; } >"$build/build.log" 2>&1; then
+  cat "$build/build.log" >&2
+  echo "Building the fuzz targets failed." >&2
+  exit 2
+fi
 
 rm -rf "$build/seeds"
 "$build/bin/fuzz_seeds" "$build/seeds"

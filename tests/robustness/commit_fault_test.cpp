@@ -3,8 +3,9 @@
 // before the commit or exactly the state after it; and for every write, seek, flush or length
 // change, a failure there leaves the file in one of those two states and the storage able to
 // commit again, after which the file holds exactly its new state. The storage has every column
-// type, nested subviews two levels deep, memos past a chunk and bytes, and its file already holds
-// the free ranges of earlier commits.
+// type, nested subviews two levels deep, memos past a chunk and bytes; its file already holds the
+// free ranges of earlier commits, or a datafile in the sequential layout, or nothing yet (then
+// "before" is a file that does not open). Bytes the previous state uses are never written.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -33,6 +34,12 @@ struct Scenario {
   int next;
   std::string before;
   std::string after;
+  // A file without a datafile yet: before the commit it does not open, whatever it holds.
+  bool fresh = false;
+
+  bool isBefore(const std::string& state) const {
+    return fresh ? state.rfind("does not open", 0) == 0 : state == before;
+  }
 };
 
 std::string opened(const std::vector<uint8_t>& bytes) {
@@ -74,11 +81,32 @@ Scenario makeScenario(const char* name, bool sequential) {
   return s;
 }
 
+// The first commit into an empty file.
+Scenario freshScenario() {
+  Scenario s{"empty file", {}, 0, "", "", true};
+  Storage storage;
+  buildRichStorage(storage);
+  s.after = dumpStorage(storage);
+  s.before = opened(s.file);
+  return s;
+}
+
 std::vector<Scenario> scenarios() {
   std::vector<Scenario> all;
   all.push_back(makeScenario("random-access file with free ranges", false));
   all.push_back(makeScenario("sequential file", true));
+  all.push_back(freshScenario());
   return all;
+}
+
+// The storage of a scenario on its file, with the change to commit made.
+void prepare(Storage& storage, const Scenario& s) {
+  if (s.fresh) {
+    buildRichStorage(storage);
+  } else {
+    ASSERT_EQ(storage.loadError(), "");
+    changeRichStorage(storage, s.next);
+  }
 }
 
 TEST(CommitFaults, APowerCutAfterAnyWriteLeavesTheStateBeforeOrAfter) {
@@ -92,8 +120,7 @@ TEST(CommitFaults, APowerCutAfterAnyWriteLeavesTheStateBeforeOrAfter) {
         SCOPED_TRACE("power cut after write " + std::to_string(cut));
         PowerCutFile file(s.file, cut, keepUnflushed);
         Storage storage(&file);
-        ASSERT_EQ(storage.loadError(), "");
-        changeRichStorage(storage, s.next);
+        prepare(storage, s);
         ASSERT_EQ(file.writes(), 0);
         storage.commit();
         if (!file.cut()) {
@@ -106,7 +133,7 @@ TEST(CommitFaults, APowerCutAfterAnyWriteLeavesTheStateBeforeOrAfter) {
         if (state == s.after) {
           ++sawAfter;
         } else {
-          ASSERT_EQ(state, s.before);
+          ASSERT_TRUE(s.isBefore(state)) << state;
           EXPECT_TRUE(testing::usedBytesKept(s.file, file.onDisk()));
         }
       }
@@ -126,8 +153,7 @@ TEST(CommitFaults, AFailureAtAnyStepLeavesAStateAndTheNextCommitWritesTheNewOne)
       SCOPED_TRACE("failure at step " + std::to_string(failAt));
       FaultyFile file(s.file);
       Storage storage(&file);
-      ASSERT_EQ(storage.loadError(), "");
-      changeRichStorage(storage, s.next);
+      prepare(storage, s);
       file.failAtStep(failAt);
       bool failed = false;
       try {
@@ -142,7 +168,7 @@ TEST(CommitFaults, AFailureAtAnyStepLeavesAStateAndTheNextCommitWritesTheNewOne)
       ++failurePoints;
       std::string state = opened(file.bytes());
       if (state != s.after) {
-        ASSERT_EQ(state, s.before);
+        ASSERT_TRUE(s.isBefore(state)) << state;
         EXPECT_TRUE(testing::usedBytesKept(s.file, file.bytes()));
       }
       EXPECT_EQ(dumpStorage(storage), s.after);
