@@ -28,16 +28,27 @@ void BytesColumnHandler::columnsLoaded() {
   offsets_.assign(size_t(rows) + 1, 0);
   uint32_t sum = 0;
   size_t last = 0;
+  bool damaged = false;
   for (int i = 0; i < rows; ++i) {
     // A count is the low 16 bits as a signed number; a negative one is damage and counts as 0.
-    const int16_t size = static_cast<int16_t>(sizes_.getInt(int16_t(i)));
+    const int32_t stored = sizes_.getInt(int16_t(i));
+    const int16_t size = static_cast<int16_t>(stored);
     if (size > 0) {
       sum = std::min<uint32_t>(sum + uint32_t(size), present);
       last = size_t(i) + 1;
     }
     offsets_[size_t(i) + 1] = sum;
+    damaged = damaged || stored != int32_t(offsets_[size_t(i) + 1] - offsets_[size_t(i)]);
   }
   offsets_.resize(last + 1);
+  // Damaged counts are replaced by the lengths the rows are read with, so that the counts agree
+  // with the bytes whatever changes later and a commit writes what this handler shows; otherwise
+  // a row added after a count cut short would, once loaded again, lend its bytes to that row.
+  if (!damaged) return;
+  for (int i = 0; i < rows; ++i) {
+    const int32_t length = int32_t(offsetOf(i + 1) - offsetOf(i));
+    if (sizes_.getInt(int16_t(i)) != length) sizes_.setInt(int16_t(i), length);
+  }
 }
 
 void BytesColumnHandler::getValue(int16_t row, ValueBuffer& out) {

@@ -20,29 +20,34 @@ std::string_view storableText(const ValueBuffer& value) {
 uint32_t StringColumnHandler::scanTo(int r) {
   const size_t row = size_t(r);
 
-  // Scan on from the last row start known (row 0 starts at 0); every zero byte found starts the
-  // next row.
+  // Scan on from the last row start known (row 0 starts at 0), once up to the end of the Column;
+  // every zero byte found starts the next row. Rows past the stored texts then cost nothing more
+  // until the next change, however many of them are read.
   if (offsets_.empty()) offsets_.append(0);
   size_t n = offsets_.size() - 1;
   Column& col = column();
-  uint32_t pos = offsets_[n];
-  for (RunIterator run(col, pos, col.size()); run.next();) {
-    const uint8_t* data = run.data();
-    const size_t length = size_t(run.length());
-    for (size_t j = 0; j < length; ++j) {
-      const void* zero = std::memchr(data + j, 0, length - j);
-      if (zero == nullptr) break;
-      j = size_t(static_cast<const uint8_t*>(zero) - data);
-      ++n;
-      offsets_.append(pos + uint32_t(j) + 1);
+  if (scannedTo_ < col.size()) {
+    uint32_t pos = std::max(offsets_[n], scannedTo_);
+    for (RunIterator run(col, pos, col.size()); run.next();) {
+      const uint8_t* data = run.data();
+      const size_t length = size_t(run.length());
+      for (size_t j = 0; j < length; ++j) {
+        const void* zero = std::memchr(data + j, 0, length - j);
+        if (zero == nullptr) break;
+        j = size_t(static_cast<const uint8_t*>(zero) - data);
+        ++n;
+        offsets_.append(pos + uint32_t(j) + 1);
+      }
+      pos += uint32_t(length);
     }
-    pos += uint32_t(length);
+    scannedTo_ = col.size();
   }
   if (row <= n) return offsets_[row];
   return col.size() + uint32_t(row - n);
 }
 
 void StringColumnHandler::ensureSize(uint32_t size) {
+  scannedTo_ = 0;
   Column& col = column();
   if (col.size() < size) insertColumnBytes(col.size(), size - col.size(), true);
 }
@@ -82,6 +87,7 @@ void StringColumnHandler::setValue(int16_t row, const ValueBuffer& value) {
   const uint32_t length = uint32_t(text.size());
   const uint32_t start = rowOffset(row);
   const int64_t delta = int64_t(length) + 1 - (int64_t(rowOffset(row + 1)) - start);
+  scannedTo_ = 0;
   Column& col = column();
   if (delta > 0) {
     ensureSize(start);
@@ -114,6 +120,7 @@ void StringColumnHandler::insertValues(int16_t position, const ValueBuffer& valu
   const uint32_t start = rowOffset(position);
   Column& col = column();
   if (count <= 0 || (length == 0 && col.size() <= start)) return;
+  scannedTo_ = 0;
 
   const uint32_t each = length + 1;
   const uint32_t total = each * uint32_t(count);
@@ -143,6 +150,7 @@ void StringColumnHandler::removeValues(int16_t position, int16_t count) {
   const uint32_t end = rowOffset(position + count);
   Column& col = column();
   if (col.size() <= start) return;
+  scannedTo_ = 0;
   ensureSize(end);
   if (end != start) col.removeBytes(start, end - start);
 

@@ -17,7 +17,10 @@ class StringColumnHandler : public ColumnHandler {
   char typeLetter() const override { return 'S'; }
 
   // The Column was filled behind the handler: the cache starts again.
-  void columnsLoaded() override { offsets_.clear(); }
+  void columnsLoaded() override {
+    offsets_.clear();
+    scannedTo_ = 0;
+  }
 
   void defaultValue(ValueBuffer& out) const override { out.clear(); }
   // A copy of the row's text, without its zero byte.
@@ -50,6 +53,9 @@ class StringColumnHandler : public ColumnHandler {
 
   // Entry k is where row k starts; the last entry is just after the last zero byte found.
   OffsetCache offsets_;
+  // The cache holds every row start before this position: a scan found no zero byte between the
+  // last entry and it. Reset by every change of the Column.
+  uint32_t scannedTo_ = 0;
 };
 
 }  // namespace vek

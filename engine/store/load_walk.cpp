@@ -1,7 +1,10 @@
 #include "engine/store/load_walk.h"
 
 #include <algorithm>
+#include <set>
+#include <string>
 
+#include "engine/core/collation.h"
 #include "engine/core/table.h"
 #include "engine/handlers/column_handler.h"
 #include "engine/store/column.h"
@@ -41,6 +44,10 @@ std::string LoadWalk::checkStructure(const Field& root) {
   while (!views.empty()) {
     const Field& view = *views.back();
     views.pop_back();
+    // A table keeps one column per property: two fields of one property (one type letter, names
+    // equal without regard to case) would leave one of the columns out of step with the rows as
+    // soon as rows change. The root, whose one row never changes, may repeat a view's name.
+    std::set<std::string> properties;
     for (int16_t c = view.isRoot() ? 1 : 0; c < view.columnCount(); ++c) {
       const Field& field = *view.columnAt(c);
       if (field.isView()) {
@@ -48,6 +55,15 @@ std::string LoadWalk::checkStructure(const Field& root) {
       } else if (typeLetter(field) == 'V') {
         // Its bytes would be taken for the cells of nested tables.
         return "the field " + field.name() + " is typed as a subview but has no structure";
+      }
+      if (view.isRoot()) continue;
+      char letter = field.isView() ? 'V' : typeLetter(field);
+      if (!makeColumnHandler(letter)) letter = PlaceholderHandler::kTypeLetter;
+      std::string key = letter + field.bareName();
+      upperAnsiInPlace(key);
+      if (!properties.insert(key).second) {
+        return "the view " + view.bareName() + " has two columns of the property " +
+               field.bareName();
       }
     }
   }

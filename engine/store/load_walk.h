@@ -27,7 +27,8 @@ class LoadWalk {
   LoadWalk(Serializer& serializer, uint64_t fileLength);
 
   // Why a structure cannot be loaded (a top-level field that is not a view, a field typed as a
-  // subview without one), or empty when it can.
+  // subview without one, a table below the root with two columns of one property), or empty
+  // when it can.
   static std::string checkStructure(const Field& root);
 
   // Reads the cells of the root's top-level views and everything beneath them. False when the

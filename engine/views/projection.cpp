@@ -52,7 +52,12 @@ void Projection::resolveColumns() {
 
 void Projection::insertRows(int16_t position, const RowHandle& source, int16_t count) {
   KeepAlive keepSource(source.rowSet());
-  if (position >= 0 && position <= rowCount()) showNewColumnsOf(source.rowSet());
+  // Columns are made only for an insertion the parent can take: one it refuses must leave
+  // everything as it was.
+  int16_t rows = rowCount();
+  if (position >= 0 && position <= rows && count >= 0 && rows + count <= kMaxRowCount) {
+    showNewColumnsOf(source.rowSet());
+  }
   inner()->insertRows(position, source, count);
 }
 
@@ -106,10 +111,8 @@ void Projection::setRow(int16_t row, const RowHandle& source) {
 }
 
 void Projection::setRowCount(int count) {
-  if (inner()->handlerCount() == 0) {
-    inner()->setRowCount(count);
-    return;
-  }
+  // Through insertRows and removeRows even when the parent has no columns: the parent's other
+  // dependents must hear of the rows.
   int16_t target = checkedRowCount(count);
   int16_t rows = rowCount();
   if (target > rows) {
@@ -122,10 +125,21 @@ void Projection::setRowCount(int count) {
 
 int16_t Projection::addColumn(int16_t propId, std::unique_ptr<PropHandler>) {
   // The handler made here only proved the type letter; the parent makes its own, filled for
-  // every one of its rows.
+  // every one of its rows, or already has one that this projection has hidden so far.
   int16_t index = inner()->findHandler(propId, true);
   resolveIfStale();
-  return show(index);
+  int16_t position = positionOf(index);
+  if (position >= 0) return position;
+  // The views built over this projection have read the property as empty. When the column shown
+  // now holds other values, they are told that every row left and came back with it.
+  const bool retell = hasDependents() && holdsValues(index);
+  const int16_t rows = rowCount();
+  if (retell) announce(ChangeKind::removeRows, 0, rows);
+  position = show(index);
+  if (retell) {
+    for (int16_t row = 0; row < rows; ++row) announce(ChangeKind::insertRows, row, 1);
+  }
+  return position;
 }
 
 int16_t Projection::show(int16_t parentIndex) {
@@ -134,6 +148,29 @@ int16_t Projection::show(int16_t parentIndex) {
   shownIds_.push_back(inner()->handlerAt(parentIndex)->propId());
   propertyMap_.push_back(parentIndex);
   return static_cast<int16_t>(propertyMap_.size() - 1);
+}
+
+bool Projection::holdsValues(int16_t parentIndex) {
+  ValueBuffer empty;
+  inner()->handlerAt(parentIndex)->defaultValue(empty);
+  ValueBuffer value;
+  const int16_t rows = rowCount();
+  for (int16_t row = 0; row < rows; ++row) {
+    inner()->getColumnValue(row, parentIndex, value);
+    if (value.bytes() != empty.bytes()) return true;
+  }
+  return false;
+}
+
+void Projection::announce(ChangeKind kind, int16_t row, int16_t count) {
+  RowHandle source(this, row);
+  ChangeNotice notice(this);
+  notice.kind = kind;
+  notice.row = row;
+  notice.count = count;
+  notice.source = &source;
+  prepareNotice(notice);
+  finishNotice(notice);
 }
 
 int16_t Projection::parentColumn(int16_t column) const {

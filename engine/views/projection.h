@@ -38,8 +38,8 @@ class Projection : public DerivedRowSet {
   // Writes the parent; a property new to the parent is shown from then on.
   void setCell(int16_t row, int16_t propId, const ValueBuffer& value) override;
   void setRow(int16_t row, const RowHandle& source) override;
-  // A parent with columns is grown with empty rows or shrunk from the end, so that its handlers
-  // stay in step; a parent without columns only takes the count.
+  // The parent is grown with empty rows or shrunk from the end, so that its handlers stay in step
+  // and its dependents are told.
   void setRowCount(int count) override;
 
   bool listedOnly() const { return listedOnly_; }
@@ -70,6 +70,11 @@ class Projection : public DerivedRowSet {
   // the parent lacks, so that the projection shows them already while the parent's dependents
   // hear of the change. A type letter without a handler class is refused before anything changes.
   void showNewColumnsOf(RowSet* source);
+  // Whether a parent column holds any value other than the empty one.
+  bool holdsValues(int16_t parentIndex);
+  // Tells the dependents of a change of kind removeRows or insertRows that has already been
+  // made in what they read (a row inserted comes from this projection's own row).
+  void announce(ChangeKind kind, int16_t row, int16_t count);
 
   std::vector<int16_t> propertyMap_;
   // The property ids the projection lists, in its order: the ones it was built with, then those

@@ -11,6 +11,7 @@ SortedView::SortedView(RowSet* parent, RowSet* descending) : RowMapView(parent, 
   // The flags are kept even for a parent without rows, so that rows inserted later sort as a
   // fresh sort would.
   int16_t positions = parent->handlerCount();
+  measuredPositions_ = positions;
   descending_.assign(static_cast<size_t>(positions), 0);
   if (descending != nullptr) {
     for (int16_t i = 0; i < positions; ++i) {
@@ -107,6 +108,7 @@ bool SortedView::precedes(int16_t a, int16_t b) {
     }
   }
   deepestKey_ = static_cast<int16_t>(keyCache_.size());
+  measuredPositions_ = deepestKey_;
   return a < b;
 }
 
@@ -204,7 +206,7 @@ void SortedView::applyChange(const ChangeNotice& notice) {
       int16_t position = inner()->findHandler(notice.propId, false);
       // A property the parent does not show, or one that has never decided the order of two
       // rows, cannot move the row.
-      if (position < 0 || position > deepestKey_) return;
+      if (position < 0 || !mayDecide(position)) return;
       reposition(notice.row);
       break;
     }
@@ -223,6 +225,7 @@ void SortedView::applyChange(const ChangeNotice& notice) {
   }
   rebuildReverseMap();
   deepestKey_ = positionCount();
+  measuredPositions_ = deepestKey_;
 }
 
 int16_t SortedView::placeFor(int16_t p) {

@@ -31,7 +31,8 @@ class SortedView : public RowMapView {
 
   // The highest property position that has decided the order of two rows; the number of
   // positions once rows compared equal on all of them, and after any change; -1 before any
-  // comparison. A change of a property past it cannot change the order.
+  // comparison. A change of a property past it cannot change the order, unless it is the number
+  // of positions: rows tied on all of them are ordered by the properties the parent gains later.
   int16_t deepestKey() const { return deepestKey_; }
   bool descendingAt(int16_t position) const {
     return position >= 0 && static_cast<size_t>(position) < descending_.size() &&
@@ -66,11 +67,19 @@ class SortedView : public RowMapView {
   }
   void resolvePositions();
 
+  // Whether a change at the position can move a row. Rows that tied on every position measured
+  // are ordered by positions added since, so those may decide too.
+  bool mayDecide(int16_t position) const {
+    return position <= deepestKey_ || deepestKey_ >= measuredPositions_;
+  }
+
   std::vector<uint8_t> descending_;
   std::vector<int16_t> descendingIds_;
   bool stale_ = false;
   std::vector<Key> keyCache_;  // while sorting only
   int16_t deepestKey_ = -1;
+  // The number of positions there were when deepestKey was last found.
+  int16_t measuredPositions_ = 0;
 };
 
 }  // namespace vek

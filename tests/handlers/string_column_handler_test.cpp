@@ -212,6 +212,25 @@ TEST(BytesColumn, CountsPastTheBytesAreCut) {
   EXPECT_EQ(c.rows(), (std::vector<std::string>{"abcde", "fg", "z"}));
 }
 
+// The cut counts are stored as the lengths the rows are read with, so that the Columns, loaded
+// again after a row is added, read the same: the row cut short does not take the new row's bytes.
+TEST(BytesColumn, CutCountsAgreeWithTheBytesAfterAChange) {
+  Bytes c('B');
+  c.table().setRowCount(3);
+  loadBytes(c.column(), hex({0x05, 0x7F, 0xFF}));  // 5, 127, -1 at 8 bits
+  loadBytes(c.column().aux(), text("abcdefg"));
+  c.handler().columnsLoaded();
+  c.insert(3, "wxyz", 1);
+  const std::vector<std::string> shown{"abcde", "fg", "", "wxyz"};
+  ASSERT_EQ(c.rows(), shown);
+  Bytes loaded('B');
+  loaded.table().setRowCount(4);
+  loadBytes(loaded.column(), bytesOf(c.column()));
+  loadBytes(loaded.column().aux(), bytesOf(c.column().aux()));
+  loaded.handler().columnsLoaded();
+  EXPECT_EQ(loaded.rows(), shown);
+}
+
 // A MemoryFile that counts the bytes it is asked for.
 class CountingFile : public MemoryFile {
  public:

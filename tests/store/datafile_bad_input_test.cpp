@@ -116,6 +116,12 @@ std::vector<BadCase> sequentialCases() {
        "a.x: a column of 1 rows claims 10 bytes"},
       {"memo bytes missing", h + describe("a[m:M]") + Bytes{0x81, 0x81, 0x05, 0x80, 'a', 'b'},
        "a.m: the data ends"},
+      // One property twice in a table (names compare without regard to case; unknown types are
+      // all the placeholder's): a change of rows would leave one of its columns out of step.
+      {"two columns of one property", h + describe("a[x:I,X:Ix]") + Bytes{0x80},
+       "the view a has two columns of the property X"},
+      {"two placeholders of one name", h + describe("a[b[x:Q,x:Z]]") + Bytes{0x80},
+       "the view b has two columns of the property x"},
   };
 }
 
@@ -212,7 +218,7 @@ TEST(DatafileBadInput, CommitWithoutAFileIsRefused) {
 
 // A structure a load would refuse is never written.
 TEST(DatafileBadInput, CommitRefusesWhatCouldNotBeLoadedBack) {
-  for (const char* text : {"x:I", "a[x:I],y:S", "a[b[x:V]]"}) {
+  for (const char* text : {"x:I", "a[x:I],y:S", "a[b[x:V]]", "a[b[],B[]]"}) {
     SCOPED_TRACE(text);
     MemoryFile disk;
     Storage storage(&disk);

@@ -156,9 +156,6 @@ TEST(Reshape, OfTwoOldColumnsThatFitOneNewColumnTheFirstKeepsIt) {
   };
   const Dup dups[] = {
       {"a[x:I]", "(1)(2)"},
-      // With as many new columns as old ones, each keeps its own, in order.
-      {"a[x:I,x:I]", "(1 -1)(2 -2)"},
-      {"a[x:I,x:I,x:I]", "(1 -1 0)(2 -2 0)"},
   };
   for (const Dup& d : dups) {
     SCOPED_TRACE(d.getAs);
@@ -176,6 +173,11 @@ TEST(Reshape, OfTwoOldColumnsThatFitOneNewColumnTheFirstKeepsIt) {
     EXPECT_EQ(columnValues(storage.getAs(d.getAs)), d.after);
     EXPECT_EQ(storage.description(), d.getAs);
   }
+  // A new shape with one property twice in a table is refused, and nothing changes.
+  Storage storage;
+  testing::shape(storage, "a[x:I,y:S]");
+  EXPECT_THROW(storage.getAs("a[x:I,x:I]"), EngineError);
+  EXPECT_EQ(storage.description(), "a[x:I,y:S]");
 }
 
 TEST(Reshape, HeldViewsFollowAKeptTableAndKeepADroppedOne) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/error.h"
 #include "engine/core/owned_row.h"
 #include "engine/core/table.h"
 #include "engine/core/view.h"
@@ -129,6 +130,53 @@ TEST_F(ProjectionTest, RowChangesThroughAProjectionKeepHiddenColumnsInStep) {
   nothing.setSize(2);
   EXPECT_EQ(base_.rowCount(), 2);
   EXPECT_EQ(base_[1][p2_].asString(), "b0");
+}
+
+// An insertion the parent refuses leaves everything as it was: the projection makes no column for
+// it first.
+TEST_F(ProjectionTest, ARefusedInsertionMakesNoColumn) {
+  View plain = base_.project(View::structureOf(p3_));
+  OwnedRow row;
+  row[p5_].setInt(1);
+  EXPECT_THROW(plain.rowSet()->insertRows(0, row, -1), EngineError);
+  EXPECT_THROW(plain.rowSet()->insertRows(0, row, static_cast<int16_t>(kMaxRowCount - 2 + 1)),
+               EngineError);
+  EXPECT_EQ(base_.propertyCount(), 4);
+  EXPECT_EQ(names(plain), (std::vector<std::string>{"pj_p3"}));
+  EXPECT_EQ(base_.rowCount(), 3);
+}
+
+// A parent without columns still hears of the rows a projection gives it, and so do the views
+// built over that parent.
+TEST_F(ProjectionTest, ResizingOverAParentWithoutColumnsTellsItsOtherViews) {
+  View bare;
+  View nothing = bare.project(View());
+  View all = bare.select(OwnedRow());
+  View sorted = bare.sortOn(View());
+  nothing.setSize(4);
+  EXPECT_EQ(bare.rowCount(), 4);
+  EXPECT_EQ(all.rowCount(), 4);
+  EXPECT_EQ(sorted.rowCount(), 4);
+  nothing.setSize(1);
+  EXPECT_EQ(all.rowCount(), 1);
+  EXPECT_EQ(sorted.rowCount(), 1);
+}
+
+// Showing a parent column that the projection hid changes what the views built over it read:
+// they follow, as if the rows had been replaced.
+TEST_F(ProjectionTest, ShowingAHiddenColumnReachesViewsBuiltOverIt) {
+  View plain = base_.project(View::structureOf(p3_));
+  View sorted(new SortedView(plain.rowSet()));
+  View withLow = plain.selectRange(intKeyRow(p1_, 11), OwnedRow());
+  ASSERT_EQ(withLow.rowCount(), 0);  // p1 is hidden: every row reads it as 0
+  base_[0][p3_].setInt(31);
+  base_[1][p3_].setInt(31);
+  base_[2][p3_].setInt(31);  // all tied on what the projection shows
+  ASSERT_EQ(plain.addProperty(p1_), 1);
+  EXPECT_EQ(withLow.rowCount(), 2);
+  EXPECT_EQ(withLow[0][p1_].asInt(), 11);
+  ASSERT_EQ(sorted.rowCount(), 3);
+  for (int16_t i = 0; i < 3; ++i) EXPECT_EQ(sorted[i][p1_].asInt(), 10 + i);
 }
 
 TEST_F(ProjectionTest, SetRowThroughAProjectionWritesTheParentRow) {

@@ -108,6 +108,23 @@ TEST_F(SortedViewTest, AChangePastEveryDecidingPositionIsNotLookedAt) {
   EXPECT_EQ(keys(keep), (std::vector<int>{0, 1, 2}));
 }
 
+// Rows that tie on every property the view had at the last change are ordered by the properties
+// the parent gains afterwards: a change to one of those must move the row, even when several
+// properties were added since.
+TEST_F(SortedViewTest, APropertyAddedAfterTheLastChangeStillOrdersTiedRows) {
+  View empty;
+  View sorted = empty.sortOn(View());
+  empty.setSize(3);  // three rows without properties, all tied
+  empty.addProperty(k_);
+  empty.addProperty(s_);
+  empty[2][s_].setString("a");
+  empty[1][s_].setString("b");
+  ASSERT_EQ(sorted.rowCount(), 3);
+  EXPECT_EQ(sorted[0][s_].asString(), "");
+  EXPECT_EQ(sorted[1][s_].asString(), "a");
+  EXPECT_EQ(sorted[2][s_].asString(), "b");
+}
+
 TEST_F(SortedViewTest, ChangesToTheParentKeepTheOrder) {
   for (int k : {5, 0, 4, 1, 3, 2, 6}) addRow(k, "");
   View sorted = table_.sortOn(View::structureOf(k_));

@@ -1,0 +1,113 @@
+// Files in memory that fail the way disks do: one that raises a FileError on its k-th write, seek,
+// flush or length change, and one that loses power after its k-th write.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "engine/io/file_error.h"
+#include "engine/io/memory_file.h"
+#include "engine/store/free_space_map.h"
+#include "engine/store/store.h"
+
+namespace vek::testing {
+
+// Raises FileError on operation number failAt (counting writes, seeks, flushes and length changes
+// together, from 0); the operation changes nothing. Every other operation works.
+class FaultyFile : public MemoryFile {
+ public:
+  using MemoryFile::MemoryFile;
+
+  void write(const void* buffer, uint32_t count) override {
+    step(FileError::diskFull);
+    MemoryFile::write(buffer, count);
+  }
+  void seek(uint32_t position) override {
+    step(FileError::badSeek);
+    MemoryFile::seek(position);
+  }
+  void flush() override { step(FileError::hardIO); }
+  void setLength(uint32_t length) override {
+    step(FileError::diskFull);
+    MemoryFile::setLength(length);
+  }
+
+  // Starts counting again; -1 fails nothing.
+  void failAtStep(int step) {
+    failAt_ = step;
+    steps_ = 0;
+  }
+  int steps() const { return steps_; }
+
+ private:
+  void step(FileError::Cause cause) {
+    if (steps_++ == failAt_) throw FileError(cause, cause == FileError::badSeek ? 22 : 5);
+  }
+
+  int failAt_ = -1;
+  int steps_ = 0;
+};
+
+// Loses power after write number cutAfter (from 0): that write and every earlier one reach the
+// file's cache, later writes and length changes reach nothing, and what the disk keeps is what
+// the last flush before the cut made durable. With keepUnflushed, the disk also kept everything
+// the cache held at the cut, as a disk that wrote each request at once would. The storage goes
+// on working against the cache, as a process does until the power actually goes.
+class PowerCutFile : public MemoryFile {
+ public:
+  PowerCutFile(std::vector<uint8_t> bytes, int cutAfter, bool keepUnflushed)
+      : MemoryFile(bytes),
+        durable_(std::move(bytes)),
+        cutAfter_(cutAfter),
+        keepUnflushed_(keepUnflushed) {}
+
+  void write(const void* buffer, uint32_t count) override {
+    if (cut_) return;
+    MemoryFile::write(buffer, count);
+    if (writes_++ == cutAfter_) {
+      cut_ = true;
+      if (keepUnflushed_) durable_ = MemoryFile::bytes();
+    }
+  }
+  void setLength(uint32_t length) override {
+    if (!cut_) MemoryFile::setLength(length);
+  }
+  void flush() override {
+    if (!cut_) durable_ = MemoryFile::bytes();
+  }
+
+  bool cut() const { return cut_; }
+  int writes() const { return writes_; }
+  // What the disk holds once the power is back; while it lasts, the cache as last flushed.
+  const std::vector<uint8_t>& onDisk() const { return durable_; }
+
+ private:
+  std::vector<uint8_t> durable_;
+  int cutAfter_;
+  bool keepUnflushed_;
+  bool cut_ = false;
+  int writes_ = 0;
+};
+
+// Whether every byte that the datafile before uses (its header, structure area and column data:
+// all but its free ranges) is the same in after.
+inline bool usedBytesKept(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after) {
+  MemoryFile file(before);
+  Storage storage(&file);
+  const std::vector<uint32_t>& free = storage.core().freeSpace().entries();
+  // Pairs (start, end) of free ranges after the sentinel (0, 0), the last one open-ended: the
+  // used ranges lie between them.
+  uint32_t usedFrom = 0;
+  for (size_t i = 2; i + 1 < free.size(); i += 2) {
+    const uint32_t usedTo = std::min<uint32_t>(free[i], uint32_t(before.size()));
+    if (usedTo > after.size()) return false;
+    for (uint32_t at = usedFrom; at < usedTo; ++at) {
+      if (before[at] != after[at]) return false;
+    }
+    usedFrom = free[i + 1];
+  }
+  return true;
+}
+
+}  // namespace vek::testing

@@ -1,0 +1,253 @@
+// Memory that runs out in the middle of a load, a lazy read or a commit. For every allocation n
+// of the operation, failing it (std::bad_alloc) ends the operation with that error, leaves the
+// file as it was (a commit may have written into the file's free ranges, never into a byte its
+// state uses), and leaves the storage usable: loading again, reading again and committing again
+// give exactly the right values. Every allocation of this test program goes through the replacement
+// below, which can be told to fail the n-th one from now.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "engine/io/memory_file.h"
+#include "engine/store/store.h"
+#include "fuzz/checks/storages.h"
+#include "tests/robustness/fault_files.h"
+
+namespace {
+
+long gCountdown = -1;
+bool gFailed = false;
+
+void* allocate(std::size_t size) {
+  if (gCountdown >= 0 && gCountdown-- == 0) {
+    gFailed = true;
+    throw std::bad_alloc();
+  }
+  if (void* block = std::malloc(size != 0 ? size : 1)) return block;
+  throw std::bad_alloc();
+}
+
+// Fails the n-th allocation from now, for the life of the object.
+class FailAllocation {
+ public:
+  explicit FailAllocation(long n) {
+    gFailed = false;
+    gCountdown = n;
+  }
+  ~FailAllocation() { gCountdown = -1; }
+  FailAllocation(const FailAllocation&) = delete;
+  FailAllocation& operator=(const FailAllocation&) = delete;
+};
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  return allocate(size);
+}
+void* operator new[](std::size_t size) {
+  return allocate(size);
+}
+// The forms that report failure by a null pointer fail the same way.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return allocate(size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return allocate(size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+void operator delete(void* block, const std::nothrow_t&) noexcept {
+  std::free(block);
+}
+void operator delete[](void* block, const std::nothrow_t&) noexcept {
+  std::free(block);
+}
+void operator delete(void* block) noexcept {
+  std::free(block);
+}
+void operator delete[](void* block) noexcept {
+  std::free(block);
+}
+void operator delete(void* block, std::size_t) noexcept {
+  std::free(block);
+}
+void operator delete[](void* block, std::size_t) noexcept {
+  std::free(block);
+}
+
+namespace vek {
+namespace {
+
+using fuzz::buildRichStorage;
+using fuzz::changeRichStorage;
+using fuzz::dumpStorage;
+using fuzz::ForwardStream;
+
+// The rich storage committed twice, so that its file has free ranges, and what it reads.
+struct Start {
+  std::vector<uint8_t> file;
+  std::vector<uint8_t> stream;
+  std::string state;
+};
+
+Start richStart() {
+  Start start;
+  MemoryFile disk;
+  Storage storage(&disk);
+  buildRichStorage(storage);
+  storage.commit();
+  changeRichStorage(storage, 1);
+  storage.commit();
+  start.file = disk.bytes();
+  start.stream = fuzz::sequentialBytes(storage);
+  start.state = dumpStorage(storage);
+  return start;
+}
+
+std::string opened(const std::vector<uint8_t>& bytes) {
+  MemoryFile file(bytes);
+  Storage storage(&file);
+  if (!storage.loadError().empty()) return "does not open: " + storage.loadError();
+  return dumpStorage(storage);
+}
+
+// Runs step with the n-th allocation failing, for n from 0 until step needs fewer; checks after
+// each failure. Returns the number of allocations failed.
+template <typename Step, typename After>
+int everyAllocation(Step step, After after) {
+  int failures = 0;
+  for (long n = 0;; ++n) {
+    bool threw = false;
+    {
+      FailAllocation failing(n);
+      try {
+        step();
+      } catch (const std::bad_alloc&) {
+        threw = true;
+      }
+    }
+    if (!gFailed) {
+      EXPECT_FALSE(threw);
+      return failures;
+    }
+    SCOPED_TRACE("allocation " + std::to_string(n));
+    EXPECT_TRUE(threw) << "the failure did not end the operation";
+    ++failures;
+    after();
+    if (::testing::Test::HasFatalFailure()) return failures;
+  }
+}
+
+TEST(MemoryExhaustion, OpeningAFileEndsWithTheErrorAndTheStorageLoadsAgain) {
+  const Start start = richStart();
+  MemoryFile file(start.file);
+  Storage storage(&file);
+  ASSERT_EQ(dumpStorage(storage), start.state);
+  int failures = everyAllocation([&] { storage.core().load(nullptr); },
+                                 [&] {
+                                   EXPECT_EQ(storage.viewCount(), 0);
+                                   EXPECT_EQ(file.bytes(), start.file);
+                                   ASSERT_TRUE(storage.core().load(nullptr));
+                                   EXPECT_EQ(dumpStorage(storage), start.state);
+                                 });
+  EXPECT_GT(failures, 10);
+}
+
+TEST(MemoryExhaustion, LoadingFromAStreamEndsWithTheErrorAndLeavesAnEmptyStorage) {
+  const Start start = richStart();
+  Storage storage;
+  int failures = everyAllocation(
+      [&] {
+        ForwardStream in(start.stream);
+        storage.loadFrom(in);
+      },
+      [&] {
+        EXPECT_EQ(storage.viewCount(), 0);
+        ForwardStream again(start.stream);
+        ASSERT_TRUE(storage.loadFrom(again));
+        EXPECT_EQ(dumpStorage(storage), start.state);
+      });
+  EXPECT_GT(failures, 10);
+}
+
+// The random-access layout reads each Column when it is first needed: a read that runs out of
+// memory fails, and reading again later gives the values.
+TEST(MemoryExhaustion, ALazyReadEndsWithTheErrorAndReadingAgainGivesTheValues) {
+  const Start start = richStart();
+  int failures = 0;
+  for (long n = 0;; ++n) {
+    MemoryFile file(start.file);
+    Storage storage(&file);
+    bool threw = false;
+    {
+      FailAllocation failing(n);
+      try {
+        dumpStorage(storage);
+      } catch (const std::bad_alloc&) {
+        threw = true;
+      }
+    }
+    if (!gFailed) break;
+    SCOPED_TRACE("allocation " + std::to_string(n));
+    ASSERT_TRUE(threw);
+    ++failures;
+    ASSERT_EQ(dumpStorage(storage), start.state);
+    EXPECT_EQ(file.bytes(), start.file);
+  }
+  EXPECT_GT(failures, 10);
+}
+
+TEST(MemoryExhaustion, ACommitEndsWithTheErrorKeepsTheFileAndCommitsAgain) {
+  const Start start = richStart();
+  std::string changed;
+  {
+    MemoryFile file(start.file);
+    Storage storage(&file);
+    changeRichStorage(storage, 2);
+    changed = dumpStorage(storage);
+  }
+  int failures = 0;
+  int bytesUntouched = 0;
+  for (long n = 0;; ++n) {
+    MemoryFile file(start.file);
+    Storage storage(&file);
+    changeRichStorage(storage, 2);
+    bool threw = false;
+    {
+      FailAllocation failing(n);
+      try {
+        storage.commit();
+      } catch (const std::bad_alloc&) {
+        threw = true;
+      }
+    }
+    if (!gFailed) {
+      EXPECT_EQ(opened(file.bytes()), changed);
+      break;
+    }
+    SCOPED_TRACE("allocation " + std::to_string(n));
+    ASSERT_TRUE(threw);
+    ++failures;
+    if (file.bytes() == start.file) ++bytesUntouched;
+    ASSERT_EQ(opened(file.bytes()), start.state);
+    EXPECT_TRUE(testing::usedBytesKept(start.file, file.bytes()));
+    ASSERT_EQ(dumpStorage(storage), changed);
+    storage.commit();
+    ASSERT_EQ(opened(file.bytes()), changed);
+  }
+  EXPECT_GT(failures, 10);
+  std::printf("commit allocations failed: %d, file bytes untouched in %d\n", failures,
+              bytesUntouched);
+}
+
+}  // namespace
+}  // namespace vek
