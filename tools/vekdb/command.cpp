@@ -74,15 +74,15 @@ Arguments parseArguments(const Command& c, std::span<const std::string> args, bo
     const size_t equals = arg.find('=');
     const std::string name =
         arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
-    const OptionSpec* spec = findOption(c, name);
-    if (spec == nullptr) {
+    const OptionSpec* option = findOption(c, name);
+    if (option == nullptr) {
       throw UsageError(std::string(c.name) + ": unknown option '--" + name + "'");
     }
     if (parsed.has(name)) {
       throw UsageError(std::string(c.name) + ": option '--" + name + "' given twice");
     }
     std::string value;
-    if (spec->valueName.empty()) {
+    if (option->valueName.empty()) {
       if (equals != std::string::npos) {
         throw UsageError(std::string(c.name) + ": option '--" + name + "' takes no value");
       }
@@ -92,7 +92,7 @@ Arguments parseArguments(const Command& c, std::span<const std::string> args, bo
       value = args[++i];
     } else {
       throw UsageError(std::string(c.name) + ": option '--" + name + "' needs a " +
-                       std::string(spec->valueName));
+                       std::string(option->valueName));
     }
     parsed.options.emplace(name, std::move(value));
   }
