@@ -62,9 +62,11 @@ bool MainWindow::onInitDialog() {
   products_ = directory_->topView("products");
   companies_ = View();
 
-  setText(text() + "  -  " + platform().loadString(kEditionString) + "  -  " +
-          std::to_string(products_.rowCount()) + " products, " +
-          std::to_string(authors_.rowCount()) + " authors");
+  // A datafile named on the command line has no edition string of its own: its name stands in.
+  std::string edition = directory_->title();
+  if (edition.empty()) edition = platform().loadString(kEditionString);
+  setText(text() + "  -  " + edition + "  -  " + std::to_string(products_.rowCount()) +
+          " products, " + std::to_string(authors_.rowCount()) + " authors");
 
   StringProperty cityZip("city_zip");
   StringProperty country("country");

@@ -21,8 +21,13 @@ class Platform {
  public:
   struct Impl;
 
-  // argc and argv must outlive the Platform (the toolkit keeps them). resources must too.
+  // argc and argv must outlive the Platform (the toolkit keeps them). resources must too. When
+  // the display cannot be reached after all, the process says so in one line on stderr and exits
+  // with status 1 (the toolkit offers no way back from there).
   Platform(int& argc, char** argv, ResourceProvider& resources);
+  // Why no Platform could show windows here (no display named in the environment, nor another
+  // platform for the toolkit); empty when one may be made.
+  static std::string displayProblem();
   ~Platform();
   Platform(const Platform&) = delete;
   Platform& operator=(const Platform&) = delete;

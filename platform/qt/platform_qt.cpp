@@ -8,6 +8,11 @@
 #include <algorithm>
 #include <cassert>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "engine/core/collation.h"
 #include "platform/qt/internal.h"
@@ -36,13 +41,52 @@ bool isFixedFace(std::string_view face) {
          equalNoCase(face, "Fixedsys");
 }
 
+// While the toolkit starts: its messages are kept back, and a fatal one (a display that cannot be
+// reached, after a warning saying which) becomes one line and exit status 1 instead of an abort.
+std::vector<std::string>* gStartupMessages = nullptr;
+const char* gProgramName = "vek";
+
+void startupMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type != QtFatalMsg) {
+    if (gStartupMessages != nullptr) gStartupMessages->push_back(message.toStdString());
+    return;
+  }
+  std::string why = "the display could not be reached";
+  if (const char* display = std::getenv("DISPLAY"); display != nullptr && *display != '\0') {
+    why += std::string(" (DISPLAY is ") + display + ")";
+  }
+  std::fprintf(stderr, "%s: cannot open a window: %s\n", gProgramName, why.c_str());
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+
+bool isSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
 }  // namespace
+
+std::string Platform::displayProblem() {
+  if (isSet("QT_QPA_PLATFORM") || isSet("DISPLAY") || isSet("WAYLAND_DISPLAY")) return {};
+  return "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+}
 
 Platform::Platform(int& argc, char** argv, ResourceProvider& resources)
     : impl_(std::make_unique<Impl>()) {
   assert(gPlatform == nullptr && "one Platform at a time");
   impl_->resources = &resources;
+  if (argc > 0 && argv[0] != nullptr) {
+    const char* slash = std::strrchr(argv[0], '/');
+    gProgramName = slash != nullptr ? slash + 1 : argv[0];
+  }
+  std::vector<std::string> messages;
+  gStartupMessages = &messages;
+  QtMessageHandler previous = qInstallMessageHandler(startupMessage);
   impl_->app = std::make_unique<QApplication>(argc, argv);
+  qInstallMessageHandler(previous);
+  gStartupMessages = nullptr;
+  for (const std::string& m : messages) std::fprintf(stderr, "%s\n", m.c_str());
   impl_->offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");
   // One look on every desktop, and the same metrics in tests as on screen.
   if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
