@@ -83,6 +83,9 @@ bool MainWindow::onInitDialog() {
   platformChanged();
   SyncSelection();
 
+  addShortcut(kReportKey, [this] { reportKeyPressed(); });
+  for (const char* keys : kCloseKeys) addShortcut(keys, [this] { onClose(); });
+
   platform().setCursor(platform().arrowCursor());
   return true;
 }
@@ -109,6 +112,7 @@ void MainWindow::onClose() {
 }
 
 void MainWindow::onCommand(int id, Notify code) {
+  if (RouteCommandToLinks({&authorLink_, &authorPageLink_, &productLink_}, id, code)) return;
   switch (id) {
     case main_ids::prefixBox:
       if (code == Notify::change) prefixChanged();
@@ -144,6 +148,23 @@ void MainWindow::onCommand(int id, Notify code) {
       break;
     default:
       break;
+  }
+}
+
+void MainWindow::onContextMenu(int id, std::vector<MenuItem>& items) {
+  AddLinkMenuItems({&authorLink_, &authorPageLink_, &productLink_}, id, items);
+  if (id == main_ids::productListBox || id == main_ids::authorListBox) {
+    bool products = id == main_ids::productListBox;
+    ListBox& list = products ? productListBox_ : authorListBox_;
+    items.push_back(MenuItem{"&Details report",
+                             [this, products] {
+                               if (products) {
+                                 productDoubleClicked();
+                               } else {
+                                 authorDoubleClicked();
+                               }
+                             },
+                             kReportKey, list.selection() >= 0});
   }
 }
 
@@ -209,9 +230,16 @@ void MainWindow::onDrawItem(const DrawItem& item, DrawContext& dc) {
     dc.drawFocusRect(item.rect);
     return;
   }
+  // The list with the focus shows its selection in the strong highlight, the other in the pale one.
   Platform& p = platform();
-  dc.setBackgroundColor(p.sysColor(item.selected ? SysColor::highlight : SysColor::window));
-  dc.setTextColor(p.sysColor(item.selected ? SysColor::highlightText : SysColor::windowText));
+  SysColor background = !item.selected     ? SysColor::window
+                        : item.listFocused ? SysColor::highlight
+                                           : SysColor::inactiveHighlight;
+  SysColor text = !item.selected     ? SysColor::windowText
+                  : item.listFocused ? SysColor::highlightText
+                                     : SysColor::inactiveHighlightText;
+  dc.setBackgroundColor(p.sysColor(background));
+  dc.setTextColor(p.sysColor(text));
   dc.selectFont(normalFont_);
   dc.textOutOpaque(item.rect, item.rect.left + 2, item.rect.top,
                    itemText(item.controlId, item.itemData));

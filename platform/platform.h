@@ -59,8 +59,9 @@ class Platform {
   std::string clipboardText() const;
 
   // Opens an address with the desktop's default program. Only http, https, ftp and mailto
-  // addresses are handed on; anything else fails. Returns whether it was opened.
-  bool shellOpen(std::string_view address);
+  // addresses are handed on; anything else fails. Returns whether it was opened; when not, *why
+  // (if given) says why in a sentence.
+  bool shellOpen(std::string_view address, std::string* why = nullptr);
   // Replaces the desktop for shellOpen (tests observe the addresses handed on); an empty handler
   // restores the desktop. Under the toolkit's offscreen platform the default opens nothing.
   using ShellHandler = std::function<bool(const std::string& address)>;

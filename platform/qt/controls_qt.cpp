@@ -176,6 +176,13 @@ void Control::setAccessibleName(std::string_view name) {
 
 // Static.
 
+void Static::setFocusable(bool on) {
+  ControlEntry* e = entryOf(*dialog_, id_);
+  if (auto* text = e != nullptr ? dynamic_cast<qt::StaticText*>(e->widget) : nullptr) {
+    text->setFocusable(on);
+  }
+}
+
 void Static::setColors(Color text, Color background) {
   ControlEntry* e = entryOf(*dialog_, id_);
   if (e == nullptr) return;

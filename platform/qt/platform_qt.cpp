@@ -298,9 +298,37 @@ int Font::textWidth(std::string_view text) const {
 
 // Colours.
 
+namespace {
+
+// Where the desktop gives a selection outside the focus no colour of its own, a paler one:
+// mostly the background with some of the highlight, under the ordinary text colour.
+bool inactiveSelectionIsDerived(const QPalette& p) {
+  return p.color(QPalette::Inactive, QPalette::Highlight) ==
+         p.color(QPalette::Active, QPalette::Highlight);
+}
+
+QColor derivedInactiveHighlight(const QPalette& p) {
+  QColor h = p.color(QPalette::Active, QPalette::Highlight);
+  QColor b = p.color(QPalette::Active, QPalette::Base);
+  auto mix = [](int highlight, int base) { return (highlight * 2 + base * 3) / 5; };
+  return QColor(mix(h.red(), b.red()), mix(h.green(), b.green()), mix(h.blue(), b.blue()));
+}
+
+}  // namespace
+
 Color Platform::sysColor(SysColor which) const {
   QPalette p = QApplication::palette();
   switch (which) {
+    case SysColor::inactiveHighlight:
+      return qt::fromQColor(inactiveSelectionIsDerived(p)
+                                ? derivedInactiveHighlight(p)
+                                : p.color(QPalette::Inactive, QPalette::Highlight));
+    case SysColor::inactiveHighlightText:
+      return qt::fromQColor(inactiveSelectionIsDerived(p)
+                                ? p.color(QPalette::Active, QPalette::Text)
+                                : p.color(QPalette::Inactive, QPalette::HighlightedText));
+    case SysColor::link:
+      return qt::fromQColor(p.color(QPalette::Active, QPalette::Link));
     case SysColor::window:
       return qt::fromQColor(p.color(QPalette::Active, QPalette::Base));
     case SysColor::windowText:
@@ -366,13 +394,21 @@ bool isOpenableAddress(std::string_view address) {
 
 }  // namespace
 
-bool Platform::shellOpen(std::string_view address) {
-  if (!isOpenableAddress(address)) return false;
+bool Platform::shellOpen(std::string_view address, std::string* why) {
+  auto fail = [why](const char* reason) {
+    if (why != nullptr) *why = reason;
+    return false;
+  };
+  if (!isOpenableAddress(address)) {
+    return fail("Only web addresses (http, https, ftp) and mail addresses (mailto) are opened.");
+  }
   std::string text(address);
-  if (impl_->shell) return impl_->shell(text);
-  if (impl_->offscreen) return false;  // no desktop to open it on
+  if (impl_->shell) return impl_->shell(text) || fail("The desktop could not open it.");
+  if (impl_->offscreen) return fail("There is no desktop to open it on.");
   QUrl url(qt::toUnicode(text), QUrl::TolerantMode);
-  return url.isValid() && QDesktopServices::openUrl(url);
+  if (!url.isValid()) return fail("It is not a valid address.");
+  return QDesktopServices::openUrl(url) ||
+         fail("The desktop has no program to open it (is xdg-open installed?).");
 }
 
 void Platform::setShellHandler(ShellHandler handler) {
