@@ -13,6 +13,9 @@ namespace {
 // The platform combo's items after "Any" stand for these bits of a product's machines.
 constexpr int kPlatformBits = 16;
 constexpr uint16_t kAnyPlatform = 255;
+// Where the frame round the author area starts in template 100 (dialog units): the logo above it
+// lines up with it.
+constexpr int kAuthorFrameLeft = 175;
 
 }  // namespace
 
@@ -31,7 +34,7 @@ MainWindow::~MainWindow() {
 bool MainWindow::onInitDialog() {
   byCompany_ = false;
   currentProduct_ = -1;
-  logoButton_.Attach();
+  logoButton_.Attach(kAuthorFrameLeft);
 
   FontDesc desc;
   desc.height = -8;

@@ -77,12 +77,13 @@ class Button : public Control {
 
 using RadioButton = Button;
 
-// An owner-drawn button that shows one picture in every state, centred (scaled down to fit when
-// the button is smaller). Its text is what assistive technology reads.
+// An owner-drawn button that shows one picture in every state, centred or with its left edge
+// left pixels into the button (scaled down to fit when the button is smaller), drawn from the
+// picture's sharpest version the screen needs. Its text is what assistive technology reads.
 class BitmapButton : public Control {
  public:
   using Control::Control;
-  void setBitmap(const Bitmap& bitmap);
+  void setBitmap(const Bitmap& bitmap, int left = -1);
 };
 
 class Edit : public Control {

@@ -40,7 +40,10 @@ class Platform {
 
   // String resource id; empty when missing.
   std::string loadString(uint16_t id) const;
-  // Bitmap resources by name (any case) or id; null when missing or unreadable.
+  // Bitmap resources by name (any case) or id; null when missing or unreadable. A picture (a
+  // bitmap or an icon group) may have sharper versions for screens that scale: resources of its
+  // type named after it with "_2X" or "_3X" appended ("LOGO_2X"; "N2_2X" for resource 2), at
+  // twice or three times its size. Each is drawn where the screen needs it.
   Bitmap loadBitmap(std::string_view name) const;
   Bitmap loadBitmap(uint16_t id) const;
   // Cursor group resource id; null when missing or unreadable.

@@ -238,10 +238,10 @@ bool Button::isChecked() const {
   return b != nullptr && b->isChecked();
 }
 
-void BitmapButton::setBitmap(const Bitmap& bitmap) {
+void BitmapButton::setBitmap(const Bitmap& bitmap, int left) {
   ControlEntry* e = entryOf(*dialog_, id_);
   auto* b = e != nullptr ? dynamic_cast<qt::BitmapButtonWidget*>(e->widget) : nullptr;
-  if (b != nullptr) b->setPicture(bitmap.isNull() ? QPixmap() : bitmap.impl()->pixmap);
+  if (b != nullptr) b->setPicture(bitmap.shared(), left);
 }
 
 // Edit boxes.

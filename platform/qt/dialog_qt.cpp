@@ -22,6 +22,7 @@
 #include <QStyleOptionFocusRect>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 
 #include "platform/qt/internal.h"
 #include "platform/qt/text_codec.h"
@@ -433,25 +434,29 @@ void MessageBar::clickButton() {
 
 // The bitmap button.
 
-void BitmapButtonWidget::setPicture(const QPixmap& pixmap) {
-  pixmap_ = pixmap;
+void BitmapButtonWidget::setPicture(std::shared_ptr<const Bitmap::Impl> picture, int left) {
+  picture_ = std::move(picture);
+  left_ = left;
   update();
 }
 
 QSize BitmapButtonWidget::sizeHint() const {
-  return pixmap_.isNull() ? QSize(16, 16) : pixmap_.deviceIndependentSize().toSize();
+  return picture_ == nullptr ? QSize(16, 16) : picture_->pixmap.size();
 }
 
+// The picture at its own size in logical pixels, from the version as sharp as the screen.
 void BitmapButtonWidget::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  if (!pixmap_.isNull()) {
-    QSize size = pixmap_.deviceIndependentSize().toSize();
-    if (size.width() > width() || size.height() > height()) {
-      size.scale(this->size(), Qt::KeepAspectRatio);
+  if (picture_ != nullptr) {
+    QSize size = picture_->pixmap.size();
+    QSize room(width() - std::max(left_, 0), height());
+    if (size.width() > room.width() || size.height() > room.height()) {
+      size.scale(room, Qt::KeepAspectRatio);
     }
-    QRect target(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+    int x = left_ >= 0 ? left_ : (width() - size.width()) / 2;
+    QRect target(QPoint(x, (height() - size.height()) / 2), size);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawPixmap(target, pixmap_);
+    p.drawPixmap(target, picture_->forRatio(devicePixelRatioF()));
   }
   if (hasFocus()) {
     QStyleOptionFocusRect opt;
@@ -819,19 +824,38 @@ void Dialog::Impl::focusFirstTabStop() {
   }
 }
 
+namespace {
+
+// The step in logical pixels at which edges fall on whole device pixels: 1 on screens scaled by
+// a whole number, 2 at 1.5, 4 at 1.25. Borders drawn between device pixels go blurred or missing.
+int pixelGrid(qreal ratio) {
+  for (int n = 1; n <= 8; ++n) {
+    qreal device = ratio * n;
+    if (std::abs(device - std::round(device)) < 1e-6) return n;
+  }
+  return 1;
+}
+
+int snap(int v, int grid) {
+  return grid == 1 ? v : (v + grid / 2) / grid * grid;
+}
+
+}  // namespace
+
 // Each edge moves by its share of the extra size; shares are rounded down alike, so that two
 // edges with the same share keep their distance.
 void Dialog::Impl::layout() {
   if (window == nullptr) return;
   int dx = std::max(0, window->width() - minimum.width());
   int dy = std::max(0, window->height() - minimum.height());
+  int grid = pixelGrid(window->devicePixelRatioF());
   for (const auto& c : controls) {
     const EdgeShares& s = c->tpl.resize;
     const QRect& h = c->home;
-    int left = h.left() + dx * s.left / 100;
-    int right = h.left() + h.width() + dx * s.right / 100;
-    int top = h.top() + dy * s.top / 100;
-    int bottom = h.top() + h.height() + dy * s.bottom / 100;
+    int left = snap(h.left() + dx * s.left / 100, grid);
+    int right = snap(h.left() + h.width() + dx * s.right / 100, grid);
+    int top = snap(h.top() + dy * s.top / 100, grid);
+    int bottom = snap(h.top() + h.height() + dy * s.bottom / 100, grid);
     c->widget->setGeometry(left, top, right - left, bottom - top);
   }
   if (message != nullptr) message->place();

@@ -30,8 +30,15 @@ struct Font::Impl {
   QFont font;
 };
 
+// A picture at its own size and, where the resources have them, sharper versions for screens
+// that scale (each with its device pixel ratio set), sharpest last.
 struct Bitmap::Impl {
   QPixmap pixmap;
+  std::vector<QPixmap> sharper;
+
+  // The version to draw on a screen of that device pixel ratio: the least sharp that is sharp
+  // enough, else the sharpest.
+  const QPixmap& forRatio(qreal ratio) const;
 };
 
 struct Cursor::Impl {
@@ -67,6 +74,9 @@ struct Platform::Impl {
                 bool underline) const;
   const WindowClass* findClass(std::string_view name) const;
   QIcon loadIcon(uint16_t groupId) const;
+  // A picture resource, by id (name empty) or name, with its sharper versions; null when missing.
+  std::shared_ptr<Bitmap::Impl> loadPicture(uint16_t type, uint16_t id,
+                                            std::string_view name) const;
   std::vector<uint8_t> loadBytes(uint16_t type, uint16_t id) const;
   std::vector<uint8_t> loadBytes(uint16_t type, std::string_view name) const;
 };
@@ -243,14 +253,16 @@ class MessageBar : public QFrame {
 class BitmapButtonWidget : public QAbstractButton {
  public:
   explicit BitmapButtonWidget(QWidget* parent) : QAbstractButton(parent) {}
-  void setPicture(const QPixmap& pixmap);
+  // left: the picture's left edge within the button; -1 centres it.
+  void setPicture(std::shared_ptr<const Bitmap::Impl> picture, int left);
   QSize sizeHint() const override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  QPixmap pixmap_;
+  std::shared_ptr<const Bitmap::Impl> picture_;
+  int left_ = -1;
 };
 
 }  // namespace qt

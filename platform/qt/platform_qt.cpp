@@ -155,21 +155,58 @@ std::string Platform::loadString(uint16_t id) const {
 
 namespace {
 
-Bitmap makeBitmap(const std::vector<uint8_t>& bytes) {
-  if (bytes.empty()) return {};
+QPixmap readPixmap(const std::vector<uint8_t>& bytes) {
   QPixmap pixmap;
-  if (!pixmap.loadFromData(bytes.data(), static_cast<uint>(bytes.size()))) return {};
-  return Bitmap(std::make_shared<Bitmap::Impl>(Bitmap::Impl{pixmap}));
+  if (!bytes.empty()) pixmap.loadFromData(bytes.data(), static_cast<uint>(bytes.size()));
+  return pixmap;
+}
+
+// The resource name of a picture's version at scale n.
+std::string sharperName(std::string_view name, int n) {
+  return std::string(name) + "_" + std::to_string(n) + "X";
+}
+
+std::string numberedName(uint16_t id) {
+  return "N" + std::to_string(id);
 }
 
 }  // namespace
 
+std::shared_ptr<Bitmap::Impl> Platform::Impl::loadPicture(uint16_t type, uint16_t id,
+                                                          std::string_view name) const {
+  std::string own = name.empty() ? numberedName(id) : std::string(name);
+  QPixmap base = readPixmap(name.empty() ? loadBytes(type, id) : loadBytes(type, name));
+  if (base.isNull()) return nullptr;
+  auto picture = std::make_shared<Bitmap::Impl>();
+  picture->pixmap = base;
+  // A version whose size is not n times the picture's would be drawn distorted: it is left out.
+  for (int n : {2, 3}) {
+    QPixmap sharper = readPixmap(loadBytes(type, sharperName(own, n)));
+    if (sharper.isNull() || sharper.size() != base.size() * n) continue;
+    sharper.setDevicePixelRatio(n);
+    picture->sharper.push_back(sharper);
+  }
+  return picture;
+}
+
+const QPixmap& Bitmap::Impl::forRatio(qreal ratio) const {
+  if (ratio <= 1.0 || sharper.empty()) return pixmap;
+  for (const QPixmap& p : sharper) {
+    if (p.devicePixelRatio() >= ratio) return p;
+  }
+  return sharper.back();
+}
+
 Bitmap Platform::loadBitmap(std::string_view name) const {
-  return makeBitmap(impl_->loadBytes(resource_type::bitmap, name));
+  return Bitmap(impl_->loadPicture(resource_type::bitmap, 0, name));
 }
 
 Bitmap Platform::loadBitmap(uint16_t id) const {
-  return makeBitmap(impl_->loadBytes(resource_type::bitmap, id));
+  return Bitmap(impl_->loadPicture(resource_type::bitmap, id, {}));
+}
+
+int Bitmap::versions() const {
+  return impl_ ? 1 + static_cast<int>(impl_->sharper.size()) : 0;
 }
 
 int Bitmap::width() const {
@@ -192,12 +229,15 @@ Cursor Platform::loadCursor(uint16_t groupId) const {
 }
 
 QIcon Platform::Impl::loadIcon(uint16_t groupId) const {
-  std::vector<uint8_t> bytes = loadBytes(resource_type::groupIcon, groupId);
-  QPixmap pixmap;
-  if (bytes.empty() || !pixmap.loadFromData(bytes.data(), static_cast<uint>(bytes.size()))) {
-    return {};
+  std::shared_ptr<Bitmap::Impl> picture = loadPicture(resource_type::groupIcon, groupId, {});
+  if (picture == nullptr) return {};
+  QIcon icon(picture->pixmap);
+  // The desktop picks among them by size: each version at its own size in pixels.
+  for (QPixmap p : picture->sharper) {
+    p.setDevicePixelRatio(1.0);
+    icon.addPixmap(p);
   }
-  return QIcon(pixmap);
+  return icon;
 }
 
 Point Cursor::hotSpot() const {

@@ -351,3 +351,33 @@ TEST(CloseKeysTest, CtrlQAndCtrlWAreTheCloseRequest) {
 
 }  // namespace
 }  // namespace vek::test
+
+namespace vek::test {
+namespace {
+
+// The logo's picture starts where the frame round the author area starts, in any window size.
+TEST_F(DesktopTest, TheLogoLinesUpWithTheFrameBeneathIt) {
+  Rect frame = w().mapDialogRect(Rect{175, 31, 330, 191});
+  for (int extra : {0, 151}) {
+    SCOPED_TRACE(extra);
+    Rect client = w().clientRect();
+    t::resizeWindow(w(), w().mapDialogRect(Rect{0, 0, 339, 250}).right + extra, client.height());
+    Rect logo = t::controlRect(w(), ids::logo);
+    int middle = (logo.top + logo.bottom) / 2;
+    std::vector<Color> row = t::grabPixels(w(), Rect{logo.left, middle, logo.right, middle + 1});
+    Color face = platform().sysColor(SysColor::buttonFace);
+    int first = -1, last = -1;
+    for (int x = 0; x < static_cast<int>(row.size()); ++x) {
+      if (row[static_cast<size_t>(x)] == face) continue;
+      if (first < 0) first = x;
+      last = x;
+    }
+    int frameLeft = frame.left + extra / 2;
+    int frameRight = frame.right + extra;
+    EXPECT_EQ(logo.left + first, frameLeft);
+    EXPECT_LE(logo.left + last, frameRight);
+  }
+}
+
+}  // namespace
+}  // namespace vek::test
