@@ -87,6 +87,7 @@ void Control::setText(std::string_view text) {
       shown = plain;
     }
     label->setWordWrap(qt::staticWraps(e->tpl.style, shown));
+    if (auto* programText = dynamic_cast<qt::StaticText*>(label)) programText->clearSelection();
     label->setText(shown);
   } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
     button->setText(toUnicode(text));

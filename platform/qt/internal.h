@@ -192,9 +192,10 @@ class StaticText : public QLabel {
   QString toolTipAt(QPoint p) const;
   // The lines as drawn.
   QStringList shownLines() const;
-  // The selected part of the text; the whole text when nothing is selected.
-  QString copiedText() const;
+  // The selected part of the text, and what Copy takes: that, or the whole text when nothing is
+  // selected. A new text starts without a selection.
   QString selectedText() const;
+  QString copiedText() const;
   void clearSelection();
 
  protected:

@@ -116,6 +116,10 @@ TEST_F(DesktopTest, PaneTextsSelectWithTheMouseAndCopyFromTheirMenu) {
   EXPECT_EQ(t::selectedText(w(), ids::authorValues), "Smith Sof");
   EXPECT_EQ(t::contextMenu(w(), ids::authorValues, from, "Copy"), std::vector<std::string>{"Copy"});
   EXPECT_EQ(platform().clipboardText(), "Smith Sof");
+  // Another author's values come without the selection.
+  clickValue(ids::productListBox, 3);
+  EXPECT_EQ(t::selectedText(w(), ids::authorValues), "");
+  clickValue(ids::productListBox, 0);
 
   // Without a selection Copy takes the whole text; on a link the menu can also copy the address.
   struct Case {
