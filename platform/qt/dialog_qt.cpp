@@ -380,14 +380,20 @@ void ListView::contextMenuEvent(QContextMenuEvent* event) {
 
 // The message bar.
 
+// On the background of lists and edit boxes, framed in the highlight colour: it stands out from
+// the dialog in light and dark colours alike.
 MessageBar::MessageBar(QWidget* window) : QFrame(window) {
   setFrameStyle(QFrame::Box | QFrame::Plain);
+  setLineWidth(2);
   setAutoFillBackground(true);
   QPalette p = palette();
-  p.setColor(QPalette::Window, p.color(QPalette::ToolTipBase));
-  p.setColor(QPalette::WindowText, p.color(QPalette::ToolTipText));
+  p.setColor(QPalette::Window, p.color(QPalette::Base));
+  p.setColor(QPalette::WindowText, p.color(QPalette::Highlight));
   setPalette(p);
   label_ = new QLabel(this);
+  QPalette text = label_->palette();
+  text.setColor(QPalette::WindowText, text.color(QPalette::Text));
+  label_->setPalette(text);
   label_->setTextFormat(Qt::PlainText);
   label_->setWordWrap(true);
   label_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -418,9 +424,14 @@ void MessageBar::show(const QString& text, const QString& buttonText,
 
 void MessageBar::place() {
   QWidget* window = parentWidget();
-  int height = layout()->hasHeightForWidth() ? layout()->heightForWidth(window->width())
-                                             : sizeHint().height();
-  height = std::max(height, sizeHint().height());
+  // As tall as the message's lines at the width left beside the buttons.
+  QMargins m = layout()->contentsMargins();
+  int buttons = 0;
+  for (QWidget* b : findChildren<QPushButton*>())
+    buttons += b->sizeHint().width() + layout()->spacing();
+  int textWidth = std::max(1, window->width() - buttons - m.left() - m.right() - 2 * frameWidth());
+  int content = std::max(label_->heightForWidth(textWidth), button_->sizeHint().height());
+  int height = std::min(window->height(), content + m.top() + m.bottom() + 2 * frameWidth());
   setGeometry(0, window->height() - height, window->width(), height);
 }
 

@@ -1,6 +1,7 @@
 // Saves pictures of the browser's windows for people to look at: the main window at its minimum
-// size and enlarged, the details report and the About box, on the shipped sample directory with
-// a product shown. Run under a real display server at several scales (screenshots.sh).
+// size and enlarged (and with the message of a link that could not be opened), the details report
+// and the About box, on the shipped sample directory with a product shown. Run under a real display
+// server at several scales (screenshots.sh).
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -57,5 +58,11 @@ int main(int argc, char** argv) {
   vek::Rect client = window.clientRect();
   t::resizeWindow(window, client.width() * 3 / 2, client.height() * 4 / 3);
   save(window, "main-enlarged.png");
+
+  // A link that cannot be opened, with the message that says why.
+  platform.setShellHandler([](const std::string&) { return false; });
+  vek::Rect link = t::controlRect(window, vek::main_ids::productLink);
+  t::mouseClick(window, vek::Point{link.left + 2, (link.top + link.bottom) / 2});
+  save(window, "main-launch-failed.png");
   return saved ? 0 : 1;
 }
