@@ -14,12 +14,11 @@ build: deps
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS)
 
-run: build
-	@if [ -x build/bin/vek ]; then \
-	  build/bin/vek; \
-	else \
-	  echo "The browser is not part of the tree yet. Built:"; ls build/bin; \
-	fi
+# Only what the browser needs: its target and what it depends on, not the tests and benchmarks.
+run: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS) --target vek
+	@build/bin/vek
 
 test: build
 	@ctest --preset release -j $(JOBS)
@@ -38,7 +37,7 @@ fuzz: deps
 	else echo "No fuzz targets in the tree yet."; exit 1; fi
 
 install: build
-	@cmake --install build --prefix $(PREFIX)
+	@cmake --install build --prefix $(PREFIX) --strip
 
 clean:
 	rm -rf build

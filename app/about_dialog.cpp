@@ -32,6 +32,14 @@ bool AboutDialog::onInitDialog() {
   return true;
 }
 
+void AboutDialog::onCommand(int id, Notify code) {
+  RouteCommandToLinks({&homePageLink_, &contactLink_, &offlinePageLink_}, id, code);
+}
+
+void AboutDialog::onContextMenu(int id, std::vector<MenuItem>& items) {
+  AddLinkMenuItems({&homePageLink_, &contactLink_, &offlinePageLink_}, id, items);
+}
+
 void AboutDialog::onMouseMove(Point client) {
   routeMouse(MouseMessage::mouseMove, client);
 }

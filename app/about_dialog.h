@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "app/link_static.h"
 #include "platform/controls.h"
@@ -34,6 +35,8 @@ class AboutDialog : public Dialog {
 
  protected:
   bool onInitDialog() override;
+  void onCommand(int id, Notify code) override;
+  void onContextMenu(int id, std::vector<MenuItem>& items) override;
   void onMouseMove(Point client) override;
   void onLeftButtonDown(Point client) override;
 

@@ -1,5 +1,10 @@
 #include "app/browser_app.h"
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
 #include "app/main_window.h"
 #include "engine/io/chunk_codec.h"
 #include "engine/io/resource_stream.h"
@@ -9,9 +14,39 @@
 namespace vek {
 
 int BrowserApp::run(int& argc, char** argv) {
-  Platform platform(argc, argv, browserResources());
-  initInstance(platform);
-  return 0;
+  CommandLine line = ParseCommandLine(std::vector<std::string>(argv + (argc > 0), argv + argc));
+  switch (line.action) {
+    case CommandLine::Action::help:
+      std::fputs(HelpText().c_str(), stdout);
+      return kExitSuccess;
+    case CommandLine::Action::version:
+      std::fputs(VersionText().c_str(), stdout);
+      return kExitSuccess;
+    case CommandLine::Action::usageError:
+      std::fprintf(stderr, "vek: %s\nTry 'vek --help'.\n", line.error.c_str());
+      return kExitUsage;
+    case CommandLine::Action::browse:
+      break;
+  }
+  std::unique_ptr<Directory> directory;
+  if (!line.datafile.empty()) {
+    std::string error;
+    directory = OpenDatafile(line.datafile, &error);
+    if (directory == nullptr) {
+      std::fprintf(stderr, "vek: %s\n", error.c_str());
+      return kExitFailure;
+    }
+  }
+  std::string noDisplay = Platform::displayProblem();
+  if (!noDisplay.empty()) {
+    std::fprintf(stderr, "vek: cannot open a window: %s\n", noDisplay.c_str());
+    return kExitFailure;
+  }
+  // The toolkit takes only the program's name: every argument was answered above.
+  int toolkitArgc = 1;
+  Platform platform(toolkitArgc, argv, browserResources());
+  initInstance(platform, std::move(directory));
+  return kExitSuccess;
 }
 
 bool BrowserApp::initInstance(Platform& platform, std::unique_ptr<Directory> directory) {

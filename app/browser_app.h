@@ -1,6 +1,7 @@
-// BrowserApp: the program. Start-up installs the embedded datafile's unscrambling routine before
+// BrowserApp: the program. Start-up answers the command line (help, version, a datafile to open
+// instead of the embedded directory), installs the embedded datafile's unscrambling routine before
 // anything reads, registers the main window's class and runs the main window; the process ends
-// when that window closes. No file is read or written and no setting is kept.
+// when that window closes. No file is written and no setting is kept.
 #pragma once
 
 #include <memory>
@@ -17,7 +18,8 @@ class BrowserApp {
   static constexpr const char* kWindowClass = "RIZIVIVOD";
   static constexpr uint16_t kIconGroup = 2;
 
-  // The whole run on the program's embedded resources; the process's exit code.
+  // The whole run on the program's embedded resources; the process's exit status (see
+  // command_line.h).
   int run(int& argc, char** argv);
 
   // Registers the window class (once per platform) and runs the main window on directory (the

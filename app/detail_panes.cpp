@@ -15,11 +15,6 @@ constexpr const char* kAuthorLabels =
     "Company:\r\nWebsite:\r\nAddress:\r\n\r\n\r\n\r\nPhone:\r\nFax:";
 constexpr const char* kEmptyLine = "\r\n";
 
-// The last four characters of a text (all of it when shorter).
-std::string lastFour(const std::string& text) {
-  return text.size() > 4 ? text.substr(text.size() - 4) : text;
-}
-
 }  // namespace
 
 std::string MainWindow::Homepage(const std::string& url, const std::string& website) {
@@ -119,7 +114,9 @@ void MainWindow::ShowAuthor(int16_t a) {
   if (!AppendLine(values, "phone", r)) values += kEmptyLine;
   if (!AppendLine(values, "fax", r)) values += kEmptyLine;
 
-  authorPageLink_.SetLink(lastFour(page), page);
+  // The link shows the id itself: the page address's last four characters are the id only when
+  // it has four digits.
+  authorPageLink_.SetLink(std::to_string(r[id_].asInt()), page);
   authorLink_.SetLink(name, link);
   authorValues_.setText(values);
   authorLabels_.setText(kAuthorLabels);

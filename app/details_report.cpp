@@ -8,6 +8,7 @@
 #include "app/main_window.h"
 #include "app/settings.h"
 #include "engine/core/owned_row.h"
+#include "platform/platform.h"
 
 namespace vek {
 
@@ -84,6 +85,16 @@ void MainWindow::productDoubleClicked() {
   uint32_t p = productListBox_.itemData(selected);
   if (p >= static_cast<uint32_t>(products_.rowCount())) return;
   ShowReport(products_[static_cast<int16_t>(p)][id_].asInt());
+}
+
+void MainWindow::reportKeyPressed() {
+  if (currentProduct_ >= 0) {
+    ShowReport(products_[currentProduct_][id_].asInt());
+  } else if (authorListBox_.selection() >= 0) {
+    authorDoubleClicked();
+  } else {
+    platform().beep();
+  }
 }
 
 void MainWindow::authorDoubleClicked() {

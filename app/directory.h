@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "engine/core/owned_row.h"
@@ -18,6 +19,8 @@ class Directory {
   // The top-level view of that name (the root row's view-valued property); a new empty view when
   // the directory has none.
   virtual View topView(std::string_view name) = 0;
+  // What the title names the directory by; empty for the edition of the embedded one.
+  virtual std::string title() const { return {}; }
 };
 
 // A directory made of views held in memory, as a root row with one view-valued property each.
@@ -35,5 +38,11 @@ class MemoryDirectory : public Directory {
 // directory without views); nothing is reported.
 std::unique_ptr<Directory> LoadEmbeddedDatafile(ResourceProvider& resources,
                                                 uint16_t firstResourceId);
+
+// A datafile of the user's, in either layout, opened read-only and read whole into memory, so
+// that nothing the browser does later touches the file. Null, with *error saying why (naming the
+// file as given), when it cannot be read, is not a sound datafile, or lacks a view or property
+// the browser reads (with its type). Its title is the file's name.
+std::unique_ptr<Directory> OpenDatafile(const std::string& path, std::string* error);
 
 }  // namespace vek

@@ -1,15 +1,18 @@
-// A static text of a dialog that acts as a web link while it holds an address: drawn blue on the
-// dialog's own background in its address font, the hand cursor under the mouse, and a click hands
-// the address to the desktop. The dialog owns the control; the fonts belong to the caller, which
-// keeps them alive as long as the link.
+// A static text of a dialog that acts as a web link while it holds an address: drawn in the link
+// colour on the dialog's own background in its address font, the hand cursor under the mouse, a
+// click (or Enter or Space once Tab has reached it) hands the address to the desktop, and its
+// context menu can copy the address. The dialog owns the control; the fonts belong to the caller,
+// which keeps them alive as long as the link.
 #pragma once
 
 #include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/controls.h"
+#include "platform/dialog.h"
 #include "platform/geometry.h"
 #include "platform/graphics.h"
 
@@ -24,9 +27,12 @@ enum class MouseMessage { mouseMove, leftButtonDown };
 
 class LinkStatic : public Static {
  public:
-  // The colour of a link's text. The background stays the dialog's: the classic links sat on the
-  // window colour because classic dialogs were drawn in it, which today's are not.
+  // The colour of a link's text on a light background. The background stays the dialog's: the
+  // classic links sat on the window colour because classic dialogs were drawn in it, which
+  // today's are not.
   static constexpr Color kLinkColor{0, 0, 224};
+  // The least contrast between a link and its background.
+  static constexpr double kMinimumContrast = 4.5;
 
   // Loads the hand cursor (cursor group 110) of the program's resources.
   LinkStatic(Dialog& dialog, int id);
@@ -36,8 +42,17 @@ class LinkStatic : public Static {
   // Shows text and keeps address (empty: not a link); always enables the control.
   void SetLink(std::string_view text, std::string_view address);
   // A mouse message over the control, passed on by its dialog. Only a link handles it: a move
-  // shows the hand cursor, a press opens the address (a failure beeps). Returns whether handled.
+  // shows the hand cursor, a press opens the address. Returns whether handled.
   bool OnChildNotify(MouseMessage message);
+  // Hands the address to the desktop. A failure beeps and shows a message in the dialog naming
+  // the address and why, with a button that copies the address.
+  void Open();
+
+  // The colour of a link on a background: kLinkColor on a light one; on a dark one the desktop's
+  // link colour, lightened as far as it takes to reach kMinimumContrast.
+  static Color ColorOn(Color background, Color desktopLink);
+  // The contrast ratio of two colours, from 1 (the same) to 21 (black and white).
+  static double Contrast(Color a, Color b);
 
   const std::string& address() const { return address_; }
   bool isLink() const { return !address_.empty(); }
@@ -57,5 +72,11 @@ class LinkStatic : public Static {
 // link takes shows the arrow cursor. Returns whether a link took the message.
 bool RouteMouseToLinks(Dialog& dialog, std::initializer_list<LinkStatic*> links,
                        MouseMessage message, Point client);
+// A notification of control id: a link that holds an address opens it on Notify::clicked (Enter
+// or Space while it has the focus). Returns whether a link took it.
+bool RouteCommandToLinks(std::initializer_list<LinkStatic*> links, int id, Notify code);
+// The context menu of control id: a link that holds an address adds "Copy address".
+void AddLinkMenuItems(std::initializer_list<LinkStatic*> links, int id,
+                      std::vector<MenuItem>& items);
 
 }  // namespace vek

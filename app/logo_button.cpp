@@ -13,8 +13,11 @@ LogoButton::LogoButton(Dialog& dialog, int id)
 
 // A button takes the mouse itself, so the hand comes from the control's own cursor, which the
 // desktop shows on every move over it and takes away when the mouse leaves.
-void LogoButton::Attach() {
-  setBitmap(picture_);
+void LogoButton::Attach(int alignLeft) {
+  Dialog& d = dialog();
+  int buttonLeft = windowRect().left - d.clientToScreen(Point{0, 0}).x;
+  int left = d.mapDialogRect(Rect{alignLeft, 0, alignLeft, 0}).left - buttonLeft;
+  setBitmap(picture_, left >= 0 ? left : -1);
   setCursor(handCursor_);
 }
 

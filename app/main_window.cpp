@@ -13,6 +13,9 @@ namespace {
 // The platform combo's items after "Any" stand for these bits of a product's machines.
 constexpr int kPlatformBits = 16;
 constexpr uint16_t kAnyPlatform = 255;
+// Where the frame round the author area starts in template 100 (dialog units): the logo above it
+// lines up with it.
+constexpr int kAuthorFrameLeft = 175;
 
 }  // namespace
 
@@ -31,7 +34,7 @@ MainWindow::~MainWindow() {
 bool MainWindow::onInitDialog() {
   byCompany_ = false;
   currentProduct_ = -1;
-  logoButton_.Attach();
+  logoButton_.Attach(kAuthorFrameLeft);
 
   FontDesc desc;
   desc.height = -8;
@@ -62,9 +65,11 @@ bool MainWindow::onInitDialog() {
   products_ = directory_->topView("products");
   companies_ = View();
 
-  setText(text() + "  -  " + platform().loadString(kEditionString) + "  -  " +
-          std::to_string(products_.rowCount()) + " products, " +
-          std::to_string(authors_.rowCount()) + " authors");
+  // A datafile named on the command line has no edition string of its own: its name stands in.
+  std::string edition = directory_->title();
+  if (edition.empty()) edition = platform().loadString(kEditionString);
+  setText(text() + "  -  " + edition + "  -  " + std::to_string(products_.rowCount()) +
+          " products, " + std::to_string(authors_.rowCount()) + " authors");
 
   StringProperty cityZip("city_zip");
   StringProperty country("country");
@@ -80,6 +85,9 @@ bool MainWindow::onInitDialog() {
   showAuthorOrder();
   platformChanged();
   SyncSelection();
+
+  addShortcut(kReportKey, [this] { reportKeyPressed(); });
+  for (const char* keys : kCloseKeys) addShortcut(keys, [this] { onClose(); });
 
   platform().setCursor(platform().arrowCursor());
   return true;
@@ -107,6 +115,7 @@ void MainWindow::onClose() {
 }
 
 void MainWindow::onCommand(int id, Notify code) {
+  if (RouteCommandToLinks({&authorLink_, &authorPageLink_, &productLink_}, id, code)) return;
   switch (id) {
     case main_ids::prefixBox:
       if (code == Notify::change) prefixChanged();
@@ -142,6 +151,23 @@ void MainWindow::onCommand(int id, Notify code) {
       break;
     default:
       break;
+  }
+}
+
+void MainWindow::onContextMenu(int id, std::vector<MenuItem>& items) {
+  AddLinkMenuItems({&authorLink_, &authorPageLink_, &productLink_}, id, items);
+  if (id == main_ids::productListBox || id == main_ids::authorListBox) {
+    bool products = id == main_ids::productListBox;
+    ListBox& list = products ? productListBox_ : authorListBox_;
+    items.push_back(MenuItem{"&Details report",
+                             [this, products] {
+                               if (products) {
+                                 productDoubleClicked();
+                               } else {
+                                 authorDoubleClicked();
+                               }
+                             },
+                             kReportKey, list.selection() >= 0});
   }
 }
 
@@ -207,9 +233,16 @@ void MainWindow::onDrawItem(const DrawItem& item, DrawContext& dc) {
     dc.drawFocusRect(item.rect);
     return;
   }
+  // The list with the focus shows its selection in the strong highlight, the other in the pale one.
   Platform& p = platform();
-  dc.setBackgroundColor(p.sysColor(item.selected ? SysColor::highlight : SysColor::window));
-  dc.setTextColor(p.sysColor(item.selected ? SysColor::highlightText : SysColor::windowText));
+  SysColor background = !item.selected     ? SysColor::window
+                        : item.listFocused ? SysColor::highlight
+                                           : SysColor::inactiveHighlight;
+  SysColor text = !item.selected     ? SysColor::windowText
+                  : item.listFocused ? SysColor::highlightText
+                                     : SysColor::inactiveHighlightText;
+  dc.setBackgroundColor(p.sysColor(background));
+  dc.setTextColor(p.sysColor(text));
   dc.selectFont(normalFont_);
   dc.textOutOpaque(item.rect, item.rect.left + 2, item.rect.top,
                    itemText(item.controlId, item.itemData));

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/directory.h"
 #include "app/filtered_list.h"
@@ -76,6 +77,11 @@ class MainWindow : public Dialog {
   // Runs the About box modally, then gives the focus back to the prefix box.
   void ShowAbout();
 
+  // The key that opens the report (it clashes with none of the window's mnemonics), and the keys
+  // of the close request beside the title bar's.
+  static constexpr const char* kReportKey = "Ctrl+D";
+  static constexpr const char* kCloseKeys[] = {"Ctrl+Q", "Ctrl+W"};
+
   // A product's homepage: its url, with the author's website put in front of a url that holds no
   // colon (a relative one). Empty for an empty url.
   static std::string Homepage(const std::string& url, const std::string& website);
@@ -104,6 +110,7 @@ class MainWindow : public Dialog {
   void onCancel() override;
   void onClose() override;
   void onCommand(int id, Notify code) override;
+  void onContextMenu(int id, std::vector<MenuItem>& items) override;
   void onDrawItem(const DrawItem& item, DrawContext& dc) override;
   std::string onItemText(int id, int index, uint32_t value) override;
   void onMouseMove(Point client) override;
@@ -119,6 +126,9 @@ class MainWindow : public Dialog {
   // A double click in a list box: the report of the selected item's author.
   void productDoubleClicked();
   void authorDoubleClicked();
+  // The report key: the report of the current product's author, or else of the author selected
+  // in the author list.
+  void reportKeyPressed();
   void routeMouse(MouseMessage message, Point client);
   void showAuthorOrder();
   void showCompanyOrder();

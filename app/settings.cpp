@@ -10,6 +10,10 @@ std::string_view contactEmail() {
   return VEK_CONTACT_EMAIL;
 }
 
+std::string_view version() {
+  return VEK_VERSION;
+}
+
 std::string authorPageAddress(int32_t authorId) {
   return std::string(directorySite()) + "/cgi-bin/vek?" + std::to_string(authorId);
 }

@@ -13,6 +13,8 @@ namespace vek::settings {
 std::string_view directorySite();
 // The contact e-mail address, without "mailto:".
 std::string_view contactEmail();
+// The program's version ("0.1.0").
+std::string_view version();
 
 // The directory's page about one author: the site followed by "/cgi-bin/vek?" and the id.
 std::string authorPageAddress(int32_t authorId);

@@ -2,6 +2,7 @@
 #
 #   bin/vek, bin/vekdb                                  the browser and the datafile tool
 #   share/applications/vek.desktop                      the browser's menu entry
+#   share/metainfo/org.example.vek.metainfo.xml         its entry in software centres (AppStream)
 #   share/icons/hicolor/<n>x<n>/apps/vek.png            its icon, n = 16 32 48 64 128 256
 #   share/man/man1/vekdb.1                              vekdb's man page, made from its --help
 #   lib/libvekengine.a                                  the engine
@@ -19,6 +20,8 @@ if(TARGET vek)
   install(TARGETS vek RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
   install(FILES ${CMAKE_SOURCE_DIR}/resources/desktop/vek.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT Runtime)
+  install(FILES ${CMAKE_SOURCE_DIR}/resources/desktop/org.example.vek.metainfo.xml
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT Runtime)
   foreach(size 16 32 48 64 128 256)
     install(FILES ${CMAKE_SOURCE_DIR}/resources/desktop/icons/vek-${size}.png
       DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps

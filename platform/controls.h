@@ -49,10 +49,15 @@ class Control {
   int id_;
 };
 
-// A static text; also a frame or a rectangle.
+// A static text; also a frame or a rectangle. A text static without prefix processing
+// (SS_NOPREFIX) shows the program's data: a line too wide for it ends in "…" and shows whole in
+// its tooltip, and its text can be selected with the mouse and copied from its context menu.
 class Static : public Control {
  public:
   using Control::Control;
+  // Such a static can take the focus with Tab (in template order) while focusable: it shows a
+  // focus frame then and sends Notify::clicked for Enter and Space.
+  void setFocusable(bool on);
   // Draws the text in text on background until clearColors.
   void setColors(Color text, Color background);
   // Draws the text in text on whatever lies beneath the control, until clearColors.
@@ -72,12 +77,13 @@ class Button : public Control {
 
 using RadioButton = Button;
 
-// An owner-drawn button that shows one picture in every state, centred (scaled down to fit when
-// the button is smaller). Its text is what assistive technology reads.
+// An owner-drawn button that shows one picture in every state, centred or with its left edge
+// left pixels into the button (scaled down to fit when the button is smaller), drawn from the
+// picture's sharpest version the screen needs. Its text is what assistive technology reads.
 class BitmapButton : public Control {
  public:
   using Control::Control;
-  void setBitmap(const Bitmap& bitmap);
+  void setBitmap(const Bitmap& bitmap, int left = -1);
 };
 
 class Edit : public Control {

@@ -5,9 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/controls.h"
 #include "platform/dialog_template.h"
@@ -20,6 +22,15 @@ class Platform;
 
 constexpr int idOk = 1;
 constexpr int idCancel = 2;
+
+// One item of a context menu: its text (an "&" marks its mnemonic), the key that does the same,
+// shown beside it, and what choosing it does.
+struct MenuItem {
+  std::string text;
+  std::function<void()> action;
+  std::string shortcut;
+  bool enabled = true;
+};
 
 // Notifications of controls to their dialog.
 enum class Notify {
@@ -66,6 +77,17 @@ class Dialog {
   DialogBaseUnits baseUnits() const;
   // The dialog's font (its template's, mapped to the desktop).
   Font font() const;
+  // A resizable dialog (style WS_THICKFRAME) is never smaller than its template; controls follow
+  // its size by their template's RESIZE shares.
+  bool isResizable() const;
+
+  // While the window exists: keys ("Ctrl+D", as the desktop writes them) that run action.
+  void addShortcut(std::string_view keys, std::function<void()> action);
+  // A message across the bottom of the window, over the controls, until the user closes it, the
+  // next one replaces it or hideMessage: text ("\r\n" line ends) and one button that runs action.
+  void showMessage(std::string_view text, std::string_view buttonText,
+                   std::function<void()> action);
+  void hideMessage();
 
   Impl* impl() const { return impl_.get(); }
 
@@ -82,6 +104,9 @@ class Dialog {
   virtual void onDrawItem(const DrawItem& /*item*/, DrawContext& /*dc*/) {}
   // The text an owner-drawn list item shows, for assistive technology.
   virtual std::string onItemText(int /*id*/, int /*index*/, uint32_t /*value*/) { return {}; }
+  // A context menu is about to open over control id: items holds what the control offers by
+  // itself (Copy, for texts and list items); the dialog may add its own.
+  virtual void onContextMenu(int /*id*/, std::vector<MenuItem>& /*items*/) {}
   // Mouse over the dialog's own surface and over its statics, frames and group boxes (which let
   // the mouse through), in client coordinates. Other controls take their mouse themselves.
   virtual void onMouseMove(Point /*client*/) {}

@@ -35,6 +35,8 @@ constexpr StyleName kStyleNames[] = {
     {"WS_GROUP", style::group},
     {"WS_TABSTOP", style::tabStop},
     {"WS_MINIMIZEBOX", style::minimizeBox},
+    {"WS_MAXIMIZEBOX", style::maximizeBox},
+    {"WS_THICKFRAME", style::thickFrame},
     {"DS_MODALFRAME", style::modalFrame},
     {"BS_PUSHBUTTON", style::pushButton},
     {"BS_DEFPUSHBUTTON", style::defPushButton},
@@ -255,6 +257,15 @@ std::optional<DialogTemplate> parseDialogTemplate(std::string_view text, std::st
       }
       c.bounds = Rect{x, y, x + cx, y + cy};
       result.controls.push_back(std::move(c));
+    } else if (key == "RESIZE") {
+      int shares[4];
+      if (n != 5 || result.controls.empty()) return fail("bad RESIZE");
+      for (int k = 0; k < 4; ++k) {
+        if (!toInt(words[k + 1], &shares[k]) || shares[k] < 0 || shares[k] > 100) {
+          return fail("bad RESIZE");
+        }
+      }
+      result.controls.back().resize = EdgeShares{shares[0], shares[1], shares[2], shares[3]};
     } else if (key == "ITEMS") {
       int id = 0;
       if (n < 2 || !toInt(words[1], &id)) return fail("bad ITEMS");

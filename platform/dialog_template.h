@@ -15,6 +15,17 @@ namespace vek {
 
 enum class ControlClass { button, edit, staticText, listBox, comboBox };
 
+// How a control follows a resizable dialog that is larger than its template: each edge moves by
+// that percentage (0 to 100) of the extra width (left, right) or height (top, bottom). All 0:
+// the control keeps its place and size.
+struct EdgeShares {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+  friend bool operator==(const EdgeShares&, const EdgeShares&) = default;
+};
+
 struct ControlTemplate {
   int id = -1;  // -1 for controls the program never addresses (labels, frames)
   ControlClass controlClass = ControlClass::staticText;
@@ -22,6 +33,7 @@ struct ControlTemplate {
   Rect bounds;         // dialog units: left, top, right = left + cx, bottom = top + cy
   std::string text;
   std::vector<std::string> items;  // initial items of a combo box, in order
+  EdgeShares resize;
 };
 
 struct DialogTemplate {
@@ -45,6 +57,8 @@ struct DialogTemplate {
 //   FONT <points> "<face>"
 //   CONTROL <id> <BUTTON|EDIT|STATIC|LISTBOX|COMBOBOX> <style names...> <x> <y> <cx> <cy>
 //   ["<text>"] ITEMS <combo id> "<item>"...
+//   RESIZE <left> <top> <right> <bottom>   (for the control of the line before; see EdgeShares)
+// A dialog with the style WS_THICKFRAME can be resized by the user down to its template's size.
 // Style names are the classic ones (WS_TABSTOP, BS_AUTORADIOBUTTON, SS_NOPREFIX, ...). Returns
 // nothing and sets *error (when given) for text that does not follow the form.
 std::optional<DialogTemplate> parseDialogTemplate(std::string_view text,

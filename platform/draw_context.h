@@ -21,7 +21,8 @@ struct DrawItem {
   bool selected = false;
   bool focused = false;  // the item carries the keyboard focus
   bool disabled = false;
-  Rect rect;  // the item's rectangle in the list box
+  bool listFocused = false;  // the list box has the keyboard focus
+  Rect rect;                 // the item's rectangle in the list box
 };
 
 // A surface to draw on, valid during one drawing call. Texts are 8-bit characters.

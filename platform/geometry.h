@@ -35,13 +35,16 @@ struct Color {
 
 // The desktop's colours, by role.
 enum class SysColor {
-  window,         // background of lists and edit boxes
-  windowText,     // text on window
-  highlight,      // background of a selected item
-  highlightText,  // text of a selected item
-  buttonFace,     // dialog background
-  buttonText,     // text on buttonFace
-  grayText,       // disabled text
+  window,                 // background of lists and edit boxes
+  windowText,             // text on window
+  highlight,              // background of a selected item in the control with the focus
+  highlightText,          // text of a selected item in the control with the focus
+  inactiveHighlight,      // background of a selected item elsewhere
+  inactiveHighlightText,  // text of a selected item elsewhere
+  buttonFace,             // dialog background
+  buttonText,             // text on buttonFace
+  grayText,               // disabled text
+  link,                   // text of a link
 };
 
 }  // namespace vek

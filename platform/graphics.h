@@ -54,9 +54,13 @@ class Bitmap {
   explicit Bitmap(std::shared_ptr<const Impl> impl) : impl_(std::move(impl)) {}
 
   bool isNull() const { return impl_ == nullptr; }
+  // The picture's size in logical pixels, whatever sharper versions it has.
   int width() const;
   int height() const;
+  // The number of versions: 1, or more where sharper ones exist.
+  int versions() const;
   const Impl* impl() const { return impl_.get(); }
+  const std::shared_ptr<const Impl>& shared() const { return impl_; }
 
  private:
   std::shared_ptr<const Impl> impl_;

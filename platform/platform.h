@@ -21,8 +21,13 @@ class Platform {
  public:
   struct Impl;
 
-  // argc and argv must outlive the Platform (the toolkit keeps them). resources must too.
+  // argc and argv must outlive the Platform (the toolkit keeps them). resources must too. When
+  // the display cannot be reached after all, the process says so in one line on stderr and exits
+  // with status 1 (the toolkit offers no way back from there).
   Platform(int& argc, char** argv, ResourceProvider& resources);
+  // Why no Platform could show windows here (no display named in the environment, nor another
+  // platform for the toolkit); empty when one may be made.
+  static std::string displayProblem();
   ~Platform();
   Platform(const Platform&) = delete;
   Platform& operator=(const Platform&) = delete;
@@ -35,7 +40,10 @@ class Platform {
 
   // String resource id; empty when missing.
   std::string loadString(uint16_t id) const;
-  // Bitmap resources by name (any case) or id; null when missing or unreadable.
+  // Bitmap resources by name (any case) or id; null when missing or unreadable. A picture (a
+  // bitmap or an icon group) may have sharper versions for screens that scale: resources of its
+  // type named after it with "_2X" or "_3X" appended ("LOGO_2X"; "N2_2X" for resource 2), at
+  // twice or three times its size. Each is drawn where the screen needs it.
   Bitmap loadBitmap(std::string_view name) const;
   Bitmap loadBitmap(uint16_t id) const;
   // Cursor group resource id; null when missing or unreadable.
@@ -54,8 +62,9 @@ class Platform {
   std::string clipboardText() const;
 
   // Opens an address with the desktop's default program. Only http, https, ftp and mailto
-  // addresses are handed on; anything else fails. Returns whether it was opened.
-  bool shellOpen(std::string_view address);
+  // addresses are handed on; anything else fails. Returns whether it was opened; when not, *why
+  // (if given) says why in a sentence.
+  bool shellOpen(std::string_view address, std::string* why = nullptr);
   // Replaces the desktop for shellOpen (tests observe the addresses handed on); an empty handler
   // restores the desktop. Under the toolkit's offscreen platform the default opens nothing.
   using ShellHandler = std::function<bool(const std::string& address)>;

@@ -19,7 +19,9 @@ constexpr uint32_t hScroll = 0x00100000;
 constexpr uint32_t sysMenu = 0x00080000;
 constexpr uint32_t group = 0x00020000;
 constexpr uint32_t tabStop = 0x00010000;
+constexpr uint32_t thickFrame = 0x00040000;   // a window the user can resize
 constexpr uint32_t minimizeBox = 0x00020000;  // on a dialog; shares its bit with group
+constexpr uint32_t maximizeBox = 0x00010000;  // on a dialog; shares its bit with tabStop
 constexpr uint32_t modalFrame = 0x00000080;   // on a dialog
 
 // Buttons: the low four bits are the kind.

@@ -20,11 +20,15 @@ enum class Key { enter, escape, tab, backspace, del, up, down, home, end, space 
 void processEvents();
 
 // Keyboard: to the control id (focused first), or to the focused control of the dialog.
+// pressShortcut sends keys as the desktop writes them ("Ctrl+D") to the active window.
 void typeText(Dialog& dialog, int id, std::string_view text);
 void pressKey(Dialog& dialog, int id, Key key);
 void pressKey(Dialog& dialog, Key key);
 // Alt plus a letter, for mnemonics.
 void pressAlt(Dialog& dialog, char letter);
+void pressShortcut(Dialog& dialog, std::string_view keys);
+// The id of the control with the focus, or 0 for none (or one the program never addresses).
+int focusedControl(Dialog& dialog);
 
 // Mouse: a left click in the middle of control id; a click or double click on list box item
 // index; a move or click at a point of the dialog's client area (reaching whatever control is
@@ -37,6 +41,29 @@ void mouseMove(Dialog& dialog, Point client);
 void mouseClick(Dialog& dialog, Point client);
 // The window's close request, as from its title bar.
 void requestClose(Dialog& dialog);
+// Resizes the window as the user would by its border; it stays within its minimum size.
+void resizeWindow(Dialog& dialog, int width, int height);
+// Drags the mouse with the left button from one point of the dialog's client area to another.
+void drag(Dialog& dialog, Point from, Point to);
+
+// The context menu of control id opened by a right click at a point of the client area (a list
+// box selects the item there first): the texts of its items, without mnemonic marks. When choose
+// names one of them, it is chosen.
+std::vector<std::string> contextMenu(Dialog& dialog, int id, Point client,
+                                     std::string_view choose = {});
+// The tooltip the mouse at a point of the client area would show; empty for none.
+std::string toolTip(Dialog& dialog, Point client);
+// The lines of a static as it draws them ("\r\n" between them), and its selected text.
+std::string shownText(Dialog& dialog, int id);
+std::string selectedText(Dialog& dialog, int id);
+// The message across the bottom of the window (Dialog::showMessage), empty when none shows, and
+// a click on its button.
+std::string messageText(Dialog& dialog);
+void clickMessageButton(Dialog& dialog);
+
+// Gives the whole program the desktop's light colours, or a dark set (window, base, text,
+// highlight and link colours as dark desktop themes have them).
+void useDarkPalette(bool dark);
 
 // The control's rectangle in the dialog's client coordinates; an empty one when there is none.
 Rect controlRect(Dialog& dialog, int id);

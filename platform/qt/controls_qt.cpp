@@ -87,6 +87,7 @@ void Control::setText(std::string_view text) {
       shown = plain;
     }
     label->setWordWrap(qt::staticWraps(e->tpl.style, shown));
+    if (auto* programText = dynamic_cast<qt::StaticText*>(label)) programText->clearSelection();
     label->setText(shown);
   } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
     button->setText(toUnicode(text));
@@ -176,6 +177,13 @@ void Control::setAccessibleName(std::string_view name) {
 
 // Static.
 
+void Static::setFocusable(bool on) {
+  ControlEntry* e = entryOf(*dialog_, id_);
+  if (auto* text = e != nullptr ? dynamic_cast<qt::StaticText*>(e->widget) : nullptr) {
+    text->setFocusable(on);
+  }
+}
+
 void Static::setColors(Color text, Color background) {
   ControlEntry* e = entryOf(*dialog_, id_);
   if (e == nullptr) return;
@@ -231,10 +239,10 @@ bool Button::isChecked() const {
   return b != nullptr && b->isChecked();
 }
 
-void BitmapButton::setBitmap(const Bitmap& bitmap) {
+void BitmapButton::setBitmap(const Bitmap& bitmap, int left) {
   ControlEntry* e = entryOf(*dialog_, id_);
   auto* b = e != nullptr ? dynamic_cast<qt::BitmapButtonWidget*>(e->widget) : nullptr;
-  if (b != nullptr) b->setPicture(bitmap.isNull() ? QPixmap() : bitmap.impl()->pixmap);
+  if (b != nullptr) b->setPicture(bitmap.shared(), left);
 }
 
 // Edit boxes.

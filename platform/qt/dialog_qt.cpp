@@ -1,12 +1,16 @@
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -14,9 +18,11 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStyleOptionFocusRect>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 
 #include "platform/qt/internal.h"
 #include "platform/qt/text_codec.h"
@@ -326,6 +332,7 @@ void ItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
   item.selected = option.state & QStyle::State_Selected;
   item.focused = option.state & QStyle::State_HasFocus;
   item.disabled = !(option.state & QStyle::State_Enabled);
+  item.listFocused = option.widget != nullptr && option.widget->hasFocus();
   int right = option.rect.right() + 1;
   if (auto* view = qobject_cast<const QAbstractItemView*>(option.widget)) {
     right = std::max(right, view->viewport()->width());
@@ -341,27 +348,126 @@ QSize ItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelInd
   return QSize(option.rect.width(), height);
 }
 
+// The list view.
+
+ListView::ListView(Dialog::Impl* dialog, int id, QWidget* parent)
+    : QListView(parent), dialog_(dialog), id_(id) {}
+
+void ListView::focusInEvent(QFocusEvent* event) {
+  QListView::focusInEvent(event);
+  viewport()->update();
+}
+
+void ListView::focusOutEvent(QFocusEvent* event) {
+  QListView::focusOutEvent(event);
+  viewport()->update();
+}
+
+// Over the selected item (a right click selects the item under the mouse first).
+void ListView::contextMenuEvent(QContextMenuEvent* event) {
+  ControlEntry* e = dialog_->find(id_);
+  if (e == nullptr || e->model == nullptr) return;
+  int selected = e->model->selection();
+  QString text;
+  if (selected >= 0) {
+    text = toUnicode(dialog_->onItemText(id_, selected, e->model->value(selected)));
+  }
+  std::vector<MenuItem> items;
+  items.push_back(MenuItem{"&Copy", [text] { QGuiApplication::clipboard()->setText(text); }, "",
+                           !text.isEmpty()});
+  dialog_->runContextMenu(id_, std::move(items), event->globalPos());
+}
+
+// The message bar.
+
+// On the background of lists and edit boxes, framed in the highlight colour: it stands out from
+// the dialog in light and dark colours alike.
+MessageBar::MessageBar(QWidget* window) : QFrame(window) {
+  setFrameStyle(QFrame::Box | QFrame::Plain);
+  setLineWidth(2);
+  setAutoFillBackground(true);
+  QPalette p = palette();
+  p.setColor(QPalette::Window, p.color(QPalette::Base));
+  p.setColor(QPalette::WindowText, p.color(QPalette::Highlight));
+  setPalette(p);
+  label_ = new QLabel(this);
+  QPalette text = label_->palette();
+  text.setColor(QPalette::WindowText, text.color(QPalette::Text));
+  label_->setPalette(text);
+  label_->setTextFormat(Qt::PlainText);
+  label_->setWordWrap(true);
+  label_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  auto* button = new QPushButton(this);
+  button->setAutoDefault(false);
+  button_ = button;
+  auto* close = new QPushButton(QStringLiteral("Close"), this);
+  close->setAutoDefault(false);
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(6, 4, 6, 4);
+  row->addWidget(label_, 1);
+  row->addWidget(button_);
+  row->addWidget(close);
+  QObject::connect(button, &QPushButton::clicked, this, [this] { clickButton(); });
+  QObject::connect(close, &QPushButton::clicked, this, [this] { hide(); });
+  hide();
+}
+
+void MessageBar::show(const QString& text, const QString& buttonText,
+                      std::function<void()> action) {
+  label_->setText(text);
+  button_->setText(buttonText);
+  action_ = std::move(action);
+  place();
+  QFrame::show();
+  raise();
+}
+
+void MessageBar::place() {
+  QWidget* window = parentWidget();
+  // As tall as the message's lines at the width left beside the buttons.
+  QMargins m = layout()->contentsMargins();
+  int buttons = 0;
+  for (QWidget* b : findChildren<QPushButton*>())
+    buttons += b->sizeHint().width() + layout()->spacing();
+  int textWidth = std::max(1, window->width() - buttons - m.left() - m.right() - 2 * frameWidth());
+  int content = std::max(label_->heightForWidth(textWidth), button_->sizeHint().height());
+  int height = std::min(window->height(), content + m.top() + m.bottom() + 2 * frameWidth());
+  setGeometry(0, window->height() - height, window->width(), height);
+}
+
+QString MessageBar::text() const {
+  return isHidden() ? QString() : label_->text();
+}
+
+void MessageBar::clickButton() {
+  if (action_) action_();
+}
+
 // The bitmap button.
 
-void BitmapButtonWidget::setPicture(const QPixmap& pixmap) {
-  pixmap_ = pixmap;
+void BitmapButtonWidget::setPicture(std::shared_ptr<const Bitmap::Impl> picture, int left) {
+  picture_ = std::move(picture);
+  left_ = left;
   update();
 }
 
 QSize BitmapButtonWidget::sizeHint() const {
-  return pixmap_.isNull() ? QSize(16, 16) : pixmap_.deviceIndependentSize().toSize();
+  return picture_ == nullptr ? QSize(16, 16) : picture_->pixmap.size();
 }
 
+// The picture at its own size in logical pixels, from the version as sharp as the screen.
 void BitmapButtonWidget::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  if (!pixmap_.isNull()) {
-    QSize size = pixmap_.deviceIndependentSize().toSize();
-    if (size.width() > width() || size.height() > height()) {
-      size.scale(this->size(), Qt::KeepAspectRatio);
+  if (picture_ != nullptr) {
+    QSize size = picture_->pixmap.size();
+    QSize room(width() - std::max(left_, 0), height());
+    if (size.width() > room.width() || size.height() > room.height()) {
+      size.scale(room, Qt::KeepAspectRatio);
     }
-    QRect target(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+    int x = left_ >= 0 ? left_ : (width() - size.width()) / 2;
+    QRect target(QPoint(x, (height() - size.height()) / 2), size);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawPixmap(target, pixmap_);
+    p.drawPixmap(target, picture_->forRatio(devicePixelRatioF()));
   }
   if (hasFocus()) {
     QStyleOptionFocusRect opt;
@@ -403,6 +509,11 @@ void DialogWindow::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QWidget::keyPressEvent(event);  // not QDialog's: Enter and Escape are ours
+}
+
+void DialogWindow::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  dialog_->layout();
 }
 
 void DialogWindow::closeEvent(QCloseEvent* event) {
@@ -477,6 +588,7 @@ bool Dialog::Impl::build() {
   if ((tpl.style & style::caption) == style::caption) flags |= Qt::WindowTitleHint;
   if (tpl.style & style::sysMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
   if (tpl.style & style::minimizeBox) flags |= Qt::WindowMinimizeButtonHint;
+  if (tpl.style & style::maximizeBox) flags |= Qt::WindowMaximizeButtonHint;
 
   window = new qt::DialogWindow(this, parent, flags);
   font = platform->mapFont(tpl.fontFace, tpl.fontPointSize, 0, false, false);
@@ -486,7 +598,13 @@ bool Dialog::Impl::build() {
       QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
   base = DialogBaseUnits{(letters / 26 + 1) / 2, metrics.height()};
   Rect size = vek::mapDialogRect(Rect{0, 0, tpl.width, tpl.height}, base);
-  window->setFixedSize(size.width(), size.height());
+  minimum = QSize(size.width(), size.height());
+  if (tpl.style & style::thickFrame) {
+    window->setMinimumSize(minimum);
+    window->resize(minimum);
+  } else {
+    window->setFixedSize(minimum);
+  }
   window->setWindowTitle(toUnicode(tpl.caption));
   if (!icon.isNull()) window->setWindowIcon(icon);
 
@@ -584,7 +702,7 @@ void Dialog::Impl::buildControl(const ControlTemplate& c, QButtonGroup*& radioGr
         t->setLineWrapMode(sideways ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
         t->setVerticalScrollBarPolicy((c.style & style::vScroll) ? Qt::ScrollBarAlwaysOn
                                                                  : Qt::ScrollBarAlwaysOff);
-        t->setHorizontalScrollBarPolicy((c.style & style::hScroll) ? Qt::ScrollBarAlwaysOn
+        t->setHorizontalScrollBarPolicy((c.style & style::hScroll) ? Qt::ScrollBarAsNeeded
                                                                    : Qt::ScrollBarAlwaysOff);
         t->setTabChangesFocus(true);
         if (!(c.style & style::border)) t->setFrameShape(QFrame::NoFrame);
@@ -630,8 +748,12 @@ void Dialog::Impl::buildControl(const ControlTemplate& c, QButtonGroup*& radioGr
         f->setPalette(p);
         w = f;
       } else {
-        auto* l = new QLabel(toDisplay(c.text), window);
+        // The program's texts take the mouse to select, and pass it on to the dialog; the
+        // template's labels let it through.
+        QLabel* l = (c.style & style::noPrefix) ? new qt::StaticText(this, id, c.style, window)
+                                                : new QLabel(window);
         l->setTextFormat(Qt::PlainText);
+        l->setText(toDisplay(c.text));
         Qt::Alignment h = kind == style::centerText  ? Qt::AlignHCenter
                           : kind == style::rightText ? Qt::AlignRight
                                                      : Qt::AlignLeft;
@@ -640,11 +762,13 @@ void Dialog::Impl::buildControl(const ControlTemplate& c, QButtonGroup*& radioGr
         w = l;
       }
       // Statics let the mouse through to the dialog, which routes it itself.
-      w->setAttribute(Qt::WA_TransparentForMouseEvents);
+      if (dynamic_cast<qt::StaticText*>(w) == nullptr) {
+        w->setAttribute(Qt::WA_TransparentForMouseEvents);
+      }
       break;
     }
     case ControlClass::listBox: {
-      auto* v = new QListView(window);
+      auto* v = new qt::ListView(this, id, window);
       auto* model = new qt::ListModel(this, id, v);
       v->setModel(model);
       auto* delegate = new qt::ItemDelegate(this, id, model, v);
@@ -687,7 +811,8 @@ void Dialog::Impl::buildControl(const ControlTemplate& c, QButtonGroup*& radioGr
   int height = px.height();
   // A combo box's template height is that of its drop-down list; the box itself is one line.
   if (c.controlClass == ControlClass::comboBox) height = w->sizeHint().height();
-  w->setGeometry(px.left, px.top, px.width(), height);
+  e->home = QRect(px.left, px.top, px.width(), height);
+  w->setGeometry(e->home);
   if (!focusable) {
     w->setFocusPolicy(Qt::NoFocus);
   } else {
@@ -710,9 +835,74 @@ void Dialog::Impl::focusFirstTabStop() {
   }
 }
 
+namespace {
+
+// The step in logical pixels at which edges fall on whole device pixels: 1 on screens scaled by
+// a whole number, 2 at 1.5, 4 at 1.25. Borders drawn between device pixels go blurred or missing.
+int pixelGrid(qreal ratio) {
+  for (int n = 1; n <= 8; ++n) {
+    qreal device = ratio * n;
+    if (std::abs(device - std::round(device)) < 1e-6) return n;
+  }
+  return 1;
+}
+
+int snap(int v, int grid) {
+  return grid == 1 ? v : (v + grid / 2) / grid * grid;
+}
+
+}  // namespace
+
+// Each edge moves by its share of the extra size; shares are rounded down alike, so that two
+// edges with the same share keep their distance.
+void Dialog::Impl::layout() {
+  if (window == nullptr) return;
+  int dx = std::max(0, window->width() - minimum.width());
+  int dy = std::max(0, window->height() - minimum.height());
+  int grid = pixelGrid(window->devicePixelRatioF());
+  for (const auto& c : controls) {
+    const EdgeShares& s = c->tpl.resize;
+    const QRect& h = c->home;
+    int left = snap(h.left() + dx * s.left / 100, grid);
+    int right = snap(h.left() + h.width() + dx * s.right / 100, grid);
+    int top = snap(h.top() + dy * s.top / 100, grid);
+    int bottom = snap(h.top() + h.height() + dy * s.bottom / 100, grid);
+    c->widget->setGeometry(left, top, right - left, bottom - top);
+  }
+  if (message != nullptr) message->place();
+}
+
+void Dialog::Impl::runContextMenu(int id, std::vector<MenuItem> items, QPoint global) {
+  owner->onContextMenu(id, items);
+  if (items.empty() || window == nullptr) return;
+  int chosen = -1;
+  if (platform->menuHook) {
+    std::vector<std::string> texts;
+    for (const MenuItem& item : items) texts.push_back(item.text);
+    chosen = platform->menuHook(texts);
+  } else {
+    QMenu menu(window);
+    std::vector<QAction*> actions;
+    for (const MenuItem& item : items) {
+      QString text = toUnicode(item.text);
+      if (!item.shortcut.empty()) text += QLatin1Char('\t') + toUnicode(item.shortcut);
+      QAction* a = menu.addAction(text);
+      a->setEnabled(item.enabled);
+      actions.push_back(a);
+    }
+    QAction* picked = menu.exec(global);
+    auto at = std::find(actions.begin(), actions.end(), picked);
+    if (picked != nullptr && at != actions.end()) chosen = static_cast<int>(at - actions.begin());
+  }
+  if (chosen < 0 || chosen >= static_cast<int>(items.size())) return;
+  const MenuItem& item = items[static_cast<size_t>(chosen)];
+  if (item.enabled && item.action) item.action();
+}
+
 void Dialog::Impl::tearDown() {
   if (window == nullptr) return;
   if (platform->mouseWindow == window) platform->mouseWindow = nullptr;
+  message = nullptr;
   qt::DialogWindow* w = window;
   window = nullptr;
   controls.clear();
@@ -844,6 +1034,28 @@ DialogBaseUnits Dialog::baseUnits() const {
 Font Dialog::font() const {
   if (impl_->window == nullptr) return {};
   return Font(std::make_shared<Font::Impl>(Font::Impl{impl_->font}));
+}
+
+bool Dialog::isResizable() const {
+  return (impl_->tpl.style & style::thickFrame) != 0;
+}
+
+void Dialog::addShortcut(std::string_view keys, std::function<void()> action) {
+  if (impl_->window == nullptr) return;
+  auto* shortcut = new QShortcut(QKeySequence(toUnicode(keys)), impl_->window);
+  QObject::connect(shortcut, &QShortcut::activated, impl_->window,
+                   [action = std::move(action)] { action(); });
+}
+
+void Dialog::showMessage(std::string_view text, std::string_view buttonText,
+                         std::function<void()> action) {
+  if (impl_->window == nullptr) return;
+  if (impl_->message == nullptr) impl_->message = new qt::MessageBar(impl_->window);
+  impl_->message->show(toDisplay(text), toUnicode(buttonText), std::move(action));
+}
+
+void Dialog::hideMessage() {
+  if (impl_->message != nullptr) impl_->message->hide();
 }
 
 }  // namespace vek

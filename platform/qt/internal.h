@@ -8,7 +8,9 @@
 #include <QCursor>
 #include <QDialog>
 #include <QFont>
+#include <QFrame>
 #include <QImage>
+#include <QLabel>
 #include <QListView>
 #include <QPixmap>
 #include <QPointer>
@@ -28,8 +30,15 @@ struct Font::Impl {
   QFont font;
 };
 
+// A picture at its own size and, where the resources have them, sharper versions for screens
+// that scale (each with its device pixel ratio set), sharpest last.
 struct Bitmap::Impl {
   QPixmap pixmap;
+  std::vector<QPixmap> sharper;
+
+  // The version to draw on a screen of that device pixel ratio: the least sharp that is sharp
+  // enough, else the sharpest.
+  const QPixmap& forRatio(qreal ratio) const;
 };
 
 struct Cursor::Impl {
@@ -57,12 +66,17 @@ struct Platform::Impl {
   double fontScale = 1.0;
   std::vector<Dialog*> modalStack;  // dialogs in runModal, innermost last
   std::function<void(Dialog&)> modalHook;
+  // Stands in for the user at a context menu (tests): given the items' texts, the one chosen or -1.
+  std::function<int(const std::vector<std::string>&)> menuHook;
 
   // The desktop font for a classic face at a size in points.
   QFont mapFont(std::string_view face, double points, int weight, bool italic,
                 bool underline) const;
   const WindowClass* findClass(std::string_view name) const;
   QIcon loadIcon(uint16_t groupId) const;
+  // A picture resource, by id (name empty) or name, with its sharper versions; null when missing.
+  std::shared_ptr<Bitmap::Impl> loadPicture(uint16_t type, uint16_t id,
+                                            std::string_view name) const;
   std::vector<uint8_t> loadBytes(uint16_t type, uint16_t id) const;
   std::vector<uint8_t> loadBytes(uint16_t type, std::string_view name) const;
 };
@@ -149,17 +163,107 @@ class ItemDelegate : public QStyledItemDelegate {
   ListModel* model_;
 };
 
+// An owner-drawn list box's view: it repaints its items when it gains or loses the focus (their
+// selection colours follow it) and offers a context menu over them.
+class ListView : public QListView {
+ public:
+  ListView(Dialog::Impl* dialog, int id, QWidget* parent);
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  Dialog::Impl* dialog_;
+  int id_;
+};
+
+// A static showing the program's text: lines that do not fit end in an ellipsis (the whole line
+// in the tooltip), the mouse selects, the context menu copies, and the mouse still reaches the
+// dialog, which routes it to its links. Drawn by itself; QLabel keeps the text and reads it to
+// assistive technology.
+class StaticText : public QLabel {
+ public:
+  StaticText(Dialog::Impl* dialog, int id, uint32_t style, QWidget* parent);
+
+  void setFocusable(bool on);
+  // The whole line under a point when the line is shown cut; empty otherwise.
+  QString toolTipAt(QPoint p) const;
+  // The lines as drawn.
+  QStringList shownLines() const;
+  // The selected part of the text, and what Copy takes: that, or the whole text when nothing is
+  // selected. A new text starts without a selection.
+  QString selectedText() const;
+  QString copiedText() const;
+  void clearSelection();
+
+ protected:
+  bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  // One line as drawn: the characters start to start + length of the text, of which the first
+  // visible show (followed by an ellipsis when fewer than all), at x, y.
+  struct Line {
+    int start = 0;
+    int length = 0;
+    int visible = 0;
+    QString shown;
+    int x = 0;
+    int y = 0;
+  };
+  std::vector<Line> lines() const;
+  // The text position nearest to a point.
+  int positionAt(QPoint p) const;
+  // The x of a text position within its line.
+  int xOf(const Line& line, int position) const;
+  QPoint toClient(QPoint p) const;
+
+  Dialog::Impl* dialog_;
+  int id_;
+  uint32_t style_;
+  int anchor_ = 0;
+  int cursor_ = 0;
+  bool selecting_ = false;
+};
+
+// The message across the bottom of a dialog's window (Dialog::showMessage).
+class MessageBar : public QFrame {
+ public:
+  explicit MessageBar(QWidget* window);
+  void show(const QString& text, const QString& buttonText, std::function<void()> action);
+  // Lays the bar over the bottom of the window, as wide as it.
+  void place();
+  QString text() const;
+  void clickButton();
+
+ private:
+  QLabel* label_;
+  QAbstractButton* button_;
+  std::function<void()> action_;
+};
+
 class BitmapButtonWidget : public QAbstractButton {
  public:
   explicit BitmapButtonWidget(QWidget* parent) : QAbstractButton(parent) {}
-  void setPicture(const QPixmap& pixmap);
+  // left: the picture's left edge within the button; -1 centres it.
+  void setPicture(std::shared_ptr<const Bitmap::Impl> picture, int left);
   QSize sizeHint() const override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  QPixmap pixmap_;
+  std::shared_ptr<const Bitmap::Impl> picture_;
+  int left_ = -1;
 };
 
 }  // namespace qt
@@ -173,6 +277,7 @@ struct ControlEntry {
   qt::ItemDelegate* delegate = nullptr;
   QButtonGroup* radioGroup = nullptr;
   bool customColors = false;
+  QRect home;  // the geometry at the template's size
 };
 
 struct Dialog::Impl {
@@ -183,6 +288,8 @@ struct Dialog::Impl {
   std::vector<std::unique_ptr<ControlEntry>> controls;
   QFont font;
   DialogBaseUnits base;
+  QSize minimum;  // the template's size
+  qt::MessageBar* message = nullptr;
   bool ended = false;
   int result = 0;
 
@@ -192,6 +299,10 @@ struct Dialog::Impl {
   void buildControl(const ControlTemplate& c, QButtonGroup*& radioGroup);
   void tearDown();
   void focusFirstTabStop();
+  // Places every control for the window's present size.
+  void layout();
+  // Adds the dialog's items to a control's own and runs the menu at a screen position.
+  void runContextMenu(int id, std::vector<MenuItem> items, QPoint global);
 
   // Hooks of the Dialog, reached from the toolkit's events.
   void onOk() { owner->onOk(); }
@@ -214,6 +325,7 @@ class DialogWindow : public QDialog {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;

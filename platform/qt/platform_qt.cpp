@@ -8,6 +8,11 @@
 #include <algorithm>
 #include <cassert>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "engine/core/collation.h"
 #include "platform/qt/internal.h"
@@ -36,13 +41,52 @@ bool isFixedFace(std::string_view face) {
          equalNoCase(face, "Fixedsys");
 }
 
+// While the toolkit starts: its messages are kept back, and a fatal one (a display that cannot be
+// reached, after a warning saying which) becomes one line and exit status 1 instead of an abort.
+std::vector<std::string>* gStartupMessages = nullptr;
+const char* gProgramName = "vek";
+
+void startupMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type != QtFatalMsg) {
+    if (gStartupMessages != nullptr) gStartupMessages->push_back(message.toStdString());
+    return;
+  }
+  std::string why = "the display could not be reached";
+  if (const char* display = std::getenv("DISPLAY"); display != nullptr && *display != '\0') {
+    why += std::string(" (DISPLAY is ") + display + ")";
+  }
+  std::fprintf(stderr, "%s: cannot open a window: %s\n", gProgramName, why.c_str());
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+
+bool isSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
 }  // namespace
+
+std::string Platform::displayProblem() {
+  if (isSet("QT_QPA_PLATFORM") || isSet("DISPLAY") || isSet("WAYLAND_DISPLAY")) return {};
+  return "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+}
 
 Platform::Platform(int& argc, char** argv, ResourceProvider& resources)
     : impl_(std::make_unique<Impl>()) {
   assert(gPlatform == nullptr && "one Platform at a time");
   impl_->resources = &resources;
+  if (argc > 0 && argv[0] != nullptr) {
+    const char* slash = std::strrchr(argv[0], '/');
+    gProgramName = slash != nullptr ? slash + 1 : argv[0];
+  }
+  std::vector<std::string> messages;
+  gStartupMessages = &messages;
+  QtMessageHandler previous = qInstallMessageHandler(startupMessage);
   impl_->app = std::make_unique<QApplication>(argc, argv);
+  qInstallMessageHandler(previous);
+  gStartupMessages = nullptr;
+  for (const std::string& m : messages) std::fprintf(stderr, "%s\n", m.c_str());
   impl_->offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");
   // One look on every desktop, and the same metrics in tests as on screen.
   if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
@@ -111,21 +155,58 @@ std::string Platform::loadString(uint16_t id) const {
 
 namespace {
 
-Bitmap makeBitmap(const std::vector<uint8_t>& bytes) {
-  if (bytes.empty()) return {};
+QPixmap readPixmap(const std::vector<uint8_t>& bytes) {
   QPixmap pixmap;
-  if (!pixmap.loadFromData(bytes.data(), static_cast<uint>(bytes.size()))) return {};
-  return Bitmap(std::make_shared<Bitmap::Impl>(Bitmap::Impl{pixmap}));
+  if (!bytes.empty()) pixmap.loadFromData(bytes.data(), static_cast<uint>(bytes.size()));
+  return pixmap;
+}
+
+// The resource name of a picture's version at scale n.
+std::string sharperName(std::string_view name, int n) {
+  return std::string(name) + "_" + std::to_string(n) + "X";
+}
+
+std::string numberedName(uint16_t id) {
+  return "N" + std::to_string(id);
 }
 
 }  // namespace
 
+std::shared_ptr<Bitmap::Impl> Platform::Impl::loadPicture(uint16_t type, uint16_t id,
+                                                          std::string_view name) const {
+  std::string own = name.empty() ? numberedName(id) : std::string(name);
+  QPixmap base = readPixmap(name.empty() ? loadBytes(type, id) : loadBytes(type, name));
+  if (base.isNull()) return nullptr;
+  auto picture = std::make_shared<Bitmap::Impl>();
+  picture->pixmap = base;
+  // A version whose size is not n times the picture's would be drawn distorted: it is left out.
+  for (int n : {2, 3}) {
+    QPixmap sharper = readPixmap(loadBytes(type, sharperName(own, n)));
+    if (sharper.isNull() || sharper.size() != base.size() * n) continue;
+    sharper.setDevicePixelRatio(n);
+    picture->sharper.push_back(sharper);
+  }
+  return picture;
+}
+
+const QPixmap& Bitmap::Impl::forRatio(qreal ratio) const {
+  if (ratio <= 1.0 || sharper.empty()) return pixmap;
+  for (const QPixmap& p : sharper) {
+    if (p.devicePixelRatio() >= ratio) return p;
+  }
+  return sharper.back();
+}
+
 Bitmap Platform::loadBitmap(std::string_view name) const {
-  return makeBitmap(impl_->loadBytes(resource_type::bitmap, name));
+  return Bitmap(impl_->loadPicture(resource_type::bitmap, 0, name));
 }
 
 Bitmap Platform::loadBitmap(uint16_t id) const {
-  return makeBitmap(impl_->loadBytes(resource_type::bitmap, id));
+  return Bitmap(impl_->loadPicture(resource_type::bitmap, id, {}));
+}
+
+int Bitmap::versions() const {
+  return impl_ ? 1 + static_cast<int>(impl_->sharper.size()) : 0;
 }
 
 int Bitmap::width() const {
@@ -148,12 +229,15 @@ Cursor Platform::loadCursor(uint16_t groupId) const {
 }
 
 QIcon Platform::Impl::loadIcon(uint16_t groupId) const {
-  std::vector<uint8_t> bytes = loadBytes(resource_type::groupIcon, groupId);
-  QPixmap pixmap;
-  if (bytes.empty() || !pixmap.loadFromData(bytes.data(), static_cast<uint>(bytes.size()))) {
-    return {};
+  std::shared_ptr<Bitmap::Impl> picture = loadPicture(resource_type::groupIcon, groupId, {});
+  if (picture == nullptr) return {};
+  QIcon icon(picture->pixmap);
+  // The desktop picks among them by size: each version at its own size in pixels.
+  for (QPixmap p : picture->sharper) {
+    p.setDevicePixelRatio(1.0);
+    icon.addPixmap(p);
   }
-  return QIcon(pixmap);
+  return icon;
 }
 
 Point Cursor::hotSpot() const {
@@ -254,9 +338,37 @@ int Font::textWidth(std::string_view text) const {
 
 // Colours.
 
+namespace {
+
+// Where the desktop gives a selection outside the focus no colour of its own, a paler one:
+// mostly the background with some of the highlight, under the ordinary text colour.
+bool inactiveSelectionIsDerived(const QPalette& p) {
+  return p.color(QPalette::Inactive, QPalette::Highlight) ==
+         p.color(QPalette::Active, QPalette::Highlight);
+}
+
+QColor derivedInactiveHighlight(const QPalette& p) {
+  QColor h = p.color(QPalette::Active, QPalette::Highlight);
+  QColor b = p.color(QPalette::Active, QPalette::Base);
+  auto mix = [](int highlight, int base) { return (highlight * 2 + base * 3) / 5; };
+  return QColor(mix(h.red(), b.red()), mix(h.green(), b.green()), mix(h.blue(), b.blue()));
+}
+
+}  // namespace
+
 Color Platform::sysColor(SysColor which) const {
   QPalette p = QApplication::palette();
   switch (which) {
+    case SysColor::inactiveHighlight:
+      return qt::fromQColor(inactiveSelectionIsDerived(p)
+                                ? derivedInactiveHighlight(p)
+                                : p.color(QPalette::Inactive, QPalette::Highlight));
+    case SysColor::inactiveHighlightText:
+      return qt::fromQColor(inactiveSelectionIsDerived(p)
+                                ? p.color(QPalette::Active, QPalette::Text)
+                                : p.color(QPalette::Inactive, QPalette::HighlightedText));
+    case SysColor::link:
+      return qt::fromQColor(p.color(QPalette::Active, QPalette::Link));
     case SysColor::window:
       return qt::fromQColor(p.color(QPalette::Active, QPalette::Base));
     case SysColor::windowText:
@@ -322,13 +434,21 @@ bool isOpenableAddress(std::string_view address) {
 
 }  // namespace
 
-bool Platform::shellOpen(std::string_view address) {
-  if (!isOpenableAddress(address)) return false;
+bool Platform::shellOpen(std::string_view address, std::string* why) {
+  auto fail = [why](const char* reason) {
+    if (why != nullptr) *why = reason;
+    return false;
+  };
+  if (!isOpenableAddress(address)) {
+    return fail("Only web addresses (http, https, ftp) and mail addresses (mailto) are opened.");
+  }
   std::string text(address);
-  if (impl_->shell) return impl_->shell(text);
-  if (impl_->offscreen) return false;  // no desktop to open it on
+  if (impl_->shell) return impl_->shell(text) || fail("The desktop could not open it.");
+  if (impl_->offscreen) return fail("There is no desktop to open it on.");
   QUrl url(qt::toUnicode(text), QUrl::TolerantMode);
-  return url.isValid() && QDesktopServices::openUrl(url);
+  if (!url.isValid()) return fail("It is not a valid address.");
+  return QDesktopServices::openUrl(url) ||
+         fail("The desktop has no program to open it (is xdg-open installed?).");
 }
 
 void Platform::setShellHandler(ShellHandler handler) {

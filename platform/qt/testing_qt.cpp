@@ -3,7 +3,9 @@
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QListView>
+#include <QPalette>
 #include <QTest>
 
 #include "platform/qt/internal.h"
@@ -100,6 +102,28 @@ void pressAlt(Dialog& dialog, char letter) {
   QTest::qWait(150);  // a mnemonic presses its button visibly before it clicks
 }
 
+void pressShortcut(Dialog& dialog, std::string_view keys) {
+  QWidget* window = windowOf(dialog);
+  if (window == nullptr || window->windowHandle() == nullptr) return;
+  window->activateWindow();
+  QCoreApplication::processEvents();  // shortcuts belong to the active window
+  QKeySequence sequence(qt::toUnicode(keys));
+  if (sequence.isEmpty()) return;
+  QKeyCombination k = sequence[0];
+  QWidget* target = keyTarget(dialog);
+  QTest::keyClick(target, k.key(), k.keyboardModifiers());
+}
+
+int focusedControl(Dialog& dialog) {
+  QWidget* window = windowOf(dialog);
+  if (window == nullptr) return 0;
+  QWidget* focus = window->focusWidget();
+  for (const auto& c : dialog.impl()->controls) {
+    if (c->widget == focus) return c->tpl.id > 0 ? c->tpl.id : 0;
+  }
+  return 0;
+}
+
 void click(Dialog& dialog, int id) {
   if (QWidget* w = widgetOf(dialog, id))
     QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
@@ -159,6 +183,134 @@ void mouseClick(Dialog& dialog, Point client) {
 
 void requestClose(Dialog& dialog) {
   if (QWidget* window = windowOf(dialog)) window->close();
+}
+
+void resizeWindow(Dialog& dialog, int width, int height) {
+  if (QWidget* window = windowOf(dialog)) {
+    window->resize(std::max(width, window->minimumWidth()),
+                   std::max(height, window->minimumHeight()));
+    QCoreApplication::processEvents();
+  }
+}
+
+namespace {
+
+// The widget that takes the mouse at a point of the client area, and the point in it.
+QWidget* mouseTarget(Dialog& dialog, Point client, QPoint* local) {
+  QWidget* window = windowOf(dialog);
+  if (window == nullptr) return nullptr;
+  QWidget* target = window->childAt(client.x, client.y);
+  while (target != nullptr && target->testAttribute(Qt::WA_TransparentForMouseEvents)) {
+    target = target->parentWidget();
+  }
+  if (target == nullptr) target = window;
+  *local = target->mapFrom(window, QPoint(client.x, client.y));
+  return target;
+}
+
+}  // namespace
+
+void drag(Dialog& dialog, Point from, Point to) {
+  QPoint start, end;
+  QWidget* target = mouseTarget(dialog, from, &start);
+  if (target == nullptr) return;
+  end = start + QPoint(to.x - from.x, to.y - from.y);
+  QTest::mousePress(target, Qt::LeftButton, {}, start);
+  QMouseEvent move(QEvent::MouseMove, end, target->mapToGlobal(end), Qt::NoButton, Qt::LeftButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(target, &move);
+  QTest::mouseRelease(target, Qt::LeftButton, {}, end);
+}
+
+std::vector<std::string> contextMenu(Dialog& dialog, int id, Point client,
+                                     std::string_view choose) {
+  QWidget* w = widgetOf(dialog, id);
+  std::vector<std::string> shown;
+  if (w == nullptr) return shown;
+  QWidget* window = windowOf(dialog);
+  QWidget* target = w;
+  if (auto* view = qobject_cast<QListView*>(w)) target = view->viewport();
+  QPoint local = target->mapFrom(window, QPoint(client.x, client.y));
+  if (target != w) QTest::mouseClick(target, Qt::RightButton, {}, local);
+  std::string wanted(choose);
+  Platform::instance().impl()->menuHook = [&](const std::vector<std::string>& items) {
+    int chosen = -1;
+    for (size_t i = 0; i < items.size(); ++i) {
+      std::string plain;
+      for (size_t k = 0; k < items[i].size(); ++k) {
+        if (items[i][k] == '&' && k + 1 < items[i].size()) ++k;
+        plain.push_back(items[i][k]);
+      }
+      if (!wanted.empty() && plain == wanted) chosen = static_cast<int>(i);
+      shown.push_back(plain);
+    }
+    return chosen;
+  };
+  QContextMenuEvent event(QContextMenuEvent::Mouse, local, target->mapToGlobal(local));
+  QApplication::sendEvent(target, &event);
+  Platform::instance().impl()->menuHook = nullptr;
+  return shown;
+}
+
+std::string toolTip(Dialog& dialog, Point client) {
+  QPoint local;
+  QWidget* target = mouseTarget(dialog, client, &local);
+  auto* text = dynamic_cast<qt::StaticText*>(target);
+  return text != nullptr ? qt::fromDisplay(text->toolTipAt(local)) : std::string();
+}
+
+std::string shownText(Dialog& dialog, int id) {
+  auto* text = dynamic_cast<qt::StaticText*>(widgetOf(dialog, id));
+  return text != nullptr ? qt::fromDisplay(text->shownLines().join(QLatin1Char('\n')))
+                         : std::string();
+}
+
+std::string selectedText(Dialog& dialog, int id) {
+  auto* text = dynamic_cast<qt::StaticText*>(widgetOf(dialog, id));
+  return text != nullptr ? qt::fromDisplay(text->selectedText()) : std::string();
+}
+
+std::string messageText(Dialog& dialog) {
+  qt::MessageBar* bar = dialog.impl()->message;
+  return bar != nullptr ? qt::fromDisplay(bar->text()) : std::string();
+}
+
+void clickMessageButton(Dialog& dialog) {
+  if (qt::MessageBar* bar = dialog.impl()->message) bar->clickButton();
+}
+
+void useDarkPalette(bool dark) {
+  static const QPalette light = QApplication::palette();
+  if (!dark) {
+    QApplication::setPalette(light);
+    return;
+  }
+  QPalette p;
+  const QColor window(49, 54, 59), base(35, 38, 41), text(239, 240, 241);
+  p.setColor(QPalette::Window, window);
+  p.setColor(QPalette::WindowText, text);
+  p.setColor(QPalette::Base, base);
+  p.setColor(QPalette::AlternateBase, window);
+  p.setColor(QPalette::Text, text);
+  p.setColor(QPalette::Button, window);
+  p.setColor(QPalette::ButtonText, text);
+  p.setColor(QPalette::BrightText, Qt::white);
+  p.setColor(QPalette::Light, QColor(70, 77, 84));
+  p.setColor(QPalette::Midlight, QColor(60, 66, 72));
+  p.setColor(QPalette::Mid, QColor(40, 44, 48));
+  p.setColor(QPalette::Dark, QColor(25, 27, 29));
+  p.setColor(QPalette::Shadow, QColor(10, 10, 10));
+  p.setColor(QPalette::Highlight, QColor(61, 174, 233));
+  p.setColor(QPalette::HighlightedText, QColor(252, 252, 252));
+  // The link colour of a common dark theme: too dark on its own window colour to read well.
+  p.setColor(QPalette::Link, QColor(41, 128, 185));
+  p.setColor(QPalette::ToolTipBase, window);
+  p.setColor(QPalette::ToolTipText, text);
+  p.setColor(QPalette::PlaceholderText, QColor(140, 145, 150));
+  for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+    p.setColor(QPalette::Disabled, role, QColor(110, 115, 120));
+  }
+  QApplication::setPalette(p);
 }
 
 Rect controlRect(Dialog& dialog, int id) {

@@ -51,14 +51,14 @@ TEST_F(LinksTest, ALinkIsBlueShowsTheHandAndOpensItsAddressAnEmptyOneIsPlainAndI
   EXPECT_EQ(w().productLink().handCursor().hotSpot(), (Point{5, 1}));
 }
 
-TEST_F(LinksTest, TheAuthorPageLinkOpensThePageWhateverItShows) {
+TEST_F(LinksTest, TheAuthorPageLinkShowsTheIdAndOpensThePage) {
   ShellRecorder shell;
   struct Case {
     uint32_t product;
     const char* shown;
     int32_t id;
   };
-  for (const Case& c : {Case{0, "1234", 1234}, Case{3, "?987", 987}}) {
+  for (const Case& c : {Case{0, "1234", 1234}, Case{3, "987", 987}}) {
     SCOPED_TRACE(c.shown);
     clickValue(ids::productListBox, c.product);
     ASSERT_EQ(text(ids::authorPageLink), c.shown);

@@ -58,11 +58,11 @@ TEST_F(PanesTest, AuthorPaneKeepsFourAddressLinesAndLinksToTheAuthorPage) {
        "1234", 1234},
       // Only city and country: the first two address lines, then two empty ones.
       {4, "Jane Osmith", "", "\r\n\r\nOslo\r\nNorway\r\n\r\n\r\n\r\n\r\n", "1235", 1235},
-      // A three-digit id: the link shows the question mark and the three digits.
+      // A three-digit id: the link shows the id, not the page address's last four characters.
       {3, "Pierre Dupont", "http://dupont.example.fr/",
        "Z\xC9NITH Logiciels\r\nhttp://dupont.example.fr/\r\n3 rue Haute\r\nBP 12\r\n75001 Paris\r\n"
        "France\r\n\r\n+33 1 55 55 55 55\r\n",
-       "?987", 987},
+       "987", 987},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -137,7 +137,7 @@ TEST_F(SelectionTest, AuthorIdsAreThirtyTwoBitValues) {
                       productRow(4464, 1, "Low")}));
   clickValue(ids::productListBox, 0);
   EXPECT_EQ(text(ids::authorLink), "High Id");
-  EXPECT_EQ(text(ids::authorPageLink), "0000");
+  EXPECT_EQ(text(ids::authorPageLink), "70000");
   EXPECT_EQ(selectedValue(ids::authorListBox), 1);
   EXPECT_TRUE(enabled(ids::nextProduct));
   clickValue(ids::authorListBox, 0);

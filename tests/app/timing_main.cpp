@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "app/browser_app.h"
+#include "app/directory.h"
 #include "app/main_window.h"
+#include "engine/io/chunk_codec.h"
+#include "engine/io/resource_stream.h"
 #include "platform/platform.h"
 #include "platform/testing.h"
 #include "resources/browser_resources.h"
-#include "app/directory.h"
-#include "engine/io/chunk_codec.h"
-#include "engine/io/resource_stream.h"
 
 namespace {
 
@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
       "first keystroke on the full product list: median %.2f ms, max %.2f ms\n"
       "second keystroke: median %.2f ms\n",
       companyMs, median(choices), products, authors, platformMs, loadMs, windowMs,
-      platformMs + loadMs + windowMs, median(keystrokes), *std::max_element(keystrokes.begin(), keystrokes.end()),
-      median(seconds));
+      platformMs + loadMs + windowMs, median(keystrokes),
+      *std::max_element(keystrokes.begin(), keystrokes.end()), median(seconds));
   return 0;
 }

@@ -1,6 +1,9 @@
 # The test behind Install.BuildsTheExampleAgainstTheInstalledPackage (see CMakeLists.txt):
-#   1. cmake --install the built tree into WORK_DIR/prefix, a fresh one each run;
-#   2. every file of EXPECTED_FILES (separated by |) is there;
+#   1. cmake --install --strip (as make install does) the built tree into WORK_DIR/prefix, a fresh
+#      one each run;
+#   2. every file of EXPECTED_FILES (separated by |) is there, the PROGRAMS have no symbol table
+#      (when READELF is given), and DESKTOP_ENTRY and METAINFO pass desktop-file-validate and
+#      appstreamcli validate where those tools are installed;
 #   3. configure EXAMPLE_DIR with find_package(vek) finding that prefix and nothing else, build
 #      it with the compiler of the tree, run it in WORK_DIR/run and compare what it prints with
 #      EXPECTED_OUTPUT;
@@ -22,7 +25,7 @@ function(run step)
   set(output "${out}" PARENT_SCOPE)
 endfunction()
 
-run("Installing" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+run("Installing" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix} --strip)
 
 string(REPLACE "|" ";" expected "${EXPECTED_FILES}")
 set(missing "")
@@ -33,6 +36,28 @@ foreach(file IN LISTS expected)
 endforeach()
 if(NOT missing STREQUAL "")
   message(FATAL_ERROR "Not installed:\n${missing}")
+endif()
+
+if(READELF)
+  foreach(program IN LISTS PROGRAMS)
+    run("Reading the sections of ${program}" ${READELF} -S ${prefix}/${program})
+    if(output MATCHES "\\.symtab")
+      message(FATAL_ERROR "${program} was installed with its symbol table: not stripped")
+    endif()
+  endforeach()
+endif()
+
+find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
+if(DESKTOP_FILE_VALIDATE AND DESKTOP_ENTRY)
+  run("Validating the desktop entry" ${DESKTOP_FILE_VALIDATE} ${prefix}/${DESKTOP_ENTRY})
+  if(NOT output STREQUAL "")
+    message(FATAL_ERROR "desktop-file-validate has remarks:\n${output}")
+  endif()
+endif()
+find_program(APPSTREAMCLI appstreamcli)
+if(APPSTREAMCLI AND METAINFO)
+  run("Validating the AppStream metainfo" ${APPSTREAMCLI} validate --no-net --strict
+    ${prefix}/${METAINFO})
 endif()
 
 # Only the prefix: no package registries, and the tree's own build dir is not on any path.

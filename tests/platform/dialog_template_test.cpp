@@ -80,7 +80,7 @@ TEST(DialogTemplate, MainWindowHoldsItsControlsAsLaidOut) {
            s::leftNoWordWrap,
            s::noPrefix | s::disabled,
            0,
-           {185, 113, 300, 123},
+           {185, 113, 284, 123},
            "(click above for details)"},
           {1011, CC::staticText, s::leftNoWordWrap, s::noPrefix, 0, {185, 125, 221, 189}, ""},
           {1005, CC::staticText, s::leftNoWordWrap, s::noPrefix, 0, {226, 125, 321, 189}, ""},
@@ -89,7 +89,7 @@ TEST(DialogTemplate, MainWindowHoldsItsControlsAsLaidOut) {
            s::rightText,
            s::noPrefix | s::disabled,
            0,
-           {301, 113, 319, 121},
+           {285, 113, 319, 121},
            "(id)"},
           {1006,
            CC::staticText,
@@ -170,21 +170,24 @@ TEST(DialogTemplate, AboutBoxAndDetailsReport) {
 TEST(DialogTemplate, RefusesMalformedText) {
   const char* cases[] = {
       "",
-      "SIZE 10 10",                                      // no DIALOG first
-      "DIALOG 1\nDIALOG 2",                              // two dialogs
-      "DIALOG x",                                        // id not a number
-      "DIALOG 1\nSIZE 10",                               // missing height
-      "DIALOG 1\nSIZE -1 10",                            // negative size
-      "DIALOG 1\nSTYLE WS_NOSUCH",                       // unknown style
-      "DIALOG 1\nCAPTION \"open",                        // unterminated text
-      "DIALOG 1\nCAPTION \"bad \\q escape\"",            // unknown escape
-      "DIALOG 1\nCONTROL 5 SLIDER 0 0 1 1",              // unknown class
-      "DIALOG 1\nCONTROL 5 STATIC SS_LEFT 0 0 1",        // short position
-      "DIALOG 1\nCONTROL 5 STATIC 0 0 1 1 \"a\" \"b\"",  // two texts
-      "DIALOG 1\nCONTROL 5 STATIC 0 0 70000 1",          // beyond 16 bits
-      "DIALOG 1\nITEMS 7 \"a\"",                         // no such combo box
-      "DIALOG 1\nFONT 0 \"MS Sans Serif\"",              // no size
-      "DIALOG 1\nFROB",                                  // unknown statement
+      "SIZE 10 10",                                              // no DIALOG first
+      "DIALOG 1\nDIALOG 2",                                      // two dialogs
+      "DIALOG x",                                                // id not a number
+      "DIALOG 1\nSIZE 10",                                       // missing height
+      "DIALOG 1\nSIZE -1 10",                                    // negative size
+      "DIALOG 1\nSTYLE WS_NOSUCH",                               // unknown style
+      "DIALOG 1\nCAPTION \"open",                                // unterminated text
+      "DIALOG 1\nCAPTION \"bad \\q escape\"",                    // unknown escape
+      "DIALOG 1\nCONTROL 5 SLIDER 0 0 1 1",                      // unknown class
+      "DIALOG 1\nCONTROL 5 STATIC SS_LEFT 0 0 1",                // short position
+      "DIALOG 1\nCONTROL 5 STATIC 0 0 1 1 \"a\" \"b\"",          // two texts
+      "DIALOG 1\nCONTROL 5 STATIC 0 0 70000 1",                  // beyond 16 bits
+      "DIALOG 1\nITEMS 7 \"a\"",                                 // no such combo box
+      "DIALOG 1\nFONT 0 \"MS Sans Serif\"",                      // no size
+      "DIALOG 1\nFROB",                                          // unknown statement
+      "DIALOG 1\nRESIZE 0 0 100 100",                            // no control to resize
+      "DIALOG 1\nCONTROL 5 STATIC 0 0 1 1\nRESIZE 0 0 100",      // three shares
+      "DIALOG 1\nCONTROL 5 STATIC 0 0 1 1\nRESIZE 0 0 101 100",  // past the whole
   };
   for (const char* text : cases) {
     std::string error;
@@ -206,6 +209,33 @@ TEST(DialogTemplate, ReadsEscapesCommentsAndDefaults) {
   EXPECT_EQ(t->controls[0].style, s::child | s::visible);
   EXPECT_EQ(t->controls[1].id, -1);
   EXPECT_EQ(t->fontFace, "MS Sans Serif");
+}
+
+TEST(DialogTemplate, TheMainWindowAndTheReportGrowTheirListsAndTheirReport) {
+  for (int id : {100, 108}) {
+    EXPECT_TRUE(shipped(id).style & s::thickFrame) << id;
+  }
+  EXPECT_FALSE(shipped(101).style & s::thickFrame);
+  struct Case {
+    int dialog, control;
+    EdgeShares shares;
+  };
+  const Case cases[] = {
+      {100, 1002, {0, 0, 50, 100}},     {100, 1001, {50, 0, 100, 100}},
+      {100, 1005, {50, 100, 100, 100}}, {100, 1007, {0, 100, 100, 100}},
+      {100, 1000, {0, 0, 0, 0}},        {108, 1023, {0, 0, 100, 100}},
+      {108, 1, {100, 100, 100, 100}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(shipped(c.dialog).control(c.control)->resize, c.shares) << c.control;
+  }
+  auto t = parseDialogTemplate(
+      "DIALOG 1\nSTYLE WS_THICKFRAME WS_MAXIMIZEBOX\nCONTROL 5 STATIC 0 0 1 1\nRESIZE 10 20 30 "
+      "40\nCONTROL 6 STATIC 0 0 1 1\n");
+  ASSERT_TRUE(t.has_value());
+  EXPECT_EQ(t->style, s::thickFrame | s::maximizeBox);
+  EXPECT_EQ(t->control(5)->resize, (EdgeShares{10, 20, 30, 40}));
+  EXPECT_EQ(t->control(6)->resize, EdgeShares{});
 }
 
 TEST(DialogTemplate, DialogUnitsRoundToTheNearestPixel) {

@@ -76,15 +76,17 @@ TEST(Platform, ResourcesByIdAndByNameInAnyCase) {
   Platform& p = test::platform();
   EXPECT_EQ(p.loadString(101), "January 2000");
   EXPECT_EQ(p.loadString(102), "");
+  // Each picture comes with a version at twice its size for screens that scale.
   struct Case {
     const char* name;
-    int width, height;
-  } bitmaps[] = {{"LOGO", 272, 16}, {"logo", 272, 16}, {"DuvOVO", 114, 46}};
+    int width, height, versions;
+  } bitmaps[] = {{"LOGO", 272, 16, 2}, {"logo", 272, 16, 2}, {"DuvOVO", 114, 46, 2}};
   for (const Case& c : bitmaps) {
     Bitmap b = p.loadBitmap(c.name);
     ASSERT_FALSE(b.isNull()) << c.name;
     EXPECT_EQ(b.width(), c.width);
     EXPECT_EQ(b.height(), c.height);
+    EXPECT_EQ(b.versions(), c.versions);
   }
   EXPECT_TRUE(p.loadBitmap("NOSUCH").isNull());
   EXPECT_TRUE(p.loadBitmap(uint16_t{272}).isNull());
@@ -96,6 +98,37 @@ TEST(Platform, ResourcesByIdAndByNameInAnyCase) {
   // A resource that is there but holds no picture gives a null handle, not a broken one.
   test::resources().add(resource_type::bitmap, "BROKEN", {1, 2, 3});
   EXPECT_TRUE(p.loadBitmap("broken").isNull());
+}
+
+TEST(Platform, ASharperVersionCountsOnlyAtTwiceOrThreeTimesThePicturesSize) {
+  Platform& p = test::platform();
+  auto png = [&](const char* logo) {
+    std::vector<uint8_t> bytes;
+    ResourceProvider& r = p.resources();
+    ResourceHandle h = r.find(resource_type::bitmap, logo);
+    r.load(h);
+    uint32_t size = 0;
+    const uint8_t* data = r.lock(h, &size);
+    bytes.assign(data, data + size);
+    r.unlock(h);
+    r.free(h);
+    return bytes;
+  };
+  // The logo (272 x 16) as a picture of its own, with versions of the right and the wrong size.
+  test::resources().add(resource_type::bitmap, "SHARP", png("LOGO"));
+  test::resources().add(resource_type::bitmap, "SHARP_2X", png("LOGO_2X"));
+  test::resources().add(resource_type::bitmap, "SHARP_3X", png("LOGO_2X"));  // only twice
+  test::resources().add(resource_type::bitmap, 77, png("LOGO"));
+  test::resources().add(resource_type::bitmap, "N77_2X", png("LOGO_2X"));
+  struct Case {
+    Bitmap bitmap;
+    int versions;
+  } cases[] = {{p.loadBitmap("sharp"), 2}, {p.loadBitmap(uint16_t{77}), 2}};
+  for (const Case& c : cases) {
+    ASSERT_FALSE(c.bitmap.isNull());
+    EXPECT_EQ(c.bitmap.width(), 272);
+    EXPECT_EQ(c.bitmap.versions(), c.versions);
+  }
 }
 
 TEST(Platform, CursorsFromResourcesAndTheSystem) {

@@ -1,0 +1,183 @@
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/directory.h"
+#include "engine/io/memory_file.h"
+#include "engine/store/store.h"
+#include "tests/app/window_test.h"
+
+namespace vek::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(CommandLineTest, OptionsAndTheDatafile) {
+  using A = CommandLine::Action;
+  struct Case {
+    std::vector<std::string> args;
+    A action;
+    const char* datafile;
+    const char* error;  // a part of it
+  };
+  const Case cases[] = {
+      {{}, A::browse, "", ""},
+      {{"mine.vek"}, A::browse, "mine.vek", ""},
+      {{"--", "-odd.vek"}, A::browse, "-odd.vek", ""},
+      {{"-"}, A::browse, "-", ""},
+      {{"--help"}, A::help, "", ""},
+      {{"-h", "--bogus"}, A::help, "", ""},
+      {{"mine.vek", "--version"}, A::version, "", ""},
+      {{"--bogus"}, A::usageError, "", "unknown option '--bogus'"},
+      {{"-platform", "offscreen"}, A::usageError, "", "unknown option '-platform'"},
+      {{"a.vek", "b.vek"}, A::usageError, "", "not also 'b.vek'"},
+      {{""}, A::usageError, "", "empty"},
+  };
+  for (const Case& c : cases) {
+    CommandLine line = ParseCommandLine(c.args);
+    SCOPED_TRACE(c.args.empty() ? "(none)" : c.args[0]);
+    EXPECT_EQ(line.action, c.action);
+    if (c.action == A::browse) {
+      EXPECT_EQ(line.datafile, c.datafile);
+    }
+    EXPECT_NE(line.error.find(c.error), std::string::npos) << line.error;
+  }
+  EXPECT_NE(HelpText().find("Usage: vek [FILE]"), std::string::npos);
+  EXPECT_EQ(VersionText().rfind("vek (The Off-line VEK) ", 0), 0u);
+}
+
+class DatafileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "vek-datafile-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // A datafile holding views, in the random-access layout or the sequential one.
+  std::string write(const std::string& name, const std::vector<std::pair<std::string, View>>& views,
+                    bool randomAccess) {
+    std::string path = (dir / name).string();
+    if (randomAccess) {
+      Storage storage(path, true);
+      for (const auto& [view, rows] : views) storage.storeView(view, rows);
+      storage.commit();
+    } else {
+      Storage storage;
+      for (const auto& [view, rows] : views) storage.storeView(view, rows);
+      MemoryFile bytes;
+      storage.commitToStream(bytes);
+      writeBytes(path, std::string(bytes.bytes().begin(), bytes.bytes().end()));
+    }
+    return path;
+  }
+  std::string writeBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+  std::string sample(const std::string& name, bool randomAccess) {
+    return write(
+        name,
+        {{"authors", makeAuthors(sampleAuthors())}, {"products", makeProducts(sampleProducts())}},
+        randomAccess);
+  }
+
+  fs::path dir;
+};
+
+TEST_F(DatafileTest, EitherLayoutOpensAndTheTitleNamesTheFile) {
+  for (bool randomAccess : {true, false}) {
+    SCOPED_TRACE(randomAccess);
+    std::string path = sample(randomAccess ? "random.vek" : "sequential.vek", randomAccess);
+    std::string error;
+    std::unique_ptr<Directory> directory = OpenDatafile(path, &error);
+    ASSERT_NE(directory, nullptr) << error;
+    // Everything is in memory now: the file may go.
+    fs::remove(path);
+    MainWindow window(platform(), std::move(directory));
+    ASSERT_TRUE(window.create());
+    std::string name = randomAccess ? "random.vek" : "sequential.vek";
+    EXPECT_EQ(window.text(), "The Off-line VEK  -  " + name + "  -  8 products, 7 authors");
+    window.ShowProduct(0);
+    EXPECT_EQ(Control(window, ids::productLink).text(), "Smith Editor");
+  }
+}
+
+TEST_F(DatafileTest, WhatIsNotADirectoryIsRefusedNamingTheFileAndWhatIsMissing) {
+  std::string good = sample("good.vek", true);
+  std::string bytes;
+  {
+    std::ifstream in(good, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  View authors = makeAuthors(sampleAuthors());
+  View products = makeProducts(sampleProducts());
+  Storage shapes;
+  View thinAuthors = shapes.getAs(
+      "authors[id:I,author:S,company:S,website:S,address_1:S,"
+      "address_2:S,city_zip:S,country:S,phone:S]");
+  View textIds = shapes.getAs(
+      "products[id:S,seq:I,product:S,url:S,one_liner:S,keywords:S,"
+      "graphic:S,machines:I]");
+  struct Case {
+    std::string path;
+    std::vector<std::string> says;
+  };
+  const Case cases[] = {
+      {(dir / "absent.vek").string(), {"absent.vek: cannot read", "not found"}},
+      {dir.string(), {"is a folder"}},
+      {writeBytes((dir / "text.vek").string(), "authors\tproducts\n"), {"not a VEK datafile"}},
+      {writeBytes((dir / "empty.vek").string(), ""), {"empty.vek: not a VEK datafile"}},
+      {writeBytes((dir / "cut.vek").string(), bytes.substr(0, bytes.size() / 2)),
+       {"cut.vek: not a VEK datafile"}},
+      {write("onlyauthors.vek", {{"authors", authors}}, false),
+       {"onlyauthors.vek: not a VEK directory", "the view products"}},
+      {write("thin.vek", {{"authors", thinAuthors}, {"products", products}}, true),
+       {"lacks authors.fax (text)"}},
+      {write("textids.vek", {{"authors", authors}, {"products", textIds}}, false),
+       {"lacks products.id (integer)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::string error;
+    EXPECT_EQ(OpenDatafile(c.path, &error), nullptr);
+    EXPECT_EQ(error.rfind(c.path + ": ", 0), 0u) << error;
+    for (const std::string& part : c.says) {
+      EXPECT_NE(error.find(part), std::string::npos) << error;
+    }
+  }
+}
+
+// Every byte of a good file damaged in turn: each is either refused or opens; none crashes.
+TEST_F(DatafileTest, ADamagedFileIsRefusedOrOpensButNeverCrashes) {
+  for (bool randomAccess : {true, false}) {
+    std::string good = sample("good.vek", randomAccess);
+    std::string bytes;
+    {
+      std::ifstream in(good, std::ios::binary);
+      bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::string path = (dir / "damaged.vek").string();
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      std::string damaged = bytes;
+      damaged[i] = static_cast<char>(damaged[i] ^ 0x5A);
+      writeBytes(path, damaged);
+      std::string error;
+      std::unique_ptr<Directory> directory = OpenDatafile(path, &error);
+      if (directory == nullptr) {
+        EXPECT_EQ(error.rfind(path, 0), 0u);
+        continue;
+      }
+      View p = directory->topView("products");
+      for (int16_t r = 0; r < p.rowCount(); ++r) p[r][StringProperty("product")].asString();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vek::test
