@@ -1,6 +1,8 @@
 // vekdb as a black box: the executable run with arguments, judged by its output, its messages
 // and its exit status.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -33,6 +35,18 @@ std::string sampleBytes(size_t size) {
   }
   bytes.resize(size);
   return bytes;
+}
+
+// A real datafile of one text column, about rows * 15 bytes long, built by the tool itself.
+std::string buildDatafile(const ScratchFolder& dir, const std::string& name, int rows) {
+  std::string tsv = "s\n";
+  for (int i = 0; i < rows; ++i) tsv += "row " + std::to_string(i * 7919 % 100003) + " of many\n";
+  writeFile(dir / (name + ".tsv"), tsv);
+  const ToolRun run =
+      runVekdb({"build", dir / name, "--structure", "t[s:S]", "t=" + (dir / (name + ".tsv"))});
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::filesystem::remove(dir / (name + ".tsv"));
+  return readFile(dir / name);
 }
 
 const char* const kCommands[] = {"describe", "dump",  "convert", "getas",
@@ -86,14 +100,16 @@ TEST(VekdbTool, BadUsageExitsWith2AndSaysWhy) {
 
 TEST(VekdbTool, PackAndUnpackGiveBackTheDatafile) {
   ScratchFolder dir;
-  const std::string datafile = sampleBytes(25000);
-  writeFile(dir / "data.vek", datafile);
+  const std::string datafile = buildDatafile(dir, "data.vek", 1400);
+  ASSERT_GT(datafile.size(), 20000u);
+  ASSERT_LT(datafile.size(), 30000u);
 
   ToolRun run = runVekdb({"pack", dir / "data.vek", dir / "chunks", "--stats"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_TRUE(startsWith(run.out, "chunks: 3 (100.bin to 102.bin)\nstored: ")) << run.out;
-  EXPECT_TRUE(contains(run.out, " of 25000 datafile bytes (")) << run.out;
+  EXPECT_TRUE(contains(run.out, " of " + std::to_string(datafile.size()) + " datafile bytes ("))
+      << run.out;
 
   run = runVekdb({"unpack", dir / "chunks", dir / "back.vek"});
   ASSERT_EQ(run.status, 0) << run.err;
@@ -103,7 +119,9 @@ TEST(VekdbTool, PackAndUnpackGiveBackTheDatafile) {
   // A shorter datafile packed into the same folder leaves no stale chunk behind, and other
   // files there alone.
   writeFile(dir / "chunks/notes.txt", "mine");
-  writeFile(dir / "short.vek", datafile.substr(0, 12000));
+  const std::string shorter = buildDatafile(dir, "short.vek", 700);
+  ASSERT_GT(shorter.size(), 10000u);
+  ASSERT_LT(shorter.size(), 20000u);
   run = runVekdb({"pack", dir / "short.vek", dir / "chunks"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "");  // no --stats, no output
@@ -112,7 +130,7 @@ TEST(VekdbTool, PackAndUnpackGiveBackTheDatafile) {
   // unpack replaces the older output.
   run = runVekdb({"unpack", dir / "chunks", dir / "back.vek"});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(readFile(dir / "back.vek"), datafile.substr(0, 12000));
+  EXPECT_EQ(readFile(dir / "back.vek"), shorter);
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"back.vek", "chunks", "data.vek", "short.vek"}));
 }
 
@@ -123,9 +141,12 @@ TEST(VekdbTool, AnEmptyDatafileIsNoChunks) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "chunks: 0\nstored: 0\npayload: 0 of 0 datafile bytes\n");
   EXPECT_TRUE(std::filesystem::is_empty(dir / "chunks"));
+  // No chunks hold no datafile, not an empty one.
   run = runVekdb({"unpack", dir / "chunks", dir / "back.vek"});
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(readFile(dir / "back.vek"), "");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "vekdb: " + (dir / "chunks/100.bin") + ": missing: the folder holds no chunks\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "back.vek"));
 }
 
 TEST(VekdbTool, UnreadableFilesExitWith2NamingThem) {
@@ -181,6 +202,79 @@ TEST(VekdbTool, UnpackRefusesDamagedOrMissingChunks) {
   // Neither run touched the output.
   EXPECT_EQ(readFile(dir / "old.vek"), "old contents");
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"chunks", "data.vek", "old.vek"}));
+}
+
+TEST(VekdbTool, UnpackRefusesChunksThatEndBeforeTheDatafileDoes) {
+  ScratchFolder dir;
+  buildDatafile(dir, "data.vek", 2000);
+  ASSERT_EQ(runVekdb({"pack", dir / "data.vek", dir / "chunks"}).status, 0);
+  ASSERT_TRUE(std::filesystem::exists(dir / "chunks/103.bin"));
+  ASSERT_FALSE(std::filesystem::exists(dir / "chunks/104.bin"));
+  writeFile(dir / "old.vek", "old contents");
+  std::filesystem::remove(dir / "chunks/103.bin");
+  const ToolRun run = runVekdb({"unpack", dir / "chunks", dir / "old.vek"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(startsWith(
+      run.err, "vekdb: " + (dir / "chunks") + ": the chunks do not hold a whole datafile"))
+      << run.err;
+  EXPECT_EQ(readFile(dir / "old.vek"), "old contents");
+}
+
+// The file a command replaces keeps what the user set on it: its permissions, and a symbolic
+// link in its place.
+TEST(VekdbTool, ReplacedFilesKeepTheirModeAndLinks) {
+  ScratchFolder dir;
+  const std::string datafile = buildDatafile(dir, "data.vek", 10);
+  for (const std::filesystem::perms mode :
+       {std::filesystem::perms(0600), std::filesystem::perms(0444), std::filesystem::perms(0640)}) {
+    writeFile(dir / "out.vek", "old contents");
+    std::filesystem::permissions(dir / "out.vek", mode);
+    const ToolRun run =
+        runVekdb({"convert", dir / "data.vek", dir / "out.vek", "--layout", "sequential"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readFile(dir / "out.vek"), datafile);
+    EXPECT_EQ(std::filesystem::status(dir / "out.vek").permissions(), mode);
+    std::filesystem::remove(dir / "out.vek");
+  }
+
+  std::filesystem::create_directory(dir / "real");
+  std::filesystem::copy_file(dir / "data.vek", dir / "real/data.vek");
+  std::filesystem::create_symlink("real/data.vek", dir / "link.vek");
+  ToolRun run = runVekdb({"convert", dir / "link.vek", dir / "link.vek", "--layout", "random"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.vek"));
+  EXPECT_NE(readFile(dir / "real/data.vek").substr(4, 4), std::string(4, '\0'));
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"data.vek", "link.vek", "real"}));
+
+  // A dangling link names the file to create.
+  std::filesystem::create_symlink("real/new.vek", dir / "new.vek");
+  run = runVekdb({"convert", dir / "data.vek", dir / "new.vek", "--layout", "sequential"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "new.vek"));
+  EXPECT_EQ(readFile(dir / "real/new.vek"), datafile);
+}
+
+// A temporary file left by a killed command goes with the next write of the same output; one a
+// running command still holds stays.
+TEST(VekdbTool, StaleTemporaryFilesAreRemoved) {
+  ScratchFolder dir;
+  buildDatafile(dir, "data.vek", 10);
+  writeFile(dir / ".out.vek.vekdb-tmp-aB3xYz", "left by a killed run");
+  writeFile(dir / ".out.vek.vekdb-tmp-Held12", "still being written");
+  writeFile(dir / ".other.vek.vekdb-tmp-aB3xYz", "another output's");
+  const int held = ::open((dir / ".out.vek.vekdb-tmp-Held12").c_str(), O_RDWR);
+  ASSERT_GE(held, 0);
+  struct flock whole = {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  ASSERT_EQ(::fcntl(held, F_OFD_SETLK, &whole), 0);
+  const ToolRun run =
+      runVekdb({"convert", dir / "data.vek", dir / "out.vek", "--layout", "sequential"});
+  ::close(held);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(dir.names(),
+            (std::vector<std::string>{".other.vek.vekdb-tmp-aB3xYz", ".out.vek.vekdb-tmp-Held12",
+                                      "data.vek", "out.vek"}));
 }
 
 }  // namespace

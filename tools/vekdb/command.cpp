@@ -26,6 +26,12 @@ void printToolHelp(std::ostream& os) {
     os << "  " << c.name << std::string(width + 2 - c.name.size(), ' ') << c.summary << "\n";
   }
   os << "\n"
+        "A datafile a command writes is made beside it as .NAME.vekdb-tmp-XXXXXX and takes\n"
+        "its name only once complete, so a failed or killed command leaves the old file as it\n"
+        "was (the next write of the same file removes a temporary one a killed command left).\n"
+        "A file replaced keeps its permissions and, where allowed, its owner; a symbolic link\n"
+        "stays a link, and the file it points to is the one replaced.\n"
+        "\n"
         "'vekdb COMMAND --help' or 'vekdb help COMMAND' describes a command.\n"
         "\n"
      << kExitStatusHelp;

@@ -31,6 +31,8 @@ std::vector<NamedView> topLevelViews(const Storage& storage);
 // are read from the file on first use, so a damaged file fails there. File and engine failures
 // become ToolErrors naming path.
 void readValues(const std::string& path, const std::function<void()>& work);
+// Reads every cell of every table, nested tables included, without recursion.
+void readEveryValue(const Storage& storage);
 
 // Gives an empty storage the structure description and, for the first views.size() top-level
 // views, a copy of those views' rows (of the properties the description gives them).

@@ -30,7 +30,27 @@ int runDump(const Arguments& args, Console& console) {
   return exitSuccess;
 }
 
-// Reads every cell of every table, nested tables included, without recursion.
+int runVerify(const Arguments& args, Console& console) {
+  const std::string& path = args.positional[0];
+  const auto storage = openDatafile(path);
+  readValues(path, [&] { readEveryValue(*storage); });
+  console.out << "ok\n";
+  return exitSuccess;
+}
+
+int runConvert(const Arguments& args, Console&) {
+  if (!args.has("layout")) throw UsageError("convert: --layout is required");
+  const Layout layout = layoutOption(args, Layout::sequential);
+  const std::string& in = args.positional[0];
+  const auto storage = openDatafile(in);
+  readValues(in, [&] {
+    writeDatafile(args.positional[1], layout, [&](Storage& copy) { copyContents(copy, *storage); });
+  });
+  return exitSuccess;
+}
+
+}  // namespace
+
 void readEveryValue(const Storage& storage) {
   std::vector<View> pending;
   for (int16_t i = storage.viewCount(); i-- > 0;) pending.push_back(storage.viewAt(i));
@@ -52,27 +72,6 @@ void readEveryValue(const Storage& storage) {
     }
   }
 }
-
-int runVerify(const Arguments& args, Console& console) {
-  const std::string& path = args.positional[0];
-  const auto storage = openDatafile(path);
-  readValues(path, [&] { readEveryValue(*storage); });
-  console.out << "ok\n";
-  return exitSuccess;
-}
-
-int runConvert(const Arguments& args, Console&) {
-  if (!args.has("layout")) throw UsageError("convert: --layout is required");
-  const Layout layout = layoutOption(args, Layout::sequential);
-  const std::string& in = args.positional[0];
-  const auto storage = openDatafile(in);
-  readValues(in, [&] {
-    writeDatafile(args.positional[1], layout, [&](Storage& copy) { copyContents(copy, *storage); });
-  });
-  return exitSuccess;
-}
-
-}  // namespace
 
 Command describeCommand() {
   return Command{

@@ -1,7 +1,9 @@
 // A file the tool creates or replaces as a whole: the contents go to a temporary file beside the
-// target, which takes the target's name only when it is complete and on disk. A failure at any
-// point (or an exception leaving the scope) removes the temporary file, so a failed command
-// leaves no partial output behind and an older file of that name as it was.
+// target (".NAME.vekdb-tmp-XXXXXX"), which takes the target's name only when it is complete and
+// on disk. A failure at any point (or an exception leaving the scope) removes the temporary file,
+// so a failed command leaves no partial output behind and an older file of that name as it was;
+// one left by a killed process is removed by the next write of the same target. A target that is
+// a symbolic link is written through the link, and a replaced file keeps its mode and owner.
 #pragma once
 
 #include <cstdint>
@@ -36,15 +38,20 @@ class OutputFile {
 
  private:
   void discard();
+  void releaseLock();
 
   std::filesystem::path target_;
+  std::filesystem::path destination_;  // target_ with its symbolic links followed
   std::filesystem::path temporary_;
   std::unique_ptr<File> file_;
+  int lock_ = -1;  // the temporary file's first descriptor, holding its lock
   bool committed_ = false;
 };
 
 // Writes bytes as the whole new contents of target through an OutputFile.
 void writeWholeFile(const std::filesystem::path& target, std::span<const uint8_t> bytes);
+// The same through an OutputFile made earlier, which it commits.
+void writeWholeFile(OutputFile& output, std::span<const uint8_t> bytes);
 
 // Reads a whole file; a ToolError (bad usage) when it cannot be read.
 std::vector<uint8_t> readWholeFile(const std::filesystem::path& path);

@@ -10,8 +10,10 @@
 #include "engine/io/chunk_packer.h"
 #include "engine/io/file_error.h"
 #include "engine/io/folder_resources.h"
+#include "engine/io/memory_file.h"
 #include "engine/io/resource_stream.h"
 #include "tools/vekdb/command.h"
+#include "tools/vekdb/datafile_access.h"
 #include "tools/vekdb/output_file.h"
 #include "tools/vekdb/tool_error.h"
 
@@ -64,6 +66,8 @@ int runUnpack(const Arguments& args, Console&) {
     throw fileError(folder.string(),
                     std::filesystem::exists(folder, ec) ? "is not a folder" : "no such folder");
   }
+  // A bad output is found before the chunks are read.
+  OutputFile output(out);
   FolderResources chunks(folder);
   setUnscrambleRoutine(DescrambleSpan);
   ResourceStream stream(chunks, firstChunkId);
@@ -89,7 +93,23 @@ int runUnpack(const Arguments& args, Console&) {
     throw dataError((folder / FolderResources::fileName(uint16_t(end))).string(),
                     "missing, but " + FolderResources::fileName(uint16_t(end + 1)) + " follows it");
   }
-  writeWholeFile(out, datafile);
+  if (datafile.empty()) {
+    throw dataError((folder / FolderResources::fileName(firstChunkId)).string(),
+                    "missing: the folder holds no chunks");
+  }
+  // Every chunk there was read, yet the last may still be gone: only a load tells whether the
+  // bytes make a whole datafile.
+  const std::string name = folder.string();
+  readValues(name, [&] {
+    MemoryFile file(std::move(datafile));
+    Storage storage(&file);
+    if (!storage.loadError().empty()) {
+      throw dataError(name, "the chunks do not hold a whole datafile: " + storage.loadError());
+    }
+    readEveryValue(storage);
+    datafile = file.bytes();
+  });
+  writeWholeFile(output, datafile);
   return exitSuccess;
 }
 
@@ -123,7 +143,9 @@ Command unpackCommand() {
       .details =
           "Reads DIR/100.bin, DIR/101.bin, ... in order, as the browser does, up to the\n"
           "first missing number, and writes the datafile to OUT (created or replaced). A\n"
-          "damaged chunk, or a gap before further chunks, is an error and writes nothing.\n",
+          "damaged chunk, a gap before further chunks, a folder without chunks, or chunks\n"
+          "that do not make a whole datafile (the last ones missing) are errors and write\n"
+          "nothing.\n",
       .options = {},
       .minPositional = 2,
       .maxPositional = 2,
