@@ -13,15 +13,6 @@
 namespace vek {
 namespace {
 
-// Number of the character that starts at byte offset in a UTF-8 text, counting from 1.
-size_t characterNumber(std::string_view text, size_t offset) {
-  size_t n = 1;
-  for (size_t i = 0; i < offset && i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++n;
-  }
-  return n;
-}
-
 std::string_view trimmed(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))

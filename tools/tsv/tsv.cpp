@@ -11,15 +11,6 @@
 namespace vek {
 namespace {
 
-// Number of the character that starts at byte offset in a UTF-8 text, counting from 1.
-size_t characterNumber(std::string_view text, size_t offset) {
-  size_t n = 1;
-  for (size_t i = 0; i < offset && i < text.size(); ++i) {
-    if ((static_cast<uint8_t>(text[i]) & 0xC0) != 0x80) ++n;
-  }
-  return n;
-}
-
 std::string describeColumn(const std::vector<std::string>& header, size_t column) {
   if (column >= 1 && column <= header.size() && !header[column - 1].empty()) {
     return " (" + windows1252ToUtf8(header[column - 1]) + ")";

@@ -79,6 +79,14 @@ char32_t decodeUtf8(std::string_view text, size_t& pos) {
   return cp;
 }
 
+size_t characterNumber(std::string_view utf8, size_t offset) {
+  size_t n = 1;
+  for (size_t i = 0; i < offset && i < utf8.size(); ++i) {
+    if ((static_cast<uint8_t>(utf8[i]) & 0xC0) != 0x80) ++n;
+  }
+  return n;
+}
+
 void appendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);

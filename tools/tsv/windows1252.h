@@ -26,6 +26,10 @@ class EncodingError : public std::runtime_error {
 // truncated sequences, bytes that never occur in UTF-8).
 char32_t decodeUtf8(std::string_view text, size_t& pos);
 
+// The number of the character that starts at byte offset of a UTF-8 text, counting from 1, for
+// messages that point into the text.
+size_t characterNumber(std::string_view utf8, size_t offset);
+
 // Appends a code point as UTF-8.
 void appendUtf8(std::string& out, char32_t cp);
 
