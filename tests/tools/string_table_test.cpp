@@ -67,11 +67,15 @@ TEST(StringTable, ADirectorySetsOnlyItsOwnTexts) {
   EXPECT_EQ(base.texts.at(103), "Compiled by the editors of the VEK directory");
   EXPECT_EQ(base.texts.size(), 3u);
 
-  overrideStrings(base, parseStringTable("103 \"By us\"\n200 \"x\"\n", "mine.txt"), "mine.txt");
+  overrideStrings(base,
+                  parseStringTable("103 \"By us\"\n200 \"x\"\n102 \"\"\n", "mine.txt", &base));
   EXPECT_EQ(base.texts.at(101), "January 2000");
+  EXPECT_EQ(base.texts.at(102), "Quorvel details");
   EXPECT_EQ(base.texts.at(103), "By us");
-  EXPECT_EQ(base.faults, std::vector<std::string>{"mine.txt:2: string 200 is not one of the "
-                                                  "texts a directory sets (101, 102, 103)"});
+  EXPECT_EQ(base.faults,
+            (std::vector<std::string>{
+                "mine.txt:2: string 200 is not one of the texts a directory sets (101, 102, 103)",
+                "mine.txt:3: string 102 is empty; leave it out to keep the program's text"}));
   EXPECT_EQ(
       readStringTable("/no/such/strings.txt").faults,
       std::vector<std::string>{"/no/such/strings.txt: cannot open: No such file or directory"});

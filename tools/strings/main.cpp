@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
   }
   const fs::path out = argv[1];
   vek::StringTable table = vek::readStringTable(argv[2]);
-  if (argc == 4) vek::overrideStrings(table, vek::readStringTable(argv[3]), argv[3]);
+  if (argc == 4) vek::overrideStrings(table, vek::readStringTable(argv[3], &table));
   if (!table.faults.empty()) {
     for (const std::string& fault : table.faults) std::cerr << fault << "\n";
     std::cerr << "vekstrings: " << table.faults.size()

@@ -22,8 +22,14 @@ std::string_view trimmed(std::string_view s) {
 
 }  // namespace
 
-StringTable parseStringTable(std::string_view text, const std::string& fileName) {
+StringTable parseStringTable(std::string_view text, const std::string& fileName,
+                             const StringTable* base) {
   StringTable table;
+  std::string known;
+  if (base != nullptr) {
+    for (const auto& [id, text] : base->texts)
+      known += (known.empty() ? "" : ", ") + std::to_string(id);
+  }
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   long line = 0;
   for (size_t pos = 0; pos < text.size();) {
@@ -60,6 +66,16 @@ StringTable parseStringTable(std::string_view text, const std::string& fileName)
       continue;
     }
     const auto key = static_cast<uint16_t>(id);
+    if (base != nullptr && base->texts.count(key) == 0) {
+      table.faults.push_back(where + "string " + std::to_string(id) +
+                             " is not one of the texts a directory sets (" + known + ")");
+      continue;
+    }
+    if (base != nullptr && converted.empty()) {
+      table.faults.push_back(where + "string " + std::to_string(id) +
+                             " is empty; leave it out to keep the program's text");
+      continue;
+    }
     if (const auto earlier = table.lines.find(key); earlier != table.lines.end()) {
       table.faults.push_back(where + "string " + std::to_string(id) + " is set on line " +
                              std::to_string(earlier->second) + " already");
@@ -71,7 +87,7 @@ StringTable parseStringTable(std::string_view text, const std::string& fileName)
   return table;
 }
 
-StringTable readStringTable(const std::filesystem::path& path) {
+StringTable readStringTable(const std::filesystem::path& path, const StringTable* base) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     StringTable table;
@@ -80,25 +96,12 @@ StringTable readStringTable(const std::filesystem::path& path) {
   }
   std::ostringstream content;
   content << in.rdbuf();
-  return parseStringTable(content.str(), path.string());
+  return parseStringTable(content.str(), path.string(), base);
 }
 
-void overrideStrings(StringTable& base, const StringTable& overrides,
-                     const std::string& overridesName) {
+void overrideStrings(StringTable& base, const StringTable& overrides) {
   base.faults.insert(base.faults.end(), overrides.faults.begin(), overrides.faults.end());
-  std::string known;
-  for (const auto& [id, text] : base.texts) {
-    known += (known.empty() ? "" : ", ") + std::to_string(id);
-  }
-  for (const auto& [id, text] : overrides.texts) {
-    if (base.texts.count(id) == 0) {
-      base.faults.push_back(overridesName + ":" + std::to_string(overrides.lines.at(id)) +
-                            ": string " + std::to_string(id) +
-                            " is not one of the texts a directory sets (" + known + ")");
-      continue;
-    }
-    base.texts[id] = text;
-  }
+  for (const auto& [id, text] : overrides.texts) base.texts[id] = text;
 }
 
 }  // namespace vek

@@ -20,14 +20,15 @@ struct StringTable {
 };
 
 // Reads a table from its text; fileName names it in messages. The text is everything between
-// the first and the last double quote of the line, taken as it stands.
-StringTable parseStringTable(std::string_view text, const std::string& fileName);
+// the first and the last double quote of the line, taken as it stands. With base, the table is a
+// directory's, which sets texts of base again: only ids that base has, each to a text that is not
+// empty.
+StringTable parseStringTable(std::string_view text, const std::string& fileName,
+                             const StringTable* base = nullptr);
 // The same from a file; a file that cannot be read is one fault.
-StringTable readStringTable(const std::filesystem::path& path);
+StringTable readStringTable(const std::filesystem::path& path, const StringTable* base = nullptr);
 
-// Sets the texts of overrides in base. overrides may set only ids that base has; each other id
-// is a fault added to base's faults.
-void overrideStrings(StringTable& base, const StringTable& overrides,
-                     const std::string& overridesName);
+// Sets the texts of overrides, read with base, in base, and adds its faults to base's.
+void overrideStrings(StringTable& base, const StringTable& overrides);
 
 }  // namespace vek
