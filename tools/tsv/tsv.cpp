@@ -25,7 +25,7 @@ class LineReader {
 
   // The cell at column of line, in Windows-1252; a fault marks it bad.
   std::string cell(std::string_view text, long line, size_t column) {
-    const std::string ofTheCell = " of the cell" + describeColumn(table_.header, column);
+    auto ofTheCell = [&] { return " of the cell" + describeColumn(table_.header, column); };
     std::string out;
     try {
       if (fit_ != nullptr) {
@@ -38,18 +38,18 @@ class LineReader {
     } catch (const EncodingError& e) {
       return fault(line, column,
                    std::string(e.what()) + " at character " +
-                       std::to_string(characterNumber(text, e.offset())) + ofTheCell);
+                       std::to_string(characterNumber(text, e.offset())) + ofTheCell());
     }
     if (const size_t cr = text.find('\r'); cr != std::string_view::npos) {
       return fault(line, column,
                    "carriage return (\\r) at character " +
-                       std::to_string(characterNumber(text, cr)) + ofTheCell +
+                       std::to_string(characterNumber(text, cr)) + ofTheCell() +
                        "; a cell cannot hold a line end");
     }
     if (const size_t zero = text.find('\0'); zero != std::string_view::npos) {
       return fault(line, column,
                    "zero character at character " + std::to_string(characterNumber(text, zero)) +
-                       ofTheCell + "; a stored text cannot hold it");
+                       ofTheCell() + "; a stored text cannot hold it");
     }
     return out;
   }
