@@ -232,7 +232,7 @@ TEST(DirectoryBuild, TheRulesWaitUntilTheFilesHaveNoOtherFault) {
                                       "build: 1 fault; directory.vek is not written"}));
 }
 
-TEST(DirectoryBuild, OtherShapesNeedTheOptionAndAreNotCheckedWithIt) {
+TEST(DirectoryBuild, AShapeMeantAsTheDirectoryNeedsTheOptionToBeBuiltOtherwise) {
   ScratchFolder dir;
   writeFile(dir / "a.tsv", "id\n1\n1\n");
   ToolRun run =
@@ -248,6 +248,11 @@ TEST(DirectoryBuild, OtherShapesNeedTheOptionAndAreNotCheckedWithIt) {
   run = runVekdb({"build", dir / "a.vek", "--structure=authors[id:I]", "authors=" + dir / "a.tsv",
                   "--no-directory-checks"});
   EXPECT_EQ(run.status, 0) << run.err;
+  // A datafile of its own, with neither of the directory's views, is built as it is.
+  run = runVekdb({"build", dir / "b.vek", "--structure=books[id:I]", "books=" + dir / "a.tsv"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(runVekdb({"dump", dir / "b.vek"}).out,
+            "{\"description\":\"books[id:I]\",\"views\":{\"books\":[{\"id\":1},{\"id\":1}]}}\n");
 }
 
 TEST(DirectoryBuild, AtMostAHundredFaultsAreShown) {

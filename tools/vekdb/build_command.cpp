@@ -133,14 +133,15 @@ int buildDatafile(const Arguments& args, Console& console, const ImportLimits& l
   if (!args.has("structure")) throw UsageError("build: --structure is required");
   const Layout layout = layoutOption(args, Layout::sequential);
   const ImportStructure structure(fromCommandLine("--structure", args.value("structure")));
-  const bool directoryChecks = !args.has("no-directory-checks");
+  const bool directoryChecks =
+      !args.has("no-directory-checks") && isMeantAsDirectory(structure.root());
   if (directoryChecks) {
     const std::vector<std::string> shape = directoryShapeFaults(structure.root());
     if (!shape.empty()) {
       std::string text;
       for (const std::string& s : shape) text += (text.empty() ? "" : "; ") + s;
       throw UsageError("build: --structure is not the directory's shape: " + text +
-                       " (--no-directory-checks builds a datafile of another shape)");
+                       " (--no-directory-checks builds it as it is)");
     }
   }
   const std::vector<Source> sources = sourcesOf(args, structure);
@@ -213,10 +214,12 @@ Command buildCommand() {
           "characters Windows-1252 can hold, B and M hex digits, two per byte. A text, and the\n"
           "bytes of B and M, hold at most 32767 bytes.\n"
           "\n"
-          "Unless --no-directory-checks is given, the structure must be the directory's (the\n"
+          "A structure with a top-level view authors or products is taken for the directory:\n"
+          "unless --no-directory-checks is given, it must have the directory's shape (the\n"
           "views authors and products with the properties the browser reads), every file must\n"
           "name all of its view's properties, and the rows must keep the directory's rules,\n"
           "those of 'vekdb check'; the rules are checked once the files have no other fault.\n"
+          "Datafiles of other shapes are built as they are.\n"
           "\n"
           "Every fault of every file is reported in one run, each with its file, line and\n"
           "column, those of a whole file (its header, its number of rows) first; then no OUT is\n"
@@ -229,8 +232,8 @@ Command buildCommand() {
           "                         lacks, typographic spaces and dashes become plain ones)\n"
           "                         and drops those without one; prints how many cells\n"
           "                         changed and which characters were dropped\n"
-          "  --no-directory-checks  builds a datafile of any shape, without the directory's\n"
-          "                         rules\n",
+          "  --no-directory-checks  builds views named authors or products without the\n"
+          "                         directory's shape and rules\n",
       .options = {{"structure", "TEXT"},
                   {"layout", "LAYOUT"},
                   {"fit-charset", ""},

@@ -136,6 +136,16 @@ std::vector<std::string> directoryShapeFaults(const Field& root) {
   return faults;
 }
 
+bool isMeantAsDirectory(const Field& root) {
+  for (const IndexView& index : kIndex) {
+    for (int c = 0; c < root.columnCount(); ++c) {
+      const Field* top = root.columnAt(c);
+      if (top->isView() && equalNoCase(top->bareName(), index.name)) return true;
+    }
+  }
+  return false;
+}
+
 std::vector<RuleFault> checkDirectoryRules(const View& authors, const View& products,
                                            const RowNamer& name) {
   std::vector<RuleFault> faults;

@@ -17,6 +17,11 @@ namespace vek::vekdb {
 // properties may be added). Empty when it has that shape.
 std::vector<std::string> directoryShapeFaults(const Field& root);
 
+// Whether a structure is meant as the directory: it has a top-level view "authors" or
+// "products". Any other structure is a datafile of its own, which the directory's rules leave
+// alone.
+bool isMeantAsDirectory(const Field& root);
+
 // A place where a rule does not hold: a row of authors or of products, and the property whose
 // value breaks it.
 struct RuleFault {
