@@ -2,6 +2,9 @@
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 60
+# DIRECTORY=<folder> builds the browser with that directory (resources/directory/README.md); the
+# build folder keeps the choice until another is given.
+DIRECTORY_SETTING = $(if $(DIRECTORY),-DVEK_DIRECTORY=$(abspath $(DIRECTORY)))
 
 .PHONY: all deps build run test test-asan bench fuzz install clean
 
@@ -11,7 +14,7 @@ deps:
 	@tools/install-deps.sh
 
 build: deps
-	@cmake --preset release >/dev/null
+	@cmake --preset release $(DIRECTORY_SETTING) >/dev/null
 	@cmake --build --preset release -j $(JOBS)
 
 # Only what the browser needs: its target and what it depends on, not the tests and benchmarks.
@@ -24,7 +27,7 @@ test: build
 	@ctest --preset release -j $(JOBS)
 
 test-asan: deps
-	@cmake --preset asan >/dev/null
+	@cmake --preset asan $(DIRECTORY_SETTING) >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
 	@ctest --preset asan -j $(JOBS)
 

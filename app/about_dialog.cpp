@@ -28,6 +28,9 @@ bool AboutDialog::onInitDialog() {
   homePageLink_.SetLink(home, home);
   contactLink_.SetLink(email, "mailto:" + email);
   offlinePageLink_.SetLink(offline, offline);
+  if (std::string credits = platform().loadString(kCreditsString); !credits.empty()) {
+    credits_.setText(credits);
+  }
   centerWindow();
   return true;
 }

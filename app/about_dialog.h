@@ -1,6 +1,7 @@
-// The About box, dialog template 101: the program's logo and three links built from the build-time
+// The About box, dialog template 101: the program's logo, three links built from the build-time
 // settings (the directory's home page, the contact e-mail address, the page about this offline
-// edition). The main window runs it modally over itself; it exists only while it is shown.
+// edition) and the directory's credits. The main window runs it modally over itself; it exists
+// only while it is shown.
 #pragma once
 
 #include <cstdint>
@@ -19,11 +20,14 @@ constexpr int logo = 1016;
 constexpr int homePageLink = 1022;
 constexpr int contactLink = 1023;
 constexpr int offlinePageLink = 1024;
+constexpr int credits = 1025;
 }  // namespace about_ids
 
 class AboutDialog : public Dialog {
  public:
   static constexpr uint16_t kTemplateId = 101;
+  // The credits line, a text of the directory; without it the template's line stays.
+  static constexpr uint16_t kCreditsString = 103;
 
   // The links borrow the main window's link font, which outlives the dialog.
   explicit AboutDialog(MainWindow& mainWindow);
@@ -44,6 +48,7 @@ class AboutDialog : public Dialog {
   void routeMouse(MouseMessage message, Point client);
 
   BitmapButton logo_{*this, about_ids::logo};
+  Static credits_{*this, about_ids::credits};
   LinkStatic offlinePageLink_{*this, about_ids::offlinePageLink};
   LinkStatic contactLink_{*this, about_ids::contactLink};
   LinkStatic homePageLink_{*this, about_ids::homePageLink};

@@ -1,5 +1,6 @@
 #include "app/details_dialog.h"
 
+#include <string>
 #include <utility>
 
 #include "platform/platform.h"
@@ -14,6 +15,7 @@ DetailsDialog::~DetailsDialog() {
 }
 
 bool DetailsDialog::onInitDialog() {
+  if (std::string title = platform().loadString(kTitleString); !title.empty()) setText(title);
   FontDesc desc;
   desc.height = -9;
   desc.face = "Courier";

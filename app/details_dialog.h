@@ -1,6 +1,6 @@
 // The details report, dialog template 108: a report as plain text in a read-only box with a
-// fixed-pitch font, and a button that copies all of it to the clipboard. Modal over its owner;
-// it owns its copy of the text and its font.
+// fixed-pitch font, and a button that copies all of it to the clipboard, under the directory's
+// title for it. Modal over its owner; it owns its copy of the text and its font.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +20,8 @@ constexpr int copyAll = 1024;
 class DetailsDialog : public Dialog {
  public:
   static constexpr uint16_t kTemplateId = 108;
+  // The window's title, a text of the directory; without it the template's caption stays.
+  static constexpr uint16_t kTitleString = 102;
 
   // text: the report, "\r\n" line ends.
   DetailsDialog(Dialog& owner, std::string text);

@@ -39,7 +39,7 @@ std::string SourceTable::description() const {
 namespace {
 
 std::string directoryPath(const std::string& file) {
-  return std::string(VEK_SOURCE_DIR) + "/resources/directory/" + file;
+  return std::string(VEK_DIRECTORY) + "/" + file;
 }
 
 std::string readWholeFile(const std::string& path) {

@@ -1,5 +1,5 @@
 // The rows every scenario runs on, held once as plain values so that the engine and SQLite are
-// loaded with exactly the same cells: the sample directory (resources/directory, read with the
+// loaded with exactly the same cells: the directory the build embeds (VEK_DIRECTORY, read with the
 // TSV reader) and synthetic tables of 30,000 rows.
 #pragma once
 

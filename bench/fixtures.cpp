@@ -25,8 +25,8 @@ const DirectoryViews& storedDirectory() {
     if (v.authors.rowCount() != source.authors.rows() ||
         v.products.rowCount() != source.products.rows()) {
       Results::instance().addNote(
-          "the embedded directory does not hold the rows of resources/directory; the directory "
-          "scenarios use stored tables filled from the sources");
+          "the embedded directory does not hold the rows of its sources in VEK_DIRECTORY; the "
+          "directory scenarios use stored tables filled from the sources");
       fallback = std::make_unique<StoredTables>(
           std::vector<const SourceTable*>{&source.authors, &source.products});
       v = {fallback->view(0), fallback->view(1)};

@@ -1516,7 +1516,9 @@ def company_host(rng, company):
 
 
 def make_site(rng, person, company):
-    scheme = rng.weighted([("http", 950), ("https", 15), ("ftp", 20), ("", 15)])
+    # Every site has a scheme the browser opens; the draw of the fourth kind, once sites without
+    # a scheme, stays so that the rest of the directory comes out as before.
+    scheme = rng.weighted([("http", 950), ("https", 15), ("ftp", 20), ("", 15)]) or "http"
     if scheme == "ftp":
         user = user_name(rng, person)
         host = rng.pick(["ftp.example.net", "ftp.example.com", "ftp.example.org"])
@@ -2078,9 +2080,10 @@ def product_url(rng, site, name):
     if rng.chance(8):
         return ""
     if site is None:
+        # Without a site to resolve against, an address is always absolute.
         if rng.chance(1):
-            return f"{file}.html"  # relative to a site the author never gave
-        return absolute_elsewhere(rng, file)
+            return f"http://www.example.com/{file}.html"
+        return absolute_elsewhere(rng, file, bare=False)
     if rng.chance(42) and site.scheme != "ftp":
         rel = rng.weighted([(f"{file}.html", 6), (f"{file}.htm", 4), (f"{file}/", 3), (f"products/{file}.html", 2),
                             (f"software/{file}.htm", 1), (f"{file}/index.html", 2), (f"index.html#{file}", 1),
@@ -2096,8 +2099,12 @@ def product_url(rng, site, name):
     return absolute_elsewhere(rng, file)
 
 
-def absolute_elsewhere(rng, file):
+def absolute_elsewhere(rng, file, bare=True):
+    """An address on another host; with bare, sometimes without a scheme (which the browser takes
+    for one relative to the author's site)."""
     scheme = rng.weighted([("http://", 80), ("ftp://", 10), ("https://", 4), ("", 6)])
+    if not scheme and not bare:
+        scheme = "http://"
     tld = rng.pick(TLDS)
     if scheme == "ftp://":
         area = rng.pick(["msdos", "win95", "win3", "mac", "os2", "linux", "shareware"])

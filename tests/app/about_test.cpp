@@ -24,6 +24,7 @@ struct Seen {
   bool handOverLinks = true;
   bool arrowElsewhere = false;
   std::vector<std::string> clipped;
+  std::string credits;
 };
 
 TEST_F(AboutTest, TheLogoOpensTheAboutBoxWhoseLinksOpenTheSiteAndTheMailProgram) {
@@ -48,6 +49,7 @@ TEST_F(AboutTest, TheLogoOpensTheAboutBoxWhoseLinksOpenTheSiteAndTheMailProgram)
       seen.handOverLinks &= platform().currentCursor() == link->handCursor();
       t::mouseClick(d, centreOf(d, link->id()));
     }
+    seen.credits = Control(d, about::credits).text();
     t::mouseMove(d, Point{3, 3});
     seen.arrowElsewhere = platform().currentCursor() == platform().arrowCursor();
     std::filesystem::path out =
@@ -61,6 +63,9 @@ TEST_F(AboutTest, TheLogoOpensTheAboutBoxWhoseLinksOpenTheSiteAndTheMailProgram)
 
   EXPECT_EQ(seen.dialogs, 1);
   EXPECT_EQ(seen.caption, "About...");
+  // The directory's credits ("Compiled by the editors of the VEK directory" unless it sets its
+  // own).
+  EXPECT_EQ(seen.credits, platform().loadString(AboutDialog::kCreditsString));
   const std::string home = settings::homePageAddress();
   const std::string email(settings::contactEmail());
   const std::string offline = settings::offlinePageAddress();

@@ -163,7 +163,8 @@ TEST_F(ReportDialogTest, ADoubleClickInEitherListReportsTheAuthorOfTheItem) {
       continue;
     }
     EXPECT_EQ(shown.dialogs, 1);
-    EXPECT_EQ(shown.caption, "Quorvel details");
+    // The directory's title for the report ("Quorvel details" unless it sets its own).
+    EXPECT_EQ(shown.caption, platform().loadString(DetailsDialog::kTitleString));
     EXPECT_EQ(shown.report, w().ReportText(c.id));
     EXPECT_EQ(shown.report.rfind(pageLine(c.id), 0), 0u);
     EXPECT_EQ(shown.boxText, shown.report);

@@ -61,7 +61,8 @@ TEST_F(SampleDirectoryTest, ListsHoldEveryRowAndCompanyOrderSortsTheCompanies) {
   const View& products = w().products();
   ASSERT_GT(authors.rowCount(), 1000);
   ASSERT_GT(products.rowCount(), 1000);
-  EXPECT_EQ(w().text(), "The Off-line VEK  -  January 2000  -  " +
+  EXPECT_EQ(w().text(), "The Off-line VEK  -  " +
+                            platform().loadString(MainWindow::kEditionString) + "  -  " +
                             std::to_string(products.rowCount()) + " products, " +
                             std::to_string(authors.rowCount()) + " authors");
   std::vector<uint32_t> all;

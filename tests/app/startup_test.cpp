@@ -10,9 +10,10 @@
 namespace vek::test {
 namespace {
 
+// The caption, the embedded edition and the two counts (the edition is the directory's text).
 std::string titleFor(int products, int authors) {
-  return "The Off-line VEK  -  January 2000  -  " + std::to_string(products) + " products, " +
-         std::to_string(authors) + " authors";
+  return "The Off-line VEK  -  " + platform().loadString(MainWindow::kEditionString) + "  -  " +
+         std::to_string(products) + " products, " + std::to_string(authors) + " authors";
 }
 
 std::vector<uint32_t> upTo(int n) {

@@ -18,7 +18,7 @@ std::string bytesOf(ResourceProvider& r, ResourceHandle h) {
   return std::string(reinterpret_cast<const char*>(data), size);
 }
 
-TEST(Embedding, ChunksBecomeRawDataByNumberWithTheirExactBytes) {
+TEST(Embedding, ChunksAndStringsBecomeResourcesByNumberWithTheirExactBytes) {
   MemoryResources table;
   registerTestChunks(table);
   struct Case {
@@ -38,6 +38,16 @@ TEST(Embedding, ChunksBecomeRawDataByNumberWithTheirExactBytes) {
   // Files that are not numbered chunks stay out, and the run ends after the last one.
   EXPECT_EQ(table.find(resource_type::rcData, 103), nullptr);
   EXPECT_EQ(table.find(resource_type::rcData, "readme"), nullptr);
+
+  // Numbered strings the same way, byte for byte.
+  ResourceHandle seven = table.find(resource_type::string, 7);
+  ASSERT_NE(seven, nullptr);
+  EXPECT_EQ(bytesOf(table, seven), "caf\xE9 \x80 5");
+  ResourceHandle twelve = table.find(resource_type::string, 12);
+  ASSERT_NE(twelve, nullptr);
+  EXPECT_EQ(bytesOf(table, twelve), "");
+  EXPECT_EQ(table.find(resource_type::string, "readme"), nullptr);
+  EXPECT_EQ(table.find(resource_type::rcData, 7), nullptr);
 }
 
 TEST(Embedding, AMissingChunkFolderGivesNoChunks) {
@@ -49,12 +59,16 @@ TEST(Embedding, AMissingChunkFolderGivesNoChunks) {
 TEST(Embedding, BrowserResourcesAreAllThere) {
   ResourceProvider& r = browserResources();
   for (uint16_t id : {100, 101, 108}) EXPECT_NE(r.find(resource_type::dialog, id), nullptr) << id;
-  EXPECT_NE(r.find(resource_type::string, 101), nullptr);
+  // The directory's texts: the edition, the report's title, the About box's credits.
+  for (uint16_t id : {101, 102, 103}) {
+    ResourceHandle h = r.find(resource_type::string, id);
+    ASSERT_NE(h, nullptr) << id;
+    EXPECT_NE(bytesOf(r, h), "") << id;
+  }
   EXPECT_NE(r.find(resource_type::bitmap, "LOGO"), nullptr);
   EXPECT_NE(r.find(resource_type::bitmap, "DUVOVO"), nullptr);
   EXPECT_NE(r.find(resource_type::groupCursor, 110), nullptr);
   EXPECT_NE(r.find(resource_type::groupIcon, 2), nullptr);
-  EXPECT_EQ(bytesOf(r, r.find(resource_type::string, 101)), "January 2000");
   // The hot spot leads the cursor's picture.
   std::string cursor = bytesOf(r, r.find(resource_type::groupCursor, 110));
   ASSERT_GT(cursor.size(), 8u);

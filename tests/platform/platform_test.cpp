@@ -74,8 +74,9 @@ TEST(Platform, BeepsAreCounted) {
 
 TEST(Platform, ResourcesByIdAndByNameInAnyCase) {
   Platform& p = test::platform();
-  EXPECT_EQ(p.loadString(101), "January 2000");
-  EXPECT_EQ(p.loadString(102), "");
+  test::resources().add(resource_type::string, 900, {'c', 'a', 'f', 0xE9});
+  EXPECT_EQ(p.loadString(900), "caf\xE9");
+  EXPECT_EQ(p.loadString(901), "");
   // Each picture comes with a version at twice its size for screens that scale.
   struct Case {
     const char* name;

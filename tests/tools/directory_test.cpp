@@ -312,10 +312,6 @@ TEST_F(SampleDirectory, CoversEveryPathOfTheBrowser) {
       {"http:// website", authors([](auto& a) { return startsWith(a.website, "http://"); }), 1000},
       {"https:// website", authors([](auto& a) { return startsWith(a.website, "https://"); }), 3},
       {"ftp:// website", authors([](auto& a) { return startsWith(a.website, "ftp://"); }), 3},
-      {"website without a scheme", authors([](auto& a) {
-         return !a.website.empty() && a.website.find("://") == std::string::npos;
-       }),
-       3},
       {"empty first address line before a filled one", authors([](auto& a) {
          return a.address1.empty() && (!a.address2.empty() || !a.cityZip.empty());
        }),

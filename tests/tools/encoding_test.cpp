@@ -1,4 +1,5 @@
-#include "tools/tsv/tsv.h"
+#include "tools/tsv/char_names.h"
+#include "tools/tsv/windows1252.h"
 
 #include <gtest/gtest.h>
 
@@ -115,6 +116,45 @@ TEST(Windows1252, RefusesInvalidUtf8) {
        "cut short"},  //
   };
   for (const Refused& c : cases) expectRefused(c);
+}
+
+TEST(CharacterNames, NameWhatCannotBeSeenAndShowTheRest) {
+  struct Case {
+    char32_t cp;
+    const char* described;
+  } cases[] = {
+      // Invisible, by name.
+      {0x202F, "U+202F NARROW NO-BREAK SPACE"},
+      {0x200B, "U+200B ZERO WIDTH SPACE"},
+      {0xFEFF, "U+FEFF ZERO WIDTH NO-BREAK SPACE"},
+      {0x0085, "U+0085 NEXT LINE (NEL)"},
+      {0x0301, "U+0301 COMBINING ACUTE ACCENT"},
+      // Look-alikes of plain characters, by name and as themselves.
+      {0x2212, "U+2212 MINUS SIGN \"\xE2\x88\x92\""},
+      {0x2011, "U+2011 NON-BREAKING HYPHEN \"\xE2\x80\x91\""},
+      // Invisible, by general category.
+      {0x0080, "U+0080 (a control character)"},
+      {0x1DC4, "U+1DC4 (a combining mark)"},
+      {0x2066 + 4, "U+206A (a format character)"},
+      {0xE000, "U+E000 (a private-use character)"},
+      {0x10FFFD, "U+10FFFD (a private-use character)"},
+      {0xFDD0, "U+FDD0 (a noncharacter)"},
+      {0x1FFFF, "U+1FFFF (a noncharacter)"},
+      {0xFE00, "U+FE00 (a variation selector)"},
+      // Anything else as itself.
+      {0x0141, "U+0141 \"\xC5\x81\""},
+      {0x4E2D, "U+4E2D \"\xE4\xB8\xAD\""},
+      {0x1F600, "U+1F600 \"\xF0\x9F\x98\x80\""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(describeCharacter(c.cp), c.described);
+
+  try {
+    utf8ToWindows1252("10\xE2\x80\xAF\xE2\x82\xAC");
+    FAIL();
+  } catch (const EncodingError& e) {
+    EXPECT_STREQ(e.what(), "character U+202F NARROW NO-BREAK SPACE has no Windows-1252 form");
+    EXPECT_EQ(e.offset(), 2u);
+  }
 }
 
 }  // namespace

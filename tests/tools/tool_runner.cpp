@@ -45,7 +45,7 @@ std::vector<std::string> ScratchFolder::names() const {
   return names;
 }
 
-ToolRun runVekdb(const std::vector<std::string>& args) {
+ToolRun runProgram(const std::string& path, const std::vector<std::string>& args) {
   ScratchFolder io;
   const std::string outPath = io / "out", errPath = io / "err";
   posix_spawn_file_actions_t actions;
@@ -55,15 +55,15 @@ ToolRun runVekdb(const std::vector<std::string>& args) {
                                    0600);
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0600);
-  std::vector<std::string> argv{VEKDB_PATH};
+  std::vector<std::string> argv{path};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> pointers;
   for (std::string& a : argv) pointers.push_back(a.data());
   pointers.push_back(nullptr);
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, VEKDB_PATH, &actions, nullptr, pointers.data(), environ);
+  const int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, pointers.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) throw std::runtime_error("cannot run " + std::string(VEKDB_PATH));
+  if (spawned != 0) throw std::runtime_error("cannot run " + path);
   int wstatus = 0;
   while (::waitpid(pid, &wstatus, 0) < 0) {
   }
@@ -72,6 +72,10 @@ ToolRun runVekdb(const std::vector<std::string>& args) {
   run.out = readFile(outPath);
   run.err = readFile(errPath);
   return run;
+}
+
+ToolRun runVekdb(const std::vector<std::string>& args) {
+  return runProgram(VEKDB_PATH, args);
 }
 
 }  // namespace vek::vekdb

@@ -14,7 +14,9 @@ struct ToolRun {
   std::string err;
 };
 
-// Runs the tool with these arguments (no shell between), standard input empty.
+// Runs a program with these arguments (no shell between), standard input empty.
+ToolRun runProgram(const std::string& path, const std::vector<std::string>& args);
+// Runs the vekdb executable.
 ToolRun runVekdb(const std::vector<std::string>& args);
 
 // A fresh empty folder, removed with everything in it at the end of the scope.

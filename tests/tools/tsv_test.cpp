@@ -71,6 +71,12 @@ TEST(Tsv, LocatesEveryFaultByLineAndColumn) {
       {"a\tb\nok\t2\nx\xC3\xA9y\xE2\x82\xAD\t2\n", 3, 1, "at character 4 of the cell (a)"},
       {std::string("a\tb\n1\tx\0y\n", 11), 2, 2, "zero character"},
       {"a\t\xFF\n", 1, 2, "invalid UTF-8"},
+      // A carriage return that ends no line is refused like a line end inside the cell.
+      {"a\tb\n1\tx\ry\n", 2, 2, "carriage return (\\r) at character 2 of the cell (b)"},
+      {"a\tb\r\n1\t2\r\r\n", 2, 2, "carriage return (\\r) at character 2 of the cell"},
+      {"a\rb\n", 1, 1, "carriage return"},
+      // Lines that end in a carriage return alone make one line of the whole file.
+      {"id\tname\r1\tx\r", 0, 0, "its lines end in \\r alone"},
   };
   for (const Case& c : cases) {
     try {
@@ -98,23 +104,62 @@ TEST(Tsv, MessageNamesFileLineAndColumn) {
                "authors.tsv:3:1: not an integer (id)");
 }
 
-TEST(Tsv, LimitsCellsTo32767BytesAfterConversion) {
-  // é takes two bytes in UTF-8 and one in Windows-1252: the limit counts the stored form.
-  std::string accents;
-  for (int i = 0; i < 32767; ++i) accents += "\xC3\xA9";
-  const TsvTable t = parseTsv("a\tb\n1\t" + accents + "\n", "x.tsv");
-  EXPECT_EQ(t.rows[0].cells[1], std::string(32767, '\xE9'));
+TEST(Tsv, ReportsEveryFaultAndKeepsTheSoundRows) {
+  const TsvTable t = scanTsv(
+      "a\tb\tc\n"
+      "1\t2\t3\n"
+      "x\xC3(\t\xE2\x80\xAF\t\n"  // invalid UTF-8, then U+202F
+      "4\t5\n"                    // a cell short: the row is left out
+      "6\tfine\t7\r8\n",          // a carriage return inside a cell
+      "x.tsv");
+  std::vector<std::string> messages;
+  for (const TsvError& e : t.faults) messages.push_back(e.what());
+  EXPECT_EQ(messages,
+            (Cells{"x.tsv:3:1: invalid UTF-8: character cut short after byte 0xC3 at character 2 "
+                   "of the cell (a)",
+                   "x.tsv:3:2: character U+202F NARROW NO-BREAK SPACE has no Windows-1252 form at "
+                   "character 1 of the cell (b)",
+                   "x.tsv:4:3: 2 cells where the header has 3",
+                   "x.tsv:5:3: carriage return (\\r) at character 2 of the cell (c); a cell "
+                   "cannot hold a line end"}));
+  EXPECT_EQ(t.lines, 4u);
+  ASSERT_EQ(t.rows.size(), 3u);
+  EXPECT_EQ(t.rows[1].line, 3);
+  EXPECT_EQ(t.rows[2].cells[1], "fine");
+  EXPECT_TRUE(t.isBad(3, 1));
+  EXPECT_TRUE(t.isBad(3, 2));
+  EXPECT_FALSE(t.isBad(3, 3));
+  EXPECT_TRUE(t.isBad(5, 3));
+  EXPECT_EQ(t.badCells.size(), 3u);
 
-  EXPECT_EQ(parseTsv("a\n" + std::string(32767, 'x') + "\n", "x.tsv").rows[0].cells[0].size(),
-            32767u);
+  // The throwing form gives the first of them.
   try {
-    parseTsv("a\tb\n1\t2\n3\t" + std::string(32768, 'x') + "\n", "x.tsv");
+    parseTsv("a\tb\n1\t\xFF\n2\n", "x.tsv");
     FAIL();
   } catch (const TsvError& e) {
-    EXPECT_EQ(e.line(), 3);
+    EXPECT_EQ(e.line(), 2);
     EXPECT_EQ(e.column(), 2u);
-    EXPECT_NE(e.problem().find("32768 bytes"), std::string::npos) << e.what();
   }
+}
+
+TEST(Tsv, CellsHaveNoLengthLimitOfTheirOwn) {
+  // The limits belong to the types of the columns, which only the import knows.
+  const TsvTable t = parseTsv("a\n" + std::string(70000, '0') + "\n", "x.tsv");
+  EXPECT_EQ(t.rows.at(0).cells[0].size(), 70000u);
+}
+
+TEST(Tsv, QuotesTextsWithTheirControlCharactersShown) {
+  struct Case {
+    std::string windows1252;
+    const char* quoted;
+  } cases[] = {
+      {"plain", "\"plain\""},
+      {"a\rb\nc\td", "\"a\\rb\\nc\\td\""},
+      {"\x01\x7F", "\"\\x01\\x7F\""},
+      {"M\xFCnchen \x80", "\"M\xC3\xBCnchen \xE2\x82\xAC\""},
+      {std::string(41, 'z'), "\"zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz...\""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(quoteText(c.windows1252), c.quoted);
 }
 
 TEST(Tsv, ReadsFilesAndNamesTheOneItCannotOpen) {

@@ -170,9 +170,9 @@ TEST(VekdbDatafile, BuildFillsViewsFromTsvFiles) {
       R"("measures":[{"w:F":0.1,"w:D":0.1},{"w:F":"nan","w:D":"-inf"}],"empty":[]}})";
   for (const char* layout : {"sequential", "random"}) {
     const std::string out = dir / (std::string(layout) + ".vek");
-    ToolRun run =
-        runVekdb({"build", out, "--structure", structure, "PEOPLE=" + (dir / "people.tsv"),
-                  "measures=" + (dir / "measures.tsv"), "--layout", layout});
+    ToolRun run = runVekdb({"build", out, "--structure", structure,
+                            "PEOPLE=" + (dir / "people.tsv"), "measures=" + (dir / "measures.tsv"),
+                            "--layout", layout, "--no-directory-checks"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out + run.err, "");
     run = runVekdb({"dump", out});
@@ -183,6 +183,69 @@ TEST(VekdbDatafile, BuildFillsViewsFromTsvFiles) {
   // Sequential is the default; the random-access file names its structure's position.
   EXPECT_EQ(readFile(dir / "sequential.vek").substr(4, 4), std::string(4, '\0'));
   EXPECT_NE(readFile(dir / "random.vek").substr(4, 4), std::string(4, '\0'));
+}
+
+// The rows of a view without subviews in a dump, as a TSV file: the keys as the header, numbers
+// as written and strings without their quotes and the escapes \" and \\.
+std::string tsvFromDump(const std::string& json, const std::string& view) {
+  size_t at = json.find("\"" + view + "\":[") + view.size() + 4;
+  auto readString = [&] {
+    std::string text;
+    for (++at; json[at] != '"'; ++at) text += json[at] == '\\' ? json[++at] : json[at];
+    ++at;
+    return text;
+  };
+  auto join = [](const std::vector<std::string>& cells) {
+    std::string line;
+    for (size_t i = 0; i < cells.size(); ++i) line += (i == 0 ? "" : "\t") + cells[i];
+    return line + "\n";
+  };
+  std::string header, rows;
+  while (json[at] != ']') {
+    at += json[at] == ',' ? 2 : 1;  // past the comma and the brace
+    std::vector<std::string> names, cells;
+    while (json[at] != '}') {
+      if (json[at] == ',') ++at;
+      names.push_back(readString());
+      ++at;  // the colon
+      if (json[at] == '"') {
+        cells.push_back(readString());
+      } else {
+        const size_t end = json.find_first_of(",}", at);
+        cells.push_back(json.substr(at, end - at));
+        at = end;
+      }
+    }
+    ++at;
+    header = join(names);
+    rows += join(cells);
+  }
+  return header + rows;
+}
+
+TEST(VekdbDatafile, DumpThenBuildGivesTheDatafileBack) {
+  // Every kind of column a directory can have, B and M with values past the 32767 hex digits a
+  // text cell may hold, up to the 32767 bytes a value may hold.
+  ScratchFolder dir;
+  const std::string structure = "t[i:I,f:F,d:D,s:S,b:B,m:M]";
+  writeFile(dir / "t.tsv",
+            "i\tf\td\ts\tb\tm\n"
+            "-7\t0.1\t1e-300\tSch\xC3\xB6n \"x\" \\ y\t" +
+                std::string(40000, 'a') + "\t" + std::string(65534, 'f') +
+                "\n"
+                "2147483647\tnan\t-inf\t\t00\t\n");
+  ToolRun run = runVekdb({"build", dir / "first.vek", "--structure", structure,
+                          "t=" + dir / "t.tsv", "--no-directory-checks"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  run = runVekdb({"dump", dir / "first.vek"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string tsv = tsvFromDump(run.out, "t");
+  EXPECT_EQ(tsv, readFile(dir / "t.tsv"));
+  writeFile(dir / "again.tsv", tsv);
+  run = runVekdb({"build", dir / "again.vek", "--structure", structure, "t=" + dir / "again.tsv",
+                  "--no-directory-checks"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(readFile(dir / "again.vek") == readFile(dir / "first.vek"));
 }
 
 TEST(VekdbDatafile, BuildFaultsLeaveNoOutput) {
@@ -215,12 +278,14 @@ TEST(VekdbDatafile, BuildFaultsLeaveNoOutput) {
       {{"a=" + (dir / "good.tsv"), "--layout", "tree"}, 2, "--layout must be sequential or random"},
   };
   for (const Case& c : cases) {
-    std::vector<std::string> args{"build", dir / "old.vek", "--structure", structure};
+    std::vector<std::string> args{"build", dir / "old.vek", "--structure", structure,
+                                  "--no-directory-checks"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     const ToolRun run = runVekdb(args);
     EXPECT_EQ(run.status, c.status) << c.message << ": " << run.err;
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err.rfind("vekdb: " + c.message, 0), 0u) << run.err;
+    // Faults in the files are listed each on a line of its own, as FILE:LINE:COLUMN: PROBLEM.
+    EXPECT_EQ(run.err.rfind((c.status == 1 ? "" : "vekdb: ") + c.message, 0), 0u) << run.err;
   }
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"build", dir / "old.vek", "a=" + (dir / "good.tsv")},

@@ -1,12 +1,13 @@
-// The sample directory through the tools the build runs: built into a datafile, packed into
-// chunks and unpacked again, the datafile comes back byte for byte; and the build tree holds the
-// same datafile and chunks for the browser to embed.
+// The directories through the tools the build runs: the sample, built into a datafile, packed
+// into chunks and unpacked again, comes back byte for byte; and the build tree holds the datafile
+// and chunks of the directory it was configured with (VEK_DIRECTORY), for the browser to embed.
 #include <gtest/gtest.h>
 
 #include <charconv>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/core/property.h"
 #include "engine/core/view.h"
@@ -16,14 +17,27 @@
 namespace vek::vekdb {
 namespace {
 
-const std::string kSource = std::string(VEK_SOURCE_DIR) + "/resources/directory/";
+const std::filesystem::path kSample = std::filesystem::path(VEK_SOURCE_DIR) / "resources/directory";
+const std::filesystem::path kBuild(VEK_BINARY_DIR);
 
-std::string structureText() {
-  std::string text = readFile(kSource + "structure.txt");
+std::string structureText(const std::filesystem::path& directory) {
+  std::string text = readFile(directory / "structure.txt");
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
     text.pop_back();
   }
   return text;
+}
+
+// `vekdb build` of a directory's folder as the build runs it: each TSV file fills the view of its
+// name.
+ToolRun buildDirectory(const std::filesystem::path& directory, const std::string& out) {
+  std::vector<std::string> args{"build", out, "--structure", structureText(directory)};
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    if (entry.path().extension() == ".tsv") {
+      args.push_back(entry.path().stem().string() + "=" + entry.path().string());
+    }
+  }
+  return runVekdb(args);
 }
 
 // The number after "chunks: " in pack --stats output.
@@ -35,12 +49,11 @@ int chunkCount(const std::string& stats) {
   return n;
 }
 
-TEST(EmbeddedDirectory, BuildPackAndUnpackGiveTheDatafileBack) {
+TEST(EmbeddedDirectory, TheSampleBuildsPacksAndUnpacksByteForByte) {
   ScratchFolder dir;
-  ToolRun run =
-      runVekdb({"build", dir / "directory.vek", "--structure", structureText(),
-                "authors=" + kSource + "authors.tsv", "products=" + kSource + "products.tsv"});
+  ToolRun run = buildDirectory(kSample, dir / "directory.vek");
   ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");  // no warning either: the sample is in name order
   const std::string datafile = readFile(dir / "directory.vek");
 
   run = runVekdb({"pack", dir / "directory.vek", dir / "chunks", "--stats"});
@@ -51,29 +64,34 @@ TEST(EmbeddedDirectory, BuildPackAndUnpackGiveTheDatafileBack) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(readFile(dir / "back.vek") == datafile) << "the unpacked datafile differs";
 
-  // The build made the same datafile and left its chunks where the browser's resources take them.
-  const std::filesystem::path build(VEK_BINARY_DIR);
-  EXPECT_TRUE(readFile(build / "directory.vek") == datafile) << "the build's datafile differs";
-  run = runVekdb({"unpack", (build / "rcdata").string(), dir / "embedded.vek"});
+  EXPECT_EQ(runVekdb({"verify", dir / "directory.vek"}).out, "ok\n");
+  EXPECT_EQ(runVekdb({"check", dir / "directory.vek"}).out, "ok\n");
+}
+
+TEST(EmbeddedDirectory, TheBuildEmbedsTheDirectoryItWasConfiguredWith) {
+  ScratchFolder dir;
+  ToolRun run = buildDirectory(VEK_DIRECTORY, dir / "directory.vek");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string datafile = readFile(dir / "directory.vek");
+  EXPECT_TRUE(readFile(kBuild / "directory.vek") == datafile) << "the build's datafile differs";
+  run = runVekdb({"unpack", (kBuild / "rcdata").string(), dir / "embedded.vek"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(readFile(dir / "embedded.vek") == datafile) << "the build's chunks differ";
-
-  EXPECT_EQ(runVekdb({"verify", dir / "directory.vek"}).out, "ok\n");
+  run = runVekdb({"check", (kBuild / "directory.vek").string()});
+  EXPECT_EQ(run.status, 0) << run.err;
 }
 
 TEST(EmbeddedDirectory, EveryProductNamesAnAuthor) {
-  Storage storage((std::filesystem::path(VEK_BINARY_DIR) / "directory.vek").string(), false);
+  Storage storage((kBuild / "directory.vek").string(), false);
   ASSERT_EQ(storage.loadError(), "");
-  EXPECT_EQ(storage.description(), structureText());
+  EXPECT_EQ(storage.description(), structureText(VEK_DIRECTORY));
   const View authors = storage.viewRef("authors").asView();
   const View products = storage.viewRef("products").asView();
-  ASSERT_GT(authors.rowCount(), 1000);
-  ASSERT_GT(products.rowCount(), 1000);
   IntProperty id("id");
   std::set<int32_t> ids;
-  for (int16_t r = 0; r < authors.rowCount(); ++r) ids.insert(authors[r][id].asInt());
+  for (int r = 0; r < authors.rowCount(); ++r) ids.insert(authors[r][id].asInt());
   EXPECT_EQ(ids.size(), size_t(authors.rowCount())) << "two authors share an id";
-  for (int16_t r = 0; r < products.rowCount(); ++r) {
+  for (int r = 0; r < products.rowCount(); ++r) {
     EXPECT_EQ(ids.count(products[r][id].asInt()), 1u) << "product row " << r;
   }
 }

@@ -27,9 +27,9 @@ class VekdbGetAs : public ::testing::Test {
     writeFile(dir / "books.tsv", "id\ttitle\tyear\n1\tZed\t1994\n2\tAlpha\t1991\n3\tBeta\t1999\n");
     writeFile(dir / "authors.tsv", "name\nann\nbob\n");
     const std::string file = dir / "data.vek";
-    const ToolRun run =
-        runVekdb({"build", file, "--structure=books[id:I,title:S,year:I],authors[name:S]",
-                  "books=" + dir / "books.tsv", "authors=" + dir / "authors.tsv"});
+    const ToolRun run = runVekdb(
+        {"build", file, "--structure=books[id:I,title:S,year:I],authors[name:S]",
+         "books=" + dir / "books.tsv", "authors=" + dir / "authors.tsv", "--no-directory-checks"});
     EXPECT_EQ(run.status, 0) << run.err;
     return file;
   }

@@ -6,8 +6,11 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/core/property.h"
+#include "engine/core/row_set.h"
+#include "engine/core/value_buffer.h"
 #include "engine/core/view.h"
 #include "tools/tsv/tsv.h"
 #include "tools/vekdb/tool_error.h"
@@ -138,7 +141,8 @@ TEST(ImportRows, FaultsNameFileLineAndColumn) {
       {"a[x:I]", "x\n1.5\n", "f.tsv:2:1: not an integer: \"1.5\" (x)"},
       {"a[x:I]", "x\n 1\n", "f.tsv:2:1: not an integer: \" 1\" (x)"},
       {"a[x:I]", "x\n2147483648\n", "f.tsv:2:1: integer out of range: \"2147483648\" (x)"},
-      {"a[x:F]", "x\n1e39\n", "f.tsv:2:1: not a single-precision number: \"1e39\" (x)"},
+      {"a[x:F]", "x\n1e\n", "f.tsv:2:1: not a single-precision number: \"1e\" (x)"},
+      {"a[x:D]", "x\n0x10\n", "f.tsv:2:1: not a number: \"0x10\" (x)"},
       {"a[x:D]", "x\n1,5\n", "f.tsv:2:1: not a number: \"1,5\" (x)"},
       {"a[x:D]", "x\n+-1\n", "f.tsv:2:1: not a number: \"+-1\" (x)"},
       {"a[x:B]", "x\nabc\n", "f.tsv:2:1: odd number of hex digits: \"abc\" (x)"},
@@ -164,18 +168,126 @@ TEST(ImportRows, LongCellsAreCutShortInMessages) {
   }
 }
 
-TEST(ImportRows, AViewHoldsAtMost32767Rows) {
-  std::string tsv = "x\n";
-  for (int r = 0; r < 32767; ++r) tsv += "1\n";
-  EXPECT_EQ(import("a[x:I]", tsv).view.rowCount(), 32767);
-  tsv += "1\n";
-  try {
-    import("a[x:I]", tsv);
-    FAIL();
-  } catch (const TsvError& e) {
-    EXPECT_EQ(e.line(), 32769);
-    EXPECT_NE(std::string(e.what()).find("at most 32767 rows"), std::string::npos) << e.what();
+TEST(ImportRows, NumbersBeyondTheirTypesRangeAreRoundedAsTheCLibraryRoundsThem) {
+  Imported a = import("a[f:F,d:D]",
+                      "f\td\n"
+                      "1e-50\t1e-400\n"
+                      "1e-40\t1e-320\n"
+                      "1e39\t1e400\n"
+                      "-1e39\t-1e400\n");
+  Property f('F', "f"), d('D', "d");
+  ASSERT_EQ(a.view.rowCount(), 4);
+  EXPECT_EQ(a.view[0][f].asFloat(), 0.0);
+  EXPECT_EQ(a.view[0][d].asDouble(), 0.0);
+  EXPECT_EQ(float(a.view[1][f].asFloat()), 1e-40f);  // subnormal
+  EXPECT_EQ(a.view[1][d].asDouble(), 1e-320);
+  EXPECT_EQ(a.view[2][f].asFloat(), INFINITY);
+  EXPECT_EQ(a.view[2][d].asDouble(), INFINITY);
+  EXPECT_EQ(a.view[3][f].asFloat(), -INFINITY);
+  EXPECT_EQ(a.view[3][d].asDouble(), -INFINITY);
+}
+
+TEST(ImportRows, TextsAndBytesAreLimitedInTheirStoredForm) {
+  // é takes two bytes in UTF-8 and one in Windows-1252: the limit counts the stored form.
+  std::string accents;
+  for (int i = 0; i < 32767; ++i) accents += "\xC3\xA9";
+  Imported a = import("a[s:S]", "s\n" + accents + "\n");
+  EXPECT_EQ(a.view[0][Property('S', "s")].asString(), std::string(32767, '\xE9'));
+
+  // B and M count the bytes the hex digits stand for.
+  const std::string bytes20000(40000, 'a'), bytes32767(65534, 'f');
+  a = import("a[b:B,m:M]", "b\tm\n" + bytes20000 + "\t" + bytes32767 + "\n");
+  EXPECT_EQ(a.view[0][Property('B', "b")].asBytes().bytes(), std::string(20000, '\xAA'));
+  EXPECT_EQ(a.view[0][Property('M', "m")].asBytes().bytes(), std::string(32767, '\xFF'));
+
+  struct Case {
+    std::string structure, tsv, message;
+  } cases[] = {
+      {"a[i:I,s:S]", "i\ts\n1\t2\n3\t" + std::string(32768, 'x') + "\n",
+       "f.tsv:3:2: cell (s) is 32768 bytes long in Windows-1252; at most 32767 are allowed"},
+      {"a[b:B]", "b\n" + std::string(65536, '0') + "\n",
+       "f.tsv:2:1: cell (b) holds 32768 bytes; at most 32767 are allowed"},
+      {"a[m:M]", "m\n" + std::string(65536, '0') + "\n",
+       "f.tsv:2:1: cell (m) holds 32768 bytes; at most 32767 are allowed"},
+  };
+  for (const Case& c : cases) {
+    try {
+      import(c.structure, c.tsv);
+      ADD_FAILURE() << "taken: " << c.structure;
+    } catch (const TsvError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
   }
+}
+
+// Imports with every fault kept, as `vekdb build` does.
+std::vector<std::string> importFaults(const std::string& structureText, const std::string& tsv,
+                                      const ImportOptions& options, View& view) {
+  const ImportStructure structure(structureText);
+  const TsvTable table = scanTsv(tsv, "f.tsv");
+  std::vector<TsvError> faults = table.faults;
+  importRows(view, *structure.views()[0], table, faults, options);
+  std::vector<std::string> messages;
+  for (const TsvError& e : faults) messages.push_back(e.what());
+  return messages;
+}
+
+TEST(ImportRows, ReportsEveryFaultWithoutRepeatingThoseOfTheText) {
+  View view;
+  const std::vector<std::string> messages =
+      importFaults("a[i:I,s:S,d:D]",
+                   "i\tnote\ts\tnote\n"
+                   "1\tx\ty\tz\n"
+                   "zz\tx\ty\tz\n"
+                   "\xFF\tx\ty\tz\n"  // not UTF-8: the text's fault, not read again as an integer
+                   "7\tx\n"
+                   "-\tx\ty\tz\n",
+                   ImportOptions{}, view);
+  EXPECT_EQ(messages,
+            (std::vector<std::string>{
+                "f.tsv:4:1: invalid UTF-8: byte 0xFF is never used in UTF-8 at character 1 of the "
+                "cell (i)",
+                "f.tsv:5:3: 2 cells where the header has 4",
+                "f.tsv:1:2: view 'a' has no property \"note\"; it has i, s, d",
+                "f.tsv:1:4: view 'a' has no property \"note\"; it has i, s, d",
+                "f.tsv:3:1: not an integer: \"zz\" (i)",
+                "f.tsv:6:1: not an integer: \"-\" (i)",
+            }));
+  EXPECT_EQ(view.rowCount(), 4);  // the rows with four cells, each of which could be read
+
+  // A property the header leaves out is a fault when every column is asked for.
+  View all;
+  EXPECT_EQ(importFaults("a[i:I,s:S,k[x:I],d:D]", "s\ti\n", {{}, true}, all),
+            (std::vector<std::string>{"f.tsv:1: the header has no column for property 'd' of "
+                                      "view 'a'"}));
+}
+
+TEST(ImportRows, AViewHoldsAtMostTheLimitsRows) {
+  EXPECT_EQ(ImportLimits{}.rows, kMaxRowCount);
+  EXPECT_EQ(ImportLimits{}.valueBytes, ValueBuffer::kMaxLength);
+  const ImportLimits three{3, ValueBuffer::kMaxLength};
+  View fits;
+  EXPECT_EQ(importFaults("a[x:I]", "x\n1\n2\n3\n", {three, false}, fits),
+            std::vector<std::string>{});
+  EXPECT_EQ(fits.rowCount(), 3);
+
+  // Past the limit the file is refused as a whole, and the faults of its cells, in rows that
+  // could never have been loaded, are reported with it.
+  View full;
+  EXPECT_EQ(importFaults("a[x:I]", "x\n1\n2\nthree\n4\n\xE2\x80\xAF\n", {three, false}, full),
+            (std::vector<std::string>{
+                "f.tsv:6:1: character U+202F NARROW NO-BREAK SPACE has no Windows-1252 form at "
+                "character 1 of the cell (x)",
+                "f.tsv: 5 rows, and view 'a' can hold at most 3",
+                "f.tsv:4:1: not an integer: \"three\" (x)",
+            }));
+  EXPECT_EQ(full.rowCount(), 0);
+
+  // Rows already in the view count.
+  View some = import("a[x:I]", "x\n1\n2\n").view;
+  EXPECT_EQ(importFaults("a[x:I]", "x\n3\n4\n", {three, false}, some),
+            std::vector<std::string>{"f.tsv: 2 rows, and view 'a' can hold at most 3 (it has 2 "
+                                     "already)"});
 }
 
 }  // namespace

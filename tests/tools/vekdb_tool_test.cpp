@@ -49,8 +49,8 @@ std::string buildDatafile(const ScratchFolder& dir, const std::string& name, int
   return readFile(dir / name);
 }
 
-const char* const kCommands[] = {"describe", "dump",  "convert", "getas",
-                                 "verify",   "build", "pack",    "unpack"};
+const char* const kCommands[] = {"describe", "dump",  "convert", "getas", "verify",
+                                 "check",    "build", "pack",    "unpack"};
 
 TEST(VekdbTool, HelpGoesToStandardOutput) {
   for (const std::vector<std::string>& args :
@@ -73,6 +73,14 @@ TEST(VekdbTool, HelpGoesToStandardOutput) {
   }
 }
 
+TEST(VekdbTool, VersionIsTheProjects) {
+  const ToolRun run = runVekdb({"--version"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "vekdb " VEK_VERSION "\n");
+  EXPECT_EQ(run.err, "");
+  EXPECT_TRUE(contains(runVekdb({"--help"}).out, "'vekdb --version' prints the version"));
+}
+
 TEST(VekdbTool, BadUsageExitsWith2AndSaysWhy) {
   struct Case {
     std::vector<std::string> args;
@@ -80,6 +88,7 @@ TEST(VekdbTool, BadUsageExitsWith2AndSaysWhy) {
   } cases[] = {
       {{}, "Usage: vekdb COMMAND"},
       {{"frobnicate"}, "vekdb: no command 'frobnicate'"},
+      {{"--version", "x"}, "vekdb: no command '--version'"},
       {{"help", "frobnicate"}, "vekdb: help: no command 'frobnicate'"},
       {{"help", "pack", "unpack"}, "vekdb: help: unexpected argument 'unpack'"},
       {{"pack", "a"}, "vekdb: pack: missing arguments"},

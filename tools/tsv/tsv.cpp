@@ -1,123 +1,15 @@
 #include "tools/tsv/tsv.h"
 
-#include <array>
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
-#include <utility>
 
 namespace vek {
 namespace {
-
-// Code points of the bytes 0x80 to 0x9F; every other byte is the Latin-1 character of its value.
-// The five bytes the code page leaves undefined map to the C1 control of the same number.
-constexpr std::array<char32_t, 32> kHighControls = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80-87
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // 88-8F
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90-97
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98-9F
-};
-
-char32_t codePointOf(uint8_t byte) {
-  if (byte >= 0x80 && byte <= 0x9F) return kHighControls[byte - 0x80];
-  return byte;
-}
-
-// The byte for a code point, or -1 when the code page has none.
-int byteOf(char32_t cp) {
-  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int>(cp);
-  for (size_t i = 0; i < kHighControls.size(); ++i) {
-    if (kHighControls[i] == cp) return static_cast<int>(0x80 + i);
-  }
-  return -1;
-}
-
-std::string hexByte(uint8_t b) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "0x%02X", b);
-  return buf;
-}
-
-std::string codePointName(char32_t cp) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(cp));
-  return buf;
-}
-
-void appendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
-// Decodes one UTF-8 sequence at text[pos], advancing pos; throws EncodingError for anything
-// that is not the shortest form of a Unicode scalar value.
-char32_t decodeOne(std::string_view text, size_t& pos) {
-  const size_t start = pos;
-  const uint8_t lead = static_cast<uint8_t>(text[pos]);
-  if (lead < 0x80) {
-    ++pos;
-    return lead;
-  }
-  size_t length;
-  char32_t cp;
-  uint8_t low = 0x80, high = 0xBF;  // allowed range of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    cp = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    cp = lead & 0x0F;
-    if (lead == 0xE0) low = 0xA0;   // overlong below U+0800
-    if (lead == 0xED) high = 0x9F;  // surrogates U+D800 to U+DFFF
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    cp = lead & 0x07;
-    if (lead == 0xF0) low = 0x90;   // overlong below U+10000
-    if (lead == 0xF4) high = 0x8F;  // beyond U+10FFFF
-  } else {
-    throw EncodingError(start, "invalid UTF-8: byte " + hexByte(lead) +
-                                   (lead >= 0x80 && lead <= 0xBF ? " does not start a character"
-                                                                 : " is never used in UTF-8"));
-  }
-  for (size_t i = 1; i < length; ++i) {
-    if (start + i >= text.size()) {
-      throw EncodingError(start, "invalid UTF-8: character cut short after byte " + hexByte(lead));
-    }
-    const uint8_t next = static_cast<uint8_t>(text[start + i]);
-    const uint8_t lo = i == 1 ? low : 0x80;
-    const uint8_t hi = i == 1 ? high : 0xBF;
-    if (next < lo || next > hi) {
-      if (next >= 0x80 && next <= 0xBF) {
-        throw EncodingError(start, "invalid UTF-8: overlong form or surrogate starting with " +
-                                       hexByte(lead) + " " + hexByte(next));
-      }
-      throw EncodingError(start, "invalid UTF-8: character cut short after byte " + hexByte(lead));
-    }
-    cp = (cp << 6) | (next & 0x3F);
-  }
-  pos = start + length;
-  return cp;
-}
-
-// Number of the character that starts at byte offset in a UTF-8 text, counting from 1.
-size_t characterNumber(std::string_view text, size_t offset) {
-  size_t n = 1;
-  for (size_t i = 0; i < offset && i < text.size(); ++i) {
-    if ((static_cast<uint8_t>(text[i]) & 0xC0) != 0x80) ++n;
-  }
-  return n;
-}
 
 std::string describeColumn(const std::vector<std::string>& header, size_t column) {
   if (column >= 1 && column <= header.size() && !header[column - 1].empty()) {
@@ -126,31 +18,52 @@ std::string describeColumn(const std::vector<std::string>& header, size_t column
   return "";
 }
 
-std::string convertCell(std::string_view cell, const std::string& file, long line, size_t column,
-                        const std::vector<std::string>& header) {
-  std::string out;
-  try {
-    out = utf8ToWindows1252(cell);
-  } catch (const EncodingError& e) {
-    throw TsvError(file, line, column,
+// Reads the cells of one line into a table.
+class LineReader {
+ public:
+  LineReader(TsvTable& table, FitTally* fit) : table_(table), fit_(fit) {}
+
+  // The cell at column of line, in Windows-1252; a fault marks it bad.
+  std::string cell(std::string_view text, long line, size_t column) {
+    auto ofTheCell = [&] { return " of the cell" + describeColumn(table_.header, column); };
+    std::string out;
+    try {
+      if (fit_ != nullptr) {
+        FitResult fitted = fitToWindows1252(text);
+        fit_->add(fitted);
+        out = std::move(fitted.text);
+      } else {
+        out = utf8ToWindows1252(text);
+      }
+    } catch (const EncodingError& e) {
+      return fault(line, column,
                    std::string(e.what()) + " at character " +
-                       std::to_string(characterNumber(cell, e.offset())) + " of the cell" +
-                       describeColumn(header, column));
+                       std::to_string(characterNumber(text, e.offset())) + ofTheCell());
+    }
+    if (const size_t cr = text.find('\r'); cr != std::string_view::npos) {
+      return fault(line, column,
+                   "carriage return (\\r) at character " +
+                       std::to_string(characterNumber(text, cr)) + ofTheCell() +
+                       "; a cell cannot hold a line end");
+    }
+    if (const size_t zero = text.find('\0'); zero != std::string_view::npos) {
+      return fault(line, column,
+                   "zero character at character " + std::to_string(characterNumber(text, zero)) +
+                       ofTheCell() + "; a stored text cannot hold it");
+    }
+    return out;
   }
-  if (const size_t zero = out.find('\0'); zero != std::string::npos) {
-    throw TsvError(file, line, column,
-                   "zero character at character " +
-                       std::to_string(characterNumber(cell, cell.find('\0'))) + " of the cell" +
-                       describeColumn(header, column) + "; a stored text cannot hold it");
+
+ private:
+  std::string fault(long line, size_t column, const std::string& problem) {
+    table_.faults.emplace_back(table_.file, line, column, problem);
+    table_.badCells.insert({line, column});
+    return {};
   }
-  if (out.size() > kMaxCellBytes) {
-    throw TsvError(file, line, column,
-                   "cell" + describeColumn(header, column) + " is " + std::to_string(out.size()) +
-                       " bytes long in Windows-1252; at most " + std::to_string(kMaxCellBytes) +
-                       " are allowed");
-  }
-  return out;
-}
+
+  TsvTable& table_;
+  FitTally* fit_;
+};
 
 std::vector<std::string_view> splitTabs(std::string_view line) {
   std::vector<std::string_view> cells;
@@ -166,52 +79,89 @@ std::vector<std::string_view> splitTabs(std::string_view line) {
   }
 }
 
+std::string readWholeText(const std::filesystem::path& path) {
+  const std::string name = path.string();
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw TsvError(name, 0, 0, std::string("cannot open: ") + std::strerror(errno));
+  std::ostringstream content;
+  content << in.rdbuf();
+  if (in.bad()) throw TsvError(name, 0, 0, std::string("cannot read: ") + std::strerror(errno));
+  return content.str();
+}
+
+void throwFirstFault(const TsvTable& table) {
+  if (table.faults.empty()) return;
+  throw *std::min_element(
+      table.faults.begin(), table.faults.end(), [](const TsvError& a, const TsvError& b) {
+        return std::pair(a.line(), a.column()) < std::pair(b.line(), b.column());
+      });
+}
+
 }  // namespace
 
-std::string utf8ToWindows1252(std::string_view utf8) {
-  std::string out;
-  out.reserve(utf8.size());
-  size_t pos = 0;
-  while (pos < utf8.size()) {
-    const size_t start = pos;
-    const char32_t cp = decodeOne(utf8, pos);
-    const int byte = byteOf(cp);
-    if (byte < 0) {
-      throw EncodingError(start, "character " + codePointName(cp) + " \"" +
-                                     std::string(utf8.substr(start, pos - start)) +
-                                     "\" has no Windows-1252 form");
-    }
-    out += static_cast<char>(byte);
-  }
-  return out;
-}
-
-std::string windows1252ToUtf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size() + bytes.size() / 4);
-  for (char c : bytes) appendUtf8(out, codePointOf(static_cast<uint8_t>(c)));
-  return out;
-}
-
 TsvError::TsvError(std::string file, long line, size_t column, std::string problem)
-    : std::runtime_error(line > 0 ? file + ":" + std::to_string(line) + ":" +
-                                        std::to_string(column) + ": " + problem
-                                  : file + ": " + problem),
+    : std::runtime_error(file +
+                         (line <= 0 ? ""
+                          : column == 0
+                              ? ":" + std::to_string(line)
+                              : ":" + std::to_string(line) + ":" + std::to_string(column)) +
+                         ": " + problem),
       file_(std::move(file)),
       line_(line),
       column_(column),
       problem_(std::move(problem)) {}
 
-TsvError TsvTable::errorAt(const TsvRow& row, size_t column, const std::string& problem) const {
-  return TsvError(file, row.line, column, problem + describeColumn(header, column));
+std::string TsvTable::describeColumn(size_t column) const {
+  return vek::describeColumn(header, column);
 }
 
-TsvTable parseTsv(std::string_view text, const std::string& fileName) {
+TsvError TsvTable::errorAt(const TsvRow& row, size_t column, const std::string& problem) const {
+  return TsvError(file, row.line, column, problem + describeColumn(column));
+}
+
+std::string quoteText(std::string_view windows1252) {
+  constexpr size_t kShown = 40;
+  std::string text = "\"";
+  size_t shown = 0;
+  for (const char c : windows1252) {
+    if (shown++ == kShown) {
+      text += "...";
+      break;
+    }
+    const auto b = static_cast<uint8_t>(c);
+    if (c == '\r') {
+      text += "\\r";
+    } else if (c == '\n') {
+      text += "\\n";
+    } else if (c == '\t') {
+      text += "\\t";
+    } else if (b < 0x20 || b == 0x7F) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\x%02X", b);
+      text += escape;
+    } else {
+      text += windows1252ToUtf8(std::string_view(&c, 1));
+    }
+  }
+  return text + "\"";
+}
+
+TsvTable scanTsv(std::string_view text, const std::string& fileName, FitTally* fit) {
   TsvTable table;
   table.file = fileName;
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  if (text.empty()) throw TsvError(fileName, 1, 0, "no header row");
+  if (text.empty()) {
+    table.faults.emplace_back(fileName, 1, 0, "no header row");
+    return table;
+  }
+  if (const size_t cr = text.find('\r'); text.find('\n') == std::string_view::npos &&
+                                         cr != std::string_view::npos && cr + 1 < text.size()) {
+    table.faults.emplace_back(fileName, 0, 0,
+                              "its lines end in \\r alone; save it with \\n or \\r\\n line ends");
+    return table;
+  }
 
+  LineReader reader(table, fit);
   long line = 0;
   size_t pos = 0;
   while (pos < text.size()) {
@@ -225,36 +175,43 @@ TsvTable parseTsv(std::string_view text, const std::string& fileName) {
     const std::vector<std::string_view> raw = splitTabs(content);
     if (line == 1) {
       for (size_t c = 0; c < raw.size(); ++c) {
-        table.header.push_back(convertCell(raw[c], fileName, line, c + 1, table.header));
+        table.header.push_back(reader.cell(raw[c], line, c + 1));
       }
       continue;
     }
+    ++table.lines;
     const size_t expected = table.header.size();
     if (raw.size() != expected) {
       // Point at the first missing cell, or at the first one too many.
       const size_t column = raw.size() < expected ? raw.size() + 1 : expected + 1;
-      throw TsvError(fileName, line, column,
-                     std::to_string(raw.size()) + (raw.size() == 1 ? " cell" : " cells") +
-                         " where the header has " + std::to_string(expected));
+      table.faults.emplace_back(fileName, line, column,
+                                std::to_string(raw.size()) +
+                                    (raw.size() == 1 ? " cell" : " cells") +
+                                    " where the header has " + std::to_string(expected));
+      continue;
     }
     TsvRow row{line, {}};
     row.cells.reserve(expected);
-    for (size_t c = 0; c < raw.size(); ++c) {
-      row.cells.push_back(convertCell(raw[c], fileName, line, c + 1, table.header));
-    }
+    for (size_t c = 0; c < raw.size(); ++c) row.cells.push_back(reader.cell(raw[c], line, c + 1));
     table.rows.push_back(std::move(row));
   }
   return table;
 }
 
+TsvTable scanTsvFile(const std::filesystem::path& path, FitTally* fit) {
+  return scanTsv(readWholeText(path), path.string(), fit);
+}
+
+TsvTable parseTsv(std::string_view text, const std::string& fileName) {
+  TsvTable table = scanTsv(text, fileName);
+  throwFirstFault(table);
+  return table;
+}
+
 TsvTable readTsvFile(const std::filesystem::path& path) {
-  const std::string name = path.string();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw TsvError(name, 0, 0, std::string("cannot open: ") + std::strerror(errno));
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (in.bad()) throw TsvError(name, 0, 0, std::string("cannot read: ") + std::strerror(errno));
-  return parseTsv(content.str(), name);
+  TsvTable table = scanTsvFile(path);
+  throwFirstFault(table);
+  return table;
 }
 
 }  // namespace vek

@@ -4,41 +4,21 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "tools/tsv/fit_charset.h"
+#include "tools/tsv/windows1252.h"
 
 namespace vek {
 
-// The longest cell a datafile text can hold, in Windows-1252 bytes.
-inline constexpr size_t kMaxCellBytes = 32767;
-
-// A text that is not valid UTF-8, or holds a character that Windows-1252 cannot represent.
-// offset is the byte offset of the offending sequence in the converted text.
-class EncodingError : public std::runtime_error {
- public:
-  EncodingError(size_t offset, const std::string& problem)
-      : std::runtime_error(problem), offset_(offset) {}
-  size_t offset() const { return offset_; }
-
- private:
-  size_t offset_;
-};
-
-// Converts UTF-8 to Windows-1252. Every character of the code page converts, including the five
-// bytes the code page leaves undefined (81, 8D, 8F, 90, 9D), which stand for the C1 controls of
-// the same number, so that any byte string survives a trip through UTF-8 and back.
-// Throws EncodingError for invalid UTF-8 (overlong forms, surrogates, truncated sequences) and
-// for characters outside the code page.
-std::string utf8ToWindows1252(std::string_view utf8);
-
-// Converts Windows-1252 to UTF-8; never fails.
-std::string windows1252ToUtf8(std::string_view bytes);
-
-// A fault in a TSV file, located by file name, line (1 = the header) and column (1 = the first
-// cell; 0 when the fault concerns the file as a whole). what() reads
-// "FILE:LINE:COLUMN: PROBLEM", or "FILE: PROBLEM" when there is no line.
+// A fault in a TSV file, located by file name, line (1 = the header; 0 when the fault concerns
+// the file as a whole) and column (1 = the first cell; 0 when the fault concerns the line).
+// what() reads "FILE:LINE:COLUMN: PROBLEM", "FILE:LINE: PROBLEM" or "FILE: PROBLEM".
 class TsvError : public std::runtime_error {
  public:
   TsvError(std::string file, long line, size_t column, std::string problem);
@@ -62,23 +42,39 @@ struct TsvRow {
 struct TsvTable {
   std::string file;                 // the name the table's messages use
   std::vector<std::string> header;  // the property names, Windows-1252
-  std::vector<TsvRow> rows;
+  std::vector<TsvRow> rows;         // the rows with as many cells as the header
+  size_t lines = 0;                 // the rows of the file, including those with a fault
+  // What is wrong with the text, in file order. A row with the wrong number of cells is left out
+  // of rows; a cell whose text is wrong stays, and is one of badCells.
+  std::vector<TsvError> faults;
+  std::set<std::pair<long, size_t>> badCells;  // (line, column)
 
+  bool isBad(long line, size_t column) const { return badCells.count({line, column}) != 0; }
+  // " (NAME)" naming the header's column (from 1) for a message, or "" when it has no name.
+  std::string describeColumn(size_t column) const;
   // An error located at a cell of this table (column counts from 1), for callers that find
   // fault with a cell's meaning, such as a text in an integer column.
   TsvError errorAt(const TsvRow& row, size_t column, const std::string& problem) const;
 };
 
-// Parses TSV text. Lines end in "\n" or "\r\n"; the last line end is optional; a UTF-8 byte
-// order mark at the start is skipped. Cells cannot quote: a tab always separates and a line end
-// always ends the row. Throws TsvError naming fileName for a missing header row, a row whose
-// number of cells differs from the header's, invalid UTF-8, a character without a Windows-1252
-// form, a zero character (stored texts end at a zero byte, so it would cut the cell short), and a
-// cell longer than kMaxCellBytes after conversion.
-TsvTable parseTsv(std::string_view text, const std::string& fileName);
+// A text for a message, in double quotes and UTF-8: control characters written as \r, \n, \t or
+// \xNN, and cut short after 40 characters.
+std::string quoteText(std::string_view windows1252);
 
-// Reads and parses a file; messages name it by its path as given. An unreadable file is a
-// TsvError without a line.
+// Reads TSV text. Lines end in "\n" or "\r\n"; the last line end is optional; a UTF-8 byte order
+// mark at the start is skipped. Cells cannot quote: a tab always separates and a line end always
+// ends the row. Faults: a missing header row, a file whose lines end in "\r" alone, a row whose
+// number of cells differs from the header's, invalid UTF-8, a character without a Windows-1252
+// form, a carriage return inside a cell and a zero character (stored texts end at a zero byte,
+// so it would cut the cell short). With fit, characters without a Windows-1252 form take their
+// nearest form (fitToWindows1252) and fit counts what changed.
+TsvTable scanTsv(std::string_view text, const std::string& fileName, FitTally* fit = nullptr);
+// Reads and scans a file; messages name it by its path as given. Throws TsvError without a line
+// when the file cannot be read.
+TsvTable scanTsvFile(const std::filesystem::path& path, FitTally* fit = nullptr);
+
+// As scanTsv and scanTsvFile, but a text with a fault throws the first one as a TsvError.
+TsvTable parseTsv(std::string_view text, const std::string& fileName);
 TsvTable readTsvFile(const std::filesystem::path& path);
 
 }  // namespace vek

@@ -32,7 +32,8 @@ void printToolHelp(std::ostream& os) {
         "A file replaced keeps its permissions and, where allowed, its owner; a symbolic link\n"
         "stays a link, and the file it points to is the one replaced.\n"
         "\n"
-        "'vekdb COMMAND --help' or 'vekdb help COMMAND' describes a command.\n"
+        "'vekdb COMMAND --help' or 'vekdb help COMMAND' describes a command;\n"
+        "'vekdb --version' prints the version.\n"
         "\n"
      << kExitStatusHelp;
 }
@@ -121,6 +122,16 @@ int runCommand(const Command& c, std::span<const std::string> args, Console& con
       return exitSuccess;
     }
     return c.run(parsed, console);
+  } catch (const FaultReport& e) {
+    const std::vector<std::string>& faults = e.faults();
+    for (size_t i = 0; i < faults.size() && i < FaultReport::kShownFaults; ++i) {
+      console.err << faults[i] << "\n";
+    }
+    if (faults.size() > FaultReport::kShownFaults) {
+      console.err << "... and " << faults.size() - FaultReport::kShownFaults << " more\n";
+    }
+    console.err << "vekdb: " << e.what() << "\n";
+    return e.status();
   } catch (const UsageError& e) {
     console.err << "vekdb: " << e.what() << "\n"
                 << "Usage: vekdb " << c.usage << "\n"
@@ -147,8 +158,8 @@ std::string Arguments::value(std::string_view option, std::string_view fallback)
 
 const std::vector<Command>& commands() {
   static const std::vector<Command> all = {describeCommand(), dumpCommand(),   convertCommand(),
-                                           getAsCommand(),    verifyCommand(), buildCommand(),
-                                           packCommand(),     unpackCommand()};
+                                           getAsCommand(),    verifyCommand(), checkCommand(),
+                                           buildCommand(),    packCommand(),   unpackCommand()};
   return all;
 }
 
@@ -162,6 +173,8 @@ int runTool(std::span<const std::string> args, std::ostream& out, std::ostream& 
   const std::string& first = args[0];
   if (first == "--help" || first == "-h" || (first == "help" && args.size() == 1)) {
     printToolHelp(out);
+  } else if (first == "--version" && args.size() == 1) {
+    out << "vekdb " << VEK_VERSION << "\n";
   } else if (first == "help") {
     const Command* c = findCommand(args[1]);
     if (c == nullptr) {

@@ -61,6 +61,7 @@ Command dumpCommand();
 Command convertCommand();
 Command getAsCommand();
 Command verifyCommand();
+Command checkCommand();
 Command buildCommand();
 Command packCommand();
 Command unpackCommand();

@@ -3,9 +3,12 @@
 // it to standard error.
 #pragma once
 
+#include <cstddef>
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/io/file_error.h"
 
@@ -32,6 +35,21 @@ class ToolError : public std::runtime_error {
 class UsageError : public ToolError {
  public:
   explicit UsageError(const std::string& message) : ToolError(exitBadUsage, message) {}
+};
+
+// Faults found together in the contents of files, one line each ("FILE:LINE:COLUMN: PROBLEM"),
+// reported as a whole: the framework prints at most kShownFaults of them, then the summary,
+// and the command ends with exitBadData.
+class FaultReport : public ToolError {
+ public:
+  static constexpr size_t kShownFaults = 100;
+
+  FaultReport(std::vector<std::string> faults, const std::string& summary)
+      : ToolError(exitBadData, summary), faults_(std::move(faults)) {}
+  const std::vector<std::string>& faults() const { return faults_; }
+
+ private:
+  std::vector<std::string> faults_;
 };
 
 // A file that cannot be opened, read, created or written.

@@ -1,10 +1,13 @@
 #include "tools/vekdb/tsv_import.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <set>
 #include <system_error>
+#include <type_traits>
 
 #include "engine/core/collation.h"
 #include "engine/core/owned_row.h"
@@ -85,14 +88,6 @@ void checkFields(const Field& view) {
   }
 }
 
-// The text of a cell for a message, cut short when long.
-std::string quoteCell(std::string_view cell) {
-  constexpr size_t kShown = 40;
-  std::string text = shown(cell.substr(0, kShown));
-  if (cell.size() > kShown) text += "...";
-  return "\"" + text + "\"";
-}
-
 bool isAllDigits(std::string_view text) {
   if (!text.empty() && (text[0] == '-' || text[0] == '+')) text.remove_prefix(1);
   if (text.empty()) return false;
@@ -112,6 +107,8 @@ std::optional<int32_t> parseInteger(std::string_view cell) {
   return value;
 }
 
+// A decimal number (or nan, inf, -inf) with an optional sign. One too large or too small for T
+// is rounded as the C library rounds it, to an infinity, a subnormal or zero.
 template <typename T>
 std::optional<T> parseReal(std::string_view cell) {
   if (cell.empty()) return std::nullopt;
@@ -123,7 +120,17 @@ std::optional<T> parseReal(std::string_view cell) {
   T value{};
   const char* end = text.data() + text.size();
   const auto [stop, ec] = std::from_chars(text.data(), end, value, std::chars_format::general);
-  if (ec != std::errc() || stop != end) return std::nullopt;
+  if (stop != end || (ec != std::errc() && ec != std::errc::result_out_of_range)) {
+    return std::nullopt;
+  }
+  if (ec == std::errc::result_out_of_range) {
+    const std::string number(text);
+    if constexpr (std::is_same_v<T, float>) {
+      value = std::strtof(number.c_str(), nullptr);
+    } else {
+      value = std::strtod(number.c_str(), nullptr);
+    }
+  }
   return value;
 }
 
@@ -134,10 +141,17 @@ int hexDigit(char c) {
   return -1;
 }
 
-// The columns of the header, each the index of its column in viewField's column list.
-std::vector<int> mapHeader(const Field& viewField, const TsvTable& table) {
-  std::vector<int> mapping;
+// Maps the header's columns to viewField's, each the index of its column in viewField's column
+// list or -1 for a column that fills nothing, and adds the faults of the header.
+std::vector<int> mapHeader(const Field& viewField, const TsvTable& table, bool everyColumn,
+                           std::vector<TsvError>& faults) {
+  std::vector<int> mapping(table.header.size(), -1);
+  const size_t faultsBefore = faults.size();
+  auto fault = [&](size_t h, const std::string& problem) {
+    faults.emplace_back(table.file, 1, h + 1, problem);
+  };
   for (size_t h = 0; h < table.header.size(); ++h) {
+    if (table.isBad(1, h + 1)) continue;
     const std::string& name = table.header[h];
     int found = -1;
     int byBareName = 0;
@@ -159,88 +173,131 @@ std::vector<int> mapHeader(const Field& viewField, const TsvTable& table) {
       for (int c = 0; c < viewField.columnCount(); ++c) {
         known += (c == 0 ? "" : ", ") + shown(viewField.columnAt(c)->bareName());
       }
-      throw TsvError(table.file, 1, h + 1,
-                     "view " + fieldName(viewField) + " has no property " + quoteCell(name) +
-                         (known.empty() ? "" : "; it has " + known));
+      fault(h, "view " + fieldName(viewField) + " has no property " + quoteText(name) +
+                   (known.empty() ? "" : "; it has " + known));
+      continue;
     }
     if (byBareName > 1) {
       std::string choices;
       for (int c = 0; c < viewField.columnCount(); ++c) {
         const Field& column = *viewField.columnAt(c);
         if (column.bareName() != name) continue;
-        choices += (choices.empty() ? "" : " or ") + quoteCell(name + ':' + columnType(column));
+        choices += (choices.empty() ? "" : " or ") + quoteText(name + ':' + columnType(column));
       }
-      throw TsvError(table.file, 1, h + 1,
-                     "view " + fieldName(viewField) + " has several properties named " +
-                         quoteCell(name) + "; name the column with its type: " + choices);
+      fault(h, "view " + fieldName(viewField) + " has several properties named " + quoteText(name) +
+                   "; name the column with its type: " + choices);
+      continue;
     }
     if (columnType(*viewField.columnAt(found)) == 'V') {
-      throw TsvError(table.file, 1, h + 1,
-                     quoteCell(name) + " is a subview; a TSV file cannot fill it");
+      fault(h, quoteText(name) + " is a subview; a TSV file cannot fill it");
+      continue;
     }
-    for (size_t earlier = 0; earlier < h; ++earlier) {
-      if (mapping[earlier] == found) {
-        throw TsvError(
-            table.file, 1, h + 1,
-            quoteCell(name) + " names the same property as column " + std::to_string(earlier + 1));
+    const auto earlier = std::find(mapping.begin(), mapping.begin() + long(h), found);
+    if (earlier != mapping.begin() + long(h)) {
+      fault(h, quoteText(name) + " names the same property as column " +
+                   std::to_string(earlier - mapping.begin() + 1));
+      continue;
+    }
+    mapping[h] = found;
+  }
+  // A property missing is told only of a sound header: a misnamed column is that property.
+  if (everyColumn && table.faults.empty() && faults.size() == faultsBefore) {
+    for (int c = 0; c < viewField.columnCount(); ++c) {
+      const Field& column = *viewField.columnAt(c);
+      if (columnType(column) == 'V' ||
+          std::find(mapping.begin(), mapping.end(), c) != mapping.end()) {
+        continue;
       }
+      faults.emplace_back(table.file, 1, 0,
+                          "the header has no column for property " + fieldName(column) +
+                              " of view " + fieldName(viewField));
     }
-    mapping.push_back(found);
   }
   return mapping;
 }
 
-void storeCell(const ValueRef& ref, char type, const std::string& cell, const TsvTable& table,
-               const TsvRow& row, size_t column) {
-  switch (type) {
-    case 'I': {
-      const std::optional<int32_t> value = parseInteger(cell);
-      if (!value) {
-        throw table.errorAt(
-            row, column,
-            std::string(isAllDigits(cell) ? "integer out of range: " : "not an integer: ") +
-                quoteCell(cell));
-      }
-      ref.setInt(*value);
-      return;
-    }
-    case 'F': {
-      const std::optional<float> value = parseReal<float>(cell);
-      if (!value) {
-        throw table.errorAt(row, column, "not a single-precision number: " + quoteCell(cell));
-      }
-      ref.setFloat(*value);
-      return;
-    }
-    case 'D': {
-      const std::optional<double> value = parseReal<double>(cell);
-      if (!value) throw table.errorAt(row, column, "not a number: " + quoteCell(cell));
-      ref.setDouble(*value);
-      return;
-    }
-    case 'S':
-      ref.setString(cell);
-      return;
-    default: {  // B and M: the bytes in hex, as the dump writes them
-      if (cell.size() % 2 != 0) {
-        throw table.errorAt(row, column, "odd number of hex digits: " + quoteCell(cell));
-      }
-      std::string bytes(cell.size() / 2, '\0');
-      for (size_t i = 0; i < bytes.size(); ++i) {
-        const int high = hexDigit(cell[2 * i]);
-        const int low = hexDigit(cell[2 * i + 1]);
-        if (high < 0 || low < 0) {
-          throw table.errorAt(row, column, "not hex digits: " + quoteCell(cell));
+// Reads the cells of a table as values of their columns' types.
+class CellReader {
+ public:
+  CellReader(const TsvTable& table, const ImportLimits& limits, std::vector<TsvError>& faults)
+      : table_(table), limits_(limits), faults_(faults) {}
+
+  // Reads the cell at column of row as a value of type into value; false after adding a fault.
+  bool read(char type, const TsvRow& row, size_t column, ValueBuffer& value) {
+    const std::string& cell = row.cells[column - 1];
+    switch (type) {
+      case 'I': {
+        const std::optional<int32_t> number = parseInteger(cell);
+        if (!number) {
+          return fault(
+              row, column,
+              std::string(isAllDigits(cell) ? "integer out of range: " : "not an integer: ") +
+                  quoteText(cell));
         }
-        bytes[i] = static_cast<char>(high << 4 | low);
+        value.set(*number);
+        return true;
       }
-      ValueBuffer value;
-      value.copyFrom(bytes);
-      ref.setBytes(value);
-      return;
+      case 'F': {
+        const std::optional<float> number = parseReal<float>(cell);
+        if (!number) return fault(row, column, "not a single-precision number: " + quoteText(cell));
+        value.set(*number);
+        return true;
+      }
+      case 'D': {
+        const std::optional<double> number = parseReal<double>(cell);
+        if (!number) return fault(row, column, "not a number: " + quoteText(cell));
+        value.set(*number);
+        return true;
+      }
+      case 'S':
+        if (cell.size() > limits_.valueBytes) {
+          return tooLong(row, column,
+                         " is " + std::to_string(cell.size()) + " bytes long in Windows-1252");
+        }
+        value.copyFrom(cell);
+        return true;
+      default:  // B and M: the bytes in hex, as the dump writes them
+        return readHex(row, column, cell, value);
     }
   }
-}
+
+ private:
+  bool readHex(const TsvRow& row, size_t column, const std::string& cell, ValueBuffer& value) {
+    if (cell.size() % 2 != 0) {
+      return fault(row, column, "odd number of hex digits: " + quoteText(cell));
+    }
+    const size_t size = cell.size() / 2;
+    if (size > limits_.valueBytes) {
+      return tooLong(row, column, " holds " + std::to_string(size) + " bytes");
+    }
+    bytes_.resize(size);
+    for (size_t i = 0; i < size; ++i) {
+      const int high = hexDigit(cell[2 * i]);
+      const int low = hexDigit(cell[2 * i + 1]);
+      if (high < 0 || low < 0) return fault(row, column, "not hex digits: " + quoteText(cell));
+      bytes_[i] = static_cast<char>(high << 4 | low);
+    }
+    value.copyFrom(bytes_);
+    return true;
+  }
+
+  bool tooLong(const TsvRow& row, size_t column, const std::string& size) {
+    faults_.emplace_back(table_.file, row.line, column,
+                         "cell" + table_.describeColumn(column) + size + "; at most " +
+                             std::to_string(limits_.valueBytes) + " are allowed");
+    return false;
+  }
+
+  bool fault(const TsvRow& row, size_t column, const std::string& problem) {
+    faults_.push_back(table_.errorAt(row, column, problem));
+    return false;
+  }
+
+  const TsvTable& table_;
+  const ImportLimits& limits_;
+  std::vector<TsvError>& faults_;
+  std::string bytes_;
+};
 
 }  // namespace
 
@@ -290,8 +347,14 @@ const Field* ImportStructure::findView(std::string_view name) const {
   return nullptr;
 }
 
-void importRows(const View& target, const Field& viewField, const TsvTable& table) {
-  const std::vector<int> mapping = mapHeader(viewField, table);
+std::vector<size_t> importRows(const View& target, const Field& viewField, const TsvTable& table,
+                               std::vector<TsvError>& faults, const ImportOptions& options) {
+  using RowCount = decltype(target.rowCount());
+  const std::vector<int> mapping = mapHeader(viewField, table, options.everyColumn, faults);
+  std::vector<size_t> fileColumns(size_t(viewField.columnCount()), 0);
+  for (size_t h = 0; h < mapping.size(); ++h) {
+    if (mapping[h] >= 0) fileColumns[size_t(mapping[h])] = h + 1;
+  }
 
   // The view's properties, declared in column order so that a new view gets them in that order.
   std::vector<Property> properties;
@@ -302,23 +365,35 @@ void importRows(const View& target, const Field& viewField, const TsvTable& tabl
     target.rowSet()->findHandler(properties.back().id(), true);
   }
 
-  const int16_t first = target.rowCount();
-  if (size_t(first) + table.rows.size() > size_t(kMaxRowCount)) {
-    const TsvRow& row = table.rows[size_t(kMaxRowCount - first)];
-    throw TsvError(table.file, row.line, 1,
-                   "view " + fieldName(viewField) + " can hold at most " +
-                       std::to_string(kMaxRowCount) + " rows; this is row " +
-                       std::to_string(kMaxRowCount - first + 1));
+  // Rows that would not fit are still read, so that their faults are reported in the same run.
+  const RowCount first = target.rowCount();
+  const bool fits = int64_t(first) + int64_t(table.lines) <= options.limits.rows;
+  if (!fits) {
+    faults.emplace_back(table.file, 0, 0,
+                        std::to_string(table.lines) + " rows, and view " + fieldName(viewField) +
+                            " can hold at most " + std::to_string(options.limits.rows) +
+                            (first > 0 ? " (it has " + std::to_string(first) + " already)" : ""));
+  } else {
+    target.rowSet()->insertRows(first, OwnedRow(), RowCount(table.rows.size()));
   }
-  target.rowSet()->insertRows(first, OwnedRow(), int16_t(table.rows.size()));
+  CellReader reader(table, options.limits, faults);
+  ValueBuffer value;
   for (size_t r = 0; r < table.rows.size(); ++r) {
     const TsvRow& row = table.rows[r];
-    const RowHandle handle = target.rowAt(int16_t(first + r));
     for (size_t h = 0; h < mapping.size(); ++h) {
+      if (mapping[h] < 0 || table.isBad(row.line, h + 1)) continue;
       const Property& property = properties[size_t(mapping[h])];
-      storeCell(ValueRef(handle, property), property.type(), row.cells[h], table, row, h + 1);
+      if (!reader.read(property.type(), row, h + 1, value) || !fits) continue;
+      target.rowSet()->setCell(RowCount(first + RowCount(r)), property.id(), value);
     }
   }
+  return fileColumns;
+}
+
+void importRows(const View& target, const Field& viewField, const TsvTable& table) {
+  std::vector<TsvError> faults;
+  importRows(target, viewField, table, faults);
+  if (!faults.empty()) throw faults.front();
 }
 
 }  // namespace vek::vekdb

@@ -3,11 +3,14 @@
 // the properties of its columns.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/row_set.h"
+#include "engine/core/value_buffer.h"
 #include "engine/core/view.h"
 #include "engine/store/field.h"
 #include "tools/tsv/tsv.h"
@@ -24,6 +27,8 @@ class ImportStructure {
   explicit ImportStructure(std::string text);
 
   const std::string& text() const { return text_; }
+  // The parsed text; its top-level views are views().
+  const Field& root() const { return *root_; }
   // The top-level views in text order.
   const std::vector<const Field*>& views() const { return views_; }
   // The top-level view of that name, compared as the engine compares names; null when none.
@@ -39,12 +44,32 @@ class ImportStructure {
 // name.
 char columnType(const Field& column);
 
+// The most a view and a value can hold; a file past them is refused.
+struct ImportLimits {
+  int64_t rows = kMaxRowCount;
+  size_t valueBytes = ValueBuffer::kMaxLength;  // of a text in Windows-1252, or of B and M bytes
+};
+
+struct ImportOptions {
+  ImportLimits limits;
+  // The header must name every property of the view that a file can fill.
+  bool everyColumn = false;
+};
+
 // Appends the rows of table to target, a view with the shape of viewField or an empty
 // in-memory view (which gets the properties of viewField in column order). Properties the
-// header does not name take their empty value; subviews stay empty. Throws TsvError naming the
-// file, line and column of the first fault: a header name the view lacks (or that is ambiguous,
-// or given twice, or names a subview), a cell that is not a value of its column's type, or rows
-// past the 32767 a view can hold. target may hold some of the rows when that happens.
+// header does not name take their empty value; subviews stay empty. Adds to faults every fault
+// it finds, located by file, line and column: first those of the file as a whole (a header name
+// the view lacks, or that is ambiguous, or given twice, or names a subview; a property the header
+// leaves out, with everyColumn; more rows than the view can take), then each cell that is not a
+// value of its column's type. table's own faults are not repeated, and the cells they mark are
+// not read again. After a fault target may hold some of the rows, or none when they would not
+// fit. Returns, for each column of viewField, the column of the file that fills it (counting from
+// 1), or 0.
+std::vector<size_t> importRows(const View& target, const Field& viewField, const TsvTable& table,
+                               std::vector<TsvError>& faults, const ImportOptions& options = {});
+
+// The same, for a table without faults of its own: throws the first fault as a TsvError.
 void importRows(const View& target, const Field& viewField, const TsvTable& table);
 
 }  // namespace vek::vekdb

@@ -1,0 +1,48 @@
+// Windows-1252, the character set of the datafile's texts, and UTF-8, the form the directory's
+// editors write: conversion both ways, and the code points of UTF-8 text one by one.
+#pragma once
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace vek {
+
+// A text that is not valid UTF-8, or holds a character that Windows-1252 cannot represent.
+// offset is the byte offset of the offending sequence in the converted text.
+class EncodingError : public std::runtime_error {
+ public:
+  EncodingError(size_t offset, const std::string& problem)
+      : std::runtime_error(problem), offset_(offset) {}
+  size_t offset() const { return offset_; }
+
+ private:
+  size_t offset_;
+};
+
+// Decodes the UTF-8 character at text[pos] and moves pos past it. Throws EncodingError for
+// anything that is not the shortest form of a Unicode scalar value (overlong forms, surrogates,
+// truncated sequences, bytes that never occur in UTF-8).
+char32_t decodeUtf8(std::string_view text, size_t& pos);
+
+// The number of the character that starts at byte offset of a UTF-8 text, counting from 1, for
+// messages that point into the text.
+size_t characterNumber(std::string_view utf8, size_t offset);
+
+// Appends a code point as UTF-8.
+void appendUtf8(std::string& out, char32_t cp);
+
+// The Windows-1252 byte for a code point, or -1 when the code page has none. The five bytes the
+// code page leaves undefined (81, 8D, 8F, 90, 9D) stand for the C1 controls of the same number,
+// so that any byte string survives a trip through UTF-8 and back.
+int windows1252ByteOf(char32_t cp);
+
+// Converts UTF-8 to Windows-1252. Throws EncodingError for invalid UTF-8 and for characters
+// outside the code page; the message names the character (describeCharacter).
+std::string utf8ToWindows1252(std::string_view utf8);
+
+// Converts Windows-1252 to UTF-8; never fails.
+std::string windows1252ToUtf8(std::string_view bytes);
+
+}  // namespace vek
