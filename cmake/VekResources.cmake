@@ -1,4 +1,4 @@
-# vek_embed_resources: compiles files into a static library as arrays that register themselves
+# vek_embed_resources: embeds files into a static library as static data that registers itself
 # into a MemoryResources table (engine/io/resource_provider.h).
 #
 #   vek_embed_resources(<target>

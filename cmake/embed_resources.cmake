@@ -1,5 +1,5 @@
 # Build-time half of vek_embed_resources (VekResources.cmake): writes OUTPUT, a C++ source that
-# holds every resource as a static array and registers them all with vek::FUNCTION.
+# embeds every resource file as static data and registers them all with vek::FUNCTION.
 #
 # Manifest lines (blank lines and lines starting with # are ignored; paths are relative to the
 # manifest's folder):
@@ -19,15 +19,6 @@ set(type_string 6)
 set(type_rcData 10)
 set(type_cursorGroup 12)
 set(type_iconGroup 14)
-
-# Each entry: type, id (0 when named), name, file, hex prefix. Kept in parallel lists, where "-"
-# stands for an empty name or prefix (a list cannot hold an empty element).
-set(entry_types)
-set(entry_ids)
-set(entry_names)
-set(entry_files)
-set(entry_prefixes)
-set(signature "")
 
 function(fail message)
   message(FATAL_ERROR "embed_resources: ${message}")
@@ -57,21 +48,23 @@ macro(add_entry type key file prefix)
   if(NOT EXISTS "${file}")
     fail("missing file ${file}")
   endif()
-  list(APPEND entry_types ${_t})
-  list(APPEND entry_ids ${_id})
-  if(_name STREQUAL "")
-    list(APPEND entry_names "-")
-  else()
-    list(APPEND entry_names "${_name}")
+  get_filename_component(_path "${file}" ABSOLUTE)
+  if(_path MATCHES "[\"\\\\;\t\n]")
+    fail("a resource path cannot hold quotes, backslashes, semicolons or tabs: ${_path}")
   endif()
-  list(APPEND entry_files "${file}")
+  file(MD5 "${_path}" _hash)
+  file(SIZE "${_path}" _size)
   if("${prefix}" STREQUAL "")
-    list(APPEND entry_prefixes "-")
+    set(_prefix "-")
   else()
-    list(APPEND entry_prefixes "${prefix}")
+    set(_prefix "${prefix}")
   endif()
-  file(MD5 "${file}" _hash)
-  string(APPEND signature "${_t} ${_id} ${_name} ${file} ${prefix} ${_hash}\n")
+  if(_name STREQUAL "")
+    set(_name "-")
+  endif()
+  # One line an entry, tab-separated: type, id, name, prefix, size, hash, path. Appending to a
+  # file keeps thousands of entries linear (a CMake string grown by appending is copied each time).
+  file(APPEND "${entries}" "${_t}\t${_id}\t${_name}\t${_prefix}\t${_size}\t${_hash}\t${_path}\n")
 endmacro()
 
 function(hex16 value out)
@@ -92,11 +85,13 @@ endfunction()
 
 set(work_dir "${OUTPUT}.d")
 file(MAKE_DIRECTORY "${work_dir}")
+set(entries "${work_dir}/entries.new")
+file(WRITE "${entries}" "function ${FUNCTION}\n")
 
 if(MANIFEST)
   get_filename_component(base "${MANIFEST}" DIRECTORY)
   file(MD5 "${MANIFEST}" manifest_hash)
-  string(APPEND signature "manifest ${MANIFEST} ${manifest_hash}\n")
+  file(APPEND "${entries}" "manifest ${MANIFEST} ${manifest_hash}\n")
   file(STRINGS "${MANIFEST}" lines)
   foreach(line IN LISTS lines)
     string(STRIP "${line}" line)
@@ -151,9 +146,6 @@ function(add_numbered type dir extension)
     math(EXPR n "${CMAKE_MATCH_1}")
     add_entry(${type} ${n} "${dir}/${CMAKE_MATCH_2}" "")
   endforeach()
-  foreach(var entry_types entry_ids entry_names entry_files entry_prefixes signature)
-    set(${var} "${${var}}" PARENT_SCOPE)
-  endforeach()
 endfunction()
 
 if(RCDATA_DIR AND IS_DIRECTORY "${RCDATA_DIR}")
@@ -163,59 +155,100 @@ if(STRINGS_DIR AND IS_DIRECTORY "${STRINGS_DIR}")
   add_numbered(string "${STRINGS_DIR}" txt)
 endif()
 
-string(APPEND signature "function ${FUNCTION}\n")
-set(stamp "${work_dir}/signature.txt")
+# The entries name every file's content: an unchanged list leaves OUTPUT as it is, so that an
+# unchanged build recompiles nothing.
+set(stamp "${work_dir}/entries.txt")
 if(EXISTS "${OUTPUT}" AND EXISTS "${stamp}")
-  file(READ "${stamp}" old_signature)
-  if(old_signature STREQUAL signature)
+  file(MD5 "${stamp}" old_hash)
+  file(MD5 "${entries}" new_hash)
+  if(old_hash STREQUAL new_hash)
     return()
   endif()
 endif()
 
-# 64 bytes per source line.
-string(REPEAT "\\\\x.." 64 line_pattern)
-set(body "")
-set(calls "")
-list(LENGTH entry_files total)
-if(total GREATER 0)
-  math(EXPR last "${total} - 1")
-  foreach(i RANGE ${last})
-    list(GET entry_types ${i} t)
-    list(GET entry_ids ${i} id)
-    list(GET entry_names ${i} name)
-    list(GET entry_files ${i} file)
-    list(GET entry_prefixes ${i} prefix)
-    if(name STREQUAL "-")
-      set(name "")
-    endif()
-    if(prefix STREQUAL "-")
-      set(prefix "")
-    endif()
-    file(READ "${file}" hex HEX)
-    set(hex "${prefix}${hex}")
-    string(LENGTH "${hex}" hex_length)
-    math(EXPR size "${hex_length} / 2")
-    string(REGEX REPLACE "(..)" "\\\\x\\1" escaped "${hex}")
-    string(REGEX REPLACE "(${line_pattern})" "\\1\"\n    \"" escaped "${escaped}")
-    string(APPEND body "// ${file}\nconst unsigned char r${i}[] =\n    \"${escaped}\";\n")
-    string(APPEND calls "  table.addStatic(${t}, ${id}, \"${name}\", r${i}, ${size});\n")
-  endforeach()
-endif()
-
-file(WRITE "${OUTPUT}.tmp"
+# The bytes stay in their files: the assembler copies each one into the object with .incbin, which
+# costs the same whatever the size (a directory of a million products is some 160 MB of chunks).
+# Only a prefix of a few bytes (a cursor's hot spot) is written out. The symbols carry FUNCTION in
+# their names, so that several embedded tables can share one program.
+set(source "${OUTPUT}.tmp")
+set(table "${work_dir}/table.tmp")
+file(WRITE "${source}"
 "// Generated at build time by cmake/embed_resources.cmake from the resource files; do not edit.
+// The list of resources, with their sizes and hashes, is ${stamp}.
+#include <cstdint>
+
 #include \"engine/io/resource_provider.h\"
 
+")
+file(WRITE "${table}" "")
+file(STRINGS "${entries}" lines REGEX "\t")
+set(i 0)
+foreach(line IN LISTS lines)
+  string(REPLACE "\t" ";" fields "${line}")
+  list(GET fields 0 t)
+  list(GET fields 1 id)
+  list(GET fields 2 name)
+  list(GET fields 3 prefix)
+  list(GET fields 4 size)
+  list(GET fields 6 path)
+  if(name STREQUAL "-")
+    set(name "")
+  endif()
+  set(bytes "")
+  if(NOT prefix STREQUAL "-")
+    string(REGEX REPLACE "(..)" "0x\\1," bytes "${prefix}")
+    string(REGEX REPLACE ",$" "" bytes "${bytes}")
+    set(bytes "    \".byte ${bytes}\\n\"\n")
+    string(LENGTH "${prefix}" prefix_size)
+    math(EXPR size "${size} + ${prefix_size} / 2")
+  endif()
+  set(symbol "vek_${FUNCTION}_r${i}")
+  file(APPEND "${source}" "// ${path}\n"
+    "extern \"C\" const unsigned char ${symbol}[];\n"
+    "__asm__(\".pushsection .rodata\\n\"\n"
+    "    \".balign 16\\n\"\n"
+    "    \".hidden ${symbol}\\n\"\n"
+    "    \".globl ${symbol}\\n\"\n"
+    "    \"${symbol}:\\n\"\n"
+    "${bytes}"
+    "    \".incbin \\\"${path}\\\"\\n\"\n"
+    "    \".popsection\\n\");\n")
+  file(APPEND "${table}" "    {${t}, ${id}, \"${name}\", ${symbol}, ${size}},\n")
+  math(EXPR i "${i} + 1")
+endforeach()
+
+# A table and a loop rather than one call a resource: a function of thousands of calls takes the
+# optimiser minutes.
+file(READ "${table}" rows)
+if(i EQUAL 0)
+  set(rows "    {0, 0, \"\", nullptr, 0},\n")
+endif()
+file(APPEND "${source}" "
 namespace {
-${body}}  // namespace
+
+struct Embedded {
+  uint16_t type;
+  uint16_t id;
+  const char* name;
+  const unsigned char* data;
+  uint32_t size;
+};
+
+const Embedded kEmbedded[] = {
+${rows}};
+
+}  // namespace
 
 namespace vek {
 
 void ${FUNCTION}(MemoryResources& table) {
-${calls}  (void)table;
+  for (const Embedded& e : kEmbedded) {
+    if (e.data != nullptr) table.addStatic(e.type, e.id, e.name, e.data, e.size);
+  }
 }
 
 }  // namespace vek
 ")
+file(REMOVE "${table}")
 file(RENAME "${OUTPUT}.tmp" "${OUTPUT}")
-file(WRITE "${stamp}" "${signature}")
+file(RENAME "${entries}" "${stamp}")
