@@ -98,23 +98,14 @@ TEST(Tsv, MessageNamesFileLineAndColumn) {
                "authors.tsv:3:1: not an integer (id)");
 }
 
-TEST(Tsv, LimitsCellsTo32767BytesAfterConversion) {
-  // é takes two bytes in UTF-8 and one in Windows-1252: the limit counts the stored form.
+// Cells are as long as a value can be (2^31 - 1 bytes): past the 16-bit lengths they stay whole.
+TEST(Tsv, KeepsLongCellsWhole) {
+  // é takes two bytes in UTF-8 and one in Windows-1252.
   std::string accents;
-  for (int i = 0; i < 32767; ++i) accents += "\xC3\xA9";
-  const TsvTable t = parseTsv("a\tb\n1\t" + accents + "\n", "x.tsv");
-  EXPECT_EQ(t.rows[0].cells[1], std::string(32767, '\xE9'));
-
-  EXPECT_EQ(parseTsv("a\n" + std::string(32767, 'x') + "\n", "x.tsv").rows[0].cells[0].size(),
-            32767u);
-  try {
-    parseTsv("a\tb\n1\t2\n3\t" + std::string(32768, 'x') + "\n", "x.tsv");
-    FAIL();
-  } catch (const TsvError& e) {
-    EXPECT_EQ(e.line(), 3);
-    EXPECT_EQ(e.column(), 2u);
-    EXPECT_NE(e.problem().find("32768 bytes"), std::string::npos) << e.what();
-  }
+  for (int i = 0; i < 70000; ++i) accents += "\xC3\xA9";
+  const TsvTable t = parseTsv("a\tb\n1\t" + accents + "\n2\tz\n", "x.tsv");
+  EXPECT_EQ(t.rows[0].cells[1], std::string(70000, '\xE9'));
+  EXPECT_EQ(t.rows[1].cells[1], "z");
 }
 
 TEST(Tsv, ReadsFilesAndNamesTheOneItCannotOpen) {

@@ -9,6 +9,7 @@
 
 #include "engine/core/property.h"
 #include "engine/core/view.h"
+#include "engine/store/store.h"
 #include "tools/tsv/tsv.h"
 #include "tools/vekdb/tool_error.h"
 
@@ -164,18 +165,27 @@ TEST(ImportRows, LongCellsAreCutShortInMessages) {
   }
 }
 
-TEST(ImportRows, AViewHoldsAtMost32767Rows) {
-  std::string tsv = "x\n";
-  for (int r = 0; r < 32767; ++r) tsv += "1\n";
-  EXPECT_EQ(import("a[x:I]", tsv).view.rowCount(), 32767);
-  tsv += "1\n";
+// A stored view of zeros holds its rows without their bytes, so it can stand just below the limit.
+TEST(ImportRows, AViewHoldsAtMostTheRowLimit) {
+  const ImportStructure structure("a[x:I]");
+  const TsvTable twoRows = parseTsv("x\n0\n0\n", "f.tsv");
+  Storage storage;
+  View a = storage.getAs("a[x:I]");
+  a.setSize(kMaxRowCount - 2);
+  importRows(a, *structure.views()[0], twoRows);
+  EXPECT_EQ(a.rowCount(), kMaxRowCount);
+
+  a.setSize(kMaxRowCount - 1);
   try {
-    import("a[x:I]", tsv);
+    importRows(a, *structure.views()[0], twoRows);
     FAIL();
   } catch (const TsvError& e) {
-    EXPECT_EQ(e.line(), 32769);
-    EXPECT_NE(std::string(e.what()).find("at most 32767 rows"), std::string::npos) << e.what();
+    EXPECT_EQ(e.line(), 3);
+    EXPECT_NE(std::string(e.what()).find("at most 2147483647 rows; this is row 2"),
+              std::string::npos)
+        << e.what();
   }
+  EXPECT_EQ(a.rowCount(), kMaxRowCount - 1);
 }
 
 }  // namespace

@@ -11,8 +11,8 @@
 
 namespace vek {
 
-// The longest cell a datafile text can hold, in Windows-1252 bytes.
-inline constexpr size_t kMaxCellBytes = 32767;
+// The longest cell a datafile text can hold, in Windows-1252 bytes (2^31 - 1).
+inline constexpr size_t kMaxCellBytes = 2147483647;
 
 // A text that is not valid UTF-8, or holds a character that Windows-1252 cannot represent.
 // offset is the byte offset of the offending sequence in the converted text.

@@ -302,18 +302,18 @@ void importRows(const View& target, const Field& viewField, const TsvTable& tabl
     target.rowSet()->findHandler(properties.back().id(), true);
   }
 
-  const int16_t first = target.rowCount();
+  const RowIndex first = target.rowCount();
   if (size_t(first) + table.rows.size() > size_t(kMaxRowCount)) {
     const TsvRow& row = table.rows[size_t(kMaxRowCount - first)];
     throw TsvError(table.file, row.line, 1,
                    "view " + fieldName(viewField) + " can hold at most " +
                        std::to_string(kMaxRowCount) + " rows; this is row " +
-                       std::to_string(kMaxRowCount - first + 1));
+                       std::to_string(int64_t{kMaxRowCount} - first + 1));
   }
-  target.rowSet()->insertRows(first, OwnedRow(), int16_t(table.rows.size()));
+  target.rowSet()->insertRows(first, OwnedRow(), RowIndex(table.rows.size()));
   for (size_t r = 0; r < table.rows.size(); ++r) {
     const TsvRow& row = table.rows[r];
-    const RowHandle handle = target.rowAt(int16_t(first + r));
+    const RowHandle handle = target.rowAt(RowIndex(first + r));
     for (size_t h = 0; h < mapping.size(); ++h) {
       const Property& property = properties[size_t(mapping[h])];
       storeCell(ValueRef(handle, property), property.type(), row.cells[h], table, row, h + 1);

@@ -44,7 +44,7 @@ char columnType(const Field& column);
 // header does not name take their empty value; subviews stay empty. Throws TsvError naming the
 // file, line and column of the first fault: a header name the view lacks (or that is ambiguous,
 // or given twice, or names a subview), a cell that is not a value of its column's type, or rows
-// past the 32767 a view can hold. target may hold some of the rows when that happens.
+// past the kMaxRowCount a view can hold. target may hold some of the rows when that happens.
 void importRows(const View& target, const Field& viewField, const TsvTable& table);
 
 }  // namespace vek::vekdb
