@@ -92,6 +92,7 @@ void fill(Storage& storage, RowIndex rows) {
     row[p.b].setBytes(value);
     value.copyFrom(memoAt(r));
     row[p.m].setBytes(value);
+    if (nestedRowsAt(r) == 0) continue;
     View nested = row[p.v].asView();
     for (RowIndex j = 0; j < nestedRowsAt(r); ++j) {
       OwnedRow inner;
@@ -108,6 +109,10 @@ void expectValues(const Storage& storage, RowIndex rows) {
   ASSERT_EQ(storage.description(), kStructure);
   View big = storage.viewRef("big").asView();
   ASSERT_EQ(big.rowCount(), rows);
+  // An empty subview is seen by comparison, which reads the cell without making a nested table.
+  const int16_t v = big.columnOf(p.v);
+  ValueBuffer none;
+  setRowSetValue(none, nullptr);
   for (RowIndex r = 0; r < rows; ++r) {
     SCOPED_TRACE(::testing::Message() << "row " << r);
     RowHandle row = big[r];
@@ -119,6 +124,10 @@ void expectValues(const Storage& storage, RowIndex rows) {
     ASSERT_EQ(row[p.s].asString(), textAt(r));
     ASSERT_EQ(row[p.b].asBytes().bytes(), bytesAt(r));
     ASSERT_EQ(row[p.m].asBytes().bytes(), memoAt(r));
+    if (nestedRowsAt(r) == 0) {
+      ASSERT_EQ(big.rowSet()->compareColumnValue(r, v, none), 0);
+      continue;
+    }
     View nested = row[p.v].asView();
     ASSERT_EQ(nested.rowCount(), nestedRowsAt(r));
     for (RowIndex j = 0; j < nested.rowCount(); ++j) {

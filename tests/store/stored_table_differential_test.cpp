@@ -310,17 +310,28 @@ class Differential {
                   RowIndex end = kMaxRowCount) {
     const RowIndex rows = stored->rowCount();
     ASSERT_EQ(rows, model != nullptr ? model->rowCount() : 0);
+    ValueBuffer none;
+    setRowSetValue(none, nullptr);
     for (RowIndex r = std::max<RowIndex>(first, 0); r < std::min(rows, end); ++r) {
       for (const Property& prop : level.props) {
-        SCOPED_TRACE(::testing::Message() << "row " << r << " " << prop.name());
         ValueBuffer s, m;
-        if (!stored->getCell(r, prop.id(), s)) defaultForType(prop.type(), s);
         if (!model->getCell(r, prop.id(), m)) defaultForType(prop.type(), m);
-        if (prop.type() == 'V') {
-          expectSame(rowSetFromValue(s), rowSetFromValue(m), *level.nested);
-        } else {
-          ASSERT_EQ(s.bytes(), m.bytes());
+        RowSet* nested = prop.type() == 'V' ? rowSetFromValue(m) : nullptr;
+        if (prop.type() == 'V' && (nested == nullptr || nested->rowCount() == 0)) {
+          // An empty nested view is seen by comparison, which makes no nested table.
+          const int16_t column = stored->findHandler(prop.id(), false);
+          ASSERT_EQ(stored->compareColumnValue(r, column, none), 0)
+              << "row " << r << " " << prop.name();
+          continue;
         }
+        if (!stored->getCell(r, prop.id(), s)) defaultForType(prop.type(), s);
+        if (prop.type() != 'V') {
+          ASSERT_EQ(s.bytes(), m.bytes()) << "row " << r << " " << prop.name();
+          continue;
+        }
+        SCOPED_TRACE(::testing::Message() << "row " << r << " " << prop.name());
+        expectSame(rowSetFromValue(s), nested, *level.nested);
+        if (::testing::Test::HasFatalFailure()) return;
       }
     }
   }

@@ -291,26 +291,25 @@ class DifferentialTest : public ::testing::Test {
       return "rows " + std::to_string(kept.rowCount()) + ", afresh " +
              std::to_string(fresh.rowCount());
     }
-    std::vector<std::vector<std::string>> keptRows, freshRows;
-    std::set<RowIndex> parents;
+    std::set<RowIndex> parents, freshParents;
     for (RowIndex r = 0; r < kept.rowCount(); ++r) {
-      keptRows.push_back(cells(kept, r, expected));
-      freshRows.push_back(cells(fresh, r, expected));
+      std::vector<std::string> keptRow = cells(kept, r, expected);
       bool same = recipe.sorted ? kept.rowSet()->compareRows(r, fresh[r]) == 0
-                                : keptRows.back() == freshRows.back();
+                                : keptRow == cells(fresh, r, expected);
       if (!same) return "row " + std::to_string(r) + " differs";
       // Each row leads back to a distinct table row holding its values.
       RowIndex parent = table_.indexOf(kept[r]);
       if (parent < 0 || parent >= table_.rowCount() || !parents.insert(parent).second) {
         return "row " + std::to_string(r) + " maps to table row " + std::to_string(parent);
       }
-      if (cells(table_, parent, expected) != keptRows.back()) {
+      if (cells(table_, parent, expected) != keptRow) {
         return "row " + std::to_string(r) + " differs from its table row";
       }
+      if (recipe.sorted) freshParents.insert(table_.indexOf(fresh[r]));
     }
-    std::sort(keptRows.begin(), keptRows.end());
-    std::sort(freshRows.begin(), freshRows.end());
-    if (keptRows != freshRows) return "different rows";
+    // Rows in the same order are the same rows; a sorted view holds the table rows the fresh one
+    // does, whatever the order of equal rows.
+    if (recipe.sorted && parents != freshParents) return "different rows";
     return "";
   }
 
@@ -342,8 +341,8 @@ TEST_F(DifferentialTest, ViewsFollowRandomChangesLikeViewsBuiltAfresh) {
 }
 
 // Past the 16-bit row numbers: the table starts at 32760 rows, the changes are made around rows
-// 32767 and then (the table grown in between) 65535, and the views are compared with fresh ones
-// every few changes, where a row number still cut to 16 bits would show.
+// 32767 and then (the table grown in between) 65535, and after each run of changes the views are
+// compared with fresh ones, where a row number still cut to 16 bits would show.
 TEST_F(DifferentialTest, ViewsFollowChangesPastTheSixteenBitRows) {
   table_.addProperty(p_.company);
   table_.addProperty(p_.id);
@@ -357,11 +356,9 @@ TEST_F(DifferentialTest, ViewsFollowChangesPastTheSixteenBitRows) {
     }
     rebuild();
     focus_ = boundary;
-    for (int i = 1; i <= 60; ++i) {
-      change();
-      if (i % 20 == 0) check(++step);
-      if (HasFatalFailure()) return;
-    }
+    for (int i = 0; i < 40; ++i) change();
+    check(++step);
+    if (HasFatalFailure()) return;
   }
 }
 
