@@ -63,6 +63,8 @@ std::string dumpStorage(const Storage& storage, size_t cellBudget, bool* complet
         out += ")";
         ++frame.row;
         frame.column = 0;
+        // A row counts too: a few bytes can give a table of 2^31 - 1 rows without columns.
+        ++cells;
         continue;
       }
       if (frame.column == 0) out += "(";
