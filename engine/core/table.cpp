@@ -31,6 +31,23 @@ int16_t Table::addHandler(const Property& prop, std::unique_ptr<PropHandler> han
   return column;
 }
 
+int16_t Table::addColumn(int16_t propId, std::unique_ptr<PropHandler> handler) {
+  const size_t before = handlers_.size();
+  try {
+    return RowSet::addColumn(propId, std::move(handler));
+  } catch (...) {
+    if (handlers_.size() > before) {
+      std::unique_ptr<PropHandler> added = std::move(handlers_.back());
+      handlers_.pop_back();
+      resetHandlerCache();
+      announceStructureChange();
+      added.reset();
+      PropertyRegistry::instance().adjustRefs(propId, -1);
+    }
+    throw;
+  }
+}
+
 bool Table::getCell(RowIndex row, int16_t propId, ValueBuffer& out) {
   // The cache findHandler keeps, checked against the list directly: the read every cell of a
   // stored or in-memory table goes through, without the calls through RowSet's interface.

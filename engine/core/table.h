@@ -57,6 +57,12 @@ class Table : public RowSet {
   PersistentOwner* persistentOwner() const { return persistentOwner_; }
   void setPersistentOwner(PersistentOwner* owner) { persistentOwner_ = owner; }
 
+ protected:
+  // A new column that cannot take the empty value for every row (memory runs out, or a
+  // column-backed handler refuses the size) leaves the table again before the failure goes on,
+  // so that every handler keeps holding exactly rowCount() values.
+  int16_t addColumn(int16_t propId, std::unique_ptr<PropHandler> handler) override;
+
  private:
   RowIndex rows_ = 0;
   PersistentOwner* persistentOwner_;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <new>
 #include <string>
 
 #include "engine/core/error.h"
@@ -15,6 +16,7 @@
 #include "engine/store/store.h"
 #include "engine/views/join_source.h"
 #include "engine/views/row_sources.h"
+#include "tests/store/alloc_hook.h"
 #include "tests/store/datafile_test_util.h"
 
 namespace vek {
@@ -81,7 +83,9 @@ TEST_F(StorageLimits, RefusalsLeaveTheStorageUnchanged) {
       {"a bytes column past 2^32 - 1 bytes",
        [&] { view("bytes").rowSet()->insertRows(0, bytesKeyRow(b_, four), kHalf); },
        "'b' would hold 4294967296 bytes"},
-      // A double takes 64 bits a row, zeros too.
+      // A double takes 64 bits a row, zeros too: the column made for it leaves again.
+      {"a double column added past 2^32 - 1 bytes",
+       [&] { half_[0][Property('D', "extra")].setDouble(1.0); }, "'extra' would hold 8589934592"},
       {"a double column past 2^32 - 1 bytes",
        [&] { view("doubles").rowSet()->insertRows(0, OwnedRow(), RowIndex{1} << 29); },
        "'d' would hold 4294967296 bytes"},
@@ -110,8 +114,41 @@ TEST_F(StorageLimits, RefusalsLeaveTheStorageUnchanged) {
   EXPECT_EQ(full_.rowCount(), kMaxRowCount);
   EXPECT_EQ(full_[0][s_].asString(), "first");
   EXPECT_EQ(half_.rowCount(), kHalf);
+  EXPECT_EQ(half_.propertyCount(), 2);
+  half_.rowSet()->removeRows(0, 1);
+  EXPECT_EQ(half_.rowCount(), kHalf - 1);
   EXPECT_EQ(view("texts").rowCount(), 1);
   EXPECT_EQ(view("texts")[0][s_].asString(), "kept");
+}
+
+// A column that runs out of memory while it takes the empty value for every row leaves the table
+// again, whichever allocation fails: every column keeps a value for every row, which reads.
+TEST(TableColumns, AColumnThatCannotBeFilledLeavesAgain) {
+  View table;
+  IntProperty kept("kept");
+  for (int r = 0; r < 3; ++r) table.add(intKeyRow(kept, r));
+  Property added('S', "added");
+  for (long k = 0;; ++k) {
+    SCOPED_TRACE(::testing::Message() << "allocation " << k);
+    testing::failingAllocation = k;
+    bool done = false;
+    try {
+      table[1][added].setString("new");
+      done = true;
+    } catch (const std::bad_alloc&) {
+    }
+    testing::failingAllocation = -1;
+    if (done) break;
+    for (RowIndex r = 0; r < table.rowCount(); ++r) {
+      for (int16_t c = 0; c < table.propertyCount(); ++c) {
+        ValueBuffer value;
+        table.getCellAt(r, c, value);
+      }
+    }
+    ASSERT_EQ(table[2][kept].asInt(), 2);
+  }
+  EXPECT_EQ(table.propertyCount(), 2);
+  EXPECT_EQ(table[1][added].asString(), "new");
 }
 
 // Just inside the limits, the same tables take the change, and a datafile holds them.
