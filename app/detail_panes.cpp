@@ -45,7 +45,7 @@ bool MainWindow::AppendLine(std::string& text, std::string_view propertyName,
   return true;
 }
 
-void MainWindow::ShowProduct(int16_t p) {
+void MainWindow::ShowProduct(RowIndex p) {
   if (p == currentProduct_) return;
   currentProduct_ = p;
 
@@ -62,7 +62,7 @@ void MainWindow::ShowProduct(int16_t p) {
     RowHandle r = products_[p];
     int32_t id = r[id_].asInt();
     // A product whose id names no author still shows; its author part stays empty.
-    int16_t a = authorRowOf(id);
+    RowIndex a = authorRowOf(id);
 
     name = r[product_].asString();
     homepage = Homepage(r[url_].asString(), a >= 0 ? authors_[a][website_].asString() : "");
@@ -81,9 +81,9 @@ void MainWindow::ShowProduct(int16_t p) {
     productLabels_.setText(kProductLabels);
 
     View same = products_.select(intKeyRow(id_, id));
-    int16_t count = same.rowCount();
-    int16_t first = count > 0 ? products_.indexOf(same.rowAt(0)) : p;
-    int16_t last = count > 0 ? products_.indexOf(same.rowAt(static_cast<int16_t>(count - 1))) : p;
+    RowIndex count = same.rowCount();
+    RowIndex first = count > 0 ? products_.indexOf(same.rowAt(0)) : p;
+    RowIndex last = count > 0 ? products_.indexOf(same.rowAt(count - 1)) : p;
     previousButton_.enable(first < p);
     nextButton_.enable(p < last);
   }
@@ -92,7 +92,7 @@ void MainWindow::ShowProduct(int16_t p) {
   platforms_.setText(platforms);
 }
 
-void MainWindow::ShowAuthor(int16_t a) {
+void MainWindow::ShowAuthor(RowIndex a) {
   RowHandle r = authors_[a];
   std::string name = r[author_].asString();
   std::string page = settings::authorPageAddress(r[id_].asInt());

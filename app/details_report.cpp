@@ -42,7 +42,7 @@ std::string MainWindow::ReportText(int32_t n) const {
   std::string text = "VEK page: " + settings::authorPageAddress(n) + kLineEnd + kLineEnd;
 
   // A product whose id names no author still gets its report, without the author's lines.
-  int16_t a = authorRowOf(n);
+  RowIndex a = authorRowOf(n);
   std::string website;
   if (a >= 0) {
     RowHandle r = authors_[a];
@@ -54,7 +54,7 @@ std::string MainWindow::ReportText(int32_t n) const {
   IntProperty seq("seq");
   IntProperty machines("machines");
   View same = products_.select(intKeyRow(id_, n));
-  for (int16_t i = 0; i < same.rowCount(); ++i) {
+  for (RowIndex i = 0; i < same.rowCount(); ++i) {
     RowHandle r = same[i];
     std::string name = r[product_].asString();
     if (!name.empty()) {
@@ -84,7 +84,7 @@ void MainWindow::productDoubleClicked() {
   if (selected < 0) return;
   uint32_t p = productListBox_.itemData(selected);
   if (p >= static_cast<uint32_t>(products_.rowCount())) return;
-  ShowReport(products_[static_cast<int16_t>(p)][id_].asInt());
+  ShowReport(products_[static_cast<RowIndex>(p)][id_].asInt());
 }
 
 void MainWindow::reportKeyPressed() {
@@ -103,7 +103,7 @@ void MainWindow::authorDoubleClicked() {
   uint32_t value = authorListBox_.itemData(selected);
   const View& shown = byCompany_ ? companies_ : authors_;
   if (value >= static_cast<uint32_t>(shown.rowCount())) return;
-  auto a = static_cast<int16_t>(value);
+  auto a = static_cast<RowIndex>(value);
   if (byCompany_) a = authors_.indexOf(companies_.rowAt(a));
   if (a < 0) return;
   ShowReport(authors_[a][id_].asInt());

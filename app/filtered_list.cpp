@@ -42,10 +42,10 @@ void FilteredList::showItems() {
 
 void FilteredList::rowsPassingFilter(std::vector<uint32_t>& out) const {
   out.clear();
-  int16_t rows = displayView_.rowCount();
+  RowIndex rows = displayView_.rowCount();
   out.reserve(static_cast<size_t>(rows));
   if (filterName_.empty()) {
-    for (int16_t i = 0; i < rows; ++i) out.push_back(static_cast<uint32_t>(i));
+    for (RowIndex i = 0; i < rows; ++i) out.push_back(static_cast<uint32_t>(i));
     return;
   }
   // Each row's filter value straight from the row set: the rows are all in range, so this is
@@ -53,7 +53,7 @@ void FilteredList::rowsPassingFilter(std::vector<uint32_t>& out) const {
   IntProperty filter(filterName_);
   RowSet* rowSet = displayView_.rowSet();
   ValueBuffer value;
-  for (int16_t i = 0; i < rows; ++i) {
+  for (RowIndex i = 0; i < rows; ++i) {
     int32_t stored = rowSet->getCell(i, filter.id(), value) ? value.get<int32_t>() : 0;
     auto bits = static_cast<uint16_t>(stored);
     if (bits == 0 || (bits & filterMask_) != 0) out.push_back(static_cast<uint32_t>(i));
@@ -70,7 +70,7 @@ void FilteredList::BuildInitials() {
     int16_t propId = searchProps_.propertyAt(p);
     for (size_t j = 0; j < rows; ++j) {
       value.clear();
-      if (!ValueRef(dataView_[static_cast<int16_t>(j)], propId).getRaw(value)) continue;
+      if (!ValueRef(dataView_[static_cast<RowIndex>(j)], propId).getRaw(value)) continue;
       int pos = 1;
       for (char byte : value.bytes()) {
         int k = ClassCode(static_cast<uint8_t>(byte));
@@ -86,14 +86,14 @@ void FilteredList::BuildInitials() {
   }
 }
 
-int16_t FilteredList::dataRowOf(uint32_t itemValue) const {
+RowIndex FilteredList::dataRowOf(uint32_t itemValue) const {
   if (itemValue >= static_cast<uint32_t>(displayView_.rowCount())) return -1;
-  auto row = static_cast<int16_t>(itemValue);
+  auto row = static_cast<RowIndex>(itemValue);
   if (displayView_.rowSet() == dataView_.rowSet()) return row;
   return dataView_.indexOf(displayView_.rowAt(row));
 }
 
-bool FilteredList::matches(int16_t row, std::string_view text) const {
+bool FilteredList::matches(RowIndex row, std::string_view text) const {
   // Each value read from the row set into one buffer and tested as it would read upper-cased (a
   // property dataView lacks reads as an empty text, which holds no non-empty text).
   RowSet* rowSet = dataView_.rowSet();
@@ -104,7 +104,7 @@ bool FilteredList::matches(int16_t row, std::string_view text) const {
   return false;
 }
 
-bool FilteredList::keepsRow(int16_t j, std::string_view text) const {
+bool FilteredList::keepsRow(RowIndex j, std::string_view text) const {
   if (j < 0 || static_cast<size_t>(j) >= firstMask_.size() || text.empty()) return false;
   uint32_t firstBit = uint32_t{1} << ClassCode(static_cast<uint8_t>(text[0]));
   if ((firstMask_[static_cast<size_t>(j)] & firstBit) == 0) return false;

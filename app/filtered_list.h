@@ -43,7 +43,7 @@ class FilteredList {
   void SetFilter(std::string_view name, uint16_t mask);
 
   // The row of dataView that an item value (a row of the display view) shows, or -1.
-  int16_t dataRowOf(uint32_t itemValue) const;
+  RowIndex dataRowOf(uint32_t itemValue) const;
 
   ListBox& listBox() { return listBox_; }
   const View& searchProps() const { return searchProps_; }
@@ -66,9 +66,9 @@ class FilteredList {
   void rowsPassingFilter(std::vector<uint32_t>& rows) const;
   // Whether an item showing row j of dataView stays for text (upper case, not empty): the mask of
   // its first character, then of its second, then the exact test.
-  bool keepsRow(int16_t j, std::string_view text) const;
+  bool keepsRow(RowIndex j, std::string_view text) const;
   // The exact test: some search property of dataView's row holds text at a word start.
-  bool matches(int16_t row, std::string_view text) const;
+  bool matches(RowIndex row, std::string_view text) const;
   // Puts back the items of text when the list was narrowed by it since the last refill.
   bool restoreNarrowed(std::string_view text);
   // Makes the list box hold exactly items_.

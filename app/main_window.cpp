@@ -224,7 +224,7 @@ std::string MainWindow::itemText(int id, uint32_t value) const {
     shown = &product_;
   }
   if (view == nullptr || value >= static_cast<uint32_t>(view->rowCount())) return {};
-  return (*view)[static_cast<int16_t>(value)][*shown].asString();
+  return (*view)[static_cast<RowIndex>(value)][*shown].asString();
 }
 
 void MainWindow::onDrawItem(const DrawItem& item, DrawContext& dc) {
@@ -273,8 +273,8 @@ void MainWindow::platformChanged() {
 
 void MainWindow::productChosen() {
   int selected = productListBox_.selection();
-  ShowProduct(selected < 0 ? int16_t{-1}
-                           : static_cast<int16_t>(productListBox_.itemData(selected)));
+  ShowProduct(selected < 0 ? RowIndex{-1}
+                           : static_cast<RowIndex>(productListBox_.itemData(selected)));
   SyncSelection();
 }
 
@@ -284,14 +284,14 @@ void MainWindow::authorChosen() {
     ShowProduct(-1);
     return;
   }
-  auto a = static_cast<int16_t>(authorListBox_.itemData(selected));
+  auto a = static_cast<RowIndex>(authorListBox_.itemData(selected));
   if (byCompany_) a = authors_.indexOf(companies_.rowAt(a));
   if (a < 0) {
     ShowProduct(-1);
     return;
   }
   int32_t id = authors_[a][id_].asInt();
-  int16_t p = -1;
+  RowIndex p = -1;
   if (currentProduct_ != -1 && products_[currentProduct_][id_].asInt() == id) {
     p = currentProduct_;
   } else {
@@ -305,18 +305,18 @@ void MainWindow::stepProduct(int step) {
   if (currentProduct_ < 0) return;
   RowHandle r = products_[currentProduct_];
   View same = products_.select(intKeyRow(id_, r[id_].asInt()));
-  int16_t i = same.find(r, 0);
-  int q = i + step;
+  RowIndex i = same.find(r, 0);
+  int64_t q = int64_t{i} + step;
   if (i < 0 || q < 0 || q >= same.rowCount()) return;
-  ShowProduct(products_.indexOf(same.rowAt(static_cast<int16_t>(q))));
+  ShowProduct(products_.indexOf(same.rowAt(static_cast<RowIndex>(q))));
   SyncSelection();
 }
 
-int16_t MainWindow::authorRowOf(int32_t authorId) const {
+RowIndex MainWindow::authorRowOf(int32_t authorId) const {
   return authors_.find(intKeyRow(id_, authorId), 0);
 }
 
-void MainWindow::selectItemOf(ListBox& list, int16_t value) {
+void MainWindow::selectItemOf(ListBox& list, RowIndex value) {
   if (value < 0) {
     list.setSelection(-1);
     return;
@@ -340,7 +340,7 @@ void MainWindow::SyncSelection() {
     return;
   }
   selectItemOf(productListBox_, currentProduct_);
-  int16_t a = authorRowOf(products_[currentProduct_][id_].asInt());
+  RowIndex a = authorRowOf(products_[currentProduct_][id_].asInt());
   if (a >= 0 && byCompany_) a = companies_.find(authors_.rowAt(a), 0);
   selectItemOf(authorListBox_, a);
 }

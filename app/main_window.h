@@ -59,9 +59,9 @@ class MainWindow : public Dialog {
 
   // Makes row p of products current (-1: none) and fills the panes; nothing happens when p is
   // already current.
-  void ShowProduct(int16_t p);
+  void ShowProduct(RowIndex p);
   // Fills the author part of the panes from row a of authors.
-  void ShowAuthor(int16_t a);
+  void ShowAuthor(RowIndex a);
   void ClearAuthor();
   // Appends the row's text of the named property and "\r\n" to text and returns true, or returns
   // false for an empty value.
@@ -89,7 +89,7 @@ class MainWindow : public Dialog {
   // together; empty when none is set.
   static std::string PlatformsText(int32_t machines);
 
-  int16_t currentProduct() const { return currentProduct_; }
+  RowIndex currentProduct() const { return currentProduct_; }
   bool byCompany() const { return byCompany_; }
   const View& authors() const { return authors_; }
   const View& products() const { return products_; }
@@ -135,9 +135,9 @@ class MainWindow : public Dialog {
   // The text an item of list box id shows, or nothing for a value outside its view.
   std::string itemText(int id, uint32_t value) const;
   // The first row of authors whose id is authorId, or -1.
-  int16_t authorRowOf(int32_t authorId) const;
+  RowIndex authorRowOf(int32_t authorId) const;
   // Selects the item of list whose value is value, or none.
-  static void selectItemOf(ListBox& list, int16_t value);
+  static void selectItemOf(ListBox& list, RowIndex value);
 
   // Controls of template 100.
   LogoButton logoButton_{*this, main_ids::logo};
@@ -179,7 +179,7 @@ class MainWindow : public Dialog {
   std::unique_ptr<FilteredList> productList_;
 
   bool byCompany_ = false;
-  int16_t currentProduct_ = -1;
+  RowIndex currentProduct_ = -1;
 };
 
 }  // namespace vek

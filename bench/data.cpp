@@ -14,10 +14,10 @@
 
 namespace vek::bench {
 
-int16_t SourceTable::rows() const {
+RowIndex SourceTable::rows() const {
   if (columns.empty()) return 0;
   const SourceColumn& c = columns.front();
-  return int16_t(c.type == 'I' ? c.ints.size() : c.texts.size());
+  return RowIndex(c.type == 'I' ? c.ints.size() : c.texts.size());
 }
 
 const SourceColumn& SourceTable::column(std::string_view wanted) const {
@@ -157,7 +157,7 @@ void appendRows(const View& view, const SourceTable& source) {
   for (const SourceColumn& c : source.columns) props.emplace_back(c.type, c.name);
   RowSet& rows = *view.rowSet();
   OwnedRow row;
-  for (int16_t r = 0; r < source.rows(); ++r) {
+  for (RowIndex r = 0; r < source.rows(); ++r) {
     for (size_t c = 0; c < props.size(); ++c) {
       const SourceColumn& column = source.columns[c];
       if (column.type == 'I') {
@@ -199,7 +199,7 @@ void loadIntoSqlite(Database& db, const SourceTable& source) {
   db.exec(create + ")");
   db.exec("BEGIN");
   Statement add(db.get(), insert + ")");
-  for (int16_t r = 0; r < source.rows(); ++r) {
+  for (RowIndex r = 0; r < source.rows(); ++r) {
     for (size_t c = 0; c < source.columns.size(); ++c) {
       const SourceColumn& column = source.columns[c];
       if (column.type == 'I') {

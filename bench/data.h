@@ -27,7 +27,7 @@ struct SourceTable {
   std::string name;
   std::vector<SourceColumn> columns;
 
-  int16_t rows() const;
+  RowIndex rows() const;
   const SourceColumn& column(std::string_view name) const;
   // The table as one field of a structure description: name[col:T,...].
   std::string description() const;
@@ -45,7 +45,7 @@ const SampleDirectory& sampleDirectory();
 //   rows[id:I,grp:I,name:S,city:S,score:I]
 // id counts from 1, grp is one of 100 groups, name a mixed-case invented word pair, city one of a
 // few hundred invented names, score a number below 1,000,000.
-constexpr int16_t kSyntheticRows = 30000;
+constexpr RowIndex kSyntheticRows = 30000;
 const SourceTable& syntheticTable();
 
 // Stored tables without a storage: a tree of table nodes in memory, whose tables have the

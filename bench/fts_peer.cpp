@@ -51,7 +51,7 @@ FtsPeer::FtsPeer(Database& db, const SourceTable& source, const std::vector<std:
 
   db.exec("BEGIN");
   Statement add(db.get(), insert + ") " + values + ")");
-  for (int16_t r = 0; r < source.rows(); ++r) {
+  for (RowIndex r = 0; r < source.rows(); ++r) {
     add.bind(1, int64_t(r) + 1);
     for (size_t c = 0; c < columns.size(); ++c) {
       add.bind(int(c + 2),

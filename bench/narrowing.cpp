@@ -55,7 +55,7 @@ ScanFloor::ScanFloor(const View& searchProps, const View& dataView)
   for (size_t r = 0; r < rowCount_; ++r) {
     for (size_t p = 0; p < propCount_; ++p) {
       values_.push_back(
-          ValueRef(dataView[int16_t(r)], searchProps.propertyAt(int16_t(p))).asString());
+          ValueRef(dataView[RowIndex(r)], searchProps.propertyAt(int16_t(p))).asString());
     }
   }
 }

@@ -45,8 +45,8 @@ int64_t readEveryValue(const View& view) {
   }
   int64_t sum = 0;
   ValueBuffer value;
-  const int16_t n = view.rowCount();
-  for (int16_t r = 0; r < n; ++r) {
+  const RowIndex n = view.rowCount();
+  for (RowIndex r = 0; r < n; ++r) {
     for (int16_t c = 0; c < columns; ++c) {
       rows->getCell(r, ids[size_t(c)], value);
       sum += types[size_t(c)] == 'I' ? value.get<int32_t>() : value.length();
@@ -201,10 +201,10 @@ void commitOurs(benchmark::State& state) {
   CommitFixture fixture;
   Results::instance().setValue("commit/needed", fixture.neededBytes());
   IntProperty score("score");
-  const int16_t n = fixture.rows.rowCount();
+  const RowIndex n = fixture.rows.rowCount();
   uint64_t bytes = 0;
   for (auto _ : state) {
-    for (int16_t r = 0; r < n; ++r) {
+    for (RowIndex r = 0; r < n; ++r) {
       ValueRef cell = fixture.rows[r][score];
       cell.setInt(cell.asInt() + 1);
     }
@@ -301,11 +301,12 @@ void sizes(benchmark::State& state) {
     }
   }
   char note[256];
-  std::snprintf(note, sizeof note,
-                "size on disk: the texts' own bytes (%.0f B) and one terminating zero each (%.0f B) "
-                "are %.3f x the SQLite file; integers and structure take the other %.0f B",
-                text, terminators, (text + terminators) / double(sqliteImage().size()),
-                double(datafile.size()) - text - terminators);
+  std::snprintf(
+      note, sizeof note,
+      "size on disk: the texts' own bytes (%.0f B) and one terminating zero each (%.0f B) "
+      "are %.3f x the SQLite file; integers and structure take the other %.0f B",
+      text, terminators, (text + terminators) / double(sqliteImage().size()),
+      double(datafile.size()) - text - terminators);
   Results::instance().addNote(note);
 
   std::string copy = scratchFolder() + "/directory.vek";

@@ -16,8 +16,8 @@ namespace {
 // The rows of base that a derived view shows, in its order: what a caller of either side gets.
 void rowsOf(const View& base, const View& derived, std::vector<int>& rows) {
   rows.clear();
-  int16_t n = derived.rowCount();
-  for (int16_t i = 0; i < n; ++i) rows.push_back(base.indexOf(derived.rowAt(i)));
+  RowIndex n = derived.rowCount();
+  for (RowIndex i = 0; i < n; ++i) rows.push_back(base.indexOf(derived.rowAt(i)));
 }
 
 void rowsOf(Statement& query, std::vector<int>& rows) {
@@ -120,7 +120,7 @@ void selectSqlite(benchmark::State& state) {
 // edit in the middle: 1,000 rows inserted one by one from the middle on, then removed one by one,
 // which leaves the table as it was for the next iteration.
 constexpr int kEdits = 1000;
-constexpr int16_t kMiddle = kSyntheticRows / 2;
+constexpr RowIndex kMiddle = kSyntheticRows / 2;
 
 struct NewRows {
   std::vector<int32_t> ints[3];
@@ -157,7 +157,7 @@ void editOurs(benchmark::State& state) {
       row[name].setString(add.names[size_t(i)]);
       row[city].setString(add.cities[size_t(i)]);
       row[score].setInt(add.ints[2][size_t(i)]);
-      rowSet.insertRows(int16_t(kMiddle + i), row, 1);
+      rowSet.insertRows(kMiddle + i, row, 1);
     }
     for (int i = 0; i < kEdits; ++i) rowSet.removeRows(kMiddle, 1);
   }

@@ -10,6 +10,7 @@
 #include "engine/core/error.h"
 #include "engine/core/owned_row.h"
 #include "engine/core/property.h"
+#include "engine/core/row_index.h"
 #include "engine/core/row_set.h"
 #include "engine/core/table.h"
 #include "engine/core/value_buffer.h"

@@ -14,16 +14,30 @@ text order (the lists show the rows as stored), ties broken by author id and the
 numbers of one author's products follow that same name order, so an author's products also run in
 ascending seq and the details report numbers them in order.
 
-Usage: gen_directory.py [--out DIR]     (default: resources/directory beside this tools/ folder)
+Usage: gen_directory.py [--authors M] [--products N] [--seed S] [--out DIR]
+
+Without options it writes the committed sample (4000 authors and the products they draw) to
+resources/directory beside this tools/ folder. With them it writes a directory of M authors and
+exactly N products (both at least 1, N may be left to the draw) from seed S, with the sample's
+columns, mix and rules, for trying the system at other sizes: larger directories hold more
+namesakes, companies of one name and products of one name, as large catalogues do.
 """
 
 import argparse
+import functools
 import os
 import sys
 import unicodedata
 
 SEED = 20000101
 AUTHOR_COUNT = 4000
+# The sample's companies with several authors hold this many of its authors.
+GROUPED_AUTHORS = 430
+# Draws of a new name before a repeated one is taken: a directory far larger than the sample runs
+# out of names nobody has.
+NAME_TRIES = 200
+# The longest cell a datafile text can hold, in Windows-1252 bytes.
+MAX_CELL_BYTES = 2147483647
 STRUCTURE = ("authors[id:I,author:S,company:S,website:S,address_1:S,address_2:S,city_zip:S,"
              "country:S,phone:S,fax:S],"
              "products[id:I,seq:I,product:S,url:S,one_liner:S,keywords:S,graphic:S,machines:I]")
@@ -34,6 +48,8 @@ PRODUCT_COLUMNS = ["id", "seq", "product", "url", "one_liner", "keywords", "grap
 DOS, WIN, OS2, MAC, UNIX, WEB = 1, 2, 4, 8, 16, 32
 
 MASK64 = (1 << 64) - 1
+# Rng.below's rejection limit for each n it has been asked for.
+LIMITS = {}
 
 
 class Rng:
@@ -50,9 +66,15 @@ class Rng:
         return z ^ (z >> 31)
 
     def below(self, n):
-        limit = (1 << 64) - (1 << 64) % n
+        limit = LIMITS.get(n)
+        if limit is None:
+            limit = LIMITS[n] = (1 << 64) - (1 << 64) % n
         while True:
-            x = self.next64()
+            # next64, written out: most of the generator's time is spent here.
+            state = self.state = (self.state + 0x9E3779B97F4A7C15) & MASK64
+            z = ((state ^ (state >> 30)) * 0xBF58476D1CE4E5B9) & MASK64
+            z = ((z ^ (z >> 27)) * 0x94D049BB133111EB) & MASK64
+            x = z ^ (z >> 31)
             if x < limit:
                 return x % n
 
@@ -102,8 +124,11 @@ for _c in range(0xE0, 0xFF):
 UPPER[0x9A], UPPER[0x9C], UPPER[0x9E], UPPER[0xFF] = 0x8A, 0x8C, 0x8E, 0x9F
 
 
+UPPER_TABLE = bytes(UPPER)
+
+
 def sort_key(text):
-    return bytes(UPPER[b] for b in text.encode("cp1252"))
+    return text.encode("cp1252").translate(UPPER_TABLE)
 
 
 FOLD = {"ß": "ss", "ø": "o", "Ø": "O", "æ": "ae", "Æ": "AE", "ð": "d", "Ð": "D", "þ": "th",
@@ -111,6 +136,8 @@ FOLD = {"ß": "ss", "ø": "o", "Ø": "O", "æ": "ae", "Æ": "AE", "ð": "d", "Ð
 
 
 def ascii_fold(text):
+    if text.isascii():
+        return text.replace("'", "")  # the one ASCII character FOLD changes
     out = []
     for ch in text:
         if ch in FOLD:
@@ -121,6 +148,7 @@ def ascii_fold(text):
     return "".join(out)
 
 
+@functools.lru_cache(maxsize=None)
 def slug(text, limit=None):
     s = "".join(c for c in ascii_fold(text).lower() if c.isalnum())
     return s[:limit] if limit else s
@@ -1421,12 +1449,13 @@ def invented_word(rng):
 
 
 def company_name(rng, lang, surname, first, taken, region):
-    """A company name that no other company of the directory has."""
-    while True:
+    """A company name that no other company of the directory has, unless every try is taken."""
+    for _ in range(NAME_TRIES):
         name = any_company_name(rng, lang, surname, first, region)
         if name not in taken:
             taken[name] = True
             return name
+    return name
 
 
 def any_company_name(rng, lang, surname, first, region):
@@ -2200,6 +2229,7 @@ def make_author(rng, region_code, company):
 
 
 def product_counts(rng, n):
+    """Products per author, as the sample's authors have them."""
     counts = []
     for _ in range(n):
         bucket = rng.weighted([(0, 70), (1, 470), (2, 190), (3, 100), (4, 60), (5, 40), (6, 20), (7, 15),
@@ -2212,13 +2242,18 @@ def product_counts(rng, n):
     return counts
 
 
-def pick_category(rng, profile):
+@functools.lru_cache(maxsize=None)
+def category_weights(profile):
     boost = PROFILES[profile]["boost"]
     pairs = []
     for key, cat in CATEGORIES.items():
         factor = boost.get(key, 1)
         pairs.append((key, int(cat["w"] * factor * 10)))
-    return rng.weighted([(k, w) for k, w in pairs if w > 0])
+    return [(k, w) for k, w in pairs if w > 0]
+
+
+def pick_category(rng, profile):
+    return rng.weighted(category_weights(profile))
 
 
 def product_platforms(rng, author, cat_key):
@@ -2235,12 +2270,13 @@ def product_platforms(rng, author, cat_key):
 
 
 def make_products(rng, author, count, elsewhere):
-    """The author's products; elsewhere holds the names other authors took, which a few share."""
-    names = []
+    """The author's products; elsewhere holds the names other authors took, which a few share.
+    An author with more products than names come easily to numbers the next ones: Name 2, ..."""
+    names = set()
     products = []
     tries = 0
     local_names = LOCAL_NAMES.get(author.lang, [])
-    while len(products) < count and tries < count * 20:
+    while len(products) < count:
         tries += 1
         if local_names and rng.chance(14):
             name, cat_key, concept_key = rng.pick(local_names)
@@ -2252,9 +2288,14 @@ def make_products(rng, author, count, elsewhere):
         machines = product_platforms(rng, author, cat_key)
         if name is None:
             name = product_name(rng, cat_key, concept, machines)
+        if tries > count * 20 and slug(name) not in TAKEN:
+            number = 2
+            while f"{name} {number}" in names:
+                number += 1
+            name = f"{name} {number}"
         if name in names or slug(name) in TAKEN or (name in elsewhere and rng.chance(90)):
             continue
-        names.append(name)
+        names.add(name)
         elsewhere[name] = True
         local_lines = LOCAL_LINES.get(author.lang, {}).get(f"{cat_key}/{concept_key}")
         liner = one_liner(rng, concept, local_lines, machines) if rng.chance(97) else ""
@@ -2271,8 +2312,22 @@ def make_products(rng, author, count, elsewhere):
     return products
 
 
-def build_directory():
-    root = Rng(SEED)
+def scaled_counts(rng, counts, total):
+    """The counts in proportion, adding up to total: each scaled down, then one more for as many
+    authors (in a drawn order, among those with products) as the total still lacks."""
+    drawn = sum(counts)
+    scaled = [c * total // drawn for c in counts]
+    order = [i for i, c in enumerate(counts) if c > 0]
+    rng.shuffle(order)
+    for i in order[:total - sum(scaled)]:
+        scaled[i] += 1
+    return scaled
+
+
+def build_directory(author_count=AUTHOR_COUNT, product_count=None, seed=SEED):
+    """The authors with their products: the sample, or author_count authors holding product_count
+    products between them (as many as they draw when it is None)."""
+    root = Rng(seed)
     people = root.fork(1)
     places = root.fork(2)
     counts_rng = root.fork(3)
@@ -2285,13 +2340,16 @@ def build_directory():
     region_pairs = [(r.code, r.weight) for r in REGIONS]
 
     def unique(a, rng):
-        while a.name in used_names:
+        for _ in range(NAME_TRIES):
+            if a.name not in used_names:
+                break
             a.name = person_name(rng, a.region if a.region != "ca" else "ca_en")
         used_names[a.name] = True
 
     # Companies with several authors: they share the company's name and, mostly, its site,
     # address and switchboard.
-    while len(authors) < 430:
+    grouped = GROUPED_AUTHORS * author_count // AUTHOR_COUNT
+    while len(authors) < grouped:
         code = places.weighted(region_pairs)
         lead = make_author(places, code, "")
         lead.company = company_name(people, REGION_BY_CODE[code].lang, surname_of(lead.name), lead.name, companies,
@@ -2301,6 +2359,8 @@ def build_directory():
         unique(lead, people)
         authors.append(lead)
         for _ in range(people.weighted([(1, 60), (2, 25), (3, 10), (4, 4), (5, 1)])):
+            if len(authors) == author_count:
+                break
             member = make_author(places, code, lead.company)
             member.site = lead.site if people.chance(80) else make_site(people, member.name, lead.company)
             same_place = people.chance(85)
@@ -2317,7 +2377,7 @@ def build_directory():
             authors.append(member)
 
     low = list(LOW_COMPANIES)
-    while len(authors) < AUTHOR_COUNT:
+    while len(authors) < author_count:
         code = places.weighted(region_pairs)
         a = make_author(places, code, "")
         lang = REGION_BY_CODE[code].lang
@@ -2348,8 +2408,9 @@ def build_directory():
     for first, second in zip(americans[10:13], americans[400:403]):
         second.name = first.name
 
-    # Registration numbers from 100 to 9999, with the gaps that withdrawn entries leave.
-    pool = list(range(100, 10000))
+    # Registration numbers from 100 to 9999 (more for more authors, as densely), with the gaps that
+    # withdrawn entries leave.
+    pool = list(range(100, max(10000, 100 + author_count * 99 // 40)))
     ids_rng.shuffle(pool)
     ids = sorted(pool[:len(authors)])
     order = list(range(len(authors)))
@@ -2365,6 +2426,10 @@ def build_directory():
                                         a.site is not None, a.id % 7, a.id))
     house.product_count = 104
     house.profile = "win"
+    if product_count is not None:
+        scaled = scaled_counts(counts_rng, [a.product_count for a in authors], product_count)
+        for a, n in zip(authors, scaled):
+            a.product_count = n
 
     product_names = {}
     for a in authors:
@@ -2379,18 +2444,30 @@ def check_cell(text, where):
         encoded = text.encode("cp1252")
     except UnicodeEncodeError as e:
         raise SystemExit(f"{where}: no Windows-1252 form: {text!r} ({e})")
-    if b"\0" in encoded or len(encoded) > 32767:
+    if b"\0" in encoded or len(encoded) > MAX_CELL_BYTES:
         raise SystemExit(f"{where}: cannot be stored: {text!r}")
 
 
 def write_tsv(path, header, rows):
-    lines = ["\t".join(header)]
-    for number, row in enumerate(rows, start=2):
-        for cell in row:
-            check_cell(cell, f"{os.path.basename(path)}:{number}")
-        lines.append("\t".join(row))
+    name = os.path.basename(path)
     with open(path, "w", encoding="utf-8", newline="\n") as f:
-        f.write("\n".join(lines) + "\n")
+        f.write("\t".join(header) + "\n")
+        for number, row in enumerate(rows, start=2):
+            line = "\t".join(row)
+            # The whole line at once; a line that fails is checked cell by cell for the message.
+            if line.count("\t") != len(row) - 1 or "\n" in line or "\r" in line or \
+                    len(line) > MAX_CELL_BYTES or not cp1252_storable(line):
+                for cell in row:
+                    check_cell(cell, f"{name}:{number}")
+            f.write(line + "\n")
+
+
+def cp1252_storable(text):
+    try:
+        encoded = text.encode("cp1252")
+    except UnicodeEncodeError:
+        return False
+    return b"\0" not in encoded
 
 
 def main():
@@ -2398,10 +2475,18 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--out", default=os.path.join(here, "..", "resources", "directory"),
                         help="directory to write authors.tsv, products.tsv and structure.txt to")
+    parser.add_argument("--authors", type=int, default=AUTHOR_COUNT, metavar="M",
+                        help=f"number of authors (default {AUTHOR_COUNT})")
+    parser.add_argument("--products", type=int, metavar="N",
+                        help="number of products (default: as many as the authors draw)")
+    parser.add_argument("--seed", type=int, default=SEED, metavar="S",
+                        help=f"seed of the draws (default {SEED})")
     args = parser.parse_args()
+    if args.authors < 1 or (args.products is not None and args.products < 1):
+        parser.error("--authors and --products must be at least 1")
     os.makedirs(args.out, exist_ok=True)
 
-    authors = build_directory()
+    authors = build_directory(args.authors, args.products, args.seed)
     authors.sort(key=lambda a: (sort_key(a.name), a.id))
     products = []
     for a in authors:

@@ -13,7 +13,7 @@ DerivedRowSet::~DerivedRowSet() {
   inner_->release();
 }
 
-int16_t DerivedRowSet::mapRow(int16_t row, RowSet* target) {
+RowIndex DerivedRowSet::mapRow(RowIndex row, RowSet* target) {
   return target == this ? row : inner_->mapRow(row, target);
 }
 

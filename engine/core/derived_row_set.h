@@ -15,8 +15,8 @@ class DerivedRowSet : public RowSet {
   ~DerivedRowSet() override;
 
   // Its own rows map to themselves; any other target is asked of the inner row set.
-  int16_t mapRow(int16_t row, RowSet* target) override;
-  int16_t rowCount() override { return inner_->rowCount(); }
+  RowIndex mapRow(RowIndex row, RowSet* target) override;
+  RowIndex rowCount() override { return inner_->rowCount(); }
   int16_t handlerCount() override { return inner_->handlerCount(); }
   PropHandler* handlerAt(int16_t column) override { return inner_->handlerAt(column); }
   RowSet* columnOwner(int16_t column) override { return inner_->columnOwner(column); }
@@ -26,7 +26,7 @@ class DerivedRowSet : public RowSet {
   // Null without dependents; otherwise a copy of the inner's notice owned by this row set, after
   // this row set's own dependents have prepared for it.
   std::unique_ptr<ChangeNotice> prepareChange(const ChangeNotice& notice) override;
-  void setRowCount(int count) override { inner_->setRowCount(count); }
+  void setRowCount(int64_t count) override { inner_->setRowCount(count); }
 
   RowSet* inner() const { return inner_; }
 

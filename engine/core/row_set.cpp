@@ -13,12 +13,12 @@
 
 namespace vek {
 
-int16_t checkedRowCount(int count) {
+RowIndex checkedRowCount(int64_t count) {
   if (count < 0 || count > kMaxRowCount) {
-    throw EngineError("a row count of " + std::to_string(count) +
-                      " is outside 0 to 32767, the rows a row set can hold");
+    throw EngineError("a row count of " + std::to_string(count) + " is outside 0 to " +
+                      std::to_string(kMaxRowCount) + ", the rows a row set can hold");
   }
-  return static_cast<int16_t>(count);
+  return static_cast<RowIndex>(count);
 }
 
 void setRowSetValue(ValueBuffer& out, RowSet* rowSet) {
@@ -49,7 +49,7 @@ void RowSet::release() {
   if (--refCount_ == 0) delete this;
 }
 
-int RowSet::compareRows(int16_t row, const RowHandle& other) {
+int RowSet::compareRows(RowIndex row, const RowHandle& other) {
   ValueBuffer value;
   int16_t columns = handlerCount();
   for (int16_t i = 0; i < columns; ++i) {
@@ -63,20 +63,21 @@ int RowSet::compareRows(int16_t row, const RowHandle& other) {
   return 0;
 }
 
-int16_t RowSet::mapRow(int16_t row, RowSet* target) {
+RowIndex RowSet::mapRow(RowIndex row, RowSet* target) {
   return target == this ? row : -1;
 }
 
-void RowSet::insertRows(int16_t position, const RowHandle& source, int16_t count) {
-  int16_t old = rowCount();
+void RowSet::insertRows(RowIndex position, const RowHandle& source, RowIndex count) {
+  RowIndex old = rowCount();
   if (position < 0 || position > old || count < 0) {
     throw EngineError("insertRows: cannot insert " + std::to_string(count) + " rows at " +
                       std::to_string(position) + " into " + std::to_string(old) + " rows");
   }
-  int16_t total = checkedRowCount(old + count);
+  RowIndex total = checkedRowCount(int64_t{old} + count);
   RowSet* from = source.rowSet();
   KeepAlive keepSource(from);
   addColumnsOf(from);
+  checkRoom(position, source, count);
 
   ChangeNotice notice(this);
   notice.kind = ChangeKind::insertRows;
@@ -106,8 +107,8 @@ void RowSet::insertRows(int16_t position, const RowHandle& source, int16_t count
   finishNotice(notice);
 }
 
-void RowSet::removeRows(int16_t position, int16_t count) {
-  int16_t rows = rowCount();
+void RowSet::removeRows(RowIndex position, RowIndex count) {
+  RowIndex rows = rowCount();
   if (position < 0 || count < 0 || position > rows - count) {
     throw EngineError("removeRows: cannot remove " + std::to_string(count) + " rows at " +
                       std::to_string(position) + " from " + std::to_string(rows) + " rows");
@@ -124,8 +125,8 @@ void RowSet::removeRows(int16_t position, int16_t count) {
   finishNotice(notice);
 }
 
-void RowSet::moveRow(int16_t from, int16_t to) {
-  int16_t rows = rowCount();
+void RowSet::moveRow(RowIndex from, RowIndex to) {
+  RowIndex rows = rowCount();
   if (from < 0 || from >= rows || to < 0 || to > rows) {
     throw EngineError("moveRow: cannot move row " + std::to_string(from) + " to " +
                       std::to_string(to) + " in " + std::to_string(rows) + " rows");
@@ -137,7 +138,7 @@ void RowSet::moveRow(int16_t from, int16_t to) {
   prepareNotice(notice);
 
   if (from != to) {
-    int16_t target = to > from ? static_cast<int16_t>(to - 1) : to;
+    RowIndex target = to > from ? to - 1 : to;
     int16_t columns = handlerCount();
     for (int16_t i = 0; i < columns; ++i) {
       PropHandler* handler = handlerAt(i);
@@ -153,16 +154,21 @@ void RowSet::moveRow(int16_t from, int16_t to) {
   finishNotice(notice);
 }
 
-bool RowSet::getCell(int16_t row, int16_t propId, ValueBuffer& out) {
+bool RowSet::getCell(RowIndex row, int16_t propId, ValueBuffer& out) {
   int16_t column = findHandler(propId, false);
   if (column < 0) return false;
   handlerAt(column)->getValue(row, out);
   return true;
 }
 
-void RowSet::setCell(int16_t row, int16_t propId, const ValueBuffer& value) {
+void RowSet::setCell(RowIndex row, int16_t propId, const ValueBuffer& value) {
   checkRow(row, "setCell");
   int16_t column = findHandler(propId, true);
+  PropHandler* handler = handlerAt(column);
+  ValueBuffer empty;
+  if (value.empty()) handler->defaultValue(empty);
+  const ValueBuffer& stored = value.empty() ? empty : value;
+  handler->checkRoom(row, stored, 0);
 
   ChangeNotice notice(this);
   notice.kind = ChangeKind::setCell;
@@ -171,14 +177,7 @@ void RowSet::setCell(int16_t row, int16_t propId, const ValueBuffer& value) {
   notice.value = &value;
   prepareNotice(notice);
 
-  PropHandler* handler = handlerAt(column);
-  if (!value.empty()) {
-    handler->setValue(row, value);
-  } else {
-    ValueBuffer empty;
-    handler->defaultValue(empty);
-    handler->setValue(row, empty);
-  }
+  handler->setValue(row, stored);
   finishNotice(notice);
 }
 
@@ -211,11 +210,12 @@ int16_t RowSet::findHandler(int16_t propId, bool create) {
   return addColumn(propId, newHandler(propId));
 }
 
-void RowSet::setRow(int16_t row, const RowHandle& source) {
+void RowSet::setRow(RowIndex row, const RowHandle& source) {
   checkRow(row, "setRow");
   RowSet* from = source.rowSet();
   KeepAlive keepSource(from);
   addColumnsOf(from);
+  checkRoom(row, source, 0);
 
   ChangeNotice notice(this);
   notice.kind = ChangeKind::setRow;
@@ -243,8 +243,8 @@ void RowSet::setRow(int16_t row, const RowHandle& source) {
   finishNotice(notice);
 }
 
-void RowSet::getColumnValue(int16_t row, int16_t column, ValueBuffer& out) {
-  int16_t mapped = ownerRow(row, column);
+void RowSet::getColumnValue(RowIndex row, int16_t column, ValueBuffer& out) {
+  RowIndex mapped = ownerRow(row, column);
   if (mapped < 0) {
     handlerAt(column)->defaultValue(out);
   } else {
@@ -252,18 +252,18 @@ void RowSet::getColumnValue(int16_t row, int16_t column, ValueBuffer& out) {
   }
 }
 
-int RowSet::compareColumnValue(int16_t row, int16_t column, const ValueBuffer& value) {
+int RowSet::compareColumnValue(RowIndex row, int16_t column, const ValueBuffer& value) {
   PropHandler* handler = handlerAt(column);
-  int16_t mapped = ownerRow(row, column);
+  RowIndex mapped = ownerRow(row, column);
   if (mapped >= 0) return handler->compareValue(mapped, value);
   ValueBuffer empty;
   handler->defaultValue(empty);
   return compareForType(PropertyRegistry::instance().type(handler->propId()), empty, value);
 }
 
-int16_t RowSet::ownerRow(int16_t row, int16_t column) {
+RowIndex RowSet::ownerRow(RowIndex row, int16_t column) {
   RowSet* owner = columnOwner(column);
-  int16_t mapped = mapRow(row, owner);
+  RowIndex mapped = mapRow(row, owner);
   return mapped < owner->rowCount() ? mapped : -1;
 }
 
@@ -333,7 +333,7 @@ int16_t RowSet::addColumn(int16_t propId, std::unique_ptr<PropHandler> handler) 
   Property prop(propId);
   PropHandler* added = handler.get();
   int16_t column = addHandler(prop, std::move(handler));
-  int16_t rows = rowCount();
+  RowIndex rows = rowCount();
   if (column >= 0 && rows > 0) {
     ValueBuffer empty;
     added->defaultValue(empty);
@@ -352,8 +352,24 @@ std::unique_ptr<PropHandler> RowSet::newHandler(int16_t propId) {
   return handler;
 }
 
-void RowSet::checkRow(int16_t row, const char* operation) {
-  int16_t rows = rowCount();
+void RowSet::checkRoom(RowIndex row, const RowHandle& source, RowIndex count) {
+  RowSet* from = source.rowSet();
+  ValueBuffer value;
+  int16_t columns = handlerCount();
+  for (int16_t i = 0; i < columns; ++i) {
+    PropHandler* handler = handlerAt(i);
+    int16_t column = from->findHandler(handler->propId(), false);
+    if (column >= 0) {
+      from->getColumnValue(source.row(), column, value);
+    } else {
+      handler->defaultValue(value);
+    }
+    handler->checkRoom(row, value, count);
+  }
+}
+
+void RowSet::checkRow(RowIndex row, const char* operation) {
+  RowIndex rows = rowCount();
   if (row < 0 || row >= rows) {
     throw EngineError(std::string(operation) + ": row " + std::to_string(row) + " is outside the " +
                       std::to_string(rows) + " rows");

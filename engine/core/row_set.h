@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/row_index.h"
 #include "engine/core/value_buffer.h"
 #include "engine/handlers/prop_handler.h"
 
@@ -16,12 +17,6 @@ namespace vek {
 class Property;
 class RowHandle;
 class RowSet;
-
-// Row indices and row counts are signed 16-bit: no row set holds more rows than this.
-constexpr int kMaxRowCount = 32767;
-
-// Returns count as a row count, or throws EngineError when it is negative or past kMaxRowCount.
-int16_t checkedRowCount(int count);
 
 // The raw form of a V value: the pointer of the nested row set, without a reference of its own.
 void setRowSetValue(ValueBuffer& out, RowSet* rowSet);
@@ -50,9 +45,9 @@ struct ChangeNotice {
   std::unique_ptr<ChangeNotice> firstSub;
   std::unique_ptr<ChangeNotice> next;
   ChangeKind kind = ChangeKind::none;
-  int16_t row = 0;
+  RowIndex row = 0;
   int16_t propId = -1;
-  int16_t count = 0;
+  RowIndex count = 0;
   const RowHandle* source = nullptr;
   const ValueBuffer* value = nullptr;
 };
@@ -62,8 +57,8 @@ struct ChangeNotice {
 // release of the last one deletes it.
 //
 // Row numbers are not checked by reads (getCell, compareRows); the change operations refuse rows
-// outside the row set, counts that would pass kMaxRowCount and type letters without a handler
-// with EngineError, before anything changes.
+// outside the row set, counts that would pass kMaxRowCount, values a column has no room for and
+// type letters without a handler with EngineError, before anything changes.
 class RowSet {
  public:
   RowSet() = default;
@@ -72,16 +67,16 @@ class RowSet {
 
   // Compares this row set's row with other, column by column in this row set's column order; a
   // property that other lacks counts as its empty value, properties only other has are ignored.
-  virtual int compareRows(int16_t row, const RowHandle& other);
+  virtual int compareRows(RowIndex row, const RowHandle& other);
   // The number of this row in target's rows, or -1 when target is not beneath this row set.
-  virtual int16_t mapRow(int16_t row, RowSet* target);
-  virtual int16_t rowCount() = 0;
+  virtual RowIndex mapRow(RowIndex row, RowSet* target);
+  virtual RowIndex rowCount() = 0;
   // Inserts count copies of source at position, creating the columns of source that this row set
   // lacks; columns source lacks get their empty value.
-  virtual void insertRows(int16_t position, const RowHandle& source, int16_t count);
-  virtual void removeRows(int16_t position, int16_t count);
+  virtual void insertRows(RowIndex position, const RowHandle& source, RowIndex count);
+  virtual void removeRows(RowIndex position, RowIndex count);
   // Moves row from so that it ends up before the row that was at to (at to - 1 when moving down).
-  virtual void moveRow(int16_t from, int16_t to);
+  virtual void moveRow(RowIndex from, RowIndex to);
   virtual int16_t handlerCount() = 0;
   virtual PropHandler* handlerAt(int16_t column) = 0;
   // The row set in whose row numbers the handler of column is indexed.
@@ -90,10 +85,10 @@ class RowSet {
   virtual int16_t addHandler(const Property& prop, std::unique_ptr<PropHandler> handler) = 0;
   // Fills out with the row's value of the property and returns true, or returns false (out
   // untouched) when the row set lacks the property.
-  virtual bool getCell(int16_t row, int16_t propId, ValueBuffer& out);
+  virtual bool getCell(RowIndex row, int16_t propId, ValueBuffer& out);
   // Stores value in the row, creating the column when missing; an empty value stores the type's
   // empty value.
-  virtual void setCell(int16_t row, int16_t propId, const ValueBuffer& value);
+  virtual void setCell(RowIndex row, int16_t propId, const ValueBuffer& value);
   // Called on each dependent before its inner changes; returns this row set's own notice when it
   // has dependents to tell, else null.
   virtual std::unique_ptr<ChangeNotice> prepareChange(const ChangeNotice& notice);
@@ -109,8 +104,8 @@ class RowSet {
   // without a handler class.
   virtual std::unique_ptr<PropHandler> createHandler(char type);
   // Sets the number of rows without touching any column (callers keep the handlers in step).
-  // Takes an int so that a total past kMaxRowCount is refused, not wrapped.
-  virtual void setRowCount(int count) = 0;
+  // Takes 64 bits so that a total past kMaxRowCount is refused, not wrapped.
+  virtual void setRowCount(int64_t count) = 0;
 
   void addRef() { ++refCount_; }
   // Drops one reference; the last one deletes the row set.
@@ -124,14 +119,14 @@ class RowSet {
   // Copies every value of source into row, creating missing columns; columns source lacks get
   // their empty value. The row count does not change. Virtual so that derived views can keep
   // their own rules for writes (read-only views ignore it, projections write their parent).
-  virtual void setRow(int16_t row, const RowHandle& source);
+  virtual void setRow(RowIndex row, const RowHandle& source);
   // The value of column at row, read from its handler in the column owner's row numbers. A row
   // that maps to no row of the owner (a view over a sorted view is not told of changes beneath
   // it) reads as the column's empty value, so that no handler is read outside its rows.
-  void getColumnValue(int16_t row, int16_t column, ValueBuffer& out);
+  void getColumnValue(RowIndex row, int16_t column, ValueBuffer& out);
   // The handler's comparison of column at row against value, with the same rule for a row that
   // maps to no row of the owner.
-  int compareColumnValue(int16_t row, int16_t column, const ValueBuffer& value);
+  int compareColumnValue(RowIndex row, int16_t column, const ValueBuffer& value);
 
   void registerDependent(RowSet* dependent);
   // Moves the last dependent into the leaving one's place, so the order of the others may change.
@@ -177,8 +172,11 @@ class RowSet {
   void addColumnsOf(RowSet* source);
   std::unique_ptr<PropHandler> newHandler(int16_t propId);
   // The row of the column owner that row maps to, or -1 when it maps to none of its rows.
-  int16_t ownerRow(int16_t row, int16_t column);
-  void checkRow(int16_t row, const char* operation);
+  RowIndex ownerRow(RowIndex row, int16_t column);
+  // Asks every column for room to store source's values in count new rows at row, or with count
+  // 0 in place of row's values (PropHandler::checkRoom), before anything changes.
+  void checkRoom(RowIndex row, const RowHandle& source, RowIndex count);
+  void checkRow(RowIndex row, const char* operation);
 
   int32_t refCount_ = 0;
   std::vector<RowSet*> dependents_;

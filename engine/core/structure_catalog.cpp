@@ -13,7 +13,7 @@ std::string StructureCatalog::describe(const View& view) {
   return print(0);
 }
 
-void StructureCatalog::collect(const View& view, int16_t entry) {
+void StructureCatalog::collect(const View& view, RowIndex entry) {
   if (entry < 0) {
     entries_.setSize(0);
     OwnedRow root;
@@ -28,7 +28,7 @@ void StructureCatalog::collect(const View& view, int16_t entry) {
   for (int16_t j = 0; j < columns; ++j) {
     Property prop(view.propertyAt(j));
     std::string letter(1, prop.type());
-    int16_t field = fields.find(stringKeyRow(name_, prop.name()));
+    RowIndex field = fields.find(stringKeyRow(name_, prop.name()));
     if (field < 0) {
       OwnedRow row;
       row[name_].setString(prop.name());
@@ -49,18 +49,18 @@ void StructureCatalog::collect(const View& view, int16_t entry) {
       nested[view_].setView(View());
       child.setInt(entries_.add(nested));
     }
-    int16_t childEntry = static_cast<int16_t>(child.asInt());
-    int16_t rows = view.rowCount();
-    for (int16_t i = 0; i < rows; ++i) collect(view[i][prop].asView(), childEntry);
+    RowIndex childEntry = child.asInt();
+    RowIndex rows = view.rowCount();
+    for (RowIndex i = 0; i < rows; ++i) collect(view[i][prop].asView(), childEntry);
   }
   path_.pop_back();
 }
 
-std::string StructureCatalog::print(int16_t entry) {
+std::string StructureCatalog::print(RowIndex entry) {
   std::string text;
   View fields = entries_[entry][view_].asView();
-  int16_t rows = fields.rowCount();
-  for (int16_t i = 0; i < rows; ++i) {
+  RowIndex rows = fields.rowCount();
+  for (RowIndex i = 0; i < rows; ++i) {
     if (!text.empty()) text += ',';
     text += fields[i][name_].asString();
     std::string type = fields[i][type_].asString();
@@ -68,7 +68,7 @@ std::string StructureCatalog::print(int16_t entry) {
       text += ':';
       text += type;
     } else {
-      text += print(static_cast<int16_t>(fields[i][child_].asInt()));
+      text += print(fields[i][child_].asInt());
     }
   }
   if (!text.empty()) text = "[" + text + "]";

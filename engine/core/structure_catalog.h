@@ -24,8 +24,8 @@ class StructureCatalog {
  private:
   // Adds the columns of view to the fields of entry (a new root entry when entry is -1),
   // descending into the subviews of every row.
-  void collect(const View& view, int16_t entry);
-  std::string print(int16_t entry);
+  void collect(const View& view, RowIndex entry);
+  std::string print(RowIndex entry);
 
   IntProperty parent_{"parent"};
   IntProperty index_{"index"};

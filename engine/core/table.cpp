@@ -20,7 +20,7 @@ int16_t Table::addHandler(const Property& prop, std::unique_ptr<PropHandler> han
   if (!handler) {
     throw EngineError("no handler given for property '" + prop.name() + "'");
   }
-  if (handlers_.size() >= static_cast<size_t>(kMaxRowCount)) {
+  if (handlers_.size() >= static_cast<size_t>(INT16_MAX)) {
     throw EngineError("a table holds at most 32767 columns");
   }
   prop.adjustRefs(1);
@@ -31,7 +31,24 @@ int16_t Table::addHandler(const Property& prop, std::unique_ptr<PropHandler> han
   return column;
 }
 
-bool Table::getCell(int16_t row, int16_t propId, ValueBuffer& out) {
+int16_t Table::addColumn(int16_t propId, std::unique_ptr<PropHandler> handler) {
+  const size_t before = handlers_.size();
+  try {
+    return RowSet::addColumn(propId, std::move(handler));
+  } catch (...) {
+    if (handlers_.size() > before) {
+      std::unique_ptr<PropHandler> added = std::move(handlers_.back());
+      handlers_.pop_back();
+      resetHandlerCache();
+      announceStructureChange();
+      added.reset();
+      PropertyRegistry::instance().adjustRefs(propId, -1);
+    }
+    throw;
+  }
+}
+
+bool Table::getCell(RowIndex row, int16_t propId, ValueBuffer& out) {
   // The cache findHandler keeps, checked against the list directly: the read every cell of a
   // stored or in-memory table goes through, without the calls through RowSet's interface.
   const HandlerCacheEntry& cached = cachedColumn(propId);
@@ -47,7 +64,7 @@ std::unique_ptr<PropHandler> Table::createHandler(char type) {
   return factory_(type);
 }
 
-void Table::setRowCount(int count) {
+void Table::setRowCount(int64_t count) {
   rows_ = checkedRowCount(count);
   if (persistentOwner_ != nullptr) persistentOwner_->storeRowCount(rows_);
 }

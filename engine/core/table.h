@@ -15,7 +15,7 @@ namespace vek {
 // The persistent side of a stored table (its table node), told of every new row count.
 class PersistentOwner {
  public:
-  virtual void storeRowCount(int16_t count) = 0;
+  virtual void storeRowCount(RowIndex count) = 0;
 
  protected:
   ~PersistentOwner() = default;
@@ -32,9 +32,9 @@ class Table : public RowSet {
   explicit Table(PersistentOwner* persistentOwner = nullptr, HandlerFactory factory = nullptr);
   ~Table() override;
 
-  int16_t rowCount() override { return rows_; }
+  RowIndex rowCount() override { return rows_; }
   // RowSet's getCell, with the column found in this table's own list.
-  bool getCell(int16_t row, int16_t propId, ValueBuffer& out) override;
+  bool getCell(RowIndex row, int16_t propId, ValueBuffer& out) override;
   int16_t handlerCount() override { return static_cast<int16_t>(handlers_.size()); }
   PropHandler* handlerAt(int16_t column) override { return handlers_[column].get(); }
   RowSet* columnOwner(int16_t) override { return this; }
@@ -42,9 +42,9 @@ class Table : public RowSet {
   // attaches it. Throws EngineError for a null handler or past 32767 columns.
   int16_t addHandler(const Property& prop, std::unique_ptr<PropHandler> handler) override;
   std::unique_ptr<PropHandler> createHandler(char type) override;
-  // Stores the count (refused with EngineError outside 0 to 32767) and passes it to the
+  // Stores the count (refused with EngineError outside 0 to kMaxRowCount) and passes it to the
   // persistent owner.
-  void setRowCount(int count) override;
+  void setRowCount(int64_t count) override;
 
   // The three changes of the handler list below tell the views over the table, so that none of
   // them keeps a column position of the old list.
@@ -57,8 +57,14 @@ class Table : public RowSet {
   PersistentOwner* persistentOwner() const { return persistentOwner_; }
   void setPersistentOwner(PersistentOwner* owner) { persistentOwner_ = owner; }
 
+ protected:
+  // A new column that cannot take the empty value for every row (memory runs out, or a
+  // column-backed handler refuses the size) leaves the table again before the failure goes on,
+  // so that every handler keeps holding exactly rowCount() values.
+  int16_t addColumn(int16_t propId, std::unique_ptr<PropHandler> handler) override;
+
  private:
-  int16_t rows_ = 0;
+  RowIndex rows_ = 0;
   PersistentOwner* persistentOwner_;
   std::vector<std::unique_ptr<PropHandler>> handlers_;
   HandlerFactory factory_;

@@ -54,8 +54,8 @@ ValueBuffer& ValueBuffer::operator=(ValueBuffer&& other) noexcept {
 
 void ValueBuffer::checkLength(size_t length) {
   if (length > kMaxLength) {
-    throw EngineError("a value of " + std::to_string(length) +
-                      " bytes is longer than the 32767 bytes a cell can hold");
+    throw EngineError("a value of " + std::to_string(length) + " bytes is longer than the " +
+                      std::to_string(kMaxLength) + " bytes a cell can hold");
   }
 }
 
@@ -73,7 +73,7 @@ uint8_t* ValueBuffer::blockFor(size_t length) {
   }
   delete[] block_;
   block_ = block;
-  capacity_ = static_cast<uint16_t>(capacity);
+  capacity_ = static_cast<uint32_t>(capacity);
   return block_;
 }
 
@@ -87,7 +87,7 @@ void ValueBuffer::borrow(const void* data, size_t length) {
   checkLength(length);
   heapOwned_ = false;
   data_ = static_cast<const uint8_t*>(data);
-  length_ = static_cast<int16_t>(length);
+  length_ = static_cast<int32_t>(length);
 }
 
 void ValueBuffer::copyFrom(const void* data, size_t length) {
@@ -110,11 +110,11 @@ void ValueBuffer::copyFrom(const void* data, size_t length) {
     std::memcpy(block, data, length);
     delete[] block_;
     block_ = block;
-    capacity_ = static_cast<uint16_t>(capacity);
+    capacity_ = static_cast<uint32_t>(capacity);
     data_ = block_;
     heapOwned_ = true;
   }
-  length_ = static_cast<int16_t>(length);
+  length_ = static_cast<int32_t>(length);
 }
 
 uint8_t* ValueBuffer::allocateBlock(size_t length) {
@@ -122,7 +122,7 @@ uint8_t* ValueBuffer::allocateBlock(size_t length) {
   uint8_t* block = blockFor(length);
   data_ = block;
   heapOwned_ = true;
-  length_ = static_cast<int16_t>(length);
+  length_ = static_cast<int32_t>(length);
   return block;
 }
 

@@ -15,8 +15,8 @@ namespace vek {
 class ValueBuffer {
  public:
   static constexpr size_t kInlineSize = 16;
-  // The length is signed 16-bit: longer values are refused with EngineError, buffer unchanged.
-  static constexpr size_t kMaxLength = 32767;
+  // The length is signed 32-bit: longer values are refused with EngineError, buffer unchanged.
+  static constexpr size_t kMaxLength = INT32_MAX;
 
   ValueBuffer() = default;
   // A copy of a buffer that owns its bytes (inline or on the heap) copies them; a copy of a
@@ -28,7 +28,7 @@ class ValueBuffer {
   ~ValueBuffer() { delete[] block_; }
 
   const uint8_t* data() const { return data_; }
-  int16_t length() const { return length_; }
+  int32_t length() const { return length_; }
   bool heapOwned() const { return heapOwned_; }
   bool empty() const { return length_ == 0; }
   // True when the bytes belong to someone else.
@@ -49,13 +49,13 @@ class ValueBuffer {
     if (length <= kInlineSize) {
       heapOwned_ = false;
       data_ = inline_;
-      length_ = static_cast<int16_t>(length);
+      length_ = static_cast<int32_t>(length);
       return inline_;
     }
     if (block_ != nullptr && length <= capacity_ && length <= kMaxLength) {
       heapOwned_ = true;
       data_ = block_;
-      length_ = static_cast<int16_t>(length);
+      length_ = static_cast<int32_t>(length);
       return block_;
     }
     return allocateBlock(length);
@@ -83,7 +83,7 @@ class ValueBuffer {
     heapOwned_ = false;
     std::memcpy(inline_, &value, sizeof(T));
     data_ = inline_;
-    length_ = static_cast<int16_t>(sizeof(T));
+    length_ = static_cast<int32_t>(sizeof(T));
   }
 
  private:
@@ -96,8 +96,8 @@ class ValueBuffer {
   const uint8_t* data_ = nullptr;
   // The heap block, in use for the value when heapOwned_, else kept for the next long value.
   uint8_t* block_ = nullptr;
-  int16_t length_ = 0;
-  uint16_t capacity_ = 0;
+  int32_t length_ = 0;
+  uint32_t capacity_ = 0;
   bool heapOwned_ = false;
   alignas(8) uint8_t inline_[kInlineSize];
 };

@@ -48,7 +48,7 @@ int16_t View::propertyAt(int16_t column) const {
   return rowSet_->handlerAt(column)->propId();
 }
 
-bool View::getCellAt(int16_t row, int16_t column, ValueBuffer& out) const {
+bool View::getCellAt(RowIndex row, int16_t column, ValueBuffer& out) const {
   if (row < 0 || row >= rowCount()) {
     throw EngineError("row " + std::to_string(row) + " is outside the view's " +
                       std::to_string(rowCount()) + " rows");
@@ -63,9 +63,9 @@ int View::compare(const View& other) const {
 
 int compareRowSets(RowSet* a, RowSet* b) {
   if (a == b) return 0;
-  int16_t n = a != nullptr ? a->rowCount() : 0;
-  int16_t m = b != nullptr ? b->rowCount() : 0;
-  for (int16_t i = 0; i < n && i < m; ++i) {
+  RowIndex n = a != nullptr ? a->rowCount() : 0;
+  RowIndex m = b != nullptr ? b->rowCount() : 0;
+  for (RowIndex i = 0; i < n && i < m; ++i) {
     int result = a->compareRows(i, RowHandle(b, i));
     if (result != 0) return result < 0 ? -1 : 1;
   }
@@ -74,7 +74,7 @@ int compareRowSets(RowSet* a, RowSet* b) {
 }
 
 void ValueRef::checkRow() const {
-  int16_t rows = row_.rowSet()->rowCount();
+  RowIndex rows = row_.rowSet()->rowCount();
   if (row_.row() < 0 || row_.row() >= rows) {
     throw EngineError("row " + std::to_string(row_.row()) + " is outside the " +
                       std::to_string(rows) + " rows of its view");

@@ -19,10 +19,10 @@ class ValueRef;
 // view (or another reference) keeps the row set alive.
 class RowHandle {
  public:
-  RowHandle(RowSet* rowSet, int16_t row) : rowSet_(rowSet), row_(row) {}
+  RowHandle(RowSet* rowSet, RowIndex row) : rowSet_(rowSet), row_(row) {}
 
   RowSet* rowSet() const { return rowSet_; }
-  int16_t row() const { return row_; }
+  RowIndex row() const { return row_; }
 
   ValueRef operator[](const Property& prop) const;
 
@@ -34,7 +34,7 @@ class RowHandle {
 
  protected:
   RowSet* rowSet_;
-  int16_t row_;
+  RowIndex row_;
 };
 
 // A counted handle on a row set; never null. A default view is a new empty in-memory table.
@@ -48,23 +48,23 @@ class View {
   ~View();
 
   RowSet* rowSet() const { return rowSet_; }
-  int16_t rowCount() const { return rowSet_->rowCount(); }
+  RowIndex rowCount() const { return rowSet_->rowCount(); }
   int16_t propertyCount() const { return rowSet_->handlerCount(); }
   // The property id of a column; EngineError for a column outside the view.
   int16_t propertyAt(int16_t column) const;
   // The column of the property, or -1 when the view lacks it.
   int16_t columnOf(const Property& prop) const { return rowSet_->findHandler(prop.id(), false); }
   // A handle on a row; the index is not checked and no reference is taken.
-  RowHandle rowAt(int16_t row) const { return RowHandle(rowSet_, row); }
-  RowHandle operator[](int16_t row) const { return rowAt(row); }
+  RowHandle rowAt(RowIndex row) const { return RowHandle(rowSet_, row); }
+  RowHandle operator[](RowIndex row) const { return rowAt(row); }
   // The cell of a row and column; false when the row set has no value for it. Rows and columns
   // outside the view are refused with EngineError.
-  bool getCellAt(int16_t row, int16_t column, ValueBuffer& out) const;
+  bool getCellAt(RowIndex row, int16_t column, ValueBuffer& out) const;
   // -1, 0 or 1: the views compared row by row, then by row count.
   int compare(const View& other) const;
   // The index in this view of a row taken from a view built over it (or from this view), or -1
   // when this view is not beneath the row's row set.
-  int16_t indexOf(const RowHandle& row) const { return row.rowSet()->mapRow(row.row(), rowSet_); }
+  RowIndex indexOf(const RowHandle& row) const { return row.rowSet()->mapRow(row.row(), rowSet_); }
 
   // The view operations (view_ops.cpp). Structure views (views whose list of properties is the
   // information) name sort keys and projection lists; key rows (usually OwnedRows) name the
@@ -73,14 +73,15 @@ class View {
   // The first row at or after start whose value of every key property equals the key's, by the
   // key's own comparison (texts without regard to case); a property the view lacks counts as its
   // empty value. -1 when no row matches. A negative start is refused with EngineError.
-  int16_t find(const RowHandle& key, int16_t start = 0) const;
-  // Grows the view with rows of empty values, or shrinks it from the end. growBy is accepted for
-  // the callers that pass it and ignored.
-  void setSize(int count, int growBy = 0);
+  RowIndex find(const RowHandle& key, RowIndex start = 0) const;
+  // Grows the view with rows of empty values, or shrinks it from the end; a count outside 0 to
+  // kMaxRowCount is refused with EngineError. growBy is accepted for the callers that pass it and
+  // ignored.
+  void setSize(int64_t count, int growBy = 0);
   // Grows the view to index + 1 rows when needed, then copies row into row index.
-  void setAt(int16_t index, const RowHandle& row);
+  void setAt(RowIndex index, const RowHandle& row);
   // Appends a copy of row; its index, or -1 when the view did not grow (a read-only view).
-  int16_t add(const RowHandle& row);
+  RowIndex add(const RowHandle& row);
   // The column of the property, made (empty for every row) when the view lacks it.
   int16_t addProperty(const Property& prop);
 

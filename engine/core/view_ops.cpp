@@ -29,15 +29,15 @@ View derive(Build build) {
 
 }  // namespace
 
-int16_t View::find(const RowHandle& key, int16_t start) const {
+RowIndex View::find(const RowHandle& key, RowIndex start) const {
   if (start < 0) throw EngineError("find: a start row of " + std::to_string(start) + " is refused");
   // A private copy: its in-memory handlers compare, and the caller's key may change meanwhile.
   OwnedRow copy(key);
   RowSet* keys = copy.rowSet();
   int16_t columns = keys->handlerCount();
-  int16_t rows = rowCount();
+  RowIndex rows = rowCount();
   ValueBuffer value;
-  for (int16_t row = start; row < rows; ++row) {
+  for (RowIndex row = start; row < rows; ++row) {
     bool match = true;
     for (int16_t i = 0; i < columns && match; ++i) {
       PropHandler* handler = keys->handlerAt(i);
@@ -49,30 +49,31 @@ int16_t View::find(const RowHandle& key, int16_t start) const {
   return -1;
 }
 
-void View::setSize(int count, int) {
+void View::setSize(int64_t count, int) {
   // A row set with dependents is resized through insertRows and removeRows even without columns,
   // so that the views built over it hear of the rows.
   if (propertyCount() == 0 && !rowSet_->hasDependents()) {
     rowSet_->setRowCount(count);
     return;
   }
-  int rows = rowCount();
+  RowIndex rows = rowCount();
   if (count > rows) {
     OwnedRow empty;
-    rowSet_->insertRows(static_cast<int16_t>(rows), empty, checkedRowCount(count - rows));
+    rowSet_->insertRows(rows, empty, checkedRowCount(count - rows));
   } else if (count < rows) {
-    rowSet_->removeRows(checkedRowCount(count), static_cast<int16_t>(rows - count));
+    RowIndex kept = checkedRowCount(count);
+    rowSet_->removeRows(kept, rows - kept);
   }
 }
 
-void View::setAt(int16_t index, const RowHandle& row) {
-  if (index >= rowCount()) setSize(index + 1);
+void View::setAt(RowIndex index, const RowHandle& row) {
+  if (index >= rowCount()) setSize(int64_t{index} + 1);
   rowSet_->setRow(index, row);
 }
 
-int16_t View::add(const RowHandle& row) {
-  int16_t index = rowCount();
-  setSize(index + 1);
+RowIndex View::add(const RowHandle& row) {
+  RowIndex index = rowCount();
+  setSize(int64_t{index} + 1);
   if (rowCount() <= index) return -1;
   rowSet_->setRow(index, row);
   return index;

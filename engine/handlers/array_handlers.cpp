@@ -35,23 +35,23 @@ void IntArrayHandler::defaultValue(ValueBuffer& out) const {
   out.allocateZeroed(4);
 }
 
-void IntArrayHandler::getValue(int16_t row, ValueBuffer& out) {
+void IntArrayHandler::getValue(RowIndex row, ValueBuffer& out) {
   out.set(values_[row]);
 }
 
-void IntArrayHandler::setValue(int16_t row, const ValueBuffer& value) {
+void IntArrayHandler::setValue(RowIndex row, const ValueBuffer& value) {
   values_[row] = value.get<int32_t>();
 }
 
-int IntArrayHandler::compareValue(int16_t row, const ValueBuffer& value) {
+int IntArrayHandler::compareValue(RowIndex row, const ValueBuffer& value) {
   return compareInts(values_[row], value.get<int32_t>());
 }
 
-void IntArrayHandler::insertValues(int16_t position, const ValueBuffer& value, int16_t count) {
+void IntArrayHandler::insertValues(RowIndex position, const ValueBuffer& value, RowIndex count) {
   values_.insert(values_.begin() + position, static_cast<size_t>(count), value.get<int32_t>());
 }
 
-void IntArrayHandler::removeValues(int16_t position, int16_t count) {
+void IntArrayHandler::removeValues(RowIndex position, RowIndex count) {
   values_.erase(values_.begin() + position, values_.begin() + position + count);
 }
 
@@ -59,7 +59,7 @@ void FloatArrayHandler::defaultValue(ValueBuffer& out) const {
   out.allocateZeroed(4);
 }
 
-int FloatArrayHandler::compareValue(int16_t row, const ValueBuffer& value) {
+int FloatArrayHandler::compareValue(RowIndex row, const ValueBuffer& value) {
   float stored;
   std::memcpy(&stored, &values_[row], sizeof stored);
   return compareFloats(stored, value.get<float>());
@@ -71,29 +71,29 @@ void DoubleArrayHandler::defaultValue(ValueBuffer& out) const {
   out.allocateZeroed(8);
 }
 
-void DoubleArrayHandler::getValue(int16_t row, ValueBuffer& out) {
+void DoubleArrayHandler::getValue(RowIndex row, ValueBuffer& out) {
   out.set(values_[row]);
 }
 
-void DoubleArrayHandler::setValue(int16_t row, const ValueBuffer& value) {
+void DoubleArrayHandler::setValue(RowIndex row, const ValueBuffer& value) {
   values_[row] = value.get<double>();
 }
 
-int DoubleArrayHandler::compareValue(int16_t row, const ValueBuffer& value) {
+int DoubleArrayHandler::compareValue(RowIndex row, const ValueBuffer& value) {
   return compareDoubles(values_[row], value.get<double>());
 }
 
-void DoubleArrayHandler::insertValues(int16_t position, const ValueBuffer& value, int16_t count) {
+void DoubleArrayHandler::insertValues(RowIndex position, const ValueBuffer& value, RowIndex count) {
   values_.insert(values_.begin() + position, static_cast<size_t>(count), value.get<double>());
 }
 
-void DoubleArrayHandler::removeValues(int16_t position, int16_t count) {
+void DoubleArrayHandler::removeValues(RowIndex position, RowIndex count) {
   values_.erase(values_.begin() + position, values_.begin() + position + count);
 }
 
 // B, M and S
 
-void ByteBlocks::get(int16_t row, ValueBuffer& out) const {
+void ByteBlocks::get(RowIndex row, ValueBuffer& out) const {
   const Block& block = blocks_[row];
   if (block.length == 0) {
     out.clear();
@@ -102,7 +102,7 @@ void ByteBlocks::get(int16_t row, ValueBuffer& out) const {
   }
 }
 
-void ByteBlocks::set(int16_t row, const ValueBuffer& value) {
+void ByteBlocks::set(RowIndex row, const ValueBuffer& value) {
   std::unique_ptr<uint8_t[]> data;
   if (!value.empty()) {
     data.reset(new uint8_t[static_cast<size_t>(value.length())]);
@@ -113,19 +113,19 @@ void ByteBlocks::set(int16_t row, const ValueBuffer& value) {
   block.length = value.length();
 }
 
-void ByteBlocks::insert(int16_t position, const ValueBuffer& value, int16_t count) {
+void ByteBlocks::insert(RowIndex position, const ValueBuffer& value, RowIndex count) {
   // Moving the entries moves no bytes, so a value lent by one of these rows stays valid.
   std::vector<Block> fresh(static_cast<size_t>(count));
   blocks_.insert(blocks_.begin() + position, std::make_move_iterator(fresh.begin()),
                  std::make_move_iterator(fresh.end()));
-  for (int16_t i = 0; i < count; ++i) set(static_cast<int16_t>(position + i), value);
+  for (RowIndex i = 0; i < count; ++i) set(position + i, value);
 }
 
-void ByteBlocks::remove(int16_t position, int16_t count) {
+void ByteBlocks::remove(RowIndex position, RowIndex count) {
   blocks_.erase(blocks_.begin() + position, blocks_.begin() + position + count);
 }
 
-std::string_view ByteBlocks::bytes(int16_t row) const {
+std::string_view ByteBlocks::bytes(RowIndex row) const {
   const Block& block = blocks_[row];
   return std::string_view(reinterpret_cast<const char*>(block.data.get()),
                           static_cast<size_t>(block.length));
@@ -135,27 +135,27 @@ void BytesArrayHandler::defaultValue(ValueBuffer& out) const {
   out.clear();
 }
 
-void BytesArrayHandler::getValue(int16_t row, ValueBuffer& out) {
+void BytesArrayHandler::getValue(RowIndex row, ValueBuffer& out) {
   blocks_.get(row, out);
 }
 
-void BytesArrayHandler::setValue(int16_t row, const ValueBuffer& value) {
+void BytesArrayHandler::setValue(RowIndex row, const ValueBuffer& value) {
   blocks_.set(row, value);
 }
 
-int BytesArrayHandler::compareValue(int16_t row, const ValueBuffer& value) {
+int BytesArrayHandler::compareValue(RowIndex row, const ValueBuffer& value) {
   return compareBytes(blocks_.bytes(row), value.bytes());
 }
 
-void BytesArrayHandler::insertValues(int16_t position, const ValueBuffer& value, int16_t count) {
+void BytesArrayHandler::insertValues(RowIndex position, const ValueBuffer& value, RowIndex count) {
   blocks_.insert(position, value, count);
 }
 
-void BytesArrayHandler::removeValues(int16_t position, int16_t count) {
+void BytesArrayHandler::removeValues(RowIndex position, RowIndex count) {
   blocks_.remove(position, count);
 }
 
-int StringArrayHandler::compareValue(int16_t row, const ValueBuffer& value) {
+int StringArrayHandler::compareValue(RowIndex row, const ValueBuffer& value) {
   return compareTexts(blocks_.bytes(row), value.bytes());
 }
 
@@ -163,23 +163,23 @@ void MemoArrayHandler::defaultValue(ValueBuffer& out) const {
   out.clear();
 }
 
-void MemoArrayHandler::getValue(int16_t row, ValueBuffer& out) {
+void MemoArrayHandler::getValue(RowIndex row, ValueBuffer& out) {
   blocks_.get(row, out);
 }
 
-void MemoArrayHandler::setValue(int16_t row, const ValueBuffer& value) {
+void MemoArrayHandler::setValue(RowIndex row, const ValueBuffer& value) {
   blocks_.set(row, value);
 }
 
-int MemoArrayHandler::compareValue(int16_t row, const ValueBuffer& value) {
+int MemoArrayHandler::compareValue(RowIndex row, const ValueBuffer& value) {
   return compareBytes(blocks_.bytes(row), value.bytes());
 }
 
-void MemoArrayHandler::insertValues(int16_t position, const ValueBuffer& value, int16_t count) {
+void MemoArrayHandler::insertValues(RowIndex position, const ValueBuffer& value, RowIndex count) {
   blocks_.insert(position, value, count);
 }
 
-void MemoArrayHandler::removeValues(int16_t position, int16_t count) {
+void MemoArrayHandler::removeValues(RowIndex position, RowIndex count) {
   blocks_.remove(position, count);
 }
 
@@ -197,11 +197,11 @@ void SubviewArrayHandler::defaultValue(ValueBuffer& out) const {
   setRowSetValue(out, nullptr);
 }
 
-void SubviewArrayHandler::getValue(int16_t row, ValueBuffer& out) {
+void SubviewArrayHandler::getValue(RowIndex row, ValueBuffer& out) {
   setRowSetValue(out, rowSets_[row]);
 }
 
-void SubviewArrayHandler::setValue(int16_t row, const ValueBuffer& value) {
+void SubviewArrayHandler::setValue(RowIndex row, const ValueBuffer& value) {
   RowSet* old = rowSets_[row];
   RowSet* now = rowSetFromValue(value);
   rowSets_[row] = now;
@@ -209,19 +209,20 @@ void SubviewArrayHandler::setValue(int16_t row, const ValueBuffer& value) {
   if (old != nullptr) old->release();
 }
 
-int SubviewArrayHandler::compareValue(int16_t row, const ValueBuffer& value) {
+int SubviewArrayHandler::compareValue(RowIndex row, const ValueBuffer& value) {
   return compareRowSets(rowSets_[row], rowSetFromValue(value));
 }
 
-void SubviewArrayHandler::insertValues(int16_t position, const ValueBuffer& value, int16_t count) {
+void SubviewArrayHandler::insertValues(RowIndex position, const ValueBuffer& value,
+                                       RowIndex count) {
   RowSet* rowSet = rowSetFromValue(value);
   rowSets_.insert(rowSets_.begin() + position, static_cast<size_t>(count), rowSet);
   if (rowSet != nullptr) {
-    for (int16_t i = 0; i < count; ++i) rowSet->addRef();
+    for (RowIndex i = 0; i < count; ++i) rowSet->addRef();
   }
 }
 
-void SubviewArrayHandler::removeValues(int16_t position, int16_t count) {
+void SubviewArrayHandler::removeValues(RowIndex position, RowIndex count) {
   // The entries leave first: a released row set may be torn down right away.
   std::vector<RowSet*> removed(rowSets_.begin() + position, rowSets_.begin() + position + count);
   rowSets_.erase(rowSets_.begin() + position, rowSets_.begin() + position + count);

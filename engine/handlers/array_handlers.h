@@ -18,12 +18,12 @@ std::unique_ptr<PropHandler> makeArrayHandler(char type);
 class IntArrayHandler : public PropHandler {
  public:
   void defaultValue(ValueBuffer& out) const override;
-  void getValue(int16_t row, ValueBuffer& out) override;
+  void getValue(RowIndex row, ValueBuffer& out) override;
   // Takes the value's first 4 bytes (zero-extended when it is shorter).
-  void setValue(int16_t row, const ValueBuffer& value) override;
-  int compareValue(int16_t row, const ValueBuffer& value) override;
-  void insertValues(int16_t position, const ValueBuffer& value, int16_t count) override;
-  void removeValues(int16_t position, int16_t count) override;
+  void setValue(RowIndex row, const ValueBuffer& value) override;
+  int compareValue(RowIndex row, const ValueBuffer& value) override;
+  void insertValues(RowIndex position, const ValueBuffer& value, RowIndex count) override;
+  void removeValues(RowIndex position, RowIndex count) override;
 
  protected:
   std::vector<int32_t> values_;
@@ -33,18 +33,18 @@ class IntArrayHandler : public PropHandler {
 class FloatArrayHandler : public IntArrayHandler {
  public:
   void defaultValue(ValueBuffer& out) const override;
-  int compareValue(int16_t row, const ValueBuffer& value) override;
+  int compareValue(RowIndex row, const ValueBuffer& value) override;
 };
 
 // D: eight bytes per row.
 class DoubleArrayHandler : public PropHandler {
  public:
   void defaultValue(ValueBuffer& out) const override;
-  void getValue(int16_t row, ValueBuffer& out) override;
-  void setValue(int16_t row, const ValueBuffer& value) override;
-  int compareValue(int16_t row, const ValueBuffer& value) override;
-  void insertValues(int16_t position, const ValueBuffer& value, int16_t count) override;
-  void removeValues(int16_t position, int16_t count) override;
+  void getValue(RowIndex row, ValueBuffer& out) override;
+  void setValue(RowIndex row, const ValueBuffer& value) override;
+  int compareValue(RowIndex row, const ValueBuffer& value) override;
+  void insertValues(RowIndex position, const ValueBuffer& value, RowIndex count) override;
+  void removeValues(RowIndex position, RowIndex count) override;
 
  private:
   std::vector<double> values_;
@@ -54,17 +54,17 @@ class DoubleArrayHandler : public PropHandler {
 class ByteBlocks {
  public:
   // Lends the row's bytes: valid until the next change of that row.
-  void get(int16_t row, ValueBuffer& out) const;
+  void get(RowIndex row, ValueBuffer& out) const;
   // Copies the value before the row's old block is freed, so a value lent by this very row is safe.
-  void set(int16_t row, const ValueBuffer& value);
-  void insert(int16_t position, const ValueBuffer& value, int16_t count);
-  void remove(int16_t position, int16_t count);
-  std::string_view bytes(int16_t row) const;
+  void set(RowIndex row, const ValueBuffer& value);
+  void insert(RowIndex position, const ValueBuffer& value, RowIndex count);
+  void remove(RowIndex position, RowIndex count);
+  std::string_view bytes(RowIndex row) const;
 
  private:
   struct Block {
     std::unique_ptr<uint8_t[]> data;
-    int16_t length = 0;
+    int32_t length = 0;
   };
   std::vector<Block> blocks_;
 };
@@ -73,11 +73,11 @@ class ByteBlocks {
 class BytesArrayHandler : public PropHandler {
  public:
   void defaultValue(ValueBuffer& out) const override;
-  void getValue(int16_t row, ValueBuffer& out) override;
-  void setValue(int16_t row, const ValueBuffer& value) override;
-  int compareValue(int16_t row, const ValueBuffer& value) override;
-  void insertValues(int16_t position, const ValueBuffer& value, int16_t count) override;
-  void removeValues(int16_t position, int16_t count) override;
+  void getValue(RowIndex row, ValueBuffer& out) override;
+  void setValue(RowIndex row, const ValueBuffer& value) override;
+  int compareValue(RowIndex row, const ValueBuffer& value) override;
+  void insertValues(RowIndex position, const ValueBuffer& value, RowIndex count) override;
+  void removeValues(RowIndex position, RowIndex count) override;
 
  protected:
   ByteBlocks blocks_;
@@ -86,18 +86,18 @@ class BytesArrayHandler : public PropHandler {
 // S: as B, compared without regard to case through the system's collation.
 class StringArrayHandler : public BytesArrayHandler {
  public:
-  int compareValue(int16_t row, const ValueBuffer& value) override;
+  int compareValue(RowIndex row, const ValueBuffer& value) override;
 };
 
 // M: behaves as B in memory; a class of its own because stored memos have their own handler.
 class MemoArrayHandler : public PropHandler {
  public:
   void defaultValue(ValueBuffer& out) const override;
-  void getValue(int16_t row, ValueBuffer& out) override;
-  void setValue(int16_t row, const ValueBuffer& value) override;
-  int compareValue(int16_t row, const ValueBuffer& value) override;
-  void insertValues(int16_t position, const ValueBuffer& value, int16_t count) override;
-  void removeValues(int16_t position, int16_t count) override;
+  void getValue(RowIndex row, ValueBuffer& out) override;
+  void setValue(RowIndex row, const ValueBuffer& value) override;
+  int compareValue(RowIndex row, const ValueBuffer& value) override;
+  void insertValues(RowIndex position, const ValueBuffer& value, RowIndex count) override;
+  void removeValues(RowIndex position, RowIndex count) override;
 
  private:
   ByteBlocks blocks_;
@@ -110,12 +110,12 @@ class SubviewArrayHandler : public PropHandler {
 
   void defaultValue(ValueBuffer& out) const override;
   // A pointer-sized buffer naming the row's row set; no reference is added.
-  void getValue(int16_t row, ValueBuffer& out) override;
+  void getValue(RowIndex row, ValueBuffer& out) override;
   // Adds the new reference before dropping the old, so setting a row to its own row set is safe.
-  void setValue(int16_t row, const ValueBuffer& value) override;
-  int compareValue(int16_t row, const ValueBuffer& value) override;
-  void insertValues(int16_t position, const ValueBuffer& value, int16_t count) override;
-  void removeValues(int16_t position, int16_t count) override;
+  void setValue(RowIndex row, const ValueBuffer& value) override;
+  int compareValue(RowIndex row, const ValueBuffer& value) override;
+  void insertValues(RowIndex position, const ValueBuffer& value, RowIndex count) override;
+  void removeValues(RowIndex position, RowIndex count) override;
 
  private:
   std::vector<RowSet*> rowSets_;

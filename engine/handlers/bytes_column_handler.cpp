@@ -17,41 +17,41 @@ Column& BytesColumnHandler::data() {
   return column().aux();
 }
 
-uint32_t BytesColumnHandler::offsetOf(int r) const {
+uint32_t BytesColumnHandler::offsetOf(RowIndex r) const {
   return offsets_[std::min(size_t(r), lastIndex())];
 }
 
 void BytesColumnHandler::columnsLoaded() {
   sizes_.columnsLoaded();
-  const int rows = rowCount();
-  const uint32_t present = data().size();
-  offsets_.assign(size_t(rows) + 1, 0);
+  offsets_.assign(1, 0);
+  // All counts zero: every row is empty, however many there are.
+  if (sizes_.widthBits() == 0) return;
+  const RowIndex rows = rowCount();
+  const uint64_t present = data().size();
   uint32_t sum = 0;
-  size_t last = 0;
   bool damaged = false;
-  for (int i = 0; i < rows; ++i) {
-    // A count is the low 16 bits as a signed number; a negative one is damage and counts as 0.
-    const int32_t stored = sizes_.getInt(int16_t(i));
-    const int16_t size = static_cast<int16_t>(stored);
-    if (size > 0) {
-      sum = std::min<uint32_t>(sum + uint32_t(size), present);
-      last = size_t(i) + 1;
+  for (RowIndex i = 0; i < rows; ++i) {
+    const int32_t stored = sizes_.getInt(i);
+    if (stored > 0) {
+      // The entries go up to the row after the last non-empty one, so that trailing empty rows
+      // cost nothing.
+      offsets_.resize(size_t(i) + 1, sum);
+      sum = uint32_t(std::min(uint64_t{sum} + uint64_t(stored), present));
+      offsets_.push_back(sum);
     }
-    offsets_[size_t(i) + 1] = sum;
-    damaged = damaged || stored != int32_t(offsets_[size_t(i) + 1] - offsets_[size_t(i)]);
+    damaged = damaged || stored != int32_t(offsetOf(i + 1) - offsetOf(i));
   }
-  offsets_.resize(last + 1);
   // Damaged counts are replaced by the lengths the rows are read with, so that the counts agree
   // with the bytes whatever changes later and a commit writes what this handler shows; otherwise
   // a row added after a count cut short would, once loaded again, lend its bytes to that row.
   if (!damaged) return;
-  for (int i = 0; i < rows; ++i) {
+  for (RowIndex i = 0; i < rows; ++i) {
     const int32_t length = int32_t(offsetOf(i + 1) - offsetOf(i));
-    if (sizes_.getInt(int16_t(i)) != length) sizes_.setInt(int16_t(i), length);
+    if (sizes_.getInt(i) != length) sizes_.setInt(i, length);
   }
 }
 
-void BytesColumnHandler::getValue(int16_t row, ValueBuffer& out) {
+void BytesColumnHandler::getValue(RowIndex row, ValueBuffer& out) {
   const uint32_t start = offsetOf(row);
   const uint32_t length = offsetOf(row + 1) - start;
   if (length == 0) {
@@ -67,9 +67,18 @@ void BytesColumnHandler::getValue(int16_t row, ValueBuffer& out) {
   readColumnBytes(bytes, start, out.allocate(length), length);
 }
 
-void BytesColumnHandler::setValue(int16_t row, const ValueBuffer& value) {
+void BytesColumnHandler::checkRoom(RowIndex row, const ValueBuffer& value, RowIndex count) {
+  const uint64_t length = uint64_t(value.length());
+  const uint64_t replaced = count == 0 ? offsetOf(row + 1) - offsetOf(row) : 0;
+  const uint64_t copies = count == 0 ? 1 : uint64_t(count);
+  checkColumnSize(uint64_t{data().size()} - replaced + length * copies);
+  sizes_.checkRoomForInt(value.length(), count);
+}
+
+void BytesColumnHandler::setValue(RowIndex row, const ValueBuffer& value) {
   ValueBuffer copy;
   const ValueBuffer& stored = stableValue(value, copy);
+  checkRoom(row, stored, 0);
   const uint32_t length = uint32_t(stored.length());
   const uint32_t start = offsetOf(row);
   const uint32_t next = offsetOf(row + 1);
@@ -95,22 +104,25 @@ void BytesColumnHandler::setValue(int16_t row, const ValueBuffer& value) {
   for (size_t k = r + 1; k <= upper; ++k) offsets_[k] = uint32_t(int64_t(offsets_[k]) + delta);
 }
 
-int BytesColumnHandler::compareValue(int16_t row, const ValueBuffer& value) {
+int BytesColumnHandler::compareValue(RowIndex row, const ValueBuffer& value) {
   ValueBuffer stored;
   getValue(row, stored);
   return compareBytes(stored.bytes(), value.bytes());
 }
 
-void BytesColumnHandler::insertValues(int16_t position, const ValueBuffer& value, int16_t count) {
+void BytesColumnHandler::insertValues(RowIndex position, const ValueBuffer& value, RowIndex count) {
   ValueBuffer copy;
   const ValueBuffer& stored = stableValue(value, copy);
+  // The row set counts the new rows already: the counts need room at the present row count.
+  checkColumnSize(uint64_t{data().size()} + uint64_t(stored.length()) * uint64_t(count));
+  sizes_.checkRoomForInt(stored.length(), 0);
   const uint32_t length = uint32_t(stored.length());
   const uint32_t start = offsetOf(position);
   const uint32_t total = length * uint32_t(count);
   if (total > 0) {
     Column& bytes = data();
     bytes.insertBytes(start, total);
-    for (int16_t i = 0; i < count; ++i) {
+    for (RowIndex i = 0; i < count; ++i) {
       writeColumnBytes(bytes, start + uint32_t(i) * length, stored.data(), length);
     }
   }
@@ -120,12 +132,12 @@ void BytesColumnHandler::insertValues(int16_t position, const ValueBuffer& value
   if (length == 0 && r >= lastIndex()) return;
   if (r >= offsets_.size()) offsets_.resize(r + 1, offsets_.back());
   std::vector<uint32_t> starts(static_cast<size_t>(count));
-  for (int16_t k = 0; k < count; ++k) starts[size_t(k)] = start + uint32_t(k) * length;
+  for (RowIndex k = 0; k < count; ++k) starts[size_t(k)] = start + uint32_t(k) * length;
   offsets_.insert(offsets_.begin() + std::ptrdiff_t(r), starts.begin(), starts.end());
   for (size_t k = r + size_t(count); k < offsets_.size(); ++k) offsets_[k] += total;
 }
 
-void BytesColumnHandler::removeValues(int16_t position, int16_t count) {
+void BytesColumnHandler::removeValues(RowIndex position, RowIndex count) {
   const uint32_t start = offsetOf(position);
   const uint32_t end = offsetOf(position + count);
   if (end > start) data().removeBytes(start, end - start);

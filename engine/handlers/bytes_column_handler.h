@@ -17,7 +17,8 @@ class BytesColumnHandler : public ColumnHandler {
 
   void attach(RowSet* owner, int16_t column, const Property& prop) override;
   // Rebuilds the cache from the counts. Counts that run past the bytes actually present (a
-  // damaged column) are cut to them, so no read ever leaves the aux Column.
+  // damaged column) are cut to them, so no read ever leaves the aux Column; negative counts are
+  // damage and count as 0.
   void columnsLoaded() override;
   // The counts' Column follows the datafile's byte order like every other packed column, so it is
   // converted with them.
@@ -26,11 +27,12 @@ class BytesColumnHandler : public ColumnHandler {
   void defaultValue(ValueBuffer& out) const override { out.clear(); }
   // Lends the bytes when they lie in one run of the aux Column (valid until the next change of
   // any Column of the file), else copies them.
-  void getValue(int16_t row, ValueBuffer& out) override;
-  void setValue(int16_t row, const ValueBuffer& value) override;
-  int compareValue(int16_t row, const ValueBuffer& value) override;
-  void insertValues(int16_t position, const ValueBuffer& value, int16_t count) override;
-  void removeValues(int16_t position, int16_t count) override;
+  void getValue(RowIndex row, ValueBuffer& out) override;
+  void setValue(RowIndex row, const ValueBuffer& value) override;
+  int compareValue(RowIndex row, const ValueBuffer& value) override;
+  void insertValues(RowIndex position, const ValueBuffer& value, RowIndex count) override;
+  void removeValues(RowIndex position, RowIndex count) override;
+  void checkRoom(RowIndex row, const ValueBuffer& value, RowIndex count) override;
 
   // The cache, for tests: one entry per row up to the row after the last non-empty one.
   const std::vector<uint32_t>& offsets() const { return offsets_; }
@@ -38,7 +40,7 @@ class BytesColumnHandler : public ColumnHandler {
  private:
   Column& data();
   // Where row r starts: its cache entry, or the end of the bytes for rows past the cache.
-  uint32_t offsetOf(int r) const;
+  uint32_t offsetOf(RowIndex r) const;
   size_t lastIndex() const { return offsets_.size() - 1; }
 
   IntColumnHandler sizes_;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/core/error.h"
+#include "engine/core/property.h"
 #include "engine/core/table.h"
 #include "engine/handlers/array_handlers.h"
 #include "engine/handlers/bytes_column_handler.h"
@@ -34,8 +35,15 @@ Column& ColumnHandler::column() {
   return *column_;
 }
 
-int16_t ColumnHandler::rowCount() const {
+RowIndex ColumnHandler::rowCount() const {
   return owner_->rowCount();
+}
+
+void ColumnHandler::checkColumnSize(uint64_t size) const {
+  if (size <= Column::kMaxSize) return;
+  throw EngineError("the column of property '" + PropertyRegistry::instance().name(propId_) +
+                    "' would hold " + std::to_string(size) + " bytes, more than the " +
+                    std::to_string(Column::kMaxSize) + " a column can hold");
 }
 
 void ColumnHandler::insertColumnBytes(uint32_t offset, uint32_t count, bool zero) {
@@ -68,7 +76,7 @@ std::unique_ptr<PropHandler> makeAddedColumnHandler(char type) {
   return makeColumnHandler(type);
 }
 
-int PlaceholderHandler::compareValue(int16_t, const ValueBuffer& value) {
+int PlaceholderHandler::compareValue(RowIndex, const ValueBuffer& value) {
   return compareBytes(std::string_view(), value.bytes());
 }
 
@@ -112,26 +120,34 @@ const ValueBuffer& stableValue(const ValueBuffer& value, ValueBuffer& copy) {
   return copy;
 }
 
-uint64_t maxColumnBytes(char type, int16_t rows, int entry) {
+uint64_t maxColumnBytes(char type, RowIndex rows, int entry) {
   const uint64_t n = rows > 0 ? uint64_t(rows) : 0;
   // A packed integer column is at most 64 bits a row, or one of the fixed small sizes.
   const uint64_t packed = n == 0 ? 0 : std::max<uint64_t>(8 * n, 6);
+  uint64_t most = 0;
   switch (type) {
     case 'I':
     case 'F':
     case 'D':
-      return entry == 0 ? packed : 0;
+      most = entry == 0 ? packed : 0;
+      break;
     case 'S':
-      return entry == 0 ? n * (ValueBuffer::kMaxLength + 1) : 0;
+      most = entry == 0 ? n * (ValueBuffer::kMaxLength + 1) : 0;
+      break;
     case 'B':
-      return entry == 0 ? packed : n * ValueBuffer::kMaxLength;
+      most = entry == 0 ? packed : n * ValueBuffer::kMaxLength;
+      break;
     case 'M':
-      return entry <= 1 ? packed : 0;
+      most = entry <= 1 ? packed : 0;
+      break;
     case 'V':
-      return 0;
+      most = 0;
+      break;
     default:
-      return UINT32_MAX;
+      most = Column::kMaxSize;
+      break;
   }
+  return std::min<uint64_t>(most, Column::kMaxSize);
 }
 
 }  // namespace vek

@@ -36,8 +36,12 @@ class ColumnHandler : public PropHandler {
   // Makes column() the aux Column of the node's Column; call before first use.
   void useAuxColumn() { useAux_ = true; }
 
+  // Throws EngineError, naming the handler's property, when a Column of size bytes would pass
+  // Column::kMaxSize.
+  void checkColumnSize(uint64_t size) const;
+
  protected:
-  int16_t rowCount() const;
+  RowIndex rowCount() const;
   // Opens count bytes at offset in the handler's Column, zero-filled when zero is set.
   void insertColumnBytes(uint32_t offset, uint32_t count, bool zero);
 
@@ -67,11 +71,11 @@ class PlaceholderHandler : public PropHandler {
   static constexpr char kTypeLetter = '?';
 
   void defaultValue(ValueBuffer& out) const override { out.clear(); }
-  void getValue(int16_t, ValueBuffer& out) override { out.clear(); }
-  void setValue(int16_t, const ValueBuffer&) override {}
-  int compareValue(int16_t row, const ValueBuffer& value) override;
-  void insertValues(int16_t, const ValueBuffer&, int16_t) override {}
-  void removeValues(int16_t, int16_t) override {}
+  void getValue(RowIndex, ValueBuffer& out) override { out.clear(); }
+  void setValue(RowIndex, const ValueBuffer&) override {}
+  int compareValue(RowIndex row, const ValueBuffer& value) override;
+  void insertValues(RowIndex, const ValueBuffer&, RowIndex) override {}
+  void removeValues(RowIndex, RowIndex) override {}
 };
 
 // Opens count bytes at offset of column (nothing for 0), zero-filled when zero is set.
@@ -99,6 +103,6 @@ const ValueBuffer& stableValue(const ValueBuffer& value, ValueBuffer& copy);
 // The largest size a valid Column of a stored column can have, for a loader to refuse sizes out of
 // proportion to the table before it allocates anything: entry 0 is the main Column, 1 its aux
 // Column. For a letter without a handler class the bytes are opaque and there is no bound.
-uint64_t maxColumnBytes(char type, int16_t rows, int entry);
+uint64_t maxColumnBytes(char type, RowIndex rows, int entry);
 
 }  // namespace vek

@@ -78,11 +78,11 @@ int IntColumnHandler::neededBits(int32_t v) {
   return 8;
 }
 
-uint32_t IntColumnHandler::columnSize(int widthBits, int rows) {
+uint64_t IntColumnHandler::columnSize(int widthBits, int64_t rows) {
   if (rows >= 1 && rows <= 4 && (widthBits == 1 || widthBits == 2 || widthBits == 4)) {
     return sizeEncodeTable[widthBits][rows];
   }
-  return uint32_t((uint64_t(widthBits) * uint64_t(rows) + 7) / 8);
+  return (uint64_t(widthBits) * uint64_t(rows) + 7) / 8;
 }
 
 void IntColumnHandler::setWidth(int bits) {
@@ -207,10 +207,17 @@ int IntColumnHandler::neededFor(uint64_t raw) const {
   return widthBits_ == 16 ? 32 : neededBits(v);
 }
 
+void IntColumnHandler::checkWidth(int need, int64_t rows) const {
+  checkColumnSize(columnSize(need > widthBits_ ? need : widthBits_, rows));
+}
+
 // Widening and resizing
 
-void IntColumnHandler::storeRaw(int16_t row, uint64_t raw) {
+// Every row offset at the column's width lies below its size, which checkWidth keeps within 32
+// bits, so row numbers turn into offsets without wrapping.
+void IntColumnHandler::storeRaw(RowIndex row, uint64_t raw) {
   const int need = neededFor(raw);
+  if (widthBits_ < need) checkWidth(need, rowCount());
   writeRaw(accessor_, uint32_t(row), raw);
   if (widthBits_ >= need) return;
   widen(need);
@@ -219,7 +226,7 @@ void IntColumnHandler::storeRaw(int16_t row, uint64_t raw) {
 
 void IntColumnHandler::widen(int need) {
   Column& col = column();
-  const int rows = rowCount();
+  const RowIndex rows = rowCount();
   const int oldWidth = widthBits_;
   const int oldAccessor = accessor_;
   const uint64_t newSize = (uint64_t(need) * uint64_t(rows) + 7) / 8;
@@ -230,7 +237,7 @@ void IntColumnHandler::widen(int need) {
     setWidth(need);
     // Every row's new place starts at or after its old one, so going down never overwrites a
     // row that is still to be read.
-    for (int r = rows - 1; r >= 0; --r) {
+    for (RowIndex r = rows - 1; r >= 0; --r) {
       writeRaw(accessor_, uint32_t(r), readRaw(oldAccessor, uint32_t(r)));
     }
   } else {
@@ -242,7 +249,7 @@ void IntColumnHandler::widen(int need) {
 
 void IntColumnHandler::adjustColumnSize() {
   Column& col = column();
-  const uint32_t target = columnSize(widthBits_, rowCount());
+  const uint32_t target = uint32_t(columnSize(widthBits_, rowCount()));
   if (col.size() > target) {
     col.removeBytes(target, col.size() - target);
   } else if (col.size() < target) {
@@ -250,7 +257,7 @@ void IntColumnHandler::adjustColumnSize() {
   }
 }
 
-void IntColumnHandler::shiftRows(int row, int n, bool zero) {
+void IntColumnHandler::shiftRows(RowIndex row, int64_t n, bool zero) {
   Column& col = column();
   const int width = widthBits_;
   if (width == 0 || width >= 8) {
@@ -264,14 +271,15 @@ void IntColumnHandler::shiftRows(int row, int n, bool zero) {
   }
 
   const int k = perByteShift(width);
-  const int per = 1 << k;
-  const int mask = per - 1;
+  const int64_t per = int64_t{1} << k;
+  const int64_t mask = per - 1;
+  int64_t at = row;
   if (n > 0) {
     const uint32_t byteAt = uint32_t(row) >> k;
-    const uint32_t added = uint32_t(n + mask) >> k;
+    const uint32_t added = uint32_t((n + mask) >> k);
     insertColumnBytes(byteAt, added, zero);
     // The rows in front of row inside its old byte must stay in front of the opened rows.
-    const int lowBits = width * (row & mask);
+    const int lowBits = width * int(row & mask);
     if (lowBits != 0 && byteAt + added < col.size()) {
       uint8_t old = 0;
       readColumnBytes(col, byteAt + added, &old, 1);
@@ -281,12 +289,12 @@ void IntColumnHandler::shiftRows(int row, int n, bool zero) {
       writeColumnBytes(col, byteAt + added, &high, 1);
     }
     // added * per rows are open now; the surplus closes again below.
-    row += n;
-    n -= int(added) * per;
+    at += n;
+    n -= int64_t{added} * per;
   }
   if (n < 0) {
     const int64_t capacity = int64_t(col.size()) * per;
-    for (int64_t from = int64_t(row) - n; from < capacity; ++from) {
+    for (int64_t from = at - n; from < capacity; ++from) {
       writeRaw(accessor_, uint32_t(from + n), readRaw(accessor_, uint32_t(from)));
     }
   }
@@ -301,7 +309,7 @@ void IntColumnHandler::markDamaged() {
 // PropHandler operations
 
 void IntColumnHandler::columnsLoaded() {
-  const int rows = rowCount();
+  const RowIndex rows = rowCount();
   const uint32_t size = column().size();
   if (rows < 1) {
     // No row can own these bytes; a later widening would take them for zeros.
@@ -337,47 +345,57 @@ void IntColumnHandler::defaultValue(ValueBuffer& out) const {
   out.allocateZeroed(size_t(valueBytes_));
 }
 
-void IntColumnHandler::getValue(int16_t row, ValueBuffer& out) {
+void IntColumnHandler::getValue(RowIndex row, ValueBuffer& out) {
   putRaw(readRaw(accessor_, uint32_t(row)), out);
 }
 
-void IntColumnHandler::setValue(int16_t row, const ValueBuffer& value) {
+void IntColumnHandler::setValue(RowIndex row, const ValueBuffer& value) {
   storeRaw(row, rawOf(value));
 }
 
-int IntColumnHandler::compareValue(int16_t row, const ValueBuffer& value) {
+int IntColumnHandler::compareValue(RowIndex row, const ValueBuffer& value) {
   return compareInts(getInt(row), value.get<int32_t>());
 }
 
-void IntColumnHandler::insertRaw(int16_t position, uint64_t raw, int16_t count) {
-  shiftRows(position, count, raw == 0);
-  if (raw == 0) return;
-  for (int16_t i = 0; i < count; ++i) storeRaw(int16_t(position + i), raw);
+void IntColumnHandler::checkRoom(RowIndex, const ValueBuffer& value, RowIndex count) {
+  checkWidth(neededFor(rawOf(value)), int64_t{rowCount()} + count);
 }
 
-void IntColumnHandler::insertValues(int16_t position, const ValueBuffer& value, int16_t count) {
+void IntColumnHandler::checkRoomForInt(int32_t value, RowIndex count) {
+  checkWidth(neededFor(widened(value)), int64_t{rowCount()} + count);
+}
+
+void IntColumnHandler::insertRaw(RowIndex position, uint64_t raw, RowIndex count) {
+  // The row set counts the new rows already.
+  checkWidth(neededFor(raw), rowCount());
+  shiftRows(position, count, raw == 0);
+  if (raw == 0) return;
+  for (RowIndex i = 0; i < count; ++i) storeRaw(position + i, raw);
+}
+
+void IntColumnHandler::insertValues(RowIndex position, const ValueBuffer& value, RowIndex count) {
   insertRaw(position, rawOf(value), count);
 }
 
-void IntColumnHandler::removeValues(int16_t position, int16_t count) {
-  shiftRows(position, -count, false);
+void IntColumnHandler::removeValues(RowIndex position, RowIndex count) {
+  shiftRows(position, -int64_t{count}, false);
 }
 
-int32_t IntColumnHandler::getInt(int16_t row) {
+int32_t IntColumnHandler::getInt(RowIndex row) {
   return static_cast<int32_t>(readRaw(accessor_, uint32_t(row)));
 }
 
-void IntColumnHandler::setInt(int16_t row, int32_t value) {
+void IntColumnHandler::setInt(RowIndex row, int32_t value) {
   storeRaw(row, widened(value));
 }
 
-void IntColumnHandler::insertInts(int16_t position, int32_t value, int16_t count) {
+void IntColumnHandler::insertInts(RowIndex position, int32_t value, RowIndex count) {
   insertRaw(position, widened(value), count);
 }
 
 // F and D
 
-int FloatColumnHandler::compareValue(int16_t row, const ValueBuffer& value) {
+int FloatColumnHandler::compareValue(RowIndex row, const ValueBuffer& value) {
   ValueBuffer stored;
   getValue(row, stored);
   return compareFloats(stored.get<float>(), value.get<float>());
@@ -388,7 +406,7 @@ void DoubleColumnHandler::attach(RowSet* owner, int16_t column, const Property& 
   setWidth(64);
 }
 
-int DoubleColumnHandler::compareValue(int16_t row, const ValueBuffer& value) {
+int DoubleColumnHandler::compareValue(RowIndex row, const ValueBuffer& value) {
   ValueBuffer stored;
   getValue(row, stored);
   return compareDoubles(stored.get<double>(), value.get<double>());

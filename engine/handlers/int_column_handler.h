@@ -33,16 +33,21 @@ class IntColumnHandler : public ColumnHandler {
   void toNativeOrder() override;
 
   void defaultValue(ValueBuffer& out) const override;
-  void getValue(int16_t row, ValueBuffer& out) override;
-  void setValue(int16_t row, const ValueBuffer& value) override;
-  int compareValue(int16_t row, const ValueBuffer& value) override;
-  void insertValues(int16_t position, const ValueBuffer& value, int16_t count) override;
-  void removeValues(int16_t position, int16_t count) override;
+  void getValue(RowIndex row, ValueBuffer& out) override;
+  // Refused with EngineError, the column unchanged, when the value needs a width at which the
+  // rows would pass Column::kMaxSize.
+  void setValue(RowIndex row, const ValueBuffer& value) override;
+  int compareValue(RowIndex row, const ValueBuffer& value) override;
+  void insertValues(RowIndex position, const ValueBuffer& value, RowIndex count) override;
+  void removeValues(RowIndex position, RowIndex count) override;
+  void checkRoom(RowIndex row, const ValueBuffer& value, RowIndex count) override;
 
   // The same for plain numbers, as the bytes and memo handlers keep their sizes and positions.
-  int32_t getInt(int16_t row);
-  void setInt(int16_t row, int32_t value);
-  void insertInts(int16_t position, int32_t value, int16_t count);
+  int32_t getInt(RowIndex row);
+  void setInt(RowIndex row, int32_t value);
+  void insertInts(RowIndex position, int32_t value, RowIndex count);
+  // checkRoom for a plain number.
+  void checkRoomForInt(int32_t value, RowIndex count);
 
   int16_t widthBits() const { return widthBits_; }
   // 0 to 10: the reader and writer in use (8 to 10 are those of the opposite byte order).
@@ -53,12 +58,12 @@ class IntColumnHandler : public ColumnHandler {
   // Makes the Column's size exactly right for the row count and width.
   void adjustColumnSize();
   // Opens n rows at row (n > 0) or closes -n rows there (n < 0); new rows are zero with zero set.
-  void shiftRows(int row, int n, bool zero);
+  void shiftRows(RowIndex row, int64_t n, bool zero);
 
   // The width a 32-bit value needs.
   static int neededBits(int32_t value);
-  // The exact Column size for rows rows at a width.
-  static uint32_t columnSize(int widthBits, int rows);
+  // The exact Column size for rows rows at a width, in 64 bits: it may pass Column::kMaxSize.
+  static uint64_t columnSize(int widthBits, int64_t rows);
 
  private:
   // A value as the accessors move it: widths up to 32 give the value sign-extended to 64 bits,
@@ -69,8 +74,10 @@ class IntColumnHandler : public ColumnHandler {
   void writeRaw(int accessor, uint32_t row, uint64_t raw);
   // The width the value needs (its own width when it fits the current one).
   int neededFor(uint64_t raw) const;
-  void storeRaw(int16_t row, uint64_t raw);
-  void insertRaw(int16_t position, uint64_t raw, int16_t count);
+  // Refuses, with EngineError, a width of at least need for rows rows that passes the limit.
+  void checkWidth(int need, int64_t rows) const;
+  void storeRaw(RowIndex row, uint64_t raw);
+  void insertRaw(RowIndex position, uint64_t raw, RowIndex count);
   void widen(int need);
   void markDamaged();
 
@@ -83,7 +90,7 @@ class IntColumnHandler : public ColumnHandler {
 class FloatColumnHandler : public IntColumnHandler {
  public:
   char typeLetter() const override { return 'F'; }
-  int compareValue(int16_t row, const ValueBuffer& value) override;
+  int compareValue(RowIndex row, const ValueBuffer& value) override;
 };
 
 // D: 8-byte doubles; 64 bits a row from attach on, until a load finds the column empty.
@@ -93,7 +100,7 @@ class DoubleColumnHandler : public IntColumnHandler {
 
   char typeLetter() const override { return 'D'; }
   void attach(RowSet* owner, int16_t column, const Property& prop) override;
-  int compareValue(int16_t row, const ValueBuffer& value) override;
+  int compareValue(RowIndex row, const ValueBuffer& value) override;
 };
 
 }  // namespace vek

@@ -15,7 +15,7 @@ void MemoColumnHandler::attach(RowSet* owner, int16_t column, const Property& pr
 void MemoColumnHandler::columnsLoaded() {
   sizes_.columnsLoaded();
   positions_.columnsLoaded();
-  memos_.resize(size_t(rowCount()));
+  if (memos_.size() > size_t(rowCount())) memos_.resize(size_t(rowCount()));
 }
 
 void MemoColumnHandler::toNativeOrder() {
@@ -23,28 +23,28 @@ void MemoColumnHandler::toNativeOrder() {
   positions_.toNativeOrder();
 }
 
-int32_t MemoColumnHandler::memoSize(int16_t row) {
+int32_t MemoColumnHandler::memoSize(RowIndex row) {
   const int32_t size = sizes_.getInt(row);
-  return size < 0 || size > int32_t(ValueBuffer::kMaxLength) ? 0 : size;
+  return size < 0 ? 0 : size;
 }
 
-Column* MemoColumnHandler::memoColumn(int16_t row, bool create) {
+Column* MemoColumnHandler::memoColumn(RowIndex row, bool create) {
   const size_t r = size_t(row);
-  if (r >= memos_.size()) memos_.resize(r + 1);
-  if (memos_[r]) return memos_[r].get();
+  if (r < memos_.size() && memos_[r]) return memos_[r].get();
   const int32_t size = memoSize(row);
   if (!create && size == 0) return nullptr;
+  if (r >= memos_.size()) memos_.resize(r + 1);
   auto memo = std::make_unique<Column>(column().file());
   memo->resetStored(uint32_t(size), memoPosition(row));
   memos_[r] = std::move(memo);
   return memos_[r].get();
 }
 
-void MemoColumnHandler::setMemoPosition(int16_t row, uint32_t position) {
+void MemoColumnHandler::setMemoPosition(RowIndex row, uint32_t position) {
   positions_.setInt(row, static_cast<int32_t>(position));
 }
 
-void MemoColumnHandler::getValue(int16_t row, ValueBuffer& out) {
+void MemoColumnHandler::getValue(RowIndex row, ValueBuffer& out) {
   const uint32_t size = uint32_t(memoSize(row));
   Column* memo = size == 0 ? nullptr : memoColumn(row, false);
   const uint32_t length = memo != nullptr ? std::min(size, memo->size()) : 0;
@@ -60,12 +60,18 @@ void MemoColumnHandler::getValue(int16_t row, ValueBuffer& out) {
   readColumnBytes(*memo, 0, out.allocate(length), length);
 }
 
-void MemoColumnHandler::setValue(int16_t row, const ValueBuffer& value) {
+void MemoColumnHandler::checkRoom(RowIndex, const ValueBuffer& value, RowIndex count) {
+  sizes_.checkRoomForInt(value.length(), count);
+  positions_.checkRoomForInt(0, count);
+}
+
+void MemoColumnHandler::setValue(RowIndex row, const ValueBuffer& value) {
   ValueBuffer copy;
   const ValueBuffer& stored = stableValue(value, copy);
   const int32_t old = sizes_.getInt(row);
   const int32_t length = stored.length();
   if (length == 0 && old == 0) return;
+  sizes_.checkRoomForInt(length, 0);
   Column* memo = memoColumn(row, true);
   memo->resetUnstored(uint32_t(length));
   writeColumnBytes(*memo, 0, stored.data(), uint32_t(length));
@@ -75,32 +81,41 @@ void MemoColumnHandler::setValue(int16_t row, const ValueBuffer& value) {
   }
 }
 
-int MemoColumnHandler::compareValue(int16_t row, const ValueBuffer& value) {
+int MemoColumnHandler::compareValue(RowIndex row, const ValueBuffer& value) {
   ValueBuffer stored;
   getValue(row, stored);
   return compareBytes(stored.bytes(), value.bytes());
 }
 
-void MemoColumnHandler::insertValues(int16_t position, const ValueBuffer& value, int16_t count) {
+void MemoColumnHandler::insertValues(RowIndex position, const ValueBuffer& value, RowIndex count) {
   ValueBuffer copy;
   const ValueBuffer& stored = stableValue(value, copy);
+  // The row set counts the new rows already; both counts are checked before either changes.
+  checkRoom(position, stored, 0);
   sizes_.insertInts(position, 0, count);
   positions_.insertInts(position, 0, count);
   const size_t r = size_t(position);
-  if (memos_.size() < r) memos_.resize(r);
-  std::vector<std::unique_ptr<Column>> fresh(static_cast<size_t>(count));
-  memos_.insert(memos_.begin() + std::ptrdiff_t(r), std::make_move_iterator(fresh.begin()),
-                std::make_move_iterator(fresh.end()));
-  for (int16_t i = 0; i < count; ++i) setValue(int16_t(position + i), stored);
+  if (r < memos_.size()) {
+    std::vector<std::unique_ptr<Column>> fresh(static_cast<size_t>(count));
+    memos_.insert(memos_.begin() + std::ptrdiff_t(r), std::make_move_iterator(fresh.begin()),
+                  std::make_move_iterator(fresh.end()));
+  }
+  if (stored.empty()) return;
+  for (RowIndex i = 0; i < count; ++i) setValue(position + i, stored);
 }
 
-void MemoColumnHandler::removeValues(int16_t position, int16_t count) {
+void MemoColumnHandler::removeValues(RowIndex position, RowIndex count) {
   sizes_.removeValues(position, count);
   positions_.removeValues(position, count);
   const size_t r = size_t(position);
   if (r >= memos_.size()) return;
   const size_t end = std::min(memos_.size(), r + size_t(count));
   memos_.erase(memos_.begin() + std::ptrdiff_t(r), memos_.begin() + std::ptrdiff_t(end));
+}
+
+bool hasNoMemos(PropHandler& handler) {
+  auto* memos = dynamic_cast<MemoColumnHandler*>(&handler);
+  return memos != nullptr && memos->allEmpty();
 }
 
 }  // namespace vek

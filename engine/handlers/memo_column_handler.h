@@ -26,28 +26,36 @@ class MemoColumnHandler : public ColumnHandler {
 
   void defaultValue(ValueBuffer& out) const override { out.clear(); }
   // Lends the bytes when they lie in one run of the memo Column, else copies them.
-  void getValue(int16_t row, ValueBuffer& out) override;
+  void getValue(RowIndex row, ValueBuffer& out) override;
   // A value of a new length is held in memory only and forgets its datafile position; one of the
   // same length keeps the position and is rewritten in place by the next commit.
-  void setValue(int16_t row, const ValueBuffer& value) override;
-  int compareValue(int16_t row, const ValueBuffer& value) override;
-  void insertValues(int16_t position, const ValueBuffer& value, int16_t count) override;
-  void removeValues(int16_t position, int16_t count) override;
+  void setValue(RowIndex row, const ValueBuffer& value) override;
+  int compareValue(RowIndex row, const ValueBuffer& value) override;
+  void insertValues(RowIndex position, const ValueBuffer& value, RowIndex count) override;
+  void removeValues(RowIndex position, RowIndex count) override;
+  void checkRoom(RowIndex row, const ValueBuffer& value, RowIndex count) override;
 
   // The Column holding the row's bytes: made on the datafile of the handler's Column, with the
-  // row's size and recorded position, unless it is empty and create is off (then null). A count
-  // outside 0 to 32767 (no value can be that long) is damage and makes the row empty.
-  Column* memoColumn(int16_t row, bool create) override;
-  void setMemoPosition(int16_t row, uint32_t position) override;
+  // row's size and recorded position, unless it is empty and create is off (then null). A
+  // negative count (no value can have one) is damage and makes the row empty.
+  Column* memoColumn(RowIndex row, bool create) override;
+  void setMemoPosition(RowIndex row, uint32_t position) override;
 
   // The row's byte count (0 for a damaged one) and recorded position.
-  int32_t memoSize(int16_t row);
-  uint32_t memoPosition(int16_t row) { return uint32_t(positions_.getInt(row)); }
+  int32_t memoSize(RowIndex row);
+  uint32_t memoPosition(RowIndex row) { return uint32_t(positions_.getInt(row)); }
+  // Whether every count is zero, however many rows there are.
+  bool allEmpty() const { return sizes_.widthBits() == 0; }
 
  private:
   IntColumnHandler sizes_;
   IntColumnHandler positions_;
+  // One entry per row up to the last row whose memo Column exists; the rows past it have none.
   std::vector<std::unique_ptr<Column>> memos_;
 };
+
+// Whether handler is a memo handler none of whose rows has bytes, so that a walk over the rows'
+// memos can skip them all, however many rows there are.
+bool hasNoMemos(PropHandler& handler);
 
 }  // namespace vek

@@ -11,11 +11,13 @@ void PropHandler::attach(RowSet*, int16_t, const Property& prop) {
   propId_ = prop.id();
 }
 
-Column* PropHandler::memoColumn(int16_t, bool) {
+void PropHandler::checkRoom(RowIndex, const ValueBuffer&, RowIndex) {}
+
+Column* PropHandler::memoColumn(RowIndex, bool) {
   return nullptr;
 }
 
-void PropHandler::setMemoPosition(int16_t, uint32_t) {}
+void PropHandler::setMemoPosition(RowIndex, uint32_t) {}
 
 void defaultForType(char type, ValueBuffer& out) {
   switch (type) {
@@ -62,7 +64,7 @@ int compareBytes(std::string_view a, std::string_view b) {
     uint8_t cb = static_cast<uint8_t>(b[i]);
     if (ca != cb) return ca < cb ? -1 : 1;
   }
-  return static_cast<int>(a.size()) - static_cast<int>(b.size());
+  return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
 }  // namespace vek

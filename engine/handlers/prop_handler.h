@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/core/collation.h"
+#include "engine/core/row_index.h"
 #include "engine/core/value_buffer.h"
 
 namespace vek {
@@ -39,18 +40,24 @@ class PropHandler {
 
   // The value new rows take: zero bytes of the type's size for I, F, D and V, empty for S, B, M.
   virtual void defaultValue(ValueBuffer& out) const = 0;
-  virtual void getValue(int16_t row, ValueBuffer& out) = 0;
-  virtual void setValue(int16_t row, const ValueBuffer& value) = 0;
+  virtual void getValue(RowIndex row, ValueBuffer& out) = 0;
+  virtual void setValue(RowIndex row, const ValueBuffer& value) = 0;
   // Negative when the row's value orders before value, 0 when equal, positive otherwise; only
   // the sign means anything.
-  virtual int compareValue(int16_t row, const ValueBuffer& value) = 0;
+  virtual int compareValue(RowIndex row, const ValueBuffer& value) = 0;
   // Opens count rows at position, each holding value; later rows move up.
-  virtual void insertValues(int16_t position, const ValueBuffer& value, int16_t count) = 0;
-  virtual void removeValues(int16_t position, int16_t count) = 0;
+  virtual void insertValues(RowIndex position, const ValueBuffer& value, RowIndex count) = 0;
+  virtual void removeValues(RowIndex position, RowIndex count) = 0;
+  // Throws EngineError when storing value would take what the handler keeps past its limits
+  // (a Column past 2^32 - 1 bytes): in count new rows at row, or with count 0 in place of row's
+  // value. Changes nothing. Row sets ask every column before a change touches any, so a refused
+  // change leaves the row set as it was; insertValues and setValue ask too, so that no caller
+  // makes a Column wrap. Handlers without such a limit accept everything.
+  virtual void checkRoom(RowIndex row, const ValueBuffer& value, RowIndex count);
 
   // Memo handlers only: the Column holding a row's memo bytes, and where a memo lives in the file.
-  virtual Column* memoColumn(int16_t row, bool create);
-  virtual void setMemoPosition(int16_t row, uint32_t position);
+  virtual Column* memoColumn(RowIndex row, bool create);
+  virtual void setMemoPosition(RowIndex row, uint32_t position);
 
   // The id of the stored property, -1 until attach.
   int16_t propId() const { return propId_; }

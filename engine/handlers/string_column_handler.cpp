@@ -17,7 +17,7 @@ std::string_view storableText(const ValueBuffer& value) {
 
 }  // namespace
 
-uint32_t StringColumnHandler::scanTo(int r) {
+uint64_t StringColumnHandler::scanTo(RowIndex r) {
   const size_t row = size_t(r);
 
   // Scan on from the last row start known (row 0 starts at 0), once up to the end of the Column;
@@ -43,7 +43,7 @@ uint32_t StringColumnHandler::scanTo(int r) {
     scannedTo_ = col.size();
   }
   if (row <= n) return offsets_[row];
-  return col.size() + uint32_t(row - n);
+  return uint64_t{col.size()} + (row - n);
 }
 
 void StringColumnHandler::ensureSize(uint32_t size) {
@@ -52,11 +52,19 @@ void StringColumnHandler::ensureSize(uint32_t size) {
   if (col.size() < size) insertColumnBytes(col.size(), size - col.size(), true);
 }
 
-bool StringColumnHandler::textInPlace(int16_t row, std::string_view& text) {
-  const uint32_t start = rowOffset(row);
-  const uint32_t stop = rowOffset(row + 1) - 1;
-  uint32_t length = stop > start ? stop - start : 0;
-  length = std::min<uint32_t>(length, ValueBuffer::kMaxLength);
+uint32_t StringColumnHandler::textOf(RowIndex row, uint32_t& length) {
+  // A row with text starts inside the Column: only rows past the stored texts lie beyond it, and
+  // they are empty.
+  const uint64_t start = rowOffset(row);
+  const uint64_t stop = rowOffset(row + 1) - 1;
+  // Only a damaged column holds a text longer than a value can be.
+  length = uint32_t(std::min<uint64_t>(stop > start ? stop - start : 0, ValueBuffer::kMaxLength));
+  return length == 0 ? 0 : uint32_t(start);
+}
+
+bool StringColumnHandler::textInPlace(RowIndex row, std::string_view& text) {
+  uint32_t length = 0;
+  const uint32_t start = textOf(row, length);
   Column& col = column();
   if (length == 0) {
     text = std::string_view();
@@ -67,26 +75,45 @@ bool StringColumnHandler::textInPlace(int16_t row, std::string_view& text) {
   return true;
 }
 
-void StringColumnHandler::getValue(int16_t row, ValueBuffer& out) {
-  const uint32_t start = rowOffset(row);
-  const uint32_t stop = rowOffset(row + 1) - 1;
-  Column& col = column();
-  // Only a damaged column holds a text longer than a value can be.
-  uint32_t length = stop > start ? stop - start : 0;
-  length = std::min<uint32_t>(length, ValueBuffer::kMaxLength);
+void StringColumnHandler::getValue(RowIndex row, ValueBuffer& out) {
+  uint32_t length = 0;
+  const uint32_t start = textOf(row, length);
   if (length == 0) {
     out.clear();
     return;
   }
-  readColumnBytes(col, start, out.allocate(length), length);
+  readColumnBytes(column(), start, out.allocate(length), length);
 }
 
-void StringColumnHandler::setValue(int16_t row, const ValueBuffer& value) {
+uint64_t StringColumnHandler::sizeAfterSet(RowIndex row, std::string_view text) {
+  const uint64_t start = rowOffset(row);
+  const int64_t delta = int64_t(text.size()) + 1 - int64_t(rowOffset(row + 1) - start);
+  const uint64_t size = column().size();
+  // Growing, the Column first reaches the row's start; shrinking, the end of its old text.
+  if (delta > 0) return std::max(size, start) + uint64_t(delta);
+  return std::max(size, uint64_t(int64_t(start) - delta));
+}
+
+uint64_t StringColumnHandler::sizeAfterInsert(RowIndex row, std::string_view text, RowIndex count) {
+  const uint64_t start = rowOffset(row);
+  const uint64_t size = column().size();
+  if (count <= 0 || (text.empty() && size <= start)) return size;
+  return std::max(size, start) + (uint64_t(text.size()) + 1) * uint64_t(count);
+}
+
+void StringColumnHandler::checkRoom(RowIndex row, const ValueBuffer& value, RowIndex count) {
+  const std::string_view text = storableText(value);
+  checkColumnSize(count == 0 ? sizeAfterSet(row, text) : sizeAfterInsert(row, text, count));
+}
+
+void StringColumnHandler::setValue(RowIndex row, const ValueBuffer& value) {
   ValueBuffer copy;
   const std::string_view text = storableText(stableValue(value, copy));
+  checkColumnSize(sizeAfterSet(row, text));
+  // Within the Column's limit from here on: every offset below fits 32 bits.
   const uint32_t length = uint32_t(text.size());
-  const uint32_t start = rowOffset(row);
-  const int64_t delta = int64_t(length) + 1 - (int64_t(rowOffset(row + 1)) - start);
+  const uint32_t start = uint32_t(rowOffset(row));
+  const int64_t delta = int64_t(length) + 1 - int64_t(rowOffset(row + 1) - start);
   scannedTo_ = 0;
   Column& col = column();
   if (delta > 0) {
@@ -104,7 +131,7 @@ void StringColumnHandler::setValue(int16_t row, const ValueBuffer& value) {
   if (delta != 0) offsets_.addFrom(size_t(row) + 1, uint32_t(delta));
 }
 
-int StringColumnHandler::compareValue(int16_t row, const ValueBuffer& value) {
+int StringColumnHandler::compareValue(RowIndex row, const ValueBuffer& value) {
   // Compared where it lies when it can be; the comparison reads nothing past the text.
   std::string_view text;
   if (textInPlace(row, text)) return compareTexts(text, value.bytes());
@@ -113,13 +140,16 @@ int StringColumnHandler::compareValue(int16_t row, const ValueBuffer& value) {
   return compareTexts(stored.bytes(), value.bytes());
 }
 
-void StringColumnHandler::insertValues(int16_t position, const ValueBuffer& value, int16_t count) {
+void StringColumnHandler::insertValues(RowIndex position, const ValueBuffer& value,
+                                       RowIndex count) {
   ValueBuffer copy;
   const std::string_view text = storableText(stableValue(value, copy));
-  const uint32_t length = uint32_t(text.size());
-  const uint32_t start = rowOffset(position);
+  const uint64_t first = rowOffset(position);
   Column& col = column();
-  if (count <= 0 || (length == 0 && col.size() <= start)) return;
+  if (count <= 0 || (text.empty() && col.size() <= first)) return;
+  checkColumnSize(sizeAfterInsert(position, text, count));
+  const uint32_t length = uint32_t(text.size());
+  const uint32_t start = uint32_t(first);
   scannedTo_ = 0;
 
   const uint32_t each = length + 1;
@@ -139,19 +169,21 @@ void StringColumnHandler::insertValues(int16_t position, const ValueBuffer& valu
   const size_t r = size_t(position);
   if (offsets_.size() >= r) {
     std::vector<uint32_t> starts(static_cast<size_t>(count));
-    for (int16_t k = 0; k < count; ++k) starts[size_t(k)] = start + uint32_t(k) * each;
+    for (RowIndex k = 0; k < count; ++k) starts[size_t(k)] = start + uint32_t(k) * each;
     offsets_.insert(r, starts.data(), starts.size());
     offsets_.addFrom(r + size_t(count), total);
   }
 }
 
-void StringColumnHandler::removeValues(int16_t position, int16_t count) {
-  const uint32_t start = rowOffset(position);
-  const uint32_t end = rowOffset(position + count);
+void StringColumnHandler::removeValues(RowIndex position, RowIndex count) {
+  const uint64_t first = rowOffset(position);
   Column& col = column();
-  if (col.size() <= start) return;
+  if (col.size() <= first) return;
+  const uint32_t start = uint32_t(first);
+  // Rows past the stored texts hold no bytes: an end beyond the Column removes up to its end, as
+  // the zero bytes that stand for them would be removed again at once.
+  const uint32_t end = uint32_t(std::min<uint64_t>(rowOffset(position + count), col.size()));
   scannedTo_ = 0;
-  ensureSize(end);
   if (end != start) col.removeBytes(start, end - start);
 
   // The removed rows' starts leave the cache; when it does not reach past them it ends at r.

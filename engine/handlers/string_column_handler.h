@@ -24,17 +24,18 @@ class StringColumnHandler : public ColumnHandler {
 
   void defaultValue(ValueBuffer& out) const override { out.clear(); }
   // A copy of the row's text, without its zero byte.
-  void getValue(int16_t row, ValueBuffer& out) override;
+  void getValue(RowIndex row, ValueBuffer& out) override;
   // A text holding a zero byte is stored up to that byte: the zero would end it in the Column
   // and shift every later row.
-  void setValue(int16_t row, const ValueBuffer& value) override;
-  int compareValue(int16_t row, const ValueBuffer& value) override;
-  void insertValues(int16_t position, const ValueBuffer& value, int16_t count) override;
-  void removeValues(int16_t position, int16_t count) override;
+  void setValue(RowIndex row, const ValueBuffer& value) override;
+  int compareValue(RowIndex row, const ValueBuffer& value) override;
+  void insertValues(RowIndex position, const ValueBuffer& value, RowIndex count) override;
+  void removeValues(RowIndex position, RowIndex count) override;
+  void checkRoom(RowIndex row, const ValueBuffer& value, RowIndex count) override;
 
   // Where the row's text starts; a row past the stored texts starts as if every row after them
-  // held one zero byte.
-  uint32_t rowOffset(int row) {
+  // held one zero byte. In 64 bits: rows past the stored texts of a full Column lie beyond it.
+  uint64_t rowOffset(RowIndex row) {
     if (size_t(row) < offsets_.size()) return offsets_[size_t(row)];
     return scanTo(row);
   }
@@ -46,10 +47,16 @@ class StringColumnHandler : public ColumnHandler {
 
  private:
   // rowOffset of a row past the cache: extends the cache by scanning.
-  uint32_t scanTo(int row);
+  uint64_t scanTo(RowIndex row);
   // The row's text, when it lies in one run of the Column (no copy needed), else empty with
   // false.
-  bool textInPlace(int16_t row, std::string_view& text);
+  bool textInPlace(RowIndex row, std::string_view& text);
+  // The bytes of the row's text: its offset and, cut to what a value can hold, its length.
+  uint32_t textOf(RowIndex row, uint32_t& length);
+  // The most bytes the Column holds while text replaces the row's text, or while count copies of
+  // it are inserted at row.
+  uint64_t sizeAfterSet(RowIndex row, std::string_view text);
+  uint64_t sizeAfterInsert(RowIndex row, std::string_view text, RowIndex count);
 
   // Entry k is where row k starts; the last entry is just after the last zero byte found.
   OffsetCache offsets_;

@@ -8,18 +8,18 @@
 
 namespace vek {
 
-RowSet* SubviewColumnHandler::nestedRowSet(int16_t row) {
+RowSet* SubviewColumnHandler::nestedRowSet(RowIndex row) {
   TableNode* child = node()->cellNode(columnIndex(), row);
   return child != nullptr ? child->rowSet() : nullptr;
 }
 
-int16_t SubviewColumnHandler::cellCount() {
-  return int16_t(column().size() / TableNode::kCellSize);
+RowIndex SubviewColumnHandler::cellCount() {
+  return RowIndex(column().size() / TableNode::kCellSize);
 }
 
 void SubviewColumnHandler::toNativeOrder() {
-  const int16_t cells = cellCount();
-  for (int16_t r = 0; r < cells; ++r) {
+  const RowIndex cells = cellCount();
+  for (RowIndex r = 0; r < cells; ++r) {
     TableNode* child = node()->cellNode(columnIndex(), r);
     // The root's own cell refers to the root, which is being converted already.
     if (child != nullptr && child != node()) child->fixByteOrder();
@@ -30,37 +30,44 @@ void SubviewColumnHandler::defaultValue(ValueBuffer& out) const {
   setRowSetValue(out, nullptr);
 }
 
-void SubviewColumnHandler::getValue(int16_t row, ValueBuffer& out) {
+void SubviewColumnHandler::getValue(RowIndex row, ValueBuffer& out) {
   setRowSetValue(out, node()->childAt(columnIndex(), row)->rowSet());
 }
 
-void SubviewColumnHandler::setValue(int16_t row, const ValueBuffer& value) {
+void SubviewColumnHandler::setValue(RowIndex row, const ValueBuffer& value) {
   RowSet* source = rowSetFromValue(value);
   if (source == nestedRowSet(row)) return;
   node()->assignChild(columnIndex(), row, source);
 }
 
-int SubviewColumnHandler::compareValue(int16_t row, const ValueBuffer& value) {
+int SubviewColumnHandler::compareValue(RowIndex row, const ValueBuffer& value) {
   return compareRowSets(nestedRowSet(row), rowSetFromValue(value));
 }
 
-void SubviewColumnHandler::insertValues(int16_t position, const ValueBuffer& value, int16_t count) {
+void SubviewColumnHandler::checkRoom(RowIndex, const ValueBuffer&, RowIndex count) {
+  checkColumnSize(TableNode::cellBytes(int64_t{rowCount()} + count));
+}
+
+void SubviewColumnHandler::insertValues(RowIndex position, const ValueBuffer& value,
+                                        RowIndex count) {
   RowSet* source = rowSetFromValue(value);
   KeepAlive keepSource(source);
-  node()->ensureCells(columnIndex(), int16_t(rowCount() - count));
+  // The row set counts the new rows already.
+  checkColumnSize(TableNode::cellBytes(rowCount()));
+  node()->ensureCells(columnIndex(), rowCount() - count);
   insertColumnBytes(uint32_t(position) * TableNode::kCellSize,
                     uint32_t(count) * TableNode::kCellSize, true);
   node()->renumberChildren(columnIndex(), cellCount());
   if (source == nullptr) return;
-  for (int16_t i = 0; i < count; ++i) setValue(int16_t(position + i), value);
+  for (RowIndex i = 0; i < count; ++i) setValue(position + i, value);
 }
 
-void SubviewColumnHandler::removeValues(int16_t position, int16_t count) {
+void SubviewColumnHandler::removeValues(RowIndex position, RowIndex count) {
   if (count <= 0) return;
-  node()->ensureCells(columnIndex(), int16_t(rowCount() + count));
+  node()->ensureCells(columnIndex(), rowCount() + count);
   ValueBuffer none;
   defaultValue(none);
-  for (int16_t i = 0; i < count; ++i) setValue(int16_t(position + i), none);
+  for (RowIndex i = 0; i < count; ++i) setValue(position + i, none);
   column().removeBytes(uint32_t(position) * TableNode::kCellSize,
                        uint32_t(count) * TableNode::kCellSize);
   node()->renumberChildren(columnIndex(), cellCount());

@@ -19,18 +19,20 @@ class SubviewColumnHandler : public ColumnHandler {
 
   void defaultValue(ValueBuffer& out) const override;
   // The row's nested row set (made when missing), without a reference of its own.
-  void getValue(int16_t row, ValueBuffer& out) override;
+  void getValue(RowIndex row, ValueBuffer& out) override;
   // Replaces the row's nested table by a copy of the named view's rows, or drops it for no view;
   // naming the row set the row already holds changes nothing.
-  void setValue(int16_t row, const ValueBuffer& value) override;
-  int compareValue(int16_t row, const ValueBuffer& value) override;
+  void setValue(RowIndex row, const ValueBuffer& value) override;
+  int compareValue(RowIndex row, const ValueBuffer& value) override;
   // Every new row gets its own copy of the named view.
-  void insertValues(int16_t position, const ValueBuffer& value, int16_t count) override;
-  void removeValues(int16_t position, int16_t count) override;
+  void insertValues(RowIndex position, const ValueBuffer& value, RowIndex count) override;
+  void removeValues(RowIndex position, RowIndex count) override;
+  // The cells of count more rows must fit one Column.
+  void checkRoom(RowIndex row, const ValueBuffer& value, RowIndex count) override;
 
  private:
-  RowSet* nestedRowSet(int16_t row);
-  int16_t cellCount();
+  RowSet* nestedRowSet(RowIndex row);
+  RowIndex cellCount();
 };
 
 }  // namespace vek

@@ -297,8 +297,17 @@ std::vector<uint8_t> packChunk(std::span<const uint8_t> data, bool* stored) {
   return resource;
 }
 
+void checkPackable(uint64_t datafileBytes) {
+  if (datafileBytes <= maxPackedDatafileBytes) return;
+  throw EngineError("the datafile is " + std::to_string(datafileBytes) +
+                    " bytes; the embedded chunks " + std::to_string(firstChunkId) +
+                    " to 65535 carry at most " + std::to_string(maxPackedDatafileBytes) +
+                    " bytes (" + std::to_string(chunkCapacity) + " a chunk)");
+}
+
 std::vector<std::vector<uint8_t>> packDatafile(std::span<const uint8_t> datafile,
                                                PackStats* stats) {
+  checkPackable(datafile.size());
   PackStats totals;
   totals.datafileBytes = datafile.size();
   std::vector<std::vector<uint8_t>> resources;

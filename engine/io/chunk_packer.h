@@ -44,9 +44,17 @@ struct PackStats {
   uint64_t payloadBytes = 0;
 };
 
+// The largest datafile the embedded chunks carry: chunkCapacity bytes under each resource id from
+// firstChunkId to 65535.
+constexpr uint64_t maxPackedDatafileBytes = uint64_t{0x10000 - firstChunkId} * chunkCapacity;
+
+// Refuses a datafile of datafileBytes that the chunks cannot carry with an EngineError that says
+// how large a datafile may be; checked from the size alone, before any byte is read.
+void checkPackable(uint64_t datafileBytes);
+
 // The resources of a whole datafile, in id order from firstChunkId: consecutive chunks of
 // chunkCapacity bytes (the last one shorter), each packed with packChunk. An empty datafile needs
-// none. Fills stats when given.
+// none; one past maxPackedDatafileBytes is refused (checkPackable). Fills stats when given.
 std::vector<std::vector<uint8_t>> packDatafile(std::span<const uint8_t> datafile,
                                                PackStats* stats = nullptr);
 

@@ -24,6 +24,8 @@ class FileIo;
 class Column {
  public:
   static constexpr uint32_t kChunkSize = 4096;
+  // The most bytes a Column holds: its sizes and offsets are 32-bit.
+  static constexpr uint32_t kMaxSize = UINT32_MAX;
 
   // Empty, not stored (position 0), not dirty, not loaded. file may be null for a Column that is
   // never loaded from or saved to a datafile.

@@ -14,6 +14,7 @@
 
 #include "engine/core/error.h"
 #include "engine/core/table.h"
+#include "engine/handlers/memo_column_handler.h"
 #include "engine/io/file_io.h"
 #include "engine/store/column.h"
 #include "engine/store/datafile_format.h"
@@ -45,7 +46,7 @@ class CommitWalk {
   struct Frame {
     TableNode* node;
     int16_t column;
-    int16_t row;  // the next row of a view column; -1 before it is started
+    RowIndex row;  // the next row of a view column; -1 before it is started
   };
 
   void saveCell(Frame& frame);
@@ -85,10 +86,10 @@ void CommitWalk::saveCell(Frame& frame) {
     frame.row = -1;
     return;
   }
-  int16_t row = frame.row++;
+  RowIndex row = frame.row++;
   // The nested table's own row count is what its columns agree with.
   TableNode* child = node.cellNode(frame.column, row);
-  int16_t count =
+  RowIndex count =
       child != nullptr ? child->rowSet()->rowCount() : node.cellRowCount(frame.column, row);
   serializer_.writeNumber(uint32_t(count));
   if (count == 0) return;
@@ -105,8 +106,9 @@ void CommitWalk::saveColumn(TableNode& node, int16_t index) {
   if (letter == 'B' || letter == 'M') saveEntry(main.aux());
   if (letter == 'M' && serializer_.isSequential()) {
     PropHandler& handler = *node.rowSet()->handlerAt(index);
-    int16_t rows = node.rowSet()->rowCount();
-    for (int16_t row = 0; row < rows; ++row) {
+    if (hasNoMemos(handler)) return;
+    RowIndex rows = node.rowSet()->rowCount();
+    for (RowIndex row = 0; row < rows; ++row) {
       Column* memo = handler.memoColumn(row, false);
       if (memo != nullptr && memo->size() > 0) writeColumnBytes(*memo);
     }
@@ -117,8 +119,9 @@ void CommitWalk::saveColumn(TableNode& node, int16_t index) {
 // the handler's aux Column, which its entry then writes anew); unchanged ones keep theirs.
 void CommitWalk::saveMemos(TableNode& node, int16_t index) {
   PropHandler& handler = *node.rowSet()->handlerAt(index);
-  int16_t rows = node.rowSet()->rowCount();
-  for (int16_t row = 0; row < rows; ++row) {
+  if (hasNoMemos(handler)) return;
+  RowIndex rows = node.rowSet()->rowCount();
+  for (RowIndex row = 0; row < rows; ++row) {
     Column* memo = handler.memoColumn(row, false);
     if (memo == nullptr || memo->size() == 0) continue;
     if (!serializer_.isMeasuring()) {

@@ -19,8 +19,8 @@ constexpr uint8_t kMarkBig[2] = {0x4C, 0x4A};
 constexpr uint8_t kHeaderByte2 = 0x1A;
 constexpr uint8_t kHeaderByte3 = 0x80;
 
-// Row counts and the description length are read into signed 16-bit values.
-constexpr uint32_t kMaxRowCount = 32767;
+// Row counts are read into 32-bit signed row numbers; the description keeps its 16-bit length.
+constexpr uint32_t kMaxRowCount = INT32_MAX;
 constexpr uint32_t kMaxDescriptionLength = 32767;
 // A 32-bit number takes at most this many bytes.
 constexpr int kMaxNumberBytes = 5;

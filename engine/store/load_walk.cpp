@@ -7,6 +7,7 @@
 #include "engine/core/collation.h"
 #include "engine/core/table.h"
 #include "engine/handlers/column_handler.h"
+#include "engine/handlers/memo_column_handler.h"
 #include "engine/store/column.h"
 #include "engine/store/datafile_format.h"
 #include "engine/store/field.h"
@@ -101,10 +102,15 @@ std::string LoadWalk::failure() const {
 void LoadWalk::loadChildren(Frame& frame) {
   TableNode& node = *frame.node;
   Column& cells = node.columnAt(frame.column);
-  int16_t rows = node.rowSet()->rowCount();
+  RowIndex rows = node.rowSet()->rowCount();
   // The cells grow with the rows read, so that a hostile row count costs nothing until its rows
   // arrive.
   if (frame.row < 0) {
+    if (TableNode::cellBytes(rows) > Column::kMaxSize) {
+      serializer_.fail("a view column of " + std::to_string(rows) +
+                       " rows, more than its cells can hold");
+      return;
+    }
     cells.resetZeroed(0);
     frame.row = 0;
   }
@@ -112,13 +118,13 @@ void LoadWalk::loadChildren(Frame& frame) {
     if (cells.size() == 0) {
       node.resetViewColumn(frame.column, rows);
     } else {
-      growCells(cells, TableNode::cellBytes(rows));
+      growCells(cells, uint32_t(TableNode::cellBytes(rows)));
     }
     ++frame.column;
     frame.row = -1;
     return;
   }
-  int16_t row = frame.row++;
+  RowIndex row = frame.row++;
   uint32_t count = serializer_.readNumber();
   if (serializer_.failed()) return;
   if (count > datafile::kMaxRowCount) {
@@ -127,9 +133,9 @@ void LoadWalk::loadChildren(Frame& frame) {
     return;
   }
   if (count == 0) return;
-  growCells(cells, TableNode::cellBytes(row + 1));
+  growCells(cells, uint32_t(TableNode::cellBytes(int64_t{row} + 1)));
   TableNode* child = node.childAt(frame.column, row);
-  child->rowSet()->setRowCount(int(count));
+  child->rowSet()->setRowCount(count);
   stack_.push_back({child, 0, -1});
 }
 
@@ -149,8 +155,9 @@ void LoadWalk::loadColumn(TableNode& node, int16_t index) {
   // handler recorded in the random-access layout.
   PropHandler& handler = *node.rowSet()->handlerAt(index);
   handler.columnsLoaded();
-  int16_t rows = node.rowSet()->rowCount();
-  for (int16_t row = 0; row < rows && !serializer_.failed(); ++row) {
+  if (hasNoMemos(handler)) return;
+  RowIndex rows = node.rowSet()->rowCount();
+  for (RowIndex row = 0; row < rows && !serializer_.failed(); ++row) {
     Column* memo = handler.memoColumn(row, false);
     if (memo == nullptr || memo->size() == 0) continue;
     if (serializer_.isSequential()) {
@@ -169,7 +176,7 @@ void LoadWalk::readEntry(TableNode& node, int16_t index, Column& column, int ent
   uint32_t size = serializer_.readNumber();
   if (serializer_.failed() || size == 0) return;
   const Field& field = *node.field()->columnAt(index);
-  int16_t rows = node.rowSet()->rowCount();
+  RowIndex rows = node.rowSet()->rowCount();
   uint64_t most = maxColumnBytes(typeLetter(field), rows, entry);
   if (size > most) {
     serializer_.fail("a column of " + std::to_string(rows) + " rows claims " +

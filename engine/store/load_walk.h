@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/row_index.h"
+
 namespace vek {
 
 class Column;
@@ -43,7 +45,7 @@ class LoadWalk {
     TableNode* node;
     int16_t column;
     // The next row of a view column; -1 before the column is started.
-    int16_t row;
+    RowIndex row;
   };
 
   void loadChildren(Frame& frame);

@@ -8,6 +8,7 @@
 #include "engine/core/table.h"
 #include "engine/core/value_buffer.h"
 #include "engine/core/view.h"
+#include "engine/handlers/memo_column_handler.h"
 #include "engine/store/column.h"
 #include "engine/store/field.h"
 #include "engine/store/load_walk.h"
@@ -43,7 +44,7 @@ int16_t correspondingColumn(const Field& old, const Field& table, const std::vec
 // positions.
 struct HeldMemo {
   int16_t column;  // in the new table
-  int16_t row;
+  RowIndex row;
   ValueBuffer value;
 };
 
@@ -57,7 +58,7 @@ class Walk {
   struct Frame {
     TableNode* node;
     int16_t column;
-    int16_t row;
+    RowIndex row;
   };
 
   std::vector<Frame> stack_;
@@ -66,7 +67,7 @@ class Walk {
 void Walk::reshapeNode(TableNode& node, Field& field) {
   const bool root = node.isRoot();
   Table& table = *node.rowSet();
-  const int16_t rows = table.rowCount();
+  const RowIndex rows = table.rowCount();
   const int16_t oldColumns = node.columnCount();
 
   // Where each old column goes (-1: dropped), and the memos to carry over. Nothing changes yet.
@@ -86,7 +87,8 @@ void Walk::reshapeNode(TableNode& node, Field& field) {
     taken[size_t(j)] = true;
     if (!isMemo(*old) || i >= table.handlerCount()) continue;
     PropHandler& handler = *table.handlerAt(i);
-    for (int16_t r = 0; r < rows; ++r) {
+    if (hasNoMemos(handler)) continue;
+    for (RowIndex r = 0; r < rows; ++r) {
       Column* memo = handler.memoColumn(r, false);
       if (memo == nullptr || !memo->isDirty()) continue;
       HeldMemo held{j, r, ValueBuffer()};
@@ -242,7 +244,7 @@ View Storage::storeView(std::string_view name, const View& view) {
   if (structure.empty()) structure = "[]";
   // Taken first, as the view may be derived from the very table the reshape rebuilds.
   View copy = view.cloneStructure();
-  for (int16_t r = 0; r < view.rowCount(); ++r) copy.rowSet()->insertRows(r, view[r], 1);
+  for (RowIndex r = 0; r < view.rowCount(); ++r) copy.rowSet()->insertRows(r, view[r], 1);
 
   getAs(std::string(name) + structure);
   viewRef(name).setView(copy);

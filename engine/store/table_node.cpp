@@ -46,13 +46,13 @@ TableNode::~TableNode() {
 
 // Cells
 
-TableNode* TableNode::readNode(Column& cells, int16_t row) {
+TableNode* TableNode::readNode(Column& cells, RowIndex row) {
   TableNode* node = nullptr;
   readColumnBytes(cells, uint32_t(row) * kCellSize + kCellNodeOffset, &node, sizeof node);
   return node;
 }
 
-void TableNode::writeNode(Column& cells, int16_t row, TableNode* node) {
+void TableNode::writeNode(Column& cells, RowIndex row, TableNode* node) {
   writeColumnBytes(cells, uint32_t(row) * kCellSize + kCellNodeOffset, &node, sizeof node);
 }
 
@@ -66,22 +66,22 @@ Field* TableNode::fieldOf(int16_t column) const {
   return field_->columnAt(column);
 }
 
-Column* TableNode::cellColumn(int16_t column, int16_t row) const {
+Column* TableNode::cellColumn(int16_t column, RowIndex row) const {
   if (row < 0 || !isViewColumn(column)) return nullptr;
   Column* cells = existingColumn(column);
-  if (cells == nullptr || uint64_t(row + 1) * kCellSize > cells->size()) return nullptr;
+  if (cells == nullptr || (uint64_t(row) + 1) * kCellSize > cells->size()) return nullptr;
   return cells;
 }
 
-TableNode* TableNode::cellNode(int16_t column, int16_t row) {
+TableNode* TableNode::cellNode(int16_t column, RowIndex row) {
   Column* cells = cellColumn(column, row);
   return cells != nullptr ? readNode(*cells, row) : nullptr;
 }
 
-int16_t TableNode::cellRowCount(int16_t column, int16_t row) {
+RowIndex TableNode::cellRowCount(int16_t column, RowIndex row) {
   Column* cells = cellColumn(column, row);
   if (cells == nullptr) return 0;
-  int16_t count = 0;
+  RowIndex count = 0;
   readColumnBytes(*cells, uint32_t(row) * kCellSize + kCellCountOffset, &count, sizeof count);
   return count;
 }
@@ -90,27 +90,37 @@ int16_t TableNode::ownColumn() const {
   return field_->subfieldAt(0)->columnIndex();
 }
 
-void TableNode::storeRowCount(int16_t count) {
+void TableNode::storeRowCount(RowIndex count) {
   Column* cells = parent_ != nullptr ? parent_->cellColumn(ownColumn(), rowIndex_) : nullptr;
   if (cells == nullptr) return;
   writeColumnBytes(*cells, uint32_t(rowIndex_) * kCellSize + kCellCountOffset, &count,
                    sizeof count);
 }
 
-void TableNode::renumberChildren(int16_t column, int16_t count) {
-  for (int16_t r = 0; r < count; ++r) {
+void TableNode::renumberChildren(int16_t column, RowIndex count) {
+  for (RowIndex r = 0; r < count; ++r) {
     TableNode* child = cellNode(column, r);
     if (child != nullptr && child != this) child->rowIndex_ = r;
   }
 }
 
-void TableNode::ensureCells(int16_t column, int16_t rows) {
+void TableNode::ensureCells(int16_t column, RowIndex rows) {
   Column& cells = columnAt(column);
-  if (cells.size() == 0 && rows > 0) cells.resetZeroed(cellBytes(rows));
+  if (cells.size() == 0 && rows > 0) cells.resetZeroed(checkedCellBytes(rows));
 }
 
-void TableNode::resetViewColumn(int16_t column, int16_t rows) {
-  columnAt(column).resetZeroed(cellBytes(rows));
+void TableNode::resetViewColumn(int16_t column, RowIndex rows) {
+  columnAt(column).resetZeroed(checkedCellBytes(rows));
+}
+
+uint32_t TableNode::checkedCellBytes(RowIndex rows) {
+  const uint64_t bytes = cellBytes(rows);
+  if (bytes > Column::kMaxSize) {
+    throw EngineError("a table of " + std::to_string(rows) +
+                      " rows cannot have a view column: its cells would pass " +
+                      std::to_string(Column::kMaxSize) + " bytes");
+  }
+  return uint32_t(bytes);
 }
 
 // Columns
@@ -140,14 +150,14 @@ std::unique_ptr<Field> TableNode::replaceRootField(std::unique_ptr<Field> tree) 
 }
 
 void TableNode::replaceShape(Field* field, std::vector<std::unique_ptr<Column>> columns) {
-  const int16_t rows = rowSet_ != nullptr ? rowSet_->rowCount() : 0;
+  const RowIndex rows = rowSet_ != nullptr ? rowSet_->rowCount() : 0;
   columns_ = std::move(columns);
   field_ = field;
   columns_.resize(size_t(field_->columnCount()));
   for (int16_t c = 0; c < columnCount(); ++c) {
     if (columns_[size_t(c)]) continue;
     Column& column = columnAt(c);
-    if (isViewColumn(c)) column.resetZeroed(cellBytes(rows));
+    if (isViewColumn(c)) column.resetZeroed(checkedCellBytes(rows));
   }
   buildRowSet();
 }
@@ -162,7 +172,7 @@ void TableNode::setRootStructure(std::string_view storedText) {
     Column& column = columnAt(c);
     if (c == 0) {
       column.resetUnstored(kCellSize);
-      const int16_t one = 1;
+      const RowIndex one = 1;
       writeColumnBytes(column, 0, std::string(kCellSize, '\0').data(), kCellSize);
       writeNode(column, 0, this);
       writeColumnBytes(column, kCellCountOffset, &one, sizeof one);
@@ -174,7 +184,7 @@ void TableNode::setRootStructure(std::string_view storedText) {
   buildRowSet();
 }
 
-void TableNode::initChild(TableNode* parent, int16_t row, Field* field) {
+void TableNode::initChild(TableNode* parent, RowIndex row, Field* field) {
   parent_ = parent;
   rowIndex_ = row;
   field_ = field;
@@ -228,7 +238,7 @@ void TableNode::fixByteOrder() {
 
 // Nested tables
 
-TableNode* TableNode::childAt(int16_t column, int16_t row) {
+TableNode* TableNode::childAt(int16_t column, RowIndex row) {
   if (!isViewColumn(column)) {
     throw EngineError("column " + std::to_string(column) + " of a stored table is not a view");
   }
@@ -246,7 +256,7 @@ TableNode* TableNode::childAt(int16_t column, int16_t row) {
   return child.release();
 }
 
-void TableNode::assignChild(int16_t column, int16_t row, RowSet* source) {
+void TableNode::assignChild(int16_t column, RowIndex row, RowSet* source) {
   // The source may hang beneath the cell being replaced: it must outlive the old node.
   KeepAlive keepSource(source);
   if (TableNode* old = cellNode(column, row)) {
@@ -256,14 +266,14 @@ void TableNode::assignChild(int16_t column, int16_t row, RowSet* source) {
   }
   if (source == nullptr) return;
 
-  const int16_t rows = source->rowCount();
+  const RowIndex rows = source->rowCount();
   TableNode* child = childAt(column, row);
   Table* table = child->rowSet();
   if (rows > 0) table->insertRows(table->rowCount(), OwnedRow(), rows);
   ValueBuffer value;
   for (int16_t h = 0; h < table->handlerCount(); ++h) {
     PropHandler* handler = table->handlerAt(h);
-    for (int16_t i = 0; i < rows; ++i) {
+    for (RowIndex i = 0; i < rows; ++i) {
       if (source->getCell(i, handler->propId(), value)) handler->setValue(i, value);
     }
   }
@@ -276,7 +286,7 @@ void TableNode::detachRowSet() {
   Table* table = rowSet_;
   rowSet_ = nullptr;
   if (table->refCount() > 1) {
-    const int16_t rows = table->rowCount();
+    const RowIndex rows = table->rowCount();
     for (int16_t i = 0; i < table->handlerCount(); ++i) {
       auto* stored = dynamic_cast<ColumnHandler*>(table->handlerAt(i));
       // In-memory handlers and placeholders depend on no Column and stay as they are.
@@ -289,7 +299,7 @@ void TableNode::detachRowSet() {
       fresh->defaultValue(value);
       fresh->insertValues(0, value, rows);
       auto* subview = dynamic_cast<SubviewColumnHandler*>(old.get());
-      for (int16_t r = 0; r < rows; ++r) {
+      for (RowIndex r = 0; r < rows; ++r) {
         if (subview != nullptr) {
           // Only existing nested tables are carried over; an empty cell reads as an empty view
           // either way. The root's own cell means nothing outside the tree.
@@ -310,8 +320,8 @@ void TableNode::dropColumn(int16_t column) {
   Column* cells = existingColumn(column);
   if (cells == nullptr) return;
   if (isViewColumn(column)) {
-    const int16_t count = int16_t(cells->size() / kCellSize);
-    for (int16_t r = 0; r < count; ++r) {
+    const RowIndex count = RowIndex(cells->size() / kCellSize);
+    for (RowIndex r = 0; r < count; ++r) {
       TableNode* child = readNode(*cells, r);
       if (child == nullptr || child == this) continue;
       child->clear();

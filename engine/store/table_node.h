@@ -5,8 +5,8 @@
 //
 // Subview cell: kCellSize (16) bytes per row of a view column, in row order:
 //   bytes 0-7   the child TableNode (a pointer; all zero while none has been made)
-//   bytes 8-9   the child's row count, signed 16-bit, machine order
-//   bytes 10-15 unused, zero
+//   bytes 8-11  the child's row count, a RowIndex, machine order
+//   bytes 12-15 unused, zero
 // A node reference alone takes 8 bytes; 16 is the smallest power of two that holds it and the
 // count, and a power of two keeps every cell whole inside one chunk and clear of a Column's gap,
 // so a cell is read and written through one address. View columns live in memory only and are
@@ -40,8 +40,9 @@ class TableNode final : public PersistentOwner {
   static constexpr uint32_t kCellCountOffset = 8;
   static_assert(sizeof(void*) <= kCellCountOffset - kCellNodeOffset);
 
-  // The size of a view column of rows cells.
-  static uint32_t cellBytes(int rows) { return uint32_t(rows > 0 ? rows : 0) * kCellSize; }
+  // The size of a view column of rows cells, in 64 bits: past Column::kMaxSize (at more than
+  // 268,435,455 rows) a table cannot have a view column.
+  static uint64_t cellBytes(int64_t rows) { return uint64_t(rows > 0 ? rows : 0) * kCellSize; }
 
   // An empty node: no Field, no columns, no row set until setRootStructure or initChild. Its
   // Columns are bound to file; core is handed on to every child.
@@ -55,7 +56,7 @@ class TableNode final : public PersistentOwner {
   // cleared first. The root then has one row and the columns _ and one per top-level field.
   void setRootStructure(std::string_view storedText);
   // Fills a newly made child node: the nested table of cell (the parent's column of field, row).
-  void initChild(TableNode* parent, int16_t row, Field* field);
+  void initChild(TableNode* parent, RowIndex row, Field* field);
   // (Re)creates the row set's handlers from the Field, with the row count of the node's own cell.
   // A column whose type text names no handler class gets a PlaceholderHandler. Ends by calling
   // columnsLoaded on every handler, so the handlers match whatever the Columns hold.
@@ -63,14 +64,14 @@ class TableNode final : public PersistentOwner {
 
   // The nested table of a cell of view column column, made when missing; a new node's row count
   // is what the cell holds. EngineError for a column that is not a view or a row past its cells.
-  TableNode* childAt(int16_t column, int16_t row);
+  TableNode* childAt(int16_t column, RowIndex row);
   // Replaces the cell's nested table by a copy of source (its rows, and its values of the
   // properties of the stored structure; others are not copied), or drops it for a null source.
-  void assignChild(int16_t column, int16_t row, RowSet* source);
+  void assignChild(int16_t column, RowIndex row, RowSet* source);
   // Writes the node's row count into its own cell in the parent (the Table calls it).
-  void storeRowCount(int16_t count) override;
+  void storeRowCount(RowIndex count) override;
   // After rows moved: tells each child of the first count cells of the column its row index.
-  void renumberChildren(int16_t column, int16_t count);
+  void renumberChildren(int16_t column, RowIndex count);
   // Calls toNativeOrder on every handler of the row set, in handler order (which reaches the
   // nested tables through the subview handlers).
   void fixByteOrder();
@@ -101,18 +102,18 @@ class TableNode final : public PersistentOwner {
   // Calls columnsLoaded on every handler of the row set, in handler order.
   void columnsLoaded();
   // Makes a view column rows zeroed cells (no nested tables, all counts 0).
-  void resetViewColumn(int16_t column, int16_t rows);
+  void resetViewColumn(int16_t column, RowIndex rows);
   // The nested table a cell refers to, or null (also for a cell the Column does not hold); never
   // makes one.
-  TableNode* cellNode(int16_t column, int16_t row);
+  TableNode* cellNode(int16_t column, RowIndex row);
   // The row count a cell records; 0 for a cell the Column does not hold.
-  int16_t cellRowCount(int16_t column, int16_t row);
+  RowIndex cellRowCount(int16_t column, RowIndex row);
   // The Column of a column, made (empty) when the node has none there yet: columns past the
   // Field's belong to properties added outside the structure.
   Column& columnAt(int16_t column);
   // Gives a view column that holds no bytes rows zeroed cells, as its table had rows before the
   // Column was sized (the subview handler asks before it edits the cells).
-  void ensureCells(int16_t column, int16_t rows);
+  void ensureCells(int16_t column, RowIndex rows);
   // The Column of a column, or null.
   Column* existingColumn(int16_t column) const;
   int16_t columnCount() const { return int16_t(columns_.size()); }
@@ -122,7 +123,7 @@ class TableNode final : public PersistentOwner {
   Table* rowSet() const { return rowSet_; }
   Field* field() const { return field_; }
   TableNode* parent() const { return parent_; }
-  int16_t rowIndex() const { return rowIndex_; }
+  RowIndex rowIndex() const { return rowIndex_; }
   bool isRoot() const { return parent_ == this; }
   FileIo* file() const { return file_; }
   StoreCore* core() const { return core_; }
@@ -132,9 +133,11 @@ class TableNode final : public PersistentOwner {
   int16_t ownColumn() const;
   bool isViewColumn(int16_t column) const;
   // The Column of a view column when it holds the cell, else null.
-  Column* cellColumn(int16_t column, int16_t row) const;
-  static TableNode* readNode(Column& cells, int16_t row);
-  static void writeNode(Column& cells, int16_t row, TableNode* node);
+  Column* cellColumn(int16_t column, RowIndex row) const;
+  // cellBytes, refused with EngineError past Column::kMaxSize.
+  static uint32_t checkedCellBytes(RowIndex rows);
+  static TableNode* readNode(Column& cells, RowIndex row);
+  static void writeNode(Column& cells, RowIndex row, TableNode* node);
 
   std::vector<std::unique_ptr<Column>> columns_;
   StoreCore* core_;
@@ -142,7 +145,7 @@ class TableNode final : public PersistentOwner {
   Field* field_ = nullptr;
   std::unique_ptr<Field> rootField_;
   TableNode* parent_ = nullptr;
-  int16_t rowIndex_ = 0;
+  RowIndex rowIndex_ = 0;
   Table* rowSet_ = nullptr;
 };
 

@@ -30,7 +30,7 @@ std::unique_ptr<PropHandler> SourceRowSet::createHandler(char) {
   return std::make_unique<SourceHandler>(this);
 }
 
-bool SourceRowSet::getItem(int16_t row, int16_t column, ValueBuffer& out) {
+bool SourceRowSet::getItem(RowIndex row, int16_t column, ValueBuffer& out) {
   if (row < 0 || row >= rowCount() || column < 0 || column >= sourceColumns_) return false;
   return source_->getItem(row, column, out);
 }
@@ -45,11 +45,11 @@ void SourceHandler::defaultValue(ValueBuffer& out) const {
   defaultForType(type_, out);
 }
 
-void SourceHandler::getValue(int16_t row, ValueBuffer& out) {
+void SourceHandler::getValue(RowIndex row, ValueBuffer& out) {
   if (!owner_->getItem(row, column_, out)) defaultValue(out);
 }
 
-int SourceHandler::compareValue(int16_t row, const ValueBuffer& value) {
+int SourceHandler::compareValue(RowIndex row, const ValueBuffer& value) {
   ValueBuffer own;
   getValue(row, own);
   return compareForType(type_, own, value);
@@ -81,9 +81,9 @@ void MappedSource::add(const Property& prop, uint8_t input, int16_t readId) {
   origins_.push_back(Origin{input, readId});
 }
 
-bool readSourceCell(RowSet* rowSet, int row, int16_t propId, ValueBuffer& out) {
+bool readSourceCell(RowSet* rowSet, int64_t row, int16_t propId, ValueBuffer& out) {
   if (row < 0 || row >= rowSet->rowCount()) return false;
-  return rowSet->getCell(static_cast<int16_t>(row), propId, out);
+  return rowSet->getCell(static_cast<RowIndex>(row), propId, out);
 }
 
 View sortForSource(const View& a, const View& keys) {
@@ -98,12 +98,12 @@ View projectForSource(const View& a, const View& keys) {
   return projected;
 }
 
-int16_t checkedSourceRows(long long count, const char* what) {
+RowIndex checkedSourceRows(int64_t count, const char* what) {
   if (count > kMaxRowCount) {
     throw EngineError(std::string(what) + " would have " + std::to_string(count) +
-                      " rows, more than the 32767 a view can hold");
+                      " rows, more than the " + std::to_string(kMaxRowCount) + " a view can hold");
   }
-  return static_cast<int16_t>(count);
+  return static_cast<RowIndex>(count);
 }
 
 }  // namespace vek

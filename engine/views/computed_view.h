@@ -18,9 +18,9 @@
 namespace vek {
 
 // The rows of a computed view. A row source is built complete by its constructor (sorting,
-// grouping and pairing happen there, and a row count past 32767 is refused with EngineError) and
-// never changes afterwards: over inputs that change later it keeps its row count, and cells that
-// then fall outside an input read as the type's default value. It holds its inputs as Views.
+// grouping and pairing happen there, and a row count past kMaxRowCount is refused with EngineError)
+// and never changes afterwards: over inputs that change later it keeps its row count, and cells
+// that then fall outside an input read as the type's default value. It holds its inputs as Views.
 class RowSource {
  public:
   RowSource() = default;
@@ -30,11 +30,11 @@ class RowSource {
 
   // A view without rows listing the properties offered, in column order.
   virtual View structure() = 0;
-  virtual int16_t rowCount() = 0;
+  virtual RowIndex rowCount() = 0;
   // Fills out with the cell of row and column and returns true, or returns false when there is
   // no value for it (the caller then uses the type's default). The row lies within rowCount.
   // A V value names a row set that stays alive as long as this source and its inputs do.
-  virtual bool getItem(int16_t row, int16_t column, ValueBuffer& out) = 0;
+  virtual bool getItem(RowIndex row, int16_t column, ValueBuffer& out) = 0;
 };
 
 // The in-memory table behind a computed view; it owns its row source. Inserting, removing,
@@ -47,19 +47,19 @@ class SourceRowSet : public Table {
   // The row source goes first, then the table's columns.
   ~SourceRowSet() override;
 
-  int16_t rowCount() override { return ready_ ? source_->rowCount() : 0; }
-  void insertRows(int16_t, const RowHandle&, int16_t) override {}
-  void removeRows(int16_t, int16_t) override {}
-  void moveRow(int16_t, int16_t) override {}
-  void setCell(int16_t, int16_t, const ValueBuffer&) override {}
-  void setRow(int16_t, const RowHandle&) override {}
-  void setRowCount(int) override {}
+  RowIndex rowCount() override { return ready_ ? source_->rowCount() : 0; }
+  void insertRows(RowIndex, const RowHandle&, RowIndex) override {}
+  void removeRows(RowIndex, RowIndex) override {}
+  void moveRow(RowIndex, RowIndex) override {}
+  void setCell(RowIndex, int16_t, const ValueBuffer&) override {}
+  void setRow(RowIndex, const RowHandle&) override {}
+  void setRowCount(int64_t) override {}
   // A SourceHandler bound to this row set; it learns its type when it is attached.
   std::unique_ptr<PropHandler> createHandler(char type) override;
 
   // The source's cell, or false for a row outside the rows and for a column the source does not
   // offer (one added after construction).
-  virtual bool getItem(int16_t row, int16_t column, ValueBuffer& out);
+  virtual bool getItem(RowIndex row, int16_t column, ValueBuffer& out);
 
   RowSource& source() const { return *source_; }
 
@@ -76,11 +76,11 @@ class SourceHandler : public PropHandler {
 
   void attach(RowSet* owner, int16_t column, const Property& prop) override;
   void defaultValue(ValueBuffer& out) const override;
-  void getValue(int16_t row, ValueBuffer& out) override;
-  void setValue(int16_t, const ValueBuffer&) override {}
-  int compareValue(int16_t row, const ValueBuffer& value) override;
-  void insertValues(int16_t, const ValueBuffer&, int16_t) override {}
-  void removeValues(int16_t, int16_t) override {}
+  void getValue(RowIndex row, ValueBuffer& out) override;
+  void setValue(RowIndex, const ValueBuffer&) override {}
+  int compareValue(RowIndex row, const ValueBuffer& value) override;
+  void insertValues(RowIndex, const ValueBuffer&, RowIndex) override {}
+  void removeValues(RowIndex, RowIndex) override {}
 
  private:
   SourceRowSet* owner_;
@@ -107,7 +107,7 @@ View groupBy(const View& view, const View& keys, const Property& prop);
 class MappedSource : public RowSource {
  public:
   View structure() override { return structure_; }
-  int16_t rowCount() override { return rows_; }
+  RowIndex rowCount() override { return rows_; }
 
  protected:
   MappedSource() = default;
@@ -121,7 +121,7 @@ class MappedSource : public RowSource {
   uint8_t inputOf(int16_t column) const { return origins_[column].input; }
   int16_t readIdOf(int16_t column) const { return origins_[column].readId; }
 
-  int16_t rows_ = 0;
+  RowIndex rows_ = 0;
 
  private:
   struct Origin {
@@ -135,7 +135,7 @@ class MappedSource : public RowSource {
 
 // The value of the property in a row of rowSet: false when the row lies outside the row set as it
 // is now or the row set lacks the property. Row sources read their inputs only through this.
-bool readSourceCell(RowSet* rowSet, int row, int16_t propId, ValueBuffer& out);
+bool readSourceCell(RowSet* rowSet, int64_t row, int16_t propId, ValueBuffer& out);
 
 // a sortOn keys and a project keys, for the row sources that sort: where the view operation
 // would fall back to an empty table for want of memory, std::bad_alloc is raised instead, so that
@@ -145,6 +145,6 @@ View projectForSource(const View& a, const View& keys);
 
 // Row counts of the pair lists and products that row sources build, refused with EngineError
 // past kMaxRowCount instead of wrapping. what names the operation in the message.
-int16_t checkedSourceRows(long long count, const char* what);
+RowIndex checkedSourceRows(int64_t count, const char* what);
 
 }  // namespace vek

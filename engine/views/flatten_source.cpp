@@ -21,20 +21,20 @@ FlattenSource::FlattenSource(const View& a, const Property& prop, bool keepEmpty
     }
   }
 
-  int16_t rows = a.rowCount();
+  RowIndex rows = a.rowCount();
   long long total = 0;
-  for (int16_t i = 0; i < rows; ++i) {
+  for (RowIndex i = 0; i < rows; ++i) {
     RowSet* sub = subviewAt(i);
-    int16_t count = sub != nullptr ? sub->rowCount() : 0;
+    RowIndex count = sub != nullptr ? sub->rowCount() : 0;
     total += count > 0 ? count : (keepEmpty ? 1 : 0);
   }
   rows_ = checkedSourceRows(total, "a flattening");
   pairs_.reserve(static_cast<size_t>(rows_));
-  for (int16_t i = 0; i < rows; ++i) {
+  for (RowIndex i = 0; i < rows; ++i) {
     RowSet* sub = subviewAt(i);
-    int16_t count = sub != nullptr ? sub->rowCount() : 0;
+    RowIndex count = sub != nullptr ? sub->rowCount() : 0;
     if (count == 0 && keepEmpty) pairs_.push_back(Pair{i, -1});
-    for (int16_t j = 0; j < count; ++j) pairs_.push_back(Pair{i, j});
+    for (RowIndex j = 0; j < count; ++j) pairs_.push_back(Pair{i, j});
   }
 }
 
@@ -45,7 +45,7 @@ RowSet* FlattenSource::subviewAt(int row) {
   return rowSetFromValue(value);
 }
 
-bool FlattenSource::getItem(int16_t row, int16_t column, ValueBuffer& out) {
+bool FlattenSource::getItem(RowIndex row, int16_t column, ValueBuffer& out) {
   const Pair& pair = pairs_[row];
   if (inputOf(column) == kOuter)
     return readSourceCell(a_.rowSet(), pair.row, readIdOf(column), out);

@@ -14,18 +14,18 @@ namespace vek {
 // The structure is a's properties with prop replaced, at its place, by the properties of the
 // subview held in a's first row. A row of a whose subview is empty gives no row, or with
 // keepEmpty one row whose subview properties read as their default values. A prop that a lacks
-// or that is no subview property leaves every subview empty. Past 32767 rows it is refused with
-// EngineError.
+// or that is no subview property leaves every subview empty. Past kMaxRowCount rows it is refused
+// with EngineError.
 class FlattenSource : public MappedSource {
  public:
   FlattenSource(const View& a, const Property& prop, bool keepEmpty);
 
-  bool getItem(int16_t row, int16_t column, ValueBuffer& out) override;
+  bool getItem(RowIndex row, int16_t column, ValueBuffer& out) override;
 
  private:
   struct Pair {
-    int16_t row;     // in a
-    int16_t subRow;  // in that row's subview, -1 for a kept empty subview
+    RowIndex row;     // in a
+    RowIndex subRow;  // in that row's subview, -1 for a kept empty subview
   };
 
   // The subview of a's row, null when there is none.

@@ -18,47 +18,47 @@ GroupSource::GroupSource(const View& a, const View& keys, const Property& prop)
   addAll(keys, kSorted);
   add(prop, kSummary, prop.id());
 
-  int16_t n = sorted_.rowCount();
+  RowIndex n = sorted_.rowCount();
   std::vector<uint8_t> marks(static_cast<size_t>(n), 0);
   if (n > 0) {
     marks[0] = 1;
     markBoundaries(1, n, marks);
   }
-  for (int16_t i = 0; i < n; ++i) {
+  for (RowIndex i = 0; i < n; ++i) {
     if (marks[i] != 0) starts_.push_back(i);
   }
   starts_.push_back(n);
-  rows_ = static_cast<int16_t>(starts_.size() - 1);
+  rows_ = static_cast<RowIndex>(starts_.size() - 1);
   groupViews_.resize(static_cast<size_t>(rows_));
 }
 
-void GroupSource::markBoundaries(int16_t from, int16_t to, std::vector<uint8_t>& marks) {
+void GroupSource::markBoundaries(RowIndex from, RowIndex to, std::vector<uint8_t>& marks) {
   if (from >= to) return;
-  if (sameKeys(static_cast<int16_t>(from - 1), static_cast<int16_t>(to - 1))) return;
-  int16_t length = static_cast<int16_t>(to - from);
+  if (sameKeys(from - 1, to - 1)) return;
+  RowIndex length = to - from;
   if (length == 1) {
     marks[from] = 1;
   } else if (length > 4) {
-    int16_t middle = static_cast<int16_t>(from + length / 2);
+    RowIndex middle = from + length / 2;
     markBoundaries(from, middle, marks);
     markBoundaries(middle, to, marks);
   } else {
-    for (int16_t i = from; i < to; ++i) {
-      if (!sameKeys(static_cast<int16_t>(i - 1), i)) marks[i] = 1;
+    for (RowIndex i = from; i < to; ++i) {
+      if (!sameKeys(i - 1, i)) marks[i] = 1;
     }
   }
 }
 
-bool GroupSource::sameKeys(int16_t a, int16_t b) {
+bool GroupSource::sameKeys(RowIndex a, RowIndex b) {
   return keyRows_.rowSet()->compareRows(a, keyRows_.rowAt(b)) == 0;
 }
 
-bool GroupSource::getItem(int16_t row, int16_t column, ValueBuffer& out) {
+bool GroupSource::getItem(RowIndex row, int16_t column, ValueBuffer& out) {
   if (inputOf(column) == kSorted) {
     return readSourceCell(sorted_.rowSet(), starts_[row], readIdOf(column), out);
   }
-  int16_t first = starts_[row];
-  int16_t end = starts_[row + 1];
+  RowIndex first = starts_[row];
+  RowIndex end = starts_[row + 1];
   switch (prop_.type()) {
     case 'I':
       out.set<int32_t>(end - first);

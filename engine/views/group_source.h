@@ -20,20 +20,20 @@ class GroupSource : public MappedSource {
  public:
   GroupSource(const View& a, const View& keys, const Property& prop);
 
-  bool getItem(int16_t row, int16_t column, ValueBuffer& out) override;
+  bool getItem(RowIndex row, int16_t column, ValueBuffer& out) override;
 
  private:
   // Marks, in [from, to), every row whose keys differ from the row before; the rows are sorted,
   // so a range whose ends (and the row before it) hold equal keys holds no mark.
-  void markBoundaries(int16_t from, int16_t to, std::vector<uint8_t>& marks);
-  bool sameKeys(int16_t a, int16_t b);
+  void markBoundaries(RowIndex from, RowIndex to, std::vector<uint8_t>& marks);
+  bool sameKeys(RowIndex a, RowIndex b);
 
   View sorted_;
   View keys_;  // a copy of the caller's, so that later changes to it change nothing here
   View keyRows_;
   Property prop_;
   // The row in the sorted view where each group starts, followed by the sorted view's row count.
-  std::vector<int16_t> starts_;
+  std::vector<RowIndex> starts_;
   // A group's view is made on its first read and kept for the life of the source, so that the
   // row set a V value names stays valid however many other groups are read meanwhile.
   std::vector<std::optional<View>> groupViews_;

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "engine/core/error.h"
 #include "engine/core/property.h"
 #include "engine/core/table.h"
 #include "engine/handlers/prop_handler.h"
@@ -25,7 +24,7 @@ class KeyComparison {
     }
   }
 
-  int compare(RowSet* left, int16_t leftRow, RowSet* right, int16_t rightRow) {
+  int compare(RowSet* left, RowIndex leftRow, RowSet* right, RowIndex rightRow) {
     for (const Key& key : keys_) {
       if (!left->getCell(leftRow, key.id, leftValue_)) defaultForType(key.type, leftValue_);
       if (!right->getCell(rightRow, key.id, rightValue_)) defaultForType(key.type, rightValue_);
@@ -57,35 +56,42 @@ JoinSource::JoinSource(const View& a, const View& keys, const View& b, bool oute
   RowSet* sa = sortedA.rowSet();
   RowSet* sb = sortedB_.rowSet();
 
-  int16_t rowsA = sortedA.rowCount();
-  int16_t rowsB = sortedB_.rowCount();
-  int16_t q = 0;
-  // The pairs that the first row of a run of equal keys in a appended; the others repeat them.
-  size_t runStart = 0;
-  size_t runCount = 0;
-  for (int16_t t = 0; t < rowsA; ++t) {
-    int16_t rowA = a.indexOf(sortedA.rowAt(t));
-    if (t > 0 && keyOrder.compare(sa, t, sa, static_cast<int16_t>(t - 1)) == 0) {
-      for (size_t k = 0; k < runCount; ++k) append(rowA, pairs_[runStart + k].rowB);
-      continue;
+  // First the rows of b that match each row of a, as a range of the sorted b: a run of rows of a
+  // with equal keys shares one range. The rows are counted before any pair is made, so that a
+  // join too large for a view is refused before it takes the memory.
+  struct Match {
+    RowIndex first;
+    RowIndex end;
+  };
+  RowIndex rowsA = sortedA.rowCount();
+  RowIndex rowsB = sortedB_.rowCount();
+  std::vector<Match> matches(static_cast<size_t>(rowsA));
+  RowIndex q = 0;
+  int64_t total = 0;
+  for (RowIndex t = 0; t < rowsA; ++t) {
+    if (t > 0 && keyOrder.compare(sa, t, sa, t - 1) == 0) {
+      matches[t] = matches[t - 1];
+    } else {
+      while (q < rowsB && keyOrder.compare(sb, q, sa, t) < 0) ++q;
+      RowIndex first = q;
+      while (q < rowsB && keyOrder.compare(sb, q, sa, t) == 0) ++q;
+      matches[t] = Match{first, q};
     }
-    runStart = pairs_.size();
-    while (q < rowsB && keyOrder.compare(sb, q, sa, t) < 0) ++q;
-    while (q < rowsB && keyOrder.compare(sb, q, sa, t) == 0) append(rowA, q++);
-    if (pairs_.size() == runStart && outer) append(rowA, -1);
-    runCount = pairs_.size() - runStart;
+    RowIndex found = matches[t].end - matches[t].first;
+    total += found > 0 ? found : (outer ? 1 : 0);
   }
-  rows_ = static_cast<int16_t>(pairs_.size());
+  rows_ = checkedSourceRows(total, "a join");
+
+  pairs_.reserve(static_cast<size_t>(rows_));
+  for (RowIndex t = 0; t < rowsA; ++t) {
+    RowIndex rowA = a.indexOf(sortedA.rowAt(t));
+    const Match& match = matches[t];
+    if (match.first == match.end && outer) pairs_.push_back(Pair{rowA, -1});
+    for (RowIndex rowB = match.first; rowB < match.end; ++rowB) pairs_.push_back(Pair{rowA, rowB});
+  }
 }
 
-void JoinSource::append(int16_t rowA, int16_t rowB) {
-  if (pairs_.size() >= static_cast<size_t>(kMaxRowCount)) {
-    throw EngineError("a join would have more than 32767 rows, the rows a view can hold");
-  }
-  pairs_.push_back(Pair{rowA, rowB});
-}
-
-bool JoinSource::getItem(int16_t row, int16_t column, ValueBuffer& out) {
+bool JoinSource::getItem(RowIndex row, int16_t column, ValueBuffer& out) {
   const Pair& pair = pairs_[row];
   if (inputOf(column) == kLeft)
     return readSourceCell(a_.rowSet(), pair.rowA, readIdOf(column), out);

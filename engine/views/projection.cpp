@@ -50,22 +50,22 @@ void Projection::resolveColumns() {
   }
 }
 
-void Projection::insertRows(int16_t position, const RowHandle& source, int16_t count) {
+void Projection::insertRows(RowIndex position, const RowHandle& source, RowIndex count) {
   KeepAlive keepSource(source.rowSet());
   // Columns are made only for an insertion the parent can take: one it refuses must leave
   // everything as it was.
-  int16_t rows = rowCount();
-  if (position >= 0 && position <= rows && count >= 0 && rows + count <= kMaxRowCount) {
+  RowIndex rows = rowCount();
+  if (position >= 0 && position <= rows && count >= 0 && int64_t{rows} + count <= kMaxRowCount) {
     showNewColumnsOf(source.rowSet());
   }
   inner()->insertRows(position, source, count);
 }
 
-void Projection::removeRows(int16_t position, int16_t count) {
+void Projection::removeRows(RowIndex position, RowIndex count) {
   inner()->removeRows(position, count);
 }
 
-void Projection::moveRow(int16_t from, int16_t to) {
+void Projection::moveRow(RowIndex from, RowIndex to) {
   inner()->moveRow(from, to);
 }
 
@@ -92,34 +92,34 @@ int16_t Projection::addHandler(const Property& prop, std::unique_ptr<PropHandler
   return show(index);
 }
 
-bool Projection::getCell(int16_t row, int16_t propId, ValueBuffer& out) {
+bool Projection::getCell(RowIndex row, int16_t propId, ValueBuffer& out) {
   if (findHandler(propId, false) < 0) return false;
   return inner()->getCell(row, propId, out);
 }
 
-void Projection::setCell(int16_t row, int16_t propId, const ValueBuffer& value) {
+void Projection::setCell(RowIndex row, int16_t propId, const ValueBuffer& value) {
   if (listedOnly_ && row >= 0 && row < rowCount() && inner()->findHandler(propId, false) < 0) {
     findHandler(propId, true);
   }
   inner()->setCell(row, propId, value);
 }
 
-void Projection::setRow(int16_t row, const RowHandle& source) {
+void Projection::setRow(RowIndex row, const RowHandle& source) {
   KeepAlive keepSource(source.rowSet());
   if (row >= 0 && row < rowCount()) showNewColumnsOf(source.rowSet());
   inner()->setRow(row, source);
 }
 
-void Projection::setRowCount(int count) {
+void Projection::setRowCount(int64_t count) {
   // Through insertRows and removeRows even when the parent has no columns: the parent's other
   // dependents must hear of the rows.
-  int16_t target = checkedRowCount(count);
-  int16_t rows = rowCount();
+  RowIndex target = checkedRowCount(count);
+  RowIndex rows = rowCount();
   if (target > rows) {
     OwnedRow empty;
-    inner()->insertRows(rows, empty, static_cast<int16_t>(target - rows));
+    inner()->insertRows(rows, empty, target - rows);
   } else if (target < rows) {
-    inner()->removeRows(target, static_cast<int16_t>(rows - target));
+    inner()->removeRows(target, rows - target);
   }
 }
 
@@ -133,11 +133,11 @@ int16_t Projection::addColumn(int16_t propId, std::unique_ptr<PropHandler>) {
   // The views built over this projection have read the property as empty. When the column shown
   // now holds other values, they are told that every row left and came back with it.
   const bool retell = hasDependents() && holdsValues(index);
-  const int16_t rows = rowCount();
+  const RowIndex rows = rowCount();
   if (retell) announce(ChangeKind::removeRows, 0, rows);
   position = show(index);
   if (retell) {
-    for (int16_t row = 0; row < rows; ++row) announce(ChangeKind::insertRows, row, 1);
+    for (RowIndex row = 0; row < rows; ++row) announce(ChangeKind::insertRows, row, 1);
   }
   return position;
 }
@@ -154,15 +154,15 @@ bool Projection::holdsValues(int16_t parentIndex) {
   ValueBuffer empty;
   inner()->handlerAt(parentIndex)->defaultValue(empty);
   ValueBuffer value;
-  const int16_t rows = rowCount();
-  for (int16_t row = 0; row < rows; ++row) {
+  const RowIndex rows = rowCount();
+  for (RowIndex row = 0; row < rows; ++row) {
     inner()->getColumnValue(row, parentIndex, value);
     if (value.bytes() != empty.bytes()) return true;
   }
   return false;
 }
 
-void Projection::announce(ChangeKind kind, int16_t row, int16_t count) {
+void Projection::announce(ChangeKind kind, RowIndex row, RowIndex count) {
   RowHandle source(this, row);
   ChangeNotice notice(this);
   notice.kind = kind;

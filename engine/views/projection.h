@@ -26,21 +26,21 @@ class Projection : public DerivedRowSet {
 
   // Row changes go to the parent (and come back as its change notices), so the columns that the
   // projection does not show keep the same row count as those it shows.
-  void insertRows(int16_t position, const RowHandle& source, int16_t count) override;
-  void removeRows(int16_t position, int16_t count) override;
-  void moveRow(int16_t from, int16_t to) override;
+  void insertRows(RowIndex position, const RowHandle& source, RowIndex count) override;
+  void removeRows(RowIndex position, RowIndex count) override;
+  void moveRow(RowIndex from, RowIndex to) override;
   int16_t handlerCount() override;
   PropHandler* handlerAt(int16_t column) override;
   RowSet* columnOwner(int16_t column) override;
   int16_t addHandler(const Property& prop, std::unique_ptr<PropHandler> handler) override;
   // False for a property the projection does not show, even when the parent has it.
-  bool getCell(int16_t row, int16_t propId, ValueBuffer& out) override;
+  bool getCell(RowIndex row, int16_t propId, ValueBuffer& out) override;
   // Writes the parent; a property new to the parent is shown from then on.
-  void setCell(int16_t row, int16_t propId, const ValueBuffer& value) override;
-  void setRow(int16_t row, const RowHandle& source) override;
+  void setCell(RowIndex row, int16_t propId, const ValueBuffer& value) override;
+  void setRow(RowIndex row, const RowHandle& source) override;
   // The parent is grown with empty rows or shrunk from the end, so that its handlers stay in step
   // and its dependents are told.
-  void setRowCount(int count) override;
+  void setRowCount(int64_t count) override;
 
   bool listedOnly() const { return listedOnly_; }
 
@@ -74,7 +74,7 @@ class Projection : public DerivedRowSet {
   bool holdsValues(int16_t parentIndex);
   // Tells the dependents of a change of kind removeRows or insertRows that has already been
   // made in what they read (a row inserted comes from this projection's own row).
-  void announce(ChangeKind kind, int16_t row, int16_t count);
+  void announce(ChangeKind kind, RowIndex row, RowIndex count);
 
   std::vector<int16_t> propertyMap_;
   // The property ids the projection lists, in its order: the ones it was built with, then those

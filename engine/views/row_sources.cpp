@@ -17,24 +17,24 @@ SliceSource::SliceSource(const View& a, int start, int end, int step)
   int rows = a.rowCount();
   int last = end >= 0 ? std::min(end, rows) : rows;
   if (last < start) last = start;
-  long long stride = step > 0 ? step : -static_cast<long long>(step);
-  rows_ = static_cast<int16_t>((stride + last - start - 1) / stride);
+  int64_t stride = step > 0 ? step : -int64_t{step};
+  rows_ = static_cast<RowIndex>((stride + last - start - 1) / stride);
 }
 
-bool SliceSource::getItem(int16_t row, int16_t column, ValueBuffer& out) {
+bool SliceSource::getItem(RowIndex row, int16_t column, ValueBuffer& out) {
   // A negative step lists the rows of the forward slice from the last one backwards.
-  long long at = step_ > 0 ? start_ + static_cast<long long>(row) * step_
-                           : start_ + static_cast<long long>(step_) * (row - rows_ + 1);
-  return readSourceCell(a_.rowSet(), static_cast<int>(at), readIdOf(column), out);
+  int64_t at = step_ > 0 ? start_ + int64_t{row} * step_
+                         : start_ + int64_t{step_} * (int64_t{row} - rows_ + 1);
+  return readSourceCell(a_.rowSet(), at, readIdOf(column), out);
 }
 
 ProductSource::ProductSource(const View& a, const View& b) : a_(a), b_(b), rowsB_(b.rowCount()) {
   addAll(a, 0);
   addAll(b, 1);
-  rows_ = checkedSourceRows(static_cast<long long>(a.rowCount()) * rowsB_, "a product");
+  rows_ = checkedSourceRows(int64_t{a.rowCount()} * rowsB_, "a product");
 }
 
-bool ProductSource::getItem(int16_t row, int16_t column, ValueBuffer& out) {
+bool ProductSource::getItem(RowIndex row, int16_t column, ValueBuffer& out) {
   if (inputOf(column) == 0) return readSourceCell(a_.rowSet(), row / rowsB_, readIdOf(column), out);
   return readSourceCell(b_.rowSet(), row % rowsB_, readIdOf(column), out);
 }
@@ -45,11 +45,10 @@ IndexedSource::IndexedSource(const View& a, const View& b) : a_(a), b_(b) {
   rows_ = b.rowCount();
 }
 
-bool IndexedSource::getItem(int16_t row, int16_t column, ValueBuffer& out) {
+bool IndexedSource::getItem(RowIndex row, int16_t column, ValueBuffer& out) {
   // Read as an integer cell is read: a row of b without the property gives index 0.
   ValueBuffer index;
   int32_t at = readSourceCell(b_.rowSet(), row, indexId_, index) ? index.get<int32_t>() : 0;
-  if (at < 0 || at > kMaxRowCount) return false;
   return readSourceCell(a_.rowSet(), at, readIdOf(column), out);
 }
 
@@ -59,19 +58,19 @@ PairSource::PairSource(const View& a, const View& b) : a_(a), b_(b) {
   rows_ = a.rowCount();
 }
 
-bool PairSource::getItem(int16_t row, int16_t column, ValueBuffer& out) {
+bool PairSource::getItem(RowIndex row, int16_t column, ValueBuffer& out) {
   RowSet* input = inputOf(column) == 0 ? a_.rowSet() : b_.rowSet();
   return readSourceCell(input, row, readIdOf(column), out);
 }
 
 ConcatSource::ConcatSource(const View& a, const View& b) : a_(a), b_(b), rowsA_(a.rowCount()) {
   addAll(a, 0);
-  rows_ = checkedSourceRows(static_cast<long long>(rowsA_) + b.rowCount(), "a concatenation");
+  rows_ = checkedSourceRows(int64_t{rowsA_} + b.rowCount(), "a concatenation");
 }
 
-bool ConcatSource::getItem(int16_t row, int16_t column, ValueBuffer& out) {
+bool ConcatSource::getItem(RowIndex row, int16_t column, ValueBuffer& out) {
   if (row < rowsA_) return readSourceCell(a_.rowSet(), row, readIdOf(column), out);
-  return readSourceCell(b_.rowSet(), row - rowsA_, readIdOf(column), out);
+  return readSourceCell(b_.rowSet(), int64_t{row} - rowsA_, readIdOf(column), out);
 }
 
 RenameSource::RenameSource(const View& a, const Property& oldProp, const Property& newProp)
@@ -88,7 +87,7 @@ RenameSource::RenameSource(const View& a, const Property& oldProp, const Propert
   rows_ = a.rowCount();
 }
 
-bool RenameSource::getItem(int16_t row, int16_t column, ValueBuffer& out) {
+bool RenameSource::getItem(RowIndex row, int16_t column, ValueBuffer& out) {
   return readSourceCell(a_.rowSet(), row, readIdOf(column), out);
 }
 

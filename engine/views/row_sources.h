@@ -19,7 +19,7 @@ class SliceSource : public MappedSource {
  public:
   SliceSource(const View& a, int start, int end, int step);
 
-  bool getItem(int16_t row, int16_t column, ValueBuffer& out) override;
+  bool getItem(RowIndex row, int16_t column, ValueBuffer& out) override;
 
  private:
   View a_;
@@ -28,17 +28,18 @@ class SliceSource : public MappedSource {
 };
 
 // Every row of a combined with every row of b, a's row changing slowest: a's properties, then
-// those of b that a lacks. Past 32767 rows it is refused with EngineError.
+// those of b that a lacks. Past kMaxRowCount rows it is refused with
+// EngineError.
 class ProductSource : public MappedSource {
  public:
   ProductSource(const View& a, const View& b);
 
-  bool getItem(int16_t row, int16_t column, ValueBuffer& out) override;
+  bool getItem(RowIndex row, int16_t column, ValueBuffer& out) override;
 
  private:
   View a_;
   View b_;
-  int16_t rowsB_;
+  RowIndex rowsB_;
 };
 
 // One row of a per row of b: the row whose index b holds in the property that is a's first
@@ -47,7 +48,7 @@ class IndexedSource : public MappedSource {
  public:
   IndexedSource(const View& a, const View& b);
 
-  bool getItem(int16_t row, int16_t column, ValueBuffer& out) override;
+  bool getItem(RowIndex row, int16_t column, ValueBuffer& out) override;
 
  private:
   View a_;
@@ -61,7 +62,7 @@ class PairSource : public MappedSource {
  public:
   PairSource(const View& a, const View& b);
 
-  bool getItem(int16_t row, int16_t column, ValueBuffer& out) override;
+  bool getItem(RowIndex row, int16_t column, ValueBuffer& out) override;
 
  private:
   View a_;
@@ -69,17 +70,18 @@ class PairSource : public MappedSource {
 };
 
 // The rows of a followed by those of b, with a's properties; a property b lacks reads as its
-// default value in b's rows. Past 32767 rows it is refused with EngineError.
+// default value in b's rows. Past kMaxRowCount rows it is refused with
+// EngineError.
 class ConcatSource : public MappedSource {
  public:
   ConcatSource(const View& a, const View& b);
 
-  bool getItem(int16_t row, int16_t column, ValueBuffer& out) override;
+  bool getItem(RowIndex row, int16_t column, ValueBuffer& out) override;
 
  private:
   View a_;
   View b_;
-  int16_t rowsA_;
+  RowIndex rowsA_;
 };
 
 // The rows of a with the property oldProp shown as newProp, at its place. When a has newProp as
@@ -89,7 +91,7 @@ class RenameSource : public MappedSource {
  public:
   RenameSource(const View& a, const Property& oldProp, const Property& newProp);
 
-  bool getItem(int16_t row, int16_t column, ValueBuffer& out) override;
+  bool getItem(RowIndex row, int16_t column, ValueBuffer& out) override;
 
  private:
   View a_;

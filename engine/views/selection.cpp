@@ -44,9 +44,9 @@ Selection::Selection(RowSet* parent, const RowHandle& low, const RowHandle& high
     }
   }
 
-  int16_t rows = parent->rowCount();
+  RowIndex rows = parent->rowCount();
   rowMap_.reserve(static_cast<size_t>(rows));
-  for (int16_t p = 0; p < rows; ++p) {
+  for (RowIndex p = 0; p < rows; ++p) {
     // A property bounded on both sides (an exact select) is read once for both tests.
     int16_t fetched = -1;
     bool in =
@@ -85,7 +85,7 @@ bool Selection::boundsHold(Fetch fetch) {
   return true;
 }
 
-bool Selection::rowInRange(int16_t row, RowSet* rowSet) {
+bool Selection::rowInRange(RowIndex row, RowSet* rowSet) {
   return boundsHold([&](int, int16_t, int16_t propId, PropHandler* key, ValueBuffer& out) {
     int16_t column = rowSet->findHandler(propId, false);
     if (column < 0) {
@@ -111,9 +111,9 @@ bool Selection::valueInRange(int16_t propId, const ValueBuffer& value) {
   return true;
 }
 
-int16_t Selection::lowerBound(int16_t p) const {
-  return static_cast<int16_t>(std::lower_bound(rowMap_.begin(), rowMap_.end(), p) -
-                              rowMap_.begin());
+RowIndex Selection::lowerBound(RowIndex p) const {
+  return static_cast<RowIndex>(std::lower_bound(rowMap_.begin(), rowMap_.end(), p) -
+                               rowMap_.begin());
 }
 
 bool Selection::isKey(int16_t propId) const {
@@ -134,7 +134,7 @@ bool Selection::sourceInRange(const RowHandle* source) {
   });
 }
 
-bool Selection::cellChangeInRange(int16_t r, int16_t propId, const ValueBuffer& value) {
+bool Selection::cellChangeInRange(RowIndex r, int16_t propId, const ValueBuffer& value) {
   // Every key property is judged, the changed one with its new value in place, so that a row
   // kept out by another key property stays out.
   return boundsHold([&](int, int16_t, int16_t keyId, PropHandler* key, ValueBuffer& out) {
@@ -167,34 +167,34 @@ std::unique_ptr<ChangeNotice> Selection::prepareChange(const ChangeNotice& notic
       }
       break;
     case ChangeKind::removeRows: {
-      int16_t first = lowerBound(notice.row);
-      int16_t end = lowerBound(static_cast<int16_t>(notice.row + notice.count));
+      RowIndex first = lowerBound(notice.row);
+      RowIndex end = lowerBound(notice.row + notice.count);
       if (end > first) {
         own->kind = ChangeKind::removeRows;
         own->row = first;
-        own->count = static_cast<int16_t>(end - first);
+        own->count = end - first;
       }
       break;
     }
     case ChangeKind::moveRow: {
       RowMove move(notice.row, notice.count);
-      int16_t from = positionOf(move.from);
+      RowIndex from = positionOf(move.from);
       if (move.changesNothing() || from < 0) break;
       // The moved row's new position: the entries that will number below its new parent row.
-      int16_t to = 0;
-      for (int16_t entry : rowMap_) {
+      RowIndex to = 0;
+      for (RowIndex entry : rowMap_) {
         if (entry != move.from && move.renumber(entry) < move.target) ++to;
       }
       if (to == from) break;
       own->kind = ChangeKind::moveRow;
       own->row = from;
-      own->count = to > from ? static_cast<int16_t>(to + 1) : to;
+      own->count = to > from ? to + 1 : to;
       break;
     }
     case ChangeKind::setRow:
     case ChangeKind::setCell: {
-      int16_t r = notice.row;
-      int16_t at = positionOf(r);
+      RowIndex r = notice.row;
+      RowIndex at = positionOf(r);
       bool was = at >= 0;
       bool now = was;
       ValueBuffer none;
@@ -242,24 +242,24 @@ void Selection::applyChange(const ChangeNotice& notice) {
   switch (notice.kind) {
     case ChangeKind::insertRows: {
       if (notice.count <= 0) return;
-      int16_t first = lowerBound(notice.row);
+      RowIndex first = lowerBound(notice.row);
       for (size_t k = static_cast<size_t>(first); k < rowMap_.size(); ++k) {
-        rowMap_[k] = static_cast<int16_t>(rowMap_[k] + notice.count);
+        rowMap_[k] += notice.count;
       }
       // The new rows are copies of one row: all of them are in, or none.
       if (rowInRange(notice.row, inner())) {
-        std::vector<int16_t> added(static_cast<size_t>(notice.count));
-        for (int16_t i = 0; i < notice.count; ++i) added[i] = static_cast<int16_t>(notice.row + i);
+        std::vector<RowIndex> added(static_cast<size_t>(notice.count));
+        for (RowIndex i = 0; i < notice.count; ++i) added[i] = notice.row + i;
         rowMap_.insert(rowMap_.begin() + first, added.begin(), added.end());
       }
       break;
     }
     case ChangeKind::removeRows: {
-      int16_t first = lowerBound(notice.row);
-      int16_t end = lowerBound(static_cast<int16_t>(notice.row + notice.count));
+      RowIndex first = lowerBound(notice.row);
+      RowIndex end = lowerBound(notice.row + notice.count);
       rowMap_.erase(rowMap_.begin() + first, rowMap_.begin() + end);
       for (size_t k = static_cast<size_t>(first); k < rowMap_.size(); ++k) {
-        rowMap_[k] = static_cast<int16_t>(rowMap_[k] - notice.count);
+        rowMap_[k] -= notice.count;
       }
       break;
     }
@@ -269,9 +269,9 @@ void Selection::applyChange(const ChangeNotice& notice) {
       RowMove move(notice.row, notice.count);
       if (move.changesNothing()) return;
       bool moved = positionOf(move.from) >= 0;
-      std::vector<int16_t> renumbered;
+      std::vector<RowIndex> renumbered;
       renumbered.reserve(rowMap_.size());
-      for (int16_t entry : rowMap_) {
+      for (RowIndex entry : rowMap_) {
         if (entry != move.from) renumbered.push_back(move.renumber(entry));
       }
       if (moved) {
@@ -283,7 +283,7 @@ void Selection::applyChange(const ChangeNotice& notice) {
     }
     case ChangeKind::setRow:
     case ChangeKind::setCell: {
-      int16_t at = positionOf(notice.row);
+      RowIndex at = positionOf(notice.row);
       bool was = at >= 0;
       bool now = inRangeAfter(notice);
       if (was == now) return;

@@ -24,12 +24,12 @@ class Selection : public RowMapView {
 
   // Whether row of rowSet lies within the bounds; a key property rowSet lacks is tested as its
   // empty value.
-  bool rowInRange(int16_t row, RowSet* rowSet);
+  bool rowInRange(RowIndex row, RowSet* rowSet);
   // Whether one value of a property lies within that property's own bounds (true when it is no
   // key property).
   bool valueInRange(int16_t propId, const ValueBuffer& value);
   // The position of the first entry at or after parent row p, or the row count.
-  int16_t lowerBound(int16_t p) const;
+  RowIndex lowerBound(RowIndex p) const;
 
   const OwnedRow& lowKey() const { return lowKey_; }
   const OwnedRow& highKey() const { return highKey_; }
@@ -47,7 +47,7 @@ class Selection : public RowMapView {
   // Whether the bounds will hold for a row copied from source into the parent.
   bool sourceInRange(const RowHandle* source);
   // Whether the bounds will hold for parent row r once its value of propId is value.
-  bool cellChangeInRange(int16_t r, int16_t propId, const ValueBuffer& value);
+  bool cellChangeInRange(RowIndex r, int16_t propId, const ValueBuffer& value);
   // Whether parent row r lies within the bounds after a change of kind setRow or setCell.
   bool inRangeAfter(const ChangeNotice& notice);
 

@@ -25,7 +25,7 @@ SortedView::SortedView(RowSet* parent, RowSet* descending) : RowMapView(parent, 
   if (rowMap_.size() < 2) return;
 
   fillKeyCache();
-  std::vector<int16_t> scratch(rowMap_);
+  std::vector<RowIndex> scratch(rowMap_);
   sort(rowMap_.data(), scratch.data(), rowMap_.size());
   std::vector<Key>().swap(keyCache_);
   rebuildReverseMap();
@@ -59,7 +59,7 @@ void SortedView::fillKeyCache() {
   }
 }
 
-bool SortedView::precedes(int16_t a, int16_t b) {
+bool SortedView::precedes(RowIndex a, RowIndex b) {
   if (a == b) return false;
   resolveIfStale();
   if (keyCache_.empty() && handlerCount() > 0) {
@@ -70,11 +70,11 @@ bool SortedView::precedes(int16_t a, int16_t b) {
     return result;
   }
   RowSet* mappedOwner = nullptr;
-  int16_t mappedA = -1;
-  int16_t mappedB = -1;
+  RowIndex mappedA = -1;
+  RowIndex mappedB = -1;
   for (size_t k = 0; k < keyCache_.size(); ++k) {
     Key& key = keyCache_[k];
-    const int16_t ownerRows = key.ownerRows;
+    const RowIndex ownerRows = key.ownerRows;
     if (key.owner != mappedOwner) {
       // Keys of one owner (the usual case: every column of one table) share the mapping.
       mappedOwner = key.owner;
@@ -112,12 +112,12 @@ bool SortedView::precedes(int16_t a, int16_t b) {
   return a < b;
 }
 
-void SortedView::compareAndSwap(int16_t* a, size_t i, size_t j) {
+void SortedView::compareAndSwap(RowIndex* a, size_t i, size_t j) {
   if (precedes(a[j], a[i])) std::swap(a[i], a[j]);
 }
 
 // Sorts a[0..count) using b, which holds the same entries, as scratch; the result is in a.
-void SortedView::sort(int16_t* a, int16_t* b, size_t count) {
+void SortedView::sort(RowIndex* a, RowIndex* b, size_t count) {
   switch (count) {
     case 0:
     case 1:
@@ -155,7 +155,7 @@ void SortedView::sort(int16_t* a, int16_t* b, size_t count) {
   while (right < count) a[out++] = b[right++];
 }
 
-int SortedView::compareRows(int16_t row, const RowHandle& other) {
+int SortedView::compareRows(RowIndex row, const RowHandle& other) {
   resolveIfStale();
   ValueBuffer value;
   int16_t positions = handlerCount();
@@ -181,23 +181,23 @@ void SortedView::applyChange(const ChangeNotice& notice) {
   resolveIfStale();
   switch (notice.kind) {
     case ChangeKind::insertRows: {
-      for (int16_t& entry : rowMap_) {
-        if (entry >= notice.row) entry = static_cast<int16_t>(entry + notice.count);
+      for (RowIndex& entry : rowMap_) {
+        if (entry >= notice.row) entry += notice.count;
       }
       // The new rows are compared as they now stand in the parent: the notice's source row may be
       // a row of the parent itself, renumbered by the insertion.
-      int16_t at = placeFor(notice.row);
-      std::vector<int16_t> added(static_cast<size_t>(notice.count));
-      for (int16_t i = 0; i < notice.count; ++i) added[i] = static_cast<int16_t>(notice.row + i);
+      RowIndex at = placeFor(notice.row);
+      std::vector<RowIndex> added(static_cast<size_t>(notice.count));
+      for (RowIndex i = 0; i < notice.count; ++i) added[i] = notice.row + i;
       rowMap_.insert(rowMap_.begin() + at, added.begin(), added.end());
       break;
     }
     case ChangeKind::removeRows: {
-      int16_t end = static_cast<int16_t>(notice.row + notice.count);
+      RowIndex end = notice.row + notice.count;
       size_t kept = 0;
-      for (int16_t entry : rowMap_) {
+      for (RowIndex entry : rowMap_) {
         if (entry >= notice.row && entry < end) continue;
-        rowMap_[kept++] = entry >= end ? static_cast<int16_t>(entry - notice.count) : entry;
+        rowMap_[kept++] = entry >= end ? entry - notice.count : entry;
       }
       rowMap_.resize(kept);
       break;
@@ -217,7 +217,7 @@ void SortedView::applyChange(const ChangeNotice& notice) {
       // The order of the values stays; only the parent's row numbers change.
       RowMove move(notice.row, notice.count);
       if (move.changesNothing()) return;
-      for (int16_t& entry : rowMap_) entry = move.renumber(entry);
+      for (RowIndex& entry : rowMap_) entry = move.renumber(entry);
       break;
     }
     case ChangeKind::none:
@@ -228,15 +228,15 @@ void SortedView::applyChange(const ChangeNotice& notice) {
   measuredPositions_ = deepestKey_;
 }
 
-int16_t SortedView::placeFor(int16_t p) {
+RowIndex SortedView::placeFor(RowIndex p) {
   // The rows are in order, so the rows that compare below p come first.
   RowHandle row(inner(), p);
-  int16_t low = 0;
-  int16_t high = rowCount();
+  RowIndex low = 0;
+  RowIndex high = rowCount();
   while (low < high) {
-    int16_t middle = static_cast<int16_t>(low + (high - low) / 2);
+    RowIndex middle = low + (high - low) / 2;
     if (compareRows(middle, row) < 0) {
-      low = static_cast<int16_t>(middle + 1);
+      low = middle + 1;
     } else {
       high = middle;
     }
@@ -244,12 +244,12 @@ int16_t SortedView::placeFor(int16_t p) {
   return low;
 }
 
-void SortedView::reposition(int16_t p) {
-  int16_t at = positionOf(p);
+void SortedView::reposition(RowIndex p) {
+  RowIndex at = positionOf(p);
   if (at < 0) return;
   RowHandle row(inner(), p);
-  bool outOfPlace = (at > 0 && compareRows(static_cast<int16_t>(at - 1), row) > 0) ||
-                    (at + 1 < rowCount() && compareRows(static_cast<int16_t>(at + 1), row) < 0);
+  bool outOfPlace = (at > 0 && compareRows(at - 1, row) > 0) ||
+                    (at + 1 < rowCount() && compareRows(at + 1, row) < 0);
   if (!outOfPlace) return;
   rowMap_.erase(rowMap_.begin() + at);
   rowMap_.insert(rowMap_.begin() + placeFor(p), p);

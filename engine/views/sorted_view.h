@@ -18,7 +18,7 @@ class SortedView : public RowMapView {
 
   // Compares property by property in the parent's column order, descending ones reversed; a
   // property other lacks counts as its empty value.
-  int compareRows(int16_t row, const RowHandle& other) override;
+  int compareRows(RowIndex row, const RowHandle& other) override;
   // None: views over a sorted view are not told of changes beneath it.
   std::unique_ptr<ChangeNotice> prepareChange(const ChangeNotice& notice) override;
   void applyChange(const ChangeNotice& notice) override;
@@ -27,7 +27,7 @@ class SortedView : public RowMapView {
   void innerStructureChanged() override;
 
   // True when parent row a sorts strictly before parent row b, the row number breaking ties.
-  bool precedes(int16_t a, int16_t b);
+  bool precedes(RowIndex a, RowIndex b);
 
   // The highest property position that has decided the order of two rows; the number of
   // positions once rows compared equal on all of them, and after any change; -1 before any
@@ -46,19 +46,19 @@ class SortedView : public RowMapView {
   struct Key {
     PropHandler* handler;
     RowSet* owner;
-    int16_t ownerRows;
+    RowIndex ownerRows;
     ValueBuffer value;
-    int16_t valueRow = -1;  // the owner row whose value the buffer holds; -1 for none
+    RowIndex valueRow = -1;  // the owner row whose value the buffer holds; -1 for none
   };
 
   // The parent's handler and column owner of every property position, for the sort.
   void fillKeyCache();
-  void sort(int16_t* a, int16_t* b, size_t count);
-  void compareAndSwap(int16_t* a, size_t i, size_t j);
+  void sort(RowIndex* a, RowIndex* b, size_t count);
+  void compareAndSwap(RowIndex* a, size_t i, size_t j);
   // The first position whose row does not sort below parent row p (rows before it compare below).
-  int16_t placeFor(int16_t p);
+  RowIndex placeFor(RowIndex p);
   // Puts parent row p back in order after its values changed.
-  void reposition(int16_t p);
+  void reposition(RowIndex p);
   int16_t positionCount() { return handlerCount(); }
   // After a change of the parent's column list: the flags by the parent's new positions, and
   // every property counted as one that may decide the order.

@@ -38,7 +38,7 @@ void change(Storage& storage, uint32_t seed) {
   const PropertyRegistry& registry = PropertyRegistry::instance();
   for (int16_t i = 0; i < storage.viewCount() && i < 4; ++i) {
     View view = storage.viewAt(i);
-    int16_t rows = view.rowCount();
+    RowIndex rows = view.rowCount();
     try {
       for (int16_t c = 0; c < view.propertyCount() && rows > 0; ++c) {
         int16_t id = view.propertyAt(c);
@@ -62,7 +62,7 @@ void change(Storage& storage, uint32_t seed) {
             value.copyFrom(std::string(seed % 2 == 0 ? 5000 : 3, char(seed)));
             break;
         }
-        view.rowSet()->setCell(int16_t(seed % uint32_t(rows)), id, value);
+        view.rowSet()->setCell(RowIndex(seed % uint32_t(rows)), id, value);
         break;
       }
       if (rows > 0 && rows < kMaxRowCount) view.rowSet()->insertRows(rows, view[0], 1);

@@ -250,7 +250,7 @@ constexpr int kCountColumn = -2;    // a grouping's count
 struct Content {
   std::vector<int> columns;
   std::vector<int> tableColumns;  // each column's index in the table, or kDefaultColumn, ...
-  std::vector<int16_t> rows;
+  std::vector<RowIndex> rows;
   std::vector<std::string> counts;  // per row, the bytes of its kCountColumn
   bool mapsToTable = true;          // rows map to table rows (no computed view in between)
 };
@@ -418,7 +418,8 @@ class Harness {
       model_.rows.insert(model_.rows.begin() + position, static_cast<size_t>(count), row);
     } else if (node.kind == Kind::projection) {
       int rows = rowCountOf(n);
-      if (position >= 0 && position <= rows && count >= 0 && rows + count <= kMaxRowCount) {
+      if (position >= 0 && position <= rows && count >= 0 &&
+          int64_t{rows} + count <= kMaxRowCount) {
         showNewColumnsOf(n, source, sourceNode);
       }
       applyInsert(node.base, position, source, sourceNode, count);
@@ -429,7 +430,7 @@ class Harness {
   bool insertRows(int n, int position, const Source& source, int sourceNode, int count) {
     if (reachesTable(n)) {
       int rows = static_cast<int>(model_.rows.size());
-      if (position < 0 || position > rows || count < 0 || rows + count > kMaxRowCount) {
+      if (position < 0 || position > rows || count < 0 || int64_t{rows} + count > kMaxRowCount) {
         return false;
       }
     }
@@ -495,7 +496,7 @@ class Harness {
     return true;
   }
 
-  bool setRowCount(int n, int count) {
+  bool setRowCount(int n, int64_t count) {
     const Node& node = nodes_[static_cast<size_t>(n)];
     switch (node.kind) {
       case Kind::table:
@@ -505,8 +506,8 @@ class Harness {
       case Kind::projection: {
         if (count < 0 || count > kMaxRowCount) return false;
         int rows = rowCountOf(n);
-        if (count > rows) return insertRows(node.base, rows, Source{}, -1, count - rows);
-        if (count < rows) return removeRows(node.base, count, rows - count);
+        if (count > rows) return insertRows(node.base, rows, Source{}, -1, int(count - rows));
+        if (count < rows) return removeRows(node.base, int(count), int(rows - count));
         return true;
       }
       default:
@@ -515,16 +516,16 @@ class Harness {
   }
 
   // View::setSize.
-  bool setSize(int n, int count) {
+  bool setSize(int n, int64_t count) {
     if (columnsOf(n).empty() && !hasDependents(n)) return setRowCount(n, count);
     int rows = rowCountOf(n);
     if (count > rows) {
       if (count - rows > kMaxRowCount) return false;
-      return insertRows(n, rows, Source{}, -1, count - rows);
+      return insertRows(n, rows, Source{}, -1, int(count - rows));
     }
     if (count < rows) {
       if (count < 0) return false;
-      return removeRows(n, count, rows - count);
+      return removeRows(n, int(count), int(rows - count));
     }
     return true;
   }
@@ -533,7 +534,7 @@ class Harness {
 
   const std::string& cell(const Content& content, size_t row, size_t column) const {
     const int at = content.tableColumns[column];
-    const int16_t t = content.rows[row];
+    const RowIndex t = content.rows[row];
     if (at == kCountColumn) return content.counts[row];
     if (at < 0 || t < 0) return defaultRef(content.columns[column]);
     return model_.rows[static_cast<size_t>(t)][static_cast<size_t>(at)];
@@ -555,7 +556,7 @@ class Harness {
       out.tableColumns.push_back(at < 0 ? kDefaultColumn : at);
     }
     if (node.kind == Kind::table) {
-      for (size_t r = 0; r < model_.rows.size(); ++r) out.rows.push_back(static_cast<int16_t>(r));
+      for (size_t r = 0; r < model_.rows.size(); ++r) out.rows.push_back(static_cast<RowIndex>(r));
       return out;
     }
     const Content& base = contents_[static_cast<size_t>(node.base)];
@@ -596,7 +597,7 @@ class Harness {
         }
         for (int i : node.indices) {
           bool inside = static_cast<size_t>(i) < base.rows.size();
-          out.rows.push_back(inside ? base.rows[size_t(i)] : int16_t(-1));
+          out.rows.push_back(inside ? base.rows[size_t(i)] : RowIndex{-1});
           if (!base.counts.empty()) {
             out.counts.push_back(inside ? base.counts[size_t(i)] : bytesOf(int32_t(0)));
           }
@@ -635,18 +636,18 @@ class Harness {
   }
 
   // A sorted view's rows as it holds them, once they are shown to be its parent's rows in order.
-  std::vector<int16_t> sortedRows(int n, const Content& base, Content& content) {
+  std::vector<RowIndex> sortedRows(int n, const Content& base, Content& content) {
     const Node& node = nodes_[static_cast<size_t>(n)];
     RowSet* rs = node.rowSet;
     RowSet* parent = nodes_[static_cast<size_t>(node.base)].rowSet;
-    FUZZ_CHECK(rs->rowCount() == static_cast<int16_t>(base.rows.size()),
+    FUZZ_CHECK(rs->rowCount() == static_cast<RowIndex>(base.rows.size()),
                node.recipe + ": " + std::to_string(rs->rowCount()) + " rows where its parent has " +
                    std::to_string(base.rows.size()));
     // Which parent row each row shows, then the same rows as the parent's content has them.
     std::vector<bool> seen(base.rows.size(), false);
     std::vector<size_t> order;
-    for (int16_t r = 0; r < rs->rowCount(); ++r) {
-      int16_t p = rs->mapRow(r, parent);
+    for (RowIndex r = 0; r < rs->rowCount(); ++r) {
+      RowIndex p = rs->mapRow(r, parent);
       FUZZ_CHECK(p >= 0 && static_cast<size_t>(p) < seen.size() && !seen[static_cast<size_t>(p)],
                  node.recipe + ": row " + std::to_string(r) + " maps to parent row " +
                      std::to_string(p) + ", not one of its rows, or one shown twice");
@@ -672,7 +673,7 @@ class Harness {
       FUZZ_CHECK(order == stable,
                  node.recipe + ": a new sorted view is not the stable sort of its parent");
     }
-    std::vector<int16_t> rows;
+    std::vector<RowIndex> rows;
     for (size_t p : order) {
       rows.push_back(base.rows[p]);
       if (!base.counts.empty()) content.counts.push_back(base.counts[p]);
@@ -738,7 +739,7 @@ class Harness {
       Content content = expected(static_cast<int>(n));
       RowSet* rs = node.rowSet;
       const std::string& what = node.recipe;
-      FUZZ_CHECK(rs->rowCount() == static_cast<int16_t>(content.rows.size()),
+      FUZZ_CHECK(rs->rowCount() == static_cast<RowIndex>(content.rows.size()),
                  what + ": " + std::to_string(rs->rowCount()) + " rows, the model has " +
                      std::to_string(content.rows.size()));
       FUZZ_CHECK(rs->handlerCount() == static_cast<int16_t>(content.columns.size()),
@@ -751,8 +752,8 @@ class Harness {
                 kSlotSpecs[content.columns[c]].name);
       }
       for (size_t r = 0; r < content.rows.size(); ++r) {
-        int16_t row = static_cast<int16_t>(r);
-        int16_t want = content.mapsToTable ? content.rows[r] : int16_t(-1);
+        RowIndex row = static_cast<RowIndex>(r);
+        RowIndex want = content.mapsToTable ? content.rows[r] : RowIndex{-1};
         FUZZ_CHECK(rs->mapRow(row, table) == want, what + ": row " + std::to_string(r) +
                                                        " maps to table row " +
                                                        std::to_string(rs->mapRow(row, table)) +
@@ -763,7 +764,7 @@ class Harness {
         int slot = content.columns[c];
         for (size_t r = 0; r < content.rows.size(); ++r) {
           ValueBuffer value;
-          FUZZ_CHECK(rs->getCell(static_cast<int16_t>(r), prop(slot).id(), value),
+          FUZZ_CHECK(rs->getCell(static_cast<RowIndex>(r), prop(slot).id(), value),
                      what + ": no value for " + kSlotSpecs[slot].name);
           const std::string& want = cell(content, r, c);
           FUZZ_CHECK(value.bytes() == want,
@@ -786,7 +787,7 @@ class Harness {
   static void readEverything(RowSet* rs) {
     ValueBuffer value;
     for (int16_t c = 0; c < rs->handlerCount(); ++c) {
-      for (int16_t r = 0; r < rs->rowCount(); ++r) {
+      for (RowIndex r = 0; r < rs->rowCount(); ++r) {
         rs->getColumnValue(r, c, value);
         rs->getCell(r, rs->handlerAt(c)->propId(), value);
       }
@@ -864,7 +865,7 @@ class Harness {
     uint8_t b = in_.byte();
     int span = rows + (end ? 1 : 0);
     if (b >= 244 || span == 0) {
-      static const int far[] = {-1, 32767, -32768};
+      static const int far[] = {-1, kMaxRowCount, INT32_MIN};
       switch (b % 4) {
         case 0:
           return span;
@@ -880,7 +881,7 @@ class Harness {
   int pickCount(int rows) {
     uint8_t b = in_.byte();
     // A count that would take the table one row past the limit (a table without rows gets -1).
-    if (b >= 250) return b % 2 == 0 && rows > 0 ? kMaxRowCount + 1 - rows : -1;
+    if (b >= 250) return b % 2 == 0 && rows > 0 ? kMaxRowCount - rows + 1 : -1;
     return 1 + b % 4;
   }
 
@@ -937,7 +938,7 @@ class Harness {
     for (size_t c = 0; c < content.columns.size(); ++c) {
       picked.source.values.push_back(cell(content, static_cast<size_t>(row), c));
     }
-    picked.handle = RowHandle(nodes_[static_cast<size_t>(n)].rowSet, static_cast<int16_t>(row));
+    picked.handle = RowHandle(nodes_[static_cast<size_t>(n)].rowSet, static_cast<RowIndex>(row));
     picked.text = "row " + std::to_string(row) + " of " + nodes_[static_cast<size_t>(n)].recipe;
   }
 
@@ -978,8 +979,8 @@ class Harness {
     pickSource(picked, literalRow);
     bool model = insertRows(n, position, picked.source, picked.node, count);
     bool engine = attempt([&] {
-      rowSetOf(n)->insertRows(static_cast<int16_t>(position), *picked.handle,
-                              static_cast<int16_t>(count));
+      rowSetOf(n)->insertRows(static_cast<RowIndex>(position), *picked.handle,
+                              static_cast<RowIndex>(count));
     });
     changed("insert " + std::to_string(count) + " at " + std::to_string(position) + " of " +
                 name(n) + " copying " + picked.text,
@@ -994,7 +995,7 @@ class Harness {
     if (count > kMaxRows) count = rows + 1;
     bool model = removeRows(n, position, count);
     bool engine = attempt([&] {
-      rowSetOf(n)->removeRows(static_cast<int16_t>(position), static_cast<int16_t>(count));
+      rowSetOf(n)->removeRows(static_cast<RowIndex>(position), static_cast<RowIndex>(count));
     });
     changed(
         "remove " + std::to_string(count) + " at " + std::to_string(position) + " of " + name(n),
@@ -1010,7 +1011,7 @@ class Harness {
     if (!written.empty()) value.borrow(written.data(), written.size());
     bool model = setCell(n, row, slot, stored(slot, written, storedTable_));
     View view(rowSetOf(n));
-    bool engine = attempt([&] { view[static_cast<int16_t>(row)][prop(slot)].setRaw(value); });
+    bool engine = attempt([&] { view[static_cast<RowIndex>(row)][prop(slot)].setRaw(value); });
     changed("set " + std::string(kSlotSpecs[slot].name) + " of row " + std::to_string(row) +
                 " of " + name(n) + " to " + hex(written),
             model, engine);
@@ -1023,7 +1024,7 @@ class Harness {
     Picked picked;
     pickSource(picked, literalRow);
     bool model = setRow(n, row, picked.source, picked.node);
-    bool engine = attempt([&] { rowSetOf(n)->setRow(static_cast<int16_t>(row), *picked.handle); });
+    bool engine = attempt([&] { rowSetOf(n)->setRow(static_cast<RowIndex>(row), *picked.handle); });
     changed("set row " + std::to_string(row) + " of " + name(n) + " from " + picked.text, model,
             engine);
   }
@@ -1035,7 +1036,7 @@ class Harness {
     int to = pickIndex(rows, true);
     bool model = moveRow(n, from, to);
     bool engine = attempt(
-        [&] { rowSetOf(n)->moveRow(static_cast<int16_t>(from), static_cast<int16_t>(to)); });
+        [&] { rowSetOf(n)->moveRow(static_cast<RowIndex>(from), static_cast<RowIndex>(to)); });
     changed("move row " + std::to_string(from) + " to " + std::to_string(to) + " in " + name(n),
             model, engine);
   }
@@ -1043,7 +1044,7 @@ class Harness {
   void doSetSize() {
     int n = pickNode();
     uint8_t b = in_.byte();
-    int count = b >= 250 ? (b % 2 == 0 ? kMaxRowCount + 1 : -1) : b % (kMaxRows + 1);
+    int64_t count = b >= 250 ? (b % 2 == 0 ? int64_t{kMaxRowCount} + 1 : -1) : b % (kMaxRows + 1);
     bool model = setSize(n, count);
     View view(rowSetOf(n));
     bool engine = attempt([&] { view.setSize(count); });
@@ -1067,7 +1068,7 @@ class Harness {
       expectedIndex = index;
     }
     View view(rowSetOf(n));
-    int16_t got = -2;
+    RowIndex got = -2;
     bool engine = attempt([&] { got = view.add(*picked.handle); });
     changed("add " + picked.text + " to " + name(n), model, engine);
     if (model) {
@@ -1306,7 +1307,7 @@ class Harness {
 
   // A view read back from a datafile holds exactly the model's table.
   void expectModel(const View& view, const std::string& what) {
-    FUZZ_CHECK(view.rowCount() == static_cast<int16_t>(model_.rows.size()) &&
+    FUZZ_CHECK(view.rowCount() == static_cast<RowIndex>(model_.rows.size()) &&
                    view.propertyCount() == static_cast<int16_t>(model_.columns.size()),
                what + " has other rows or columns" + history());
     for (size_t c = 0; c < model_.columns.size(); ++c) {
@@ -1315,7 +1316,7 @@ class Harness {
                  what + ": column " + std::to_string(c) + " is another property" + history());
       for (size_t r = 0; r < model_.rows.size(); ++r) {
         ValueBuffer value;
-        view.getCellAt(int16_t(r), int16_t(c), value);
+        view.getCellAt(RowIndex(r), int16_t(c), value);
         FUZZ_CHECK(value.bytes() == model_.rows[r][c],
                    what + ": row " + std::to_string(r) + " " + kSlotSpecs[slot].name + " is " +
                        hex(std::string(value.bytes())) + ", the model has " +
@@ -1353,8 +1354,8 @@ class Harness {
       }
     }
     View view(rowSetOf(n));
-    int16_t got = -2;
-    bool engine = attempt([&] { got = view.find(key, static_cast<int16_t>(start)); });
+    RowIndex got = -2;
+    bool engine = attempt([&] { got = view.find(key, static_cast<RowIndex>(start)); });
     std::string what =
         "find " + describe(source) + " from " + std::to_string(start) + " in " + name(n);
     log(what);
@@ -1381,8 +1382,8 @@ class Harness {
       want = compareCells(slot, cell(left, i, c), valueIn(right, j, slot));
       if (c < descending.size() && descending[c]) want = -want;
     }
-    int got = rowSetOf(a)->compareRows(static_cast<int16_t>(i),
-                                       RowHandle(rowSetOf(b), static_cast<int16_t>(j)));
+    int got = rowSetOf(a)->compareRows(static_cast<RowIndex>(i),
+                                       RowHandle(rowSetOf(b), static_cast<RowIndex>(j)));
     std::string what = "compare row " + std::to_string(i) + " of " + name(a) + " with row " +
                        std::to_string(j) + " of " + name(b);
     log(what);

@@ -45,7 +45,7 @@ std::string dumpStorage(const Storage& storage, size_t cellBudget, bool* complet
   // Nested views are read with a stack of our own: a datafile may nest thousands deep.
   struct Frame {
     View view;
-    int16_t row = 0;
+    RowIndex row = 0;
     int16_t column = 0;
   };
   for (int16_t i = 0; i < storage.viewCount() && cells <= cellBudget; ++i) {
@@ -63,6 +63,8 @@ std::string dumpStorage(const Storage& storage, size_t cellBudget, bool* complet
         out += ")";
         ++frame.row;
         frame.column = 0;
+        // A row counts too: a few bytes can give a table of 2^31 - 1 rows without columns.
+        ++cells;
         continue;
       }
       if (frame.column == 0) out += "(";
@@ -158,13 +160,13 @@ void buildRichStorage(Storage& storage) {
     row[p.photo].setBytes(bytesValue(photo));
     row[p.notes].setBytes(bytesValue(memoText(i)));
     appendRow(people, row);
-    View pets = people[int16_t(i)][p.pets].asView();
+    View pets = people[RowIndex(i)][p.pets].asView();
     for (int k = 0; k < i % 3; ++k) {
       OwnedRow pet;
       pet[p.kind].setString(k == 0 ? "cat" : "dog");
       pet[p.legs].setInt(k == 0 ? 4 : 40000);
       appendRow(pets, pet);
-      View toys = pets[int16_t(k)][p.toys].asView();
+      View toys = pets[RowIndex(k)][p.toys].asView();
       for (int j = 0; j < (i + k) % 3; ++j) {
         OwnedRow toy;
         toy[p.toy].setString("toy " + std::to_string(j));
@@ -185,32 +187,32 @@ void buildRichStorage(Storage& storage) {
 void changeRichStorage(Storage& storage, int round) {
   RichProps p;
   View people = storage.viewRef("people").asView();
-  int16_t rows = people.rowCount();
+  RowIndex rows = people.rowCount();
   if (rows == 0) return;
-  int16_t r = int16_t(round % rows);
+  RowIndex r = RowIndex(round % rows);
   people[r][p.name].setString("changed " + std::to_string(round));
   people[r][p.notes].setBytes(bytesValue(memoText(round + 3) + std::to_string(round)));
-  people[int16_t((r + 1) % rows)][p.photo].setBytes(
+  people[RowIndex((r + 1) % rows)][p.photo].setBytes(
       bytesValue(std::string(size_t(round % 5), 'z')));
-  people[int16_t((r + 2) % rows)][p.age].setInt(round * 100003);
+  people[RowIndex((r + 2) % rows)][p.age].setInt(round * 100003);
   // Nested: a pet gains a toy, another pet goes.
   View pets = people[r][p.pets].asView();
   OwnedRow pet;
   pet[p.kind].setString("fish");
   pet[p.legs].setInt(round);
   appendRow(pets, pet);
-  View toys = pets[int16_t(pets.rowCount() - 1)][p.toys].asView();
+  View toys = pets[RowIndex(pets.rowCount() - 1)][p.toys].asView();
   OwnedRow toy;
   toy[p.toy].setString("ball");
   toy[p.shape].setBytes(bytesValue(std::string(3, char(round))));
   appendRow(toys, toy);
-  View other = people[int16_t((r + 4) % rows)][p.pets].asView();
+  View other = people[RowIndex((r + 4) % rows)][p.pets].asView();
   if (other.rowCount() > 0) other.rowSet()->removeRows(0, 1);
   // A row moves, another is copied, a tag memo is emptied.
   people.rowSet()->moveRow(0, rows);
-  people.rowSet()->insertRows(1, people[int16_t(rows - 1)], 1);
+  people.rowSet()->insertRows(1, people[RowIndex(rows - 1)], 1);
   View tags = storage.viewRef("tags").asView();
-  if (tags.rowCount() > 0) tags[int16_t(round % tags.rowCount())][p.note].setBytes(ValueBuffer());
+  if (tags.rowCount() > 0) tags[RowIndex(round % tags.rowCount())][p.note].setBytes(ValueBuffer());
 }
 
 void buildSampleDirectory(Storage& storage, const std::filesystem::path& sourceDir, int authors,

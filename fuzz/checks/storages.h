@@ -38,8 +38,9 @@ class SinkStream : public File {
 };
 
 // Every value of every top-level view, nested views in place, rows in order, each cell by its
-// type letter. Reading stops after about cellBudget cells (complete, when given, tells whether
-// it got to the end), so that a datafile of millions of empty cells costs no more than that.
+// type letter. Reading stops after about cellBudget cells and rows (complete, when given, tells
+// whether it got to the end), so that a datafile of millions of empty cells or rows costs no more
+// than that.
 std::string dumpStorage(const Storage& storage, size_t cellBudget = SIZE_MAX,
                         bool* complete = nullptr);
 

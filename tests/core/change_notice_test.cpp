@@ -107,7 +107,7 @@ TEST_F(ChangeNoticeTest, RefusedChangesAnnounceNothing) {
   View dependent(new Recorder(table_.rowSet(), "d", &log_));
   Property odd('X', "cn_odd");
   EXPECT_THROW(table_.rowSet()->setCell(0, odd.id(), ValueBuffer()), EngineError);
-  EXPECT_THROW(table_.rowSet()->insertRows(0, table_[0], 32766), EngineError);
+  EXPECT_THROW(table_.rowSet()->insertRows(0, table_[0], kMaxRowCount), EngineError);
   EXPECT_THROW(table_.rowSet()->removeRows(2, 5), EngineError);
   EXPECT_TRUE(log_.empty());
 }

@@ -148,21 +148,24 @@ TEST_F(RowSetTest, InsertingOwnRowsCopiesThem) {
   EXPECT_EQ(v[5][name_].asString(), longName(2));
 }
 
-TEST_F(RowSetTest, RowCountsNeverPass32767) {
+// A table without columns holds its rows as a count alone, so the limit itself can be reached.
+TEST_F(RowSetTest, RowCountsNeverPassTheLimit) {
   View plain;
-  plain.rowSet()->setRowCount(32767);
-  EXPECT_THROW(plain.rowSet()->setRowCount(32768), EngineError);
+  plain.rowSet()->setRowCount(kMaxRowCount);
+  EXPECT_THROW(plain.rowSet()->setRowCount(int64_t{kMaxRowCount} + 1), EngineError);
   EXPECT_THROW(plain.rowSet()->setRowCount(-1), EngineError);
-  EXPECT_EQ(plain.rowCount(), 32767);
+  EXPECT_THROW(plain.rowSet()->insertRows(kMaxRowCount, OwnedRow(), 1), EngineError);
+  EXPECT_EQ(plain.rowCount(), kMaxRowCount);
+  plain.setSize(int64_t{kMaxRowCount} - 1);
+  plain.rowSet()->insertRows(0, OwnedRow(), 1);
+  EXPECT_EQ(plain.rowCount(), kMaxRowCount);
 
   View v = numbered(2);
-  v.rowSet()->insertRows(2, v[0], 32765);
-  ASSERT_EQ(v.rowCount(), 32767);
-  EXPECT_THROW(v.rowSet()->insertRows(0, v[1], 1), EngineError);
+  EXPECT_THROW(v.rowSet()->insertRows(0, v[1], kMaxRowCount - 1), EngineError);
+  EXPECT_THROW(v.rowSet()->insertRows(0, v[1], kMaxRowCount), EngineError);
   EXPECT_THROW(v.rowSet()->insertRows(0, v[1], -1), EngineError);
-  EXPECT_EQ(v.rowCount(), 32767);
-  EXPECT_EQ(v[0][num_].asInt(), 0);
-  EXPECT_EQ(v[1][num_].asInt(), 1);
+  EXPECT_THROW(v.setSize(int64_t{kMaxRowCount} + 1), EngineError);
+  EXPECT_EQ(nums(v), (std::vector<int>{0, 1}));
 }
 
 TEST_F(RowSetTest, RowsOutsideTheRowSetAreRefusedAndNothingChanges) {
@@ -233,14 +236,14 @@ TEST_F(RowSetTest, SetRowKeepsASourceThatTheChangeReleases) {
 
 TEST_F(RowSetTest, PersistentOwnerIsToldEveryRowCount) {
   struct Owner : PersistentOwner {
-    std::vector<int16_t> counts;
-    void storeRowCount(int16_t count) override { counts.push_back(count); }
+    std::vector<RowIndex> counts;
+    void storeRowCount(RowIndex count) override { counts.push_back(count); }
   } owner;
   View v(new Table(&owner));
   v.rowSet()->setRowCount(2);
   v.rowSet()->insertRows(1, OwnedRow(), 3);
   v.rowSet()->removeRows(0, 4);
-  EXPECT_EQ(owner.counts, (std::vector<int16_t>{2, 5, 1}));
+  EXPECT_EQ(owner.counts, (std::vector<RowIndex>{2, 5, 1}));
 }
 
 TEST_F(RowSetTest, HandlersHoldPropertyReferencesForTheirLife) {

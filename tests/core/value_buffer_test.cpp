@@ -106,17 +106,28 @@ TEST(ValueBuffer, AReusedBufferHoldsEachValueWhateverItHeldBefore) {
   EXPECT_EQ(buffer.bytes(), copy.bytes());
 }
 
-TEST(ValueBuffer, ValuesLongerThan32767BytesAreRefusedAndNothingChanges) {
-  std::string big(32768, 'b');
+// The length is checked before a byte is read or allocated, so a few bytes stand for a value of
+// 2^31 bytes.
+TEST(ValueBuffer, ValuesPastTheLengthLimitAreRefusedAndNothingChanges) {
+  const char few[8] = {};
+  const size_t tooLong = size_t{INT32_MAX} + 1;
   ValueBuffer buffer;
   buffer.copyFrom("keep", 4);
-  EXPECT_THROW(buffer.copyFrom(big), EngineError);
-  EXPECT_THROW(buffer.borrow(big.data(), big.size()), EngineError);
-  EXPECT_THROW(buffer.allocate(big.size()), EngineError);
+  EXPECT_THROW(buffer.copyFrom(few, tooLong), EngineError);
+  EXPECT_THROW(buffer.borrow(few, tooLong), EngineError);
+  EXPECT_THROW(buffer.allocate(tooLong), EngineError);
   EXPECT_EQ(buffer.bytes(), "keep");
 
-  buffer.copyFrom(big.data(), 32767);
-  EXPECT_EQ(buffer.length(), 32767);
+  // Past the 16-bit lengths, every length and the bytes are kept whole.
+  std::string big(70000, 'b');
+  big[65536] = 'x';
+  buffer.copyFrom(big);
+  EXPECT_EQ(buffer.length(), 70000);
+  EXPECT_EQ(buffer.bytes(), big);
+  ValueBuffer copy = buffer;
+  EXPECT_EQ(copy.bytes(), big);
+  buffer.borrow(few, INT32_MAX);
+  EXPECT_EQ(buffer.length(), INT32_MAX);
 }
 
 TEST(ValueBuffer, TypedReadsZeroExtendShortValues) {

@@ -153,16 +153,16 @@ TEST_F(ViewTest, TextsEndAtTheirFirstZeroAndEmptyTextsReadBackEmpty) {
   EXPECT_TRUE(raw.empty());
 }
 
-TEST_F(ViewTest, OverlongValuesAreRefusedBeforeAnythingChanges) {
+// Values are 32-bit long: past the 16-bit limit, texts and bytes are stored whole.
+TEST_F(ViewTest, LongValuesAreStoredWhole) {
   View v = oneRow();
-  v[0][s_].setString("kept");
-  std::string huge(40000, 'h');
-  EXPECT_THROW(v[0][s_].setString(huge), EngineError);
-  EXPECT_THROW(v[0][Property('M', "v_huge_m")].setString(huge), EngineError);
-  EXPECT_EQ(v[0][s_].asString(), "kept");
-  EXPECT_EQ(v.propertyCount(), 1);
-  v[0][s_].setString(huge.substr(0, 32767));
-  EXPECT_EQ(v[0][s_].asString().size(), 32767u);
+  std::string huge(100000, 'h');
+  huge[65536] = 'x';
+  v[0][s_].setString(huge);
+  Property memo('M', "v_huge_m");
+  v[0][memo].setString(huge);
+  EXPECT_EQ(v[0][s_].asString(), huge);
+  EXPECT_EQ(v[0][memo].asBytes().bytes(), huge);
 }
 
 TEST_F(ViewTest, RowsAndColumnsOutsideTheViewAreRefused) {

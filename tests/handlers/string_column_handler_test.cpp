@@ -295,7 +295,7 @@ TEST(MemoColumn, InsertRemoveAndLentValues) {
 TEST(MemoColumn, ImpossibleCountsReadEmpty) {
   Memos c('M');
   c.table().setRowCount(2);
-  loadBytes(c.column(), hex({0x00, 0x80, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF}));  // 32768, -1
+  loadBytes(c.column(), hex({0x00, 0x00, 0x00, 0x80, 0xFF, 0xFF, 0xFF, 0xFF}));  // -2^31, -1
   c.handler().columnsLoaded();
   EXPECT_EQ(c.handler().memoColumn(0, false), nullptr);
   EXPECT_EQ(c.handler().memoColumn(1, false), nullptr);

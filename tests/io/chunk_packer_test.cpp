@@ -295,5 +295,19 @@ TEST_F(PackDatafileTest, ChunkBoundaries) {
   }
 }
 
+// The ids 100 to 65535 carry 65436 chunks: a datafile one byte past them is refused by its size.
+TEST(CheckPackable, RefusesWhatTheChunkIdsCannotCarry) {
+  EXPECT_EQ(maxPackedDatafileBytes, uint64_t{65436} * chunkCapacity);
+  EXPECT_NO_THROW(checkPackable(maxPackedDatafileBytes));
+  try {
+    checkPackable(maxPackedDatafileBytes + 1);
+    FAIL();
+  } catch (const EngineError& e) {
+    EXPECT_STREQ(e.what(),
+                 "the datafile is 654360001 bytes; the embedded chunks 100 to 65535 carry at most "
+                 "654360000 bytes (10000 a chunk)");
+  }
+}
+
 }  // namespace
 }  // namespace vek

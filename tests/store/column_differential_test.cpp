@@ -33,6 +33,9 @@ struct Config {
   int columns;
   int steps;
   uint32_t maxSize;
+  // Bytes every Column starts with; offsets are then also picked around 32767 and 65535, where an
+  // offset or size cut to 16 bits would show.
+  uint32_t startSize = 0;
 };
 
 class Differential {
@@ -43,6 +46,10 @@ class Differential {
     for (int i = 0; i < config.columns; ++i) {
       columns_.push_back(std::make_unique<Column>(&io_));
       models_.emplace_back();
+      if (config.startSize == 0) continue;
+      columns_.back()->insertBytes(0, config.startSize);
+      models_.back().resize(config.startSize);
+      fill(size_t(i), 0, config.startSize);
     }
   }
 
@@ -80,7 +87,7 @@ class Differential {
   uint32_t pickOffset(const Column& column) {
     const uint32_t size = column.size();
     int64_t base;
-    switch (below(6)) {
+    switch (below(config_.startSize > 0 ? 8 : 6)) {
       case 0:
         base = below(size + 1);
         break;
@@ -96,8 +103,11 @@ class Differential {
       case 4:
         base = size;
         break;
-      default:
+      case 5:
         base = 0;
+        break;
+      default:
+        base = below(2) == 0 ? 32767 : 65535;
         break;
     }
     const int64_t jitter = int64_t(below(17)) - 8;
@@ -184,7 +194,8 @@ class Differential {
         column.resetStored(size, at);
       }
     } else {
-      const uint32_t n = below(std::min<uint32_t>(config_.maxSize, 3 * kChunk));
+      // A Column that started large stays at least that large.
+      const uint32_t n = config_.startSize + below(std::min<uint32_t>(config_.maxSize, 3 * kChunk));
       op << "resetZeroed " << n;
       log(c, op.str());
       column.resetZeroed(n);
@@ -264,7 +275,9 @@ INSTANTIATE_TEST_SUITE_P(Seeds, ColumnDifferential,
                              Config{1, 1, 6000, 60000}, Config{2, 1, 6000, 60000},
                              // More Columns than the GapList holds.
                              Config{3, 60, 8000, 20000}, Config{4, 53, 8000, 12000},
-                             Config{5, 8, 6000, 30000}));
+                             Config{5, 8, 6000, 30000},
+                             // Past 64 KiB, from 32760 bytes on.
+                             Config{6, 2, 3000, 140000, 32760}));
 
 }  // namespace
 }  // namespace vek

@@ -108,7 +108,7 @@ inline void appendRow(const View& view, const OwnedRow& row) {
 inline std::string dumpView(const View& view) {
   std::string out = "[";
   const PropertyRegistry& registry = PropertyRegistry::instance();
-  for (int16_t r = 0; r < view.rowCount(); ++r) {
+  for (RowIndex r = 0; r < view.rowCount(); ++r) {
     out += r == 0 ? "(" : ",(";
     for (int16_t c = 0; c < view.propertyCount(); ++c) {
       int16_t id = view.propertyAt(c);

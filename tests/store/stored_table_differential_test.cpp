@@ -5,6 +5,7 @@
 // reads the same again. Small value domains make the integer widths change often.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <random>
@@ -69,9 +70,52 @@ class Differential {
     }
   }
 
+  // Past the 16-bit row numbers: from start rows of plain values, steps changing the rows around
+  // each boundary in turn (the table grown first to just below it), with the rows around the
+  // boundary compared after every step and the whole table after each boundary's steps.
+  void runAcross(RowIndex start, std::initializer_list<RowIndex> boundaries, int steps) {
+    fill(start);
+    for (RowIndex boundary : boundaries) {
+      SCOPED_TRACE(::testing::Message() << "around row " << boundary);
+      fill(boundary - 7);
+      focus_ = boundary;
+      for (int step = 0; step < steps; ++step) {
+        SCOPED_TRACE(::testing::Message() << "step " << step);
+        operate(stored_.rowSet(), model_.rowSet(), schema_.top, 0);
+        expectSame(stored_.rowSet(), model_.rowSet(), schema_.top, boundary - 16, boundary + 16);
+        if (step % 16 == 0) expectExactColumns(tree_.top());
+        if (::testing::Test::HasFailure()) return;
+      }
+      focus_ = -1;
+      expectSame(stored_.rowSet(), model_.rowSet(), schema_.top);
+      expectExactColumns(tree_.top());
+      if (::testing::Test::HasFailure()) return;
+    }
+    expectSameAfterReload();
+  }
+
  private:
   int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
   bool chance(int percent) { return pick(100) < percent; }
+
+  // A row below n: any, or while a boundary is in focus one of the few rows around it.
+  RowIndex pickRow(RowIndex n, bool focused) {
+    if (!focused) return pick(n);
+    return std::clamp<RowIndex>(focus_ - 4 + pick(9), 0, n - 1);
+  }
+
+  // Appends runs of rows of random plain values (no nested views) until there are rows rows.
+  void fill(RowIndex rows) {
+    while (stored_.rowCount() < rows) {
+      OwnedRow row;
+      for (const Property& prop : schema_.top.props) {
+        if (prop.type() != 'V' && chance(80)) row[prop].setRaw(randomValue(prop.type()));
+      }
+      const RowIndex count = std::min<RowIndex>(1 + pick(700), rows - stored_.rowCount());
+      stored_.rowSet()->insertRows(stored_.rowCount(), row, count);
+      model_.rowSet()->insertRows(model_.rowCount(), row, count);
+    }
+  }
 
   ValueBuffer randomValue(char type) {
     static const int32_t ints[] = {0,     1,      15, 16, -1,  127,   128,
@@ -134,8 +178,8 @@ class Differential {
   // (the others dropped, missing ones empty), nested views copied in turn.
   View deepCopy(RowSet* source, const Level& level) {
     View copy;
-    const int16_t rows = source != nullptr ? source->rowCount() : 0;
-    for (int16_t r = 0; r < rows; ++r) {
+    const RowIndex rows = source != nullptr ? source->rowCount() : 0;
+    for (RowIndex r = 0; r < rows; ++r) {
       OwnedRow row;
       for (const Property& prop : level.props) {
         ValueBuffer value;
@@ -151,14 +195,14 @@ class Differential {
     return copy;
   }
 
-  void setView(RowSet* rowSet, int16_t row, const Property& prop, RowSet* view) {
+  void setView(RowSet* rowSet, RowIndex row, const Property& prop, RowSet* view) {
     ValueBuffer value;
     setRowSetValue(value, view);
     rowSet->setCell(row, prop.id(), value);
   }
 
   // The nested tables of a row on both sides; the model's is made when it has none.
-  std::pair<View, View> nestedOf(RowSet* stored, RowSet* model, int16_t row, const Property& v) {
+  std::pair<View, View> nestedOf(RowSet* stored, RowSet* model, RowIndex row, const Property& v) {
     ValueBuffer s, m;
     stored->getCell(row, v.id(), s);
     View modelNested;
@@ -171,15 +215,16 @@ class Differential {
   }
 
   void operate(RowSet* stored, RowSet* model, const Level& level, int depth) {
-    const int16_t rows = stored->rowCount();
+    const RowIndex rows = stored->rowCount();
     const Property& prop = level.props[size_t(pick(int(level.props.size())))];
     const int kind = pick(100);
+    const bool focused = depth == 0 && focus_ >= 0;
     const int limit = depth == 0 ? 40 : 12;
 
-    if (kind < 25 && rows < limit) {
+    if (kind < 25 && (rows < limit || focused)) {
       // Insert rows holding random values (a view among them copied into every row).
-      const int16_t at = int16_t(pick(rows + 1));
-      const int16_t count = int16_t(chance(20) ? 1 + pick(12) : 1 + pick(3));
+      const RowIndex at = pickRow(rows + 1, focused);
+      const RowIndex count = chance(20) ? 1 + pick(12) : 1 + pick(3);
       OwnedRow row, plain;
       View view;
       bool withView = false;
@@ -198,21 +243,20 @@ class Differential {
       stored->insertRows(at, row, count);
       model->insertRows(at, plain, count);
       if (!withView) return;
-      for (int16_t k = 0; k < count; ++k) {
-        setView(model, int16_t(at + k), level.props.back(),
-                deepCopy(view.rowSet(), *level.nested).rowSet());
+      for (RowIndex k = 0; k < count; ++k) {
+        setView(model, at + k, level.props.back(), deepCopy(view.rowSet(), *level.nested).rowSet());
       }
       return;
     }
     if (rows == 0) return;
-    const int16_t row = int16_t(pick(rows));
+    const RowIndex row = pickRow(rows, focused);
 
     if (kind < 40) {
-      const int16_t count = int16_t(1 + pick(std::min<int>(rows - row, chance(20) ? 12 : 3)));
+      const RowIndex count = 1 + pick(std::min<int>(rows - row, chance(20) ? 12 : 3));
       stored->removeRows(row, count);
       model->removeRows(row, count);
     } else if (kind < 50) {
-      const int16_t to = int16_t(pick(rows + 1));
+      const RowIndex to = pickRow(rows + 1, focused);
       stored->moveRow(row, to);
       model->moveRow(row, to);
     } else if (kind < 62 && level.nested != nullptr) {
@@ -222,7 +266,7 @@ class Differential {
     } else if (kind < 72) {
       // One row set from another row of the same table: the value read may be lent by the very
       // column being changed, and a nested view is copied from its sibling.
-      const int16_t from = int16_t(pick(rows));
+      const RowIndex from = pickRow(rows, focused);
       ValueBuffer lent;
       if (prop.type() == 'V') {
         auto [storedNested, modelNested] = nestedOf(stored, model, from, prop);
@@ -241,7 +285,7 @@ class Differential {
       if (storedNested.rowCount() == 0) return;
       const Property& w = level.nested->props.back();
       auto [storedDeep, modelDeep] = nestedOf(storedNested.rowSet(), modelNested.rowSet(), 0, w);
-      const int16_t target = int16_t(pick(rows));
+      const RowIndex target = pickRow(rows, focused);
       setView(stored, target, v, storedDeep.rowSet());
       setView(model, target, v, deepCopy(modelDeep.rowSet(), *level.nested).rowSet());
     } else if (prop.type() == 'V') {
@@ -262,20 +306,32 @@ class Differential {
     }
   }
 
-  void expectSame(RowSet* stored, RowSet* model, const Level& level) {
-    const int16_t rows = stored->rowCount();
+  void expectSame(RowSet* stored, RowSet* model, const Level& level, RowIndex first = 0,
+                  RowIndex end = kMaxRowCount) {
+    const RowIndex rows = stored->rowCount();
     ASSERT_EQ(rows, model != nullptr ? model->rowCount() : 0);
-    for (int16_t r = 0; r < rows; ++r) {
+    ValueBuffer none;
+    setRowSetValue(none, nullptr);
+    for (RowIndex r = std::max<RowIndex>(first, 0); r < std::min(rows, end); ++r) {
       for (const Property& prop : level.props) {
-        SCOPED_TRACE(::testing::Message() << "row " << r << " " << prop.name());
         ValueBuffer s, m;
-        if (!stored->getCell(r, prop.id(), s)) defaultForType(prop.type(), s);
         if (!model->getCell(r, prop.id(), m)) defaultForType(prop.type(), m);
-        if (prop.type() == 'V') {
-          expectSame(rowSetFromValue(s), rowSetFromValue(m), *level.nested);
-        } else {
-          ASSERT_EQ(s.bytes(), m.bytes());
+        RowSet* nested = prop.type() == 'V' ? rowSetFromValue(m) : nullptr;
+        if (prop.type() == 'V' && (nested == nullptr || nested->rowCount() == 0)) {
+          // An empty nested view is seen by comparison, which makes no nested table.
+          const int16_t column = stored->findHandler(prop.id(), false);
+          ASSERT_EQ(stored->compareColumnValue(r, column, none), 0)
+              << "row " << r << " " << prop.name();
+          continue;
         }
+        if (!stored->getCell(r, prop.id(), s)) defaultForType(prop.type(), s);
+        if (prop.type() != 'V') {
+          ASSERT_EQ(s.bytes(), m.bytes()) << "row " << r << " " << prop.name();
+          continue;
+        }
+        SCOPED_TRACE(::testing::Message() << "row " << r << " " << prop.name());
+        expectSame(rowSetFromValue(s), nested, *level.nested);
+        if (::testing::Test::HasFatalFailure()) return;
       }
     }
   }
@@ -286,14 +342,14 @@ class Differential {
     for (int16_t c = 0; c < table.handlerCount(); ++c) {
       auto* packed = dynamic_cast<IntColumnHandler*>(table.handlerAt(c));
       if (packed != nullptr) {
-        const uint32_t size = IntColumnHandler::columnSize(packed->widthBits(), table.rowCount());
+        const uint64_t size = IntColumnHandler::columnSize(packed->widthBits(), table.rowCount());
         ASSERT_EQ(packed->column().size(), size) << "column " << c;
         if (packed->typeLetter() == 'D') {
           ASSERT_TRUE(packed->widthBits() == 0 || packed->widthBits() == 64);
         }
       }
       if (!node.field()->columnAt(c)->isView()) continue;
-      for (int16_t r = 0; r < table.rowCount(); ++r) {
+      for (RowIndex r = 0; r < table.rowCount(); ++r) {
         TableNode* child = node.cellNode(c, r);
         if (child == nullptr) continue;
         ASSERT_EQ(child->rowIndex(), r);
@@ -317,12 +373,24 @@ class Differential {
   uint16_t flag_;
   View stored_;
   View model_;
+  // The row that positions are picked around, or -1.
+  RowIndex focus_ = -1;
 };
 
 TEST(StoredTableDifferential, MatchesAnInMemoryTable) {
   for (uint32_t seed : {1u, 2u, 3u, 4u}) {
     SCOPED_TRACE(::testing::Message() << "seed " << seed);
     Differential(seed, 0).run(1500);
+    if (HasFailure()) return;
+  }
+}
+
+// Integer values of every width in every column, texts past 64 KiB and row numbers past 32767 and
+// 65535, where a number still cut to 16 bits would show.
+TEST(StoredTableDifferential, MatchesPastTheSixteenBitRows) {
+  for (uint16_t flag : {0, 1}) {
+    SCOPED_TRACE(::testing::Message() << "byte order flag " << flag);
+    Differential(21u + flag, flag).runAcross(32760, {32767, 65535}, 150);
     if (HasFailure()) return;
   }
 }

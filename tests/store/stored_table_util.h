@@ -54,9 +54,9 @@ struct StoredTree {
   // The node of the top-level view in root column `column`, made when missing.
   TableNode& top(int16_t column = 1) { return *root.childAt(column, 0); }
   // That node's table, grown to rows rows of empty values.
-  Table& table(int16_t rows = 0, int16_t column = 1) {
+  Table& table(RowIndex rows = 0, int16_t column = 1) {
     Table& t = *top(column).rowSet();
-    if (rows > t.rowCount()) t.insertRows(t.rowCount(), OwnedRow(), int16_t(rows - t.rowCount()));
+    if (rows > t.rowCount()) t.insertRows(t.rowCount(), OwnedRow(), rows - t.rowCount());
     return t;
   }
 
@@ -69,13 +69,13 @@ struct StoredTree {
 // its Column bytes (and its aux Column for B and M, then each row's memo bytes), and the handlers
 // are told once the columns are in.
 inline void copyThroughBytes(TableNode& from, TableNode& to) {
-  const int16_t rows = to.rowSet()->rowCount();
+  const RowIndex rows = to.rowSet()->rowCount();
   for (int16_t j = 0; j < to.field()->columnCount(); ++j) {
     Field& f = *to.field()->columnAt(j);
     if (f.isView()) {
       to.resetViewColumn(j, rows);
-      for (int16_t r = 0; r < rows; ++r) {
-        const int16_t n = from.cellRowCount(j, r);
+      for (RowIndex r = 0; r < rows; ++r) {
+        const RowIndex n = from.cellRowCount(j, r);
         if (n == 0) continue;
         TableNode& child = *to.childAt(j, r);
         child.rowSet()->setRowCount(n);
@@ -92,7 +92,7 @@ inline void copyThroughBytes(TableNode& from, TableNode& to) {
       PropHandler& source = *from.rowSet()->handlerAt(j);
       PropHandler& target = *to.rowSet()->handlerAt(j);
       target.columnsLoaded();
-      for (int16_t i = 0; i < rows; ++i) {
+      for (RowIndex i = 0; i < rows; ++i) {
         Column* memo = target.memoColumn(i, false);
         if (memo == nullptr) continue;
         Column* bytes = source.memoColumn(i, false);

@@ -313,10 +313,16 @@ TEST(TableNode, FixByteOrderReachesEveryNestedTable) {
 TEST(TableNode, LoadFacingSizes) {
   EXPECT_EQ(TableNode::cellBytes(3), 48u);
   EXPECT_EQ(TableNode::cellBytes(-1), 0u);
+  EXPECT_EQ(TableNode::cellBytes(kMaxRowCount), uint64_t{kMaxRowCount} * 16);
   EXPECT_EQ(maxColumnBytes('I', 1, 0), 8u);
   EXPECT_EQ(maxColumnBytes('I', 100, 0), 800u);
-  EXPECT_EQ(maxColumnBytes('S', 2, 0), 65536u);
-  EXPECT_EQ(maxColumnBytes('B', 2, 1), 65534u);
+  EXPECT_EQ(maxColumnBytes('I', 100000, 0), 800000u);
+  // Values are up to 2^31 - 1 bytes; no Column passes 2^32 - 1.
+  EXPECT_EQ(maxColumnBytes('S', 1, 0), 2147483648u);
+  EXPECT_EQ(maxColumnBytes('S', 2, 0), 4294967295u);
+  EXPECT_EQ(maxColumnBytes('B', 1, 1), 2147483647u);
+  EXPECT_EQ(maxColumnBytes('B', 2, 1), 4294967294u);
+  EXPECT_EQ(maxColumnBytes('I', kMaxRowCount, 0), 4294967295u);
   EXPECT_EQ(maxColumnBytes('V', 2, 0), 0u);
 
   StoredTree tree("t[v[x:I]]");

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/collation.h"
+#include "engine/core/row_index.h"
 #include "tools/tsv/tsv.h"
 
 namespace vek {
@@ -125,9 +126,8 @@ TEST_F(SampleDirectory, FollowsTheIndexSchema) {
 }
 
 TEST_F(SampleDirectory, KeepsTheInvariantsTheBrowserReliesOn) {
-  // Row counts and row indices are 16-bit in the datafile.
-  EXPECT_LE(dir->authors.size(), 32767u);
-  EXPECT_LE(dir->products.size(), 32767u);
+  EXPECT_LE(dir->authors.size(), size_t{kMaxRowCount});
+  EXPECT_LE(dir->products.size(), size_t{kMaxRowCount});
   EXPECT_EQ(dir->byId.size(), dir->authors.size()) << "two authors share an id";
 
   std::set<std::pair<int32_t, int32_t>> numbers;

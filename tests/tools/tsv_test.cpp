@@ -142,6 +142,16 @@ TEST(Tsv, ReportsEveryFaultAndKeepsTheSoundRows) {
   }
 }
 
+// Cells are as long as a value can be (2^31 - 1 bytes): past the 16-bit lengths they stay whole.
+TEST(Tsv, KeepsLongCellsWhole) {
+  // é takes two bytes in UTF-8 and one in Windows-1252.
+  std::string accents;
+  for (int i = 0; i < 70000; ++i) accents += "\xC3\xA9";
+  const TsvTable t = parseTsv("a\tb\n1\t" + accents + "\n2\tz\n", "x.tsv");
+  EXPECT_EQ(t.rows[0].cells[1], std::string(70000, '\xE9'));
+  EXPECT_EQ(t.rows[1].cells[1], "z");
+}
+
 TEST(Tsv, CellsHaveNoLengthLimitOfTheirOwn) {
   // The limits belong to the types of the columns, which only the import knows.
   const TsvTable t = parseTsv("a\n" + std::string(70000, '0') + "\n", "x.tsv");

@@ -255,7 +255,6 @@ TEST(VekdbDatafile, BuildFaultsLeaveNoOutput) {
   writeFile(dir / "short.tsv", "id\tname\n1\n");
   writeFile(dir / "foreign.tsv", "id\tname\n1\t\xE4\xB8\xAD\n");
   writeFile(dir / "extra.tsv", "id\tcolour\n1\tred\n");
-  writeFile(dir / "long.tsv", "id\tname\n1\t" + std::string(32768, 'a') + "\n");
   writeFile(dir / "old.vek", "old contents");
   const std::string structure = "a[id:I,name:S]";
   struct Case {
@@ -269,7 +268,6 @@ TEST(VekdbDatafile, BuildFaultsLeaveNoOutput) {
        (dir / "short.tsv") + ":2:2: 1 cell where the header has 2"},
       {{"a=" + (dir / "foreign.tsv")}, 1, (dir / "foreign.tsv") + ":2:2: character U+4E2D"},
       {{"a=" + (dir / "extra.tsv")}, 1, (dir / "extra.tsv") + ":1:2: view 'a' has no property"},
-      {{"a=" + (dir / "long.tsv")}, 1, (dir / "long.tsv") + ":2:2: cell (name) is 32768 bytes"},
       {{"a=" + (dir / "missing.tsv")}, 2, (dir / "missing.tsv") + ": cannot open"},
       {{"a=" + dir.path().string()}, 2, dir.path().string() + ": is a folder"},
       {{"b=" + (dir / "good.tsv")}, 2, "build: the structure has no view 'b'; its views are a"},
@@ -296,9 +294,8 @@ TEST(VekdbDatafile, BuildFaultsLeaveNoOutput) {
     EXPECT_EQ(run.err.rfind("vekdb: ", 0), 0u) << run.err;
   }
   EXPECT_EQ(readFile(dir / "old.vek"), "old contents");
-  EXPECT_EQ(dir.names(),
-            (std::vector<std::string>{"bad.tsv", "extra.tsv", "foreign.tsv", "good.tsv", "long.tsv",
-                                      "old.vek", "short.tsv"}));
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"bad.tsv", "extra.tsv", "foreign.tsv",
+                                                   "good.tsv", "old.vek", "short.tsv"}));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "engine/core/row_set.h"
 #include "engine/core/value_buffer.h"
 #include "engine/core/view.h"
+#include "engine/store/store.h"
 #include "tools/tsv/tsv.h"
 #include "tools/vekdb/tool_error.h"
 
@@ -168,6 +169,18 @@ TEST(ImportRows, LongCellsAreCutShortInMessages) {
   }
 }
 
+// Imports with every fault kept, as `vekdb build` does.
+std::vector<std::string> importFaults(const std::string& structureText, const std::string& tsv,
+                                      const ImportOptions& options, View& view) {
+  const ImportStructure structure(structureText);
+  const TsvTable table = scanTsv(tsv, "f.tsv");
+  std::vector<TsvError> faults = table.faults;
+  importRows(view, *structure.views()[0], table, faults, options);
+  std::vector<std::string> messages;
+  for (const TsvError& e : faults) messages.push_back(e.what());
+  return messages;
+}
+
 TEST(ImportRows, NumbersBeyondTheirTypesRangeAreRoundedAsTheCLibraryRoundsThem) {
   Imported a = import("a[f:F,d:D]",
                       "f\td\n"
@@ -200,6 +213,8 @@ TEST(ImportRows, TextsAndBytesAreLimitedInTheirStoredForm) {
   EXPECT_EQ(a.view[0][Property('B', "b")].asBytes().bytes(), std::string(20000, '\xAA'));
   EXPECT_EQ(a.view[0][Property('M', "m")].asBytes().bytes(), std::string(32767, '\xFF'));
 
+  // The limit itself is the importer's parameter; a small one shows how each type counts.
+  const ImportOptions small{{kMaxRowCount, 32767}, false};
   struct Case {
     std::string structure, tsv, message;
   } cases[] = {
@@ -211,25 +226,37 @@ TEST(ImportRows, TextsAndBytesAreLimitedInTheirStoredForm) {
        "f.tsv:2:1: cell (m) holds 32768 bytes; at most 32767 are allowed"},
   };
   for (const Case& c : cases) {
-    try {
-      import(c.structure, c.tsv);
-      ADD_FAILURE() << "taken: " << c.structure;
-    } catch (const TsvError& e) {
-      EXPECT_EQ(std::string(e.what()), c.message);
-    }
+    View view;
+    EXPECT_EQ(importFaults(c.structure, c.tsv, small, view), std::vector<std::string>{c.message});
   }
+
+  // The real limit is a value's, far past the old 16-bit one.
+  a = import("a[s:S,b:B]",
+             "s\tb\n" + std::string(70000, 'x') + "\t" + std::string(140000, 'e') + "\n");
+  EXPECT_EQ(a.view[0][Property('S', "s")].asString().size(), 70000u);
+  EXPECT_EQ(a.view[0][Property('B', "b")].asBytes().bytes().size(), 70000u);
 }
 
-// Imports with every fault kept, as `vekdb build` does.
-std::vector<std::string> importFaults(const std::string& structureText, const std::string& tsv,
-                                      const ImportOptions& options, View& view) {
-  const ImportStructure structure(structureText);
-  const TsvTable table = scanTsv(tsv, "f.tsv");
-  std::vector<TsvError> faults = table.faults;
-  importRows(view, *structure.views()[0], table, faults, options);
-  std::vector<std::string> messages;
-  for (const TsvError& e : faults) messages.push_back(e.what());
-  return messages;
+// A stored view of zeros holds its rows without their bytes, so it can stand just below the limit.
+TEST(ImportRows, AViewHoldsAtMostTheRowLimit) {
+  const ImportStructure structure("a[x:I]");
+  const TsvTable twoRows = parseTsv("x\n0\n0\n", "f.tsv");
+  Storage storage;
+  View a = storage.getAs("a[x:I]");
+  a.setSize(kMaxRowCount - 2);
+  importRows(a, *structure.views()[0], twoRows);
+  EXPECT_EQ(a.rowCount(), kMaxRowCount);
+
+  a.setSize(kMaxRowCount - 1);
+  try {
+    importRows(a, *structure.views()[0], twoRows);
+    FAIL();
+  } catch (const TsvError& e) {
+    EXPECT_EQ(e.line(), 0);
+    EXPECT_NE(std::string(e.what()).find("can hold at most 2147483647"), std::string::npos)
+        << e.what();
+  }
+  EXPECT_EQ(a.rowCount(), kMaxRowCount - 1);
 }
 
 TEST(ImportRows, ReportsEveryFaultWithoutRepeatingThoseOfTheText) {

@@ -158,6 +158,20 @@ TEST(VekdbTool, AnEmptyDatafileIsNoChunks) {
   EXPECT_FALSE(std::filesystem::exists(dir / "back.vek"));
 }
 
+// The chunks run up to 65535.bin: a larger datafile is refused by its size before it is read (a
+// sparse file stands for it), with the size a datafile may have, and nothing is written.
+TEST(VekdbTool, PackRefusesADatafileTheChunksCannotCarry) {
+  ScratchFolder dir;
+  writeFile(dir / "huge.vek", "");
+  std::filesystem::resize_file(dir / "huge.vek", 654360001);
+  const ToolRun run = runVekdb({"pack", dir / "huge.vek", dir / "chunks"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "vekdb: " + (dir / "huge.vek") +
+                         ": the datafile is 654360001 bytes; the embedded chunks 100 to 65535 "
+                         "carry at most 654360000 bytes (10000 a chunk)\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "chunks"));
+}
+
 TEST(VekdbTool, UnreadableFilesExitWith2NamingThem) {
   ScratchFolder dir;
   std::filesystem::create_directory(dir / "folder");

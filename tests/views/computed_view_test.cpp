@@ -21,7 +21,7 @@ using Rows = std::vector<std::string>;
 // Rows 0 to count - 1 holding n and n * n; the label has no value (false) in any row.
 class Squares : public RowSource {
  public:
-  Squares(int16_t count, bool* destroyed) : count_(count), destroyed_(destroyed) {
+  Squares(RowIndex count, bool* destroyed) : count_(count), destroyed_(destroyed) {
     structure_.addProperty(n_);
     structure_.addProperty(square_);
     structure_.addProperty(label_);
@@ -29,8 +29,8 @@ class Squares : public RowSource {
   ~Squares() override { *destroyed_ = true; }
 
   View structure() override { return structure_; }
-  int16_t rowCount() override { return count_; }
-  bool getItem(int16_t row, int16_t column, ValueBuffer& out) override {
+  RowIndex rowCount() override { return count_; }
+  bool getItem(RowIndex row, int16_t column, ValueBuffer& out) override {
     if (column == 2) return false;
     out.set<int32_t>(column == 0 ? row : row * row);
     return true;
@@ -41,7 +41,7 @@ class Squares : public RowSource {
   IntProperty square_{"cv_square"};
   StringProperty label_{"cv_label"};
   View structure_;
-  int16_t count_;
+  RowIndex count_;
   bool* destroyed_;
 };
 

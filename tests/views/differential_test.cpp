@@ -112,7 +112,7 @@ std::vector<Recipe> recipes(const Props& p) {
 }
 
 // The bytes of a row's values of the properties, for exact comparison.
-std::vector<std::string> cells(const View& v, int16_t row, const std::vector<int16_t>& props) {
+std::vector<std::string> cells(const View& v, RowIndex row, const std::vector<int16_t>& props) {
   std::vector<std::string> out;
   for (int16_t propId : props) {
     ValueBuffer value;
@@ -138,8 +138,20 @@ class DifferentialTest : public ::testing::Test {
     if (pick(4) != 0) row[p_.company].setString(kCompanies[pick(7)]);
     if (pick(4) != 0) row[p_.id].setInt(pick(4));
     if (pick(4) != 0) row[p_.name].setString(kNames[pick(4)]);
-    if (pick(6) == 0) row[p_.late].setInt(pick(4));
+    if (pick(6) == 0) row[p_.late].setInt(lateValue());
     return row;
+  }
+
+  // Past the 16-bit rows, the late property takes values of every width as well.
+  int32_t lateValue() {
+    static const int32_t wide[] = {0, 1, 2, 3, 15, -1, 200, -40000, 70000, INT32_MIN};
+    return focus_ < 0 ? pick(4) : wide[pick(10)];
+  }
+
+  // A row or position below n: any, or while a boundary is in focus one of the rows around it.
+  RowIndex pickRow(RowIndex n) {
+    if (focus_ < 0) return pick(n);
+    return std::clamp<RowIndex>(focus_ - 4 + pick(9), 0, n - 1);
   }
 
   std::string describe(const RowHandle& row) {
@@ -162,7 +174,7 @@ class DifferentialTest : public ::testing::Test {
   // One random change of the table, written down in log_.
   void change() {
     RowSet* t = table_.rowSet();
-    int16_t rows = t->rowCount();
+    RowIndex rows = t->rowCount();
     // A projection forwards its row changes to the table: some changes go that way.
     RowSet* through = pick(8) == 0 ? forwarder_.rowSet() : t;
     const char* via = through == t ? "" : " via projection";
@@ -170,11 +182,11 @@ class DifferentialTest : public ::testing::Test {
     std::ostringstream log;
     switch (kind) {
       case 0: {  // insert
-        if (rows >= kMaxRows) return;
-        int16_t at = static_cast<int16_t>(pick(rows + 1));
-        int16_t count = static_cast<int16_t>(1 + pick(3));
+        if (rows >= kMaxRows && focus_ < 0) return;
+        RowIndex at = pickRow(rows + 1);
+        RowIndex count = 1 + pick(3);
         if (rows > 0 && pick(4) == 0) {
-          int16_t from = static_cast<int16_t>(pick(rows));
+          RowIndex from = pickRow(rows);
           log << "insert " << count << " at " << at << " copying own row " << from << via;
           through->insertRows(at, RowHandle(t, from), count);
         } else {
@@ -185,15 +197,15 @@ class DifferentialTest : public ::testing::Test {
         break;
       }
       case 1: {  // remove
-        int16_t at = static_cast<int16_t>(pick(rows));
-        int16_t count = static_cast<int16_t>(1 + pick(std::min<int>(3, rows - at)));
+        RowIndex at = pickRow(rows);
+        RowIndex count = 1 + pick(std::min<int>(3, rows - at));
         log << "remove " << count << " at " << at << via;
         through->removeRows(at, count);
         break;
       }
       case 2:
       case 3: {  // set a cell
-        int16_t row = static_cast<int16_t>(pick(rows));
+        RowIndex row = pickRow(rows);
         ValueBuffer value;
         std::string text;
         const Property* props[] = {&p_.company, &p_.id, &p_.name, &p_.late};
@@ -202,7 +214,7 @@ class DifferentialTest : public ::testing::Test {
           text = prop.id() == p_.company.id() ? kCompanies[pick(7)] : kNames[pick(4)];
           value.borrow(text.data(), text.size());
         } else if (pick(5) != 0) {
-          value.set<int32_t>(pick(4));
+          value.set<int32_t>(prop.id() == p_.late.id() ? lateValue() : pick(4));
         }
         log << "set row " << row << " " << prop.name() << " to \"" << value.bytes().size()
             << " bytes\""
@@ -214,9 +226,9 @@ class DifferentialTest : public ::testing::Test {
         break;
       }
       case 4: {  // set a row
-        int16_t row = static_cast<int16_t>(pick(rows));
+        RowIndex row = pickRow(rows);
         if (pick(4) == 0) {
-          int16_t from = static_cast<int16_t>(pick(rows));
+          RowIndex from = pickRow(rows);
           log << "set row " << row << " from own row " << from;
           t->setRow(row, RowHandle(t, from));
         } else {
@@ -227,8 +239,8 @@ class DifferentialTest : public ::testing::Test {
         break;
       }
       case 5: {  // move a row
-        int16_t from = static_cast<int16_t>(pick(rows));
-        int16_t to = static_cast<int16_t>(pick(rows + 1));
+        RowIndex from = pickRow(rows);
+        RowIndex to = pickRow(rows + 1);
         log << "move row " << from << " to " << to << via;
         through->moveRow(from, to);
         break;
@@ -245,9 +257,12 @@ class DifferentialTest : public ::testing::Test {
     for (int16_t c = 0; c < table_.propertyCount(); ++c) birth_.insert(table_.propertyAt(c));
     log_.clear();
     std::ostringstream state;
-    state << "table of " << table_.rowCount() << " rows when the views were built:";
-    for (int16_t r = 0; r < table_.rowCount(); ++r)
-      state << "\n  " << r << " " << describe(table_[r]);
+    state << "table of " << table_.rowCount() << " rows when the views were built";
+    if (table_.rowCount() <= kMaxRows) {
+      state << ":";
+      for (RowIndex r = 0; r < table_.rowCount(); ++r)
+        state << "\n  " << r << " " << describe(table_[r]);
+    }
     built_ = state.str();
   }
 
@@ -276,26 +291,25 @@ class DifferentialTest : public ::testing::Test {
       return "rows " + std::to_string(kept.rowCount()) + ", afresh " +
              std::to_string(fresh.rowCount());
     }
-    std::vector<std::vector<std::string>> keptRows, freshRows;
-    std::set<int16_t> parents;
-    for (int16_t r = 0; r < kept.rowCount(); ++r) {
-      keptRows.push_back(cells(kept, r, expected));
-      freshRows.push_back(cells(fresh, r, expected));
+    std::set<RowIndex> parents, freshParents;
+    for (RowIndex r = 0; r < kept.rowCount(); ++r) {
+      std::vector<std::string> keptRow = cells(kept, r, expected);
       bool same = recipe.sorted ? kept.rowSet()->compareRows(r, fresh[r]) == 0
-                                : keptRows.back() == freshRows.back();
+                                : keptRow == cells(fresh, r, expected);
       if (!same) return "row " + std::to_string(r) + " differs";
       // Each row leads back to a distinct table row holding its values.
-      int16_t parent = table_.indexOf(kept[r]);
+      RowIndex parent = table_.indexOf(kept[r]);
       if (parent < 0 || parent >= table_.rowCount() || !parents.insert(parent).second) {
         return "row " + std::to_string(r) + " maps to table row " + std::to_string(parent);
       }
-      if (cells(table_, parent, expected) != keptRows.back()) {
+      if (cells(table_, parent, expected) != keptRow) {
         return "row " + std::to_string(r) + " differs from its table row";
       }
+      if (recipe.sorted) freshParents.insert(table_.indexOf(fresh[r]));
     }
-    std::sort(keptRows.begin(), keptRows.end());
-    std::sort(freshRows.begin(), freshRows.end());
-    if (keptRows != freshRows) return "different rows";
+    // Rows in the same order are the same rows; a sorted view holds the table rows the fresh one
+    // does, whatever the order of equal rows.
+    if (recipe.sorted && parents != freshParents) return "different rows";
     return "";
   }
 
@@ -308,6 +322,8 @@ class DifferentialTest : public ::testing::Test {
   std::set<int16_t> birth_;
   std::vector<std::string> log_;
   std::string built_;
+  // The row that changes are made around, or -1 for changes anywhere.
+  RowIndex focus_ = -1;
 };
 
 TEST_F(DifferentialTest, ViewsFollowRandomChangesLikeViewsBuiltAfresh) {
@@ -321,6 +337,28 @@ TEST_F(DifferentialTest, ViewsFollowRandomChangesLikeViewsBuiltAfresh) {
     check(step);
     if (HasFatalFailure()) return;
     if (step % kRebuildEvery == 0) rebuild();
+  }
+}
+
+// Past the 16-bit row numbers: the table starts at 32760 rows, the changes are made around rows
+// 32767 and then (the table grown in between) 65535, and after each run of changes the views are
+// compared with fresh ones, where a row number still cut to 16 bits would show.
+TEST_F(DifferentialTest, ViewsFollowChangesPastTheSixteenBitRows) {
+  table_.addProperty(p_.company);
+  table_.addProperty(p_.id);
+  table_.addProperty(p_.name);
+  int step = 0;
+  for (RowIndex boundary : {32767, 65535}) {
+    while (table_.rowCount() < boundary - 7) {
+      OwnedRow row = randomRow();
+      RowIndex count = std::min<RowIndex>(1 + pick(500), boundary - 7 - table_.rowCount());
+      table_.rowSet()->insertRows(table_.rowCount(), row, count);
+    }
+    rebuild();
+    focus_ = boundary;
+    for (int i = 0; i < 40; ++i) change();
+    check(++step);
+    if (HasFatalFailure()) return;
   }
 }
 

@@ -235,49 +235,58 @@ TEST_F(RowSourcesTest, FlattenReplacesTheSubviewPropertyInPlace) {
   }
 }
 
-// Row counts that would pass 32767 are refused, never wrapped; the largest that fit are built.
-TEST_F(RowSourcesTest, RowCountsPast32767AreRefused) {
+// Row counts that would pass 2^31 - 1 are refused, never wrapped, and before the rows take any
+// memory; the largest that fit are built. Views without columns hold their rows as a count alone,
+// so they reach the limit without the memory of its rows.
+TEST_F(RowSourcesTest, RowCountsPastTheLimitAreRefused) {
   auto sized = [](const Property& prop, int rows) {
     View view;
     view.addProperty(prop);
     view.setSize(rows);
     return view;
   };
-  auto shelved = [&](int rows, int subRows) {
-    View shelf = sized(z_, subRows);
+  auto bare = [](int64_t rows) {
+    View view;
+    view.setSize(rows);
+    return view;
+  };
+  auto shelved = [&](int rows, int64_t subRows) {
+    View shelf = bare(subRows);
     View view;
     for (int i = 0; i < rows; ++i) view.add(viewKeyRow(sub_, shelf));
     return view;
   };
   View keys = View::structureOf(x_);  // every row holds x = 0: all rows match
+  const int64_t half = int64_t{1} << 30;
   struct Case {
     const char* what;
     std::function<std::unique_ptr<RowSource>()> make;
-    int rows;  // -1: refused
+    int64_t rows;  // -1: refused
   } cases[] = {
+      {"product past the 16-bit counts",
+       [&] { return std::make_unique<ProductSource>(sized(x_, 300), sized(z_, 300)); }, 90000},
       {"product at the limit",
-       [&] { return std::make_unique<ProductSource>(sized(x_, 151), sized(z_, 217)); }, 32767},
-      {"product past it",
-       [&] { return std::make_unique<ProductSource>(sized(x_, 182), sized(z_, 181)); }, -1},
+       [&] { return std::make_unique<ProductSource>(bare(1), bare(kMaxRowCount)); }, kMaxRowCount},
+      {"product past it", [&] { return std::make_unique<ProductSource>(bare(2), bare(half)); }, -1},
       {"product far past it",
-       [&] { return std::make_unique<ProductSource>(sized(x_, 30000), sized(z_, 30000)); }, -1},
+       [&] { return std::make_unique<ProductSource>(bare(kMaxRowCount), bare(kMaxRowCount)); }, -1},
       {"concatenation at the limit",
-       [&] { return std::make_unique<ConcatSource>(sized(x_, 16384), sized(x_, 16383)); }, 32767},
+       [&] { return std::make_unique<ConcatSource>(bare(half), bare(half - 1)); }, kMaxRowCount},
       {"concatenation past it",
-       [&] { return std::make_unique<ConcatSource>(sized(x_, 16384), sized(x_, 16384)); }, -1},
-      {"join at the limit",
-       [&] { return std::make_unique<JoinSource>(sized(x_, 151), keys, sized(x_, 217), false); },
-       32767},
-      {"join past it",
-       [&] { return std::make_unique<JoinSource>(sized(x_, 152), keys, sized(x_, 217), true); },
+       [&] { return std::make_unique<ConcatSource>(bare(half), bare(half)); }, -1},
+      {"join past the 16-bit counts",
+       [&] { return std::make_unique<JoinSource>(sized(x_, 256), keys, sized(x_, 256), false); },
+       65536},
+      {"join past the limit",
+       [&] { return std::make_unique<JoinSource>(sized(x_, 65536), keys, sized(x_, 32768), true); },
        -1},
-      {"flattening at the limit",
-       [&] { return std::make_unique<FlattenSource>(shelved(7, 4681), sub_, false); }, 32767},
-      {"flattening past it",
-       [&] { return std::make_unique<FlattenSource>(shelved(2, 16384), sub_, false); }, -1},
+      {"flattening past the 16-bit counts",
+       [&] { return std::make_unique<FlattenSource>(shelved(3, 30000), sub_, false); }, 90000},
+      {"flattening past the limit",
+       [&] { return std::make_unique<FlattenSource>(shelved(2, half), sub_, false); }, -1},
       // Groups are never more than the rows grouped, so a group-by cannot pass the limit.
-      {"group-by of the most rows a view holds",
-       [&] { return std::make_unique<GroupSource>(sized(x_, 32767), keys, z_); }, 1},
+      {"group-by of many rows",
+       [&] { return std::make_unique<GroupSource>(sized(x_, 100000), keys, z_); }, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

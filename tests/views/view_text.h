@@ -23,7 +23,7 @@ inline std::string namesOf(const View& view) {
 }
 
 // One cell: an integer in decimal, a text as it stands, a subview as {row;row}.
-inline std::string cellText(const View& view, int16_t row, int16_t column) {
+inline std::string cellText(const View& view, RowIndex row, int16_t column) {
   Property prop(view.propertyAt(column));
   ValueRef cell = view[row][prop];
   switch (prop.type()) {
@@ -45,7 +45,7 @@ inline std::string cellText(const View& view, int16_t row, int16_t column) {
 // Every row, its cells comma-separated.
 inline std::vector<std::string> rowsOf(const View& view) {
   std::vector<std::string> rows;
-  for (int16_t r = 0; r < view.rowCount(); ++r) {
+  for (RowIndex r = 0; r < view.rowCount(); ++r) {
     std::string text;
     for (int16_t c = 0; c < view.propertyCount(); ++c) {
       if (c > 0) text += ',';

@@ -58,7 +58,7 @@ void readEveryValue(const Storage& storage) {
   while (!pending.empty()) {
     const View view = pending.back();
     pending.pop_back();
-    for (int16_t row = 0; row < view.rowCount(); ++row) {
+    for (RowIndex row = 0; row < view.rowCount(); ++row) {
       for (int16_t column = 0; column < view.propertyCount(); ++column) {
         const int16_t id = view.propertyAt(column);
         const ValueRef ref(view.rowAt(row), id);

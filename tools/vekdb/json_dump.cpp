@@ -140,8 +140,8 @@ void appendRowsJson(std::string& out, const View& top) {
   struct Frame {
     View view;
     std::vector<DumpColumn> columns;
-    int16_t rows;
-    int16_t row = 0;
+    RowIndex rows;
+    RowIndex row = 0;
     size_t column = 0;
     bool inRow = false;
   };

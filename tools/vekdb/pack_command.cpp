@@ -20,6 +20,9 @@
 namespace vek::vekdb {
 namespace {
 
+// The help below names the limit.
+static_assert(maxPackedDatafileBytes == 654360000);
+
 void printStats(const PackStats& stats, std::ostream& out) {
   out << "chunks: " << stats.chunks;
   if (stats.chunks == 1) {
@@ -42,6 +45,16 @@ void printStats(const PackStats& stats, std::ostream& out) {
 int runPack(const Arguments& args, Console& console) {
   const std::string& datafile = args.positional[0];
   const std::filesystem::path folder = args.positional[1];
+  // Refused by its size before it is read: a datafile too large to embed may not fit in memory.
+  std::error_code sizeError;
+  const uintmax_t size = std::filesystem::file_size(datafile, sizeError);
+  if (!sizeError) {
+    try {
+      checkPackable(size);
+    } catch (const EngineError& e) {
+      throw dataError(datafile, e.what());
+    }
+  }
   const std::vector<uint8_t> bytes = readWholeFile(datafile);
   PackStats stats;
   std::vector<std::vector<uint8_t>> chunks;
@@ -125,6 +138,7 @@ Command packCommand() {
           "10000 bytes of DATAFILE in the shorter of its stored and compressed forms, and\n"
           "removes higher-numbered chunk files left from a longer datafile. Other files in\n"
           "DIR are left alone. The chunks replace the old ones only once all are written.\n"
+          "The chunks run up to 65535.bin, so DATAFILE may be at most 654360000 bytes.\n"
           "\n"
           "  --stats  print the number of chunks, how many are stored uncompressed, and\n"
           "           the total payload against the datafile's size\n",

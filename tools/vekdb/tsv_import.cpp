@@ -349,7 +349,6 @@ const Field* ImportStructure::findView(std::string_view name) const {
 
 std::vector<size_t> importRows(const View& target, const Field& viewField, const TsvTable& table,
                                std::vector<TsvError>& faults, const ImportOptions& options) {
-  using RowCount = decltype(target.rowCount());
   const std::vector<int> mapping = mapHeader(viewField, table, options.everyColumn, faults);
   std::vector<size_t> fileColumns(size_t(viewField.columnCount()), 0);
   for (size_t h = 0; h < mapping.size(); ++h) {
@@ -366,7 +365,7 @@ std::vector<size_t> importRows(const View& target, const Field& viewField, const
   }
 
   // Rows that would not fit are still read, so that their faults are reported in the same run.
-  const RowCount first = target.rowCount();
+  const RowIndex first = target.rowCount();
   const bool fits = int64_t(first) + int64_t(table.lines) <= options.limits.rows;
   if (!fits) {
     faults.emplace_back(table.file, 0, 0,
@@ -374,7 +373,7 @@ std::vector<size_t> importRows(const View& target, const Field& viewField, const
                             " can hold at most " + std::to_string(options.limits.rows) +
                             (first > 0 ? " (it has " + std::to_string(first) + " already)" : ""));
   } else {
-    target.rowSet()->insertRows(first, OwnedRow(), RowCount(table.rows.size()));
+    target.rowSet()->insertRows(first, OwnedRow(), RowIndex(table.rows.size()));
   }
   CellReader reader(table, options.limits, faults);
   ValueBuffer value;
@@ -384,7 +383,7 @@ std::vector<size_t> importRows(const View& target, const Field& viewField, const
       if (mapping[h] < 0 || table.isBad(row.line, h + 1)) continue;
       const Property& property = properties[size_t(mapping[h])];
       if (!reader.read(property.type(), row, h + 1, value) || !fits) continue;
-      target.rowSet()->setCell(RowCount(first + RowCount(r)), property.id(), value);
+      target.rowSet()->setCell(RowIndex(first + RowIndex(r)), property.id(), value);
     }
   }
   return fileColumns;
