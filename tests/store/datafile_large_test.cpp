@@ -223,8 +223,11 @@ void expectContinued(const Bytes& small, const Bytes& large) {
       // Only the counts of rows and the sizes of the columns that grew differ.
       const bool grows =
           piece.what == "rows" || (piece.what.ends_with(" size") && piece.what.rfind("v[", 0) != 0);
-      if (!grows) ASSERT_EQ(piece.value, other.value);
-      if (grows && piece.value > 0) ASSERT_GT(other.value, piece.value);
+      if (!grows) {
+        ASSERT_EQ(piece.value, other.value);
+      } else if (piece.value > 0) {
+        ASSERT_GT(other.value, piece.value);
+      }
       continue;
     }
     size_t same = piece.bytes.size();
