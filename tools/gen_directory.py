@@ -36,8 +36,6 @@ GROUPED_AUTHORS = 430
 # Draws of a new name before a repeated one is taken: a directory far larger than the sample runs
 # out of names nobody has.
 NAME_TRIES = 200
-# The longest cell a datafile text can hold, in Windows-1252 bytes.
-MAX_CELL_BYTES = 2147483647
 STRUCTURE = ("authors[id:I,author:S,company:S,website:S,address_1:S,address_2:S,city_zip:S,"
              "country:S,phone:S,fax:S],"
              "products[id:I,seq:I,product:S,url:S,one_liner:S,keywords:S,graphic:S,machines:I]")
@@ -727,11 +725,14 @@ def nordic_postal(rng, code, prefix):
     return (prefix + rng.digits(4))[:4]
 
 
-def grouped_phone(rng, cc, area, pattern):
-    """pattern holds # for digits and any separators, e.g. '## ## ##'."""
+def pattern_number(rng, pattern):
+    """A subscriber number: pattern holds # for digits and any separators, e.g. '## ## ##'."""
     number = "".join(str(rng.below(10)) if c == "#" else c for c in pattern)
-    if number[0] == "0":
-        number = "5" + number[1:]
+    return "5" + number[1:] if number[0] == "0" else number
+
+
+def grouped_phone(rng, cc, area, pattern):
+    number = pattern_number(rng, pattern)
     return rng.weighted([(f"+{cc} {area} {number}", 6), (f"0{area}-{number}", 4),
                          (f"0{area} {number}", 3), (f"+{cc} (0){area} {number}", 1)])
 
@@ -1340,9 +1341,7 @@ ADDRESS_MAKERS = {"us": _us, "ca": _ca, "uk": _uk, "ie": _ie, "de": _de, "at": _
 
 
 def rng_phone(rng, cc, area, pattern):
-    number = "".join(str(rng.below(10)) if c == "#" else c for c in pattern)
-    if number[0] == "0":
-        number = "5" + number[1:]
+    number = pattern_number(rng, pattern)
     return rng.weighted([(f"+{cc} {area} {number}", 5), (f"({area}) {number}", 2), (f"0{area} {number}", 2)])
 
 
@@ -1417,7 +1416,7 @@ LOW_COMPANIES = ["(none)", "-", "--", ".", "#1 Software", "&Co Software", "'Ol H
 
 
 AMERICAN_FORMS = ("Inc.", "LLC", "Co.")
-BRITISH_FORMS = ("Ltd", "Ltd.", "Pty Ltd")
+BRITISH_FORMS = ("Ltd", "Ltd.")
 
 
 # Initials that name well-known firms.
@@ -1435,7 +1434,7 @@ def company_kind(rng, lang, region):
             continue
         if last in BRITISH_FORMS and region not in ("uk", "ie", "au", "nz", "za", "in"):
             continue
-        if last == "Pty" or (kind.endswith("Pty Ltd") and region != "au"):
+        if kind.endswith("Pty Ltd") and region != "au":
             continue
         return kind
 
@@ -1448,17 +1447,17 @@ def invented_word(rng):
     return rng.pick(starts) + (rng.pick(middles) if rng.chance(50) else "") + rng.pick(ends)
 
 
-def company_name(rng, lang, surname, first, taken, region):
+def company_name(rng, lang, surname, taken, region):
     """A company name that no other company of the directory has, unless every try is taken."""
     for _ in range(NAME_TRIES):
-        name = any_company_name(rng, lang, surname, first, region)
+        name = any_company_name(rng, lang, surname, region)
         if name not in taken:
             taken[name] = True
             return name
     return name
 
 
-def any_company_name(rng, lang, surname, first, region):
+def any_company_name(rng, lang, surname, region):
     style = rng.weighted([("word", 38), ("joined", 10), ("surname", 16), ("initials", 6), ("pair", 8),
                           ("invented", 9), ("two", 2), ("assoc", 1), ("digit", 3), ("odd", 1), ("local", 3)])
     if style == "word":
@@ -1504,11 +1503,8 @@ class Site:
         self.scheme, self.host, self.path, self.slash = scheme, host, path, slash
 
     def text(self):
-        prefix = f"{self.scheme}://" if self.scheme else ""
         tail = self.path + ("/" if self.slash and not self.path.endswith("/") else "")
-        if not tail and self.slash:
-            tail = "/"
-        return f"{prefix}{self.host}{tail}"
+        return f"{self.scheme}://{self.host}{tail}"
 
     def base(self):
         """The address a file on the site is appended to, always ending in a slash."""
@@ -2352,8 +2348,7 @@ def build_directory(author_count=AUTHOR_COUNT, product_count=None, seed=SEED):
     while len(authors) < grouped:
         code = places.weighted(region_pairs)
         lead = make_author(places, code, "")
-        lead.company = company_name(people, REGION_BY_CODE[code].lang, surname_of(lead.name), lead.name, companies,
-                                    code)
+        lead.company = company_name(people, REGION_BY_CODE[code].lang, surname_of(lead.name), companies, code)
         if lead.site is None or people.chance(50):
             lead.site = make_site(people, lead.name, lead.company)
         unique(lead, people)
@@ -2383,12 +2378,12 @@ def build_directory(author_count=AUTHOR_COUNT, product_count=None, seed=SEED):
         lang = REGION_BY_CODE[code].lang
         choice = people.weighted([("none", 48), ("own", 49), ("self", 2), ("low", 1)])
         if choice == "own":
-            a.company = company_name(people, lang, surname_of(a.name), a.name, companies, code)
+            a.company = company_name(people, lang, surname_of(a.name), companies, code)
             if people.chance(40):
                 a.site = make_site(people, a.name, a.company) if people.chance(90) else None
         elif choice == "self":
             # A company that listed itself without naming a person.
-            a.company = company_name(people, lang, surname_of(a.name), a.name, companies, code)
+            a.company = company_name(people, lang, surname_of(a.name), companies, code)
             a.name = a.company if people.chance(70) else f"The {a.company.split(' ')[0]} Team"
             if people.chance(40):
                 a.company = ""
@@ -2444,7 +2439,7 @@ def check_cell(text, where):
         encoded = text.encode("cp1252")
     except UnicodeEncodeError as e:
         raise SystemExit(f"{where}: no Windows-1252 form: {text!r} ({e})")
-    if b"\0" in encoded or len(encoded) > MAX_CELL_BYTES:
+    if b"\0" in encoded:
         raise SystemExit(f"{where}: cannot be stored: {text!r}")
 
 
@@ -2455,8 +2450,7 @@ def write_tsv(path, header, rows):
         for number, row in enumerate(rows, start=2):
             line = "\t".join(row)
             # The whole line at once; a line that fails is checked cell by cell for the message.
-            if line.count("\t") != len(row) - 1 or "\n" in line or "\r" in line or \
-                    len(line) > MAX_CELL_BYTES or not cp1252_storable(line):
+            if line.count("\t") != len(row) - 1 or "\n" in line or "\r" in line or not cp1252_storable(line):
                 for cell in row:
                     check_cell(cell, f"{name}:{number}")
             f.write(line + "\n")
