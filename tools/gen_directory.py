@@ -23,8 +23,8 @@ columns, mix and rules, for trying the system at other sizes: larger directories
 namesakes, companies of one name and products of one name, as large catalogues do.
 
 The names it draws from (people, places and streets, companies, the words of product names) are
-data files in gen_directory/ beside this file; the national address formats and the weights of
-the mix are here.
+data files in gen_directory/ beside this file; the national address formats, the weights of the
+mix and the rows planted for the coverage tests of tests/tools/ are here.
 """
 
 import argparse
@@ -939,14 +939,6 @@ COMPANY_KINDS = {
     "pt": [("Lda.", 3), ("Informática", 5), ("Software", 5), ("Sistemas", 2)],
     "it": [("S.r.l.", 5), ("Software", 6), ("Informatica", 5), ("S.n.c.", 2)],
 }
-DIGIT_COMPANIES = ["1st Choice Software", "2B Software", "3rd Planet Systems", "4Kids Games", "24/7 Solutions",
-                   "42 Software", "7 Seas Software", "99 Bottles Software", "1001 Nights Games",
-                   "360 Degrees Software", "3-D Workshop", "8-Bit Heaven", "2nd Opinion Software",
-                   "64K Software", "0-9 Solutions"]
-# Companies as some authors typed them, which sort before "0" and so stay out of company order.
-LOW_COMPANIES = ["(none)", "-", "--", ".", "#1 Software", "&Co Software", "'Ol Hickory Software",
-                 "...and More Software", "*Starlight*", "(private)", "- none -", "!Boost Software",
-                 "(Freeware author)", "+Plus Systems", "\"Best\" Software", "/usr/local Software"]
 
 AMERICAN_FORMS = ("Inc.", "LLC", "Co.")
 BRITISH_FORMS = ("Ltd", "Ltd.")
@@ -1137,10 +1129,6 @@ EDITIONS = [(" Pro", 10), (" Plus", 10), (" Deluxe", 5), (" Gold", 3), (" Lite",
             (" Professional", 3), (" Light", 1), (" Jr.", 1), ("!", 1), ("™", 2), (" XL", 1), (" NT", 1),
             (" Personal Edition", 1), (" 3D", 2), (" 4.0", 1)]
 GAME_ADJ, GAME_PLACES = PRODUCT_WORDS["game adjectives"], PRODUCT_WORDS["game places"]
-# Names that begin with a digit or a sign, as a few authors chose to come first in lists.
-SPECIAL_STARTS = ["3D {n}", "4-in-1 {n}", "1st Class {n}", "7th Sense {n}", "@{S}", "$ave {n}", "'Puter {n}",
-                  "#{s}", "!{s}", "(Yet Another) {n}", "e{S}", "i{S}", "x{S}", "my{S}", "The {n}", "101 {n}",
-                  "1-2-3 {n}", "2{S}"]
 # Names in the author's language, as (name, category, kind of product).
 LOCAL_NAMES = lists_named(PRODUCT_WORDS, "local names ")
 
@@ -1219,7 +1207,7 @@ def product_name(rng, cat_key, concept, machines):
             return noun + rng.pick([" Deluxe", " 2000", " Gold", " Plus", " 3D", " Master"] +
                                    ([" for Windows", " 95"] if machines & WIN else []))
         else:
-            name = rng.pick(["3D {n}", "4-in-1 {n}", "101 {n}", "'Puter {n}", "The {n}"]).format(n=noun)
+            name = rng.pick(GAME_SPECIAL_STARTS).format(n=noun)
         if rng.chance(18):
             name += rng.pick([" II", " 2", " 3D", " Deluxe", ": The Return", " Gold", " 2000", " Plus", " XL"] +
                              ([" 95"] if machines & WIN else []))
@@ -1342,6 +1330,67 @@ def graphic(rng, site, name):
         return "" if rng.chance(92) else f"http://icons.example.org/{icon}.gif"
     folder = rng.pick(["", "images/", "img/", "icons/", "gif/", "pics/"])
     return site.base() + f"{folder}{icon}{rng.pick(['.gif', '.gif', '.gif', '.GIF', '32.gif'])}"
+
+
+# ---------------------------------------------------------------------------------------------
+# Planted cases: what the sample holds so that the coverage test of tests/tools/directory_test.cpp
+# (CoversEveryPathOfTheBrowser) finds every path of the browser. Each names the rows of that test
+# it serves.
+
+# "company that sorts below \"0\"": companies as some authors typed them, which sort before "0"
+# and so stay out of company order. One author in a hundred draws one; plant_cases hands them out.
+LOW_COMPANIES = ["(none)", "-", "--", ".", "#1 Software", "&Co Software", "'Ol Hickory Software",
+                 "...and More Software", "*Starlight*", "(private)", "- none -", "!Boost Software",
+                 "(Freeware author)", "+Plus Systems", "\"Best\" Software", "/usr/local Software"]
+# "company beginning with a digit": one of any_company_name's styles.
+DIGIT_COMPANIES = ["1st Choice Software", "2B Software", "3rd Planet Systems", "4Kids Games", "24/7 Solutions",
+                   "42 Software", "7 Seas Software", "99 Bottles Software", "1001 Nights Games",
+                   "360 Degrees Software", "3-D Workshop", "8-Bit Heaven", "2nd Opinion Software",
+                   "64K Software", "0-9 Solutions"]
+# "product name beginning with a digit", "product name beginning with a sign": names that begin so,
+# as a few authors chose to come first in lists; one of product_name's styles, for games the second.
+SPECIAL_STARTS = ["3D {n}", "4-in-1 {n}", "1st Class {n}", "7th Sense {n}", "@{S}", "$ave {n}", "'Puter {n}",
+                  "#{s}", "!{s}", "(Yet Another) {n}", "e{S}", "i{S}", "x{S}", "my{S}", "The {n}", "101 {n}",
+                  "1-2-3 {n}", "2{S}"]
+GAME_SPECIAL_STARTS = ["3D {n}", "4-in-1 {n}", "101 {n}", "'Puter {n}", "The {n}"]
+
+
+def plant_cases(authors, low_takers, rng):
+    """Plants what the draw alone does not make certain, once the authors have their ids and
+    product counts; low_takers are the authors who drew a company of LOW_COMPANIES."""
+    # "company that sorts below \"0\"": those who drew one get them in turn; what is left over goes
+    # to authors without a company.
+    low = list(LOW_COMPANIES)
+    for a in low_takers[:len(low)]:
+        a.company = low.pop(0)
+    for a in authors:
+        if not low:
+            break
+        if not a.company and rng.chance(3):
+            a.company = low.pop(0)
+    # "namesakes with different ids": different people, different numbers, the same name.
+    americans = [a for a in authors if a.region == "us" and not a.company and a.name.count(" ") == 1]
+    for first, second in zip(americans[10:13], americans[400:403]):
+        second.name = first.name
+    # "seq of three digits": one shareware house with more than a hundred titles.
+    house = max(authors, key=lambda a: (a.company.endswith(("Software", "Shareware")) and a.region == "us" and
+                                        a.site is not None, a.id % 7, a.id))
+    house.product_count = 104
+    house.profile = "win"
+
+
+# The rows the draws cover through forms kept for them, and where each is drawn:
+#   "company of three or more authors": the companies of several authors (build_directory)
+#   "https:// website", "ftp:// website": make_site's schemes
+#   "empty first address line before a filled one", "address of only city and country",
+#       "no address at all": thin_address
+#   "three-digit id", "four-digit id": the registration numbers (build_directory)
+#   "author with twelve or more products": product_counts
+#   "relative address from the root on a site without a slash": product_url
+#   "homepage without a scheme": absolute_elsewhere
+#   "every platform (63)": the platforms of PROFILES and of the unix category
+#   "byte from 80 to 9F (such as the euro sign)": the edition "™" (EDITIONS), one_liner's endings
+#       and the euro converter's description in gen_directory/products.txt
 
 
 # ---------------------------------------------------------------------------------------------
@@ -1565,7 +1614,7 @@ def build_directory(author_count=AUTHOR_COUNT, product_count=None, seed=SEED):
             unique(member, people)
             authors.append(member)
 
-    low = list(LOW_COMPANIES)
+    low_takers = []
     while len(authors) < author_count:
         code = places.weighted(region_pairs)
         a = make_author(places, code, "")
@@ -1581,21 +1630,10 @@ def build_directory(author_count=AUTHOR_COUNT, product_count=None, seed=SEED):
             a.name = a.company if people.chance(70) else f"The {a.company.split(' ')[0]} Team"
             if people.chance(40):
                 a.company = ""
-        elif choice == "low" and low:
-            a.company = low.pop(0)
+        elif choice == "low":
+            low_takers.append(a)
         unique(a, people)
         authors.append(a)
-    # Whatever the draw left over of the companies that sort before "0" goes to authors without one.
-    for a in authors:
-        if not low:
-            break
-        if not a.company and people.chance(3):
-            a.company = low.pop(0)
-
-    # A few namesakes, as in real life: different people, different numbers, the same name.
-    americans = [a for a in authors if a.region == "us" and not a.company and a.name.count(" ") == 1]
-    for first, second in zip(americans[10:13], americans[400:403]):
-        second.name = first.name
 
     # Registration numbers from 100 to 9999 (more for more authors, as densely), with the gaps that
     # withdrawn entries leave.
@@ -1610,11 +1648,7 @@ def build_directory(author_count=AUTHOR_COUNT, product_count=None, seed=SEED):
     counts = product_counts(counts_rng, len(authors))
     for a, n in zip(authors, counts):
         a.product_count = n
-    # One shareware house with more than a hundred titles, so that seq runs to three digits.
-    house = max(authors, key=lambda a: (a.company.endswith(("Software", "Shareware")) and a.region == "us" and
-                                        a.site is not None, a.id % 7, a.id))
-    house.product_count = 104
-    house.profile = "win"
+    plant_cases(authors, low_takers, people)
     if product_count is not None:
         scaled = scaled_counts(counts_rng, [a.product_count for a in authors], product_count)
         for a, n in zip(authors, scaled):
