@@ -21,6 +21,10 @@ resources/directory beside this tools/ folder. With them it writes a directory o
 exactly N products (both at least 1, N may be left to the draw) from seed S, with the sample's
 columns, mix and rules, for trying the system at other sizes: larger directories hold more
 namesakes, companies of one name and products of one name, as large catalogues do.
+
+The names it draws from (people, places and streets, companies, the words of product names) are
+data files in gen_directory/ beside this file; the national address formats, the weights of the
+mix and the rows planted for the coverage tests of tests/tools/ are here.
 """
 
 import argparse
@@ -36,8 +40,6 @@ GROUPED_AUTHORS = 430
 # Draws of a new name before a repeated one is taken: a directory far larger than the sample runs
 # out of names nobody has.
 NAME_TRIES = 200
-# The longest cell a datafile text can hold, in Windows-1252 bytes.
-MAX_CELL_BYTES = 2147483647
 STRUCTURE = ("authors[id:I,author:S,company:S,website:S,address_1:S,address_2:S,city_zip:S,"
              "country:S,phone:S,fax:S],"
              "products[id:I,seq:I,product:S,url:S,one_liner:S,keywords:S,graphic:S,machines:I]")
@@ -112,6 +114,37 @@ class Rng:
 
 
 # ---------------------------------------------------------------------------------------------
+# Data files
+
+DATA_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "gen_directory")
+
+
+def load_data(name):
+    """The lists of one data file by name. A line "[name]" opens a list; every further line that is
+    neither blank nor a "#" comment is one entry, a tuple where it holds fields separated by " | "."""
+    path = os.path.join(DATA_DIR, name)
+    lists = {}
+    entries = None
+    with open(path, encoding="utf-8") as f:
+        for number, line in enumerate(f, start=1):
+            line = line.rstrip("\n")
+            if not line or line.startswith("#"):
+                continue
+            if line.startswith("[") and line.endswith("]"):
+                entries = lists.setdefault(line[1:-1], [])
+            elif entries is None:
+                raise SystemExit(f"{path}:{number}: an entry before the first [name]")
+            else:
+                entries.append(tuple(line.split(" | ")) if " | " in line else line)
+    return lists
+
+
+def lists_named(lists, prefix):
+    """The lists whose names begin with prefix, by the rest of their names, in file order."""
+    return {name[len(prefix):]: entries for name, entries in lists.items() if name.startswith(prefix)}
+
+
+# ---------------------------------------------------------------------------------------------
 # Text helpers
 
 # Upper-case map of Windows-1252 bytes, the one the system sorts and searches with.
@@ -161,238 +194,11 @@ def capitalise(text):
 # ---------------------------------------------------------------------------------------------
 # Regions: names, addresses and telephone numbers as people of each country wrote them.
 
-EN_FIRST = ("James John Robert Michael William David Richard Charles Joseph Thomas Christopher "
-            "Daniel Paul Mark Donald George Kenneth Steven Edward Brian Ronald Anthony Kevin Jason "
-            "Matthew Gary Timothy Jose Larry Jeffrey Frank Scott Eric Stephen Andrew Raymond "
-            "Gregory Joshua Jerry Dennis Walter Patrick Peter Harold Douglas Henry Carl Arthur Ryan "
-            "Roger Joe Juan Jack Albert Jonathan Justin Terry Gerald Keith Samuel Willie Ralph "
-            "Lawrence Nicholas Roy Benjamin Bruce Brandon Adam Harry Fred Wayne Billy Steve Louis "
-            "Jeremy Aaron Randy Howard Eugene Carlos Russell Bobby Victor Martin Ernest Phillip "
-            "Todd Jesse Craig Alan Shawn Clarence Sean Philip Chris Johnny Earl Jimmy Antonio Danny "
-            "Bryan Tony Luis Mike Stanley Leonard Nathan Dale Manuel Rodney Curtis Norman Allen "
-            "Marvin Vincent Glenn Jeffery Travis Jeff Chad Jacob Lee Melvin Alfred Kyle Francis "
-            "Bradley Jesus Herbert Frederick Ray Joel Edwin Don Eddie Ricky Troy Randall Barry "
-            "Alexander Bernard Mario Leroy Francisco Marcus Micheal Theodore Clifford Miguel Oscar "
-            "Jay Jim Tom Calvin Alex Jon Ronnie Bill Lloyd Tommy Leon Derek Warren Darrell Jerome "
-            "Floyd Leo Alvin Tim Wesley Gordon Dean Greg Jorge Dustin Pedro Derrick Dan Lewis Zachary "
-            "Corey Herman Maurice Vernon Roberto Clyde Glen Hector Shane Ricardo Sam Rick Lester "
-            "Brent Ramon Charlie Tyler Gilbert Gene Mary Patricia Linda Barbara Elizabeth Jennifer "
-            "Maria Susan Margaret Dorothy Lisa Nancy Karen Betty Helen Sandra Donna Carol Ruth Sharon "
-            "Michelle Laura Sarah Kimberly Deborah Jessica Shirley Cynthia Angela Melissa Brenda Amy "
-            "Anna Rebecca Virginia Kathleen Pamela Martha Debra Amanda Stephanie Carolyn Christine "
-            "Marie Janet Catherine Frances Ann Joyce Diane Alice Julie Heather Teresa Doris Gloria "
-            "Evelyn Jean Cheryl Mildred Katherine Joan Ashley Judith Rose Janice Kelly Nicole Judy "
-            "Christina Kathy Theresa Beverly Denise Tammy Irene Jane Lori Rachel Marilyn Andrea "
-            "Kathryn Louise Sara Anne Jacqueline Wanda Bonnie Julia Ruby Lois Tina Phyllis Norma "
-            "Paula Diana Annie Lillian Emily Robin Peggy Crystal Gladys Rita Dawn Connie Florence "
-            "Tracy Edna Tiffany Carmen Rosa Cindy Grace Wendy Victoria Edith Kim Sherry Sylvia "
-            "Josephine Thelma Shannon Sheila Ethel Ellen Elaine Marjorie Carrie Charlotte Monica "
-            "Esther Pauline Emma Juanita Anita Rhonda Hazel Amber Eva Debbie April Leslie Clara "
-            "Lucille Jamie Joanne Eleanor Valerie Danielle Megan Alicia Suzanne Michele Gail Bertha "
-            "Darlene Veronica Jill Erin Geraldine Lauren Cathy Joann Lorraine Lynn Sally Regina Erica "
-            "Beatrice Dolores Bernice Audrey Yvonne Annette June Samantha Marion Dana Stacy Ana Renee "
-            "Ida Vivian Roberta Holly Brittany Melanie Loretta Yolanda Jeanette Laurie Katie Kristen "
-            "Vanessa Alma Sue Elsie Beth Jeanne").split()
-EN_LAST = ("Smith Johnson Williams Jones Brown Davis Miller Wilson Moore Taylor Anderson Thomas "
-           "Jackson White Harris Martin Thompson Garcia Martinez Robinson Clark Rodriguez Lewis Lee "
-           "Walker Hall Allen Young Hernandez King Wright Lopez Hill Scott Green Adams Baker Gonzalez "
-           "Nelson Carter Mitchell Perez Roberts Turner Phillips Campbell Parker Evans Edwards "
-           "Collins Stewart Sanchez Morris Rogers Reed Cook Morgan Bell Murphy Bailey Rivera Cooper "
-           "Richardson Cox Howard Ward Torres Peterson Gray Ramirez James Watson Brooks Kelly "
-           "Sanders Price Bennett Wood Barnes Ross Henderson Coleman Jenkins Perry Powell Long "
-           "Patterson Hughes Flores Washington Butler Simmons Foster Gonzales Bryant Alexander "
-           "Russell Griffin Diaz Hayes Myers Ford Hamilton Graham Sullivan Wallace Woods Cole West "
-           "Jordan Owens Reynolds Fisher Ellis Harrison Gibson McDonald Cruz Marshall Ortiz Gomez "
-           "Murray Freeman Wells Webb Simpson Stevens Tucker Porter Hunter Hicks Crawford Henry "
-           "Boyd Mason Morales Kennedy Warren Dixon Ramos Reyes Burns Gordon Shaw Holmes Rice "
-           "Robertson Hunt Black Daniels Palmer Mills Nichols Grant Knight Ferguson Rose Stone "
-           "Hawkins Dunn Perkins Hudson Spencer Gardner Stephens Payne Pierce Berry Matthews Arnold "
-           "Wagner Willis Ray Watkins Olson Carroll Duncan Snyder Hart Cunningham Bradley Lane "
-           "Andrews Ruiz Harper Fox Riley Armstrong Carpenter Weaver Greene Lawrence Elliott Chavez "
-           "Sims Austin Peters Kelley Franklin Lawson Fields Gutierrez Ryan Schmidt Carr Vasquez "
-           "Castillo Wheeler Chapman Oliver Montgomery Richards Williamson Johnston Banks Meyer "
-           "Bishop McCoy Howell Alvarez Morrison Hansen Fernandez Garza Harvey Little Burton "
-           "Stanley Nguyen George Jacobs Reid Fuller Lynch Dean Gilbert Garrett Romero Welch "
-           "Larson Frazier Burke Hanson Day Mendoza Moreno Bowman Medina Fowler Brewer Hoffman "
-           "Carlson Silva Pearson Holland Douglas Fleming Jensen Vargas Byrd Davidson Hopkins May "
-           "Terry Herrera Wade Soto Walters Curtis Neal Caldwell Lowe Jennings Barnett Graves "
-           "Jimenez Horton Shelton Barrett O'Brien Castro Sutton Gregory McKinney Lucas Miles Craig "
-           "Rodriquez Chambers Holt Lambert Fletcher Watts Bates Hale Rhodes Pena Beck Newman "
-           "Haynes McDaniel Mendez Bush Vaughn Parks Dawson Santiago Norris Hardy Love Steele Curry "
-           "Powers Schultz Barker Guzman Page Munoz Ball Keller Chandler Weber Leonard Walsh Lyons "
-           "Ramsey Wolfe Schneider Mullins Benson Sharp Bowen Daniel Barber Cummings Hines Baldwin "
-           "Griffith Valdez Hubbard Salazar Reeves Warner Stevenson Burgess Santos Tate Cross "
-           "Garner Mann Mack Moss Thornton Dennis McGee Farmer Delgado Aguilar Vega Glover Manning "
-           "Cohen Harmon Rodgers Robbins Newton Todd Blair Higgins Ingram Reese Cannon Strickland "
-           "Townsend Potter Goodwin Walton Rowe Hampton Ortega Patton Swanson Joseph Francis "
-           "Goodman Maldonado Yates Becker Erickson Hodges Rios Conner Adkins Webster Norman "
-           "Malone Hammond Flowers Cobb Moody Quinn Blake Maxwell Pope Floyd Osborne Paul McCarthy "
-           "Guerrero Lindsey Estrada Sandoval Gibbs Tyler Gross Fitzgerald Stokes Doyle Sherman "
-           "Saunders Wise Colon Gill Alvarado Greer Padilla Simon Waters Nunez Ballard Schwartz "
-           "McBride Houston Christensen Klein Pratt Briggs Parsons McLaughlin Zimmerman French "
-           "Buchanan Moran Copeland Roy Pittman Brady McCormick Holloway Brock Poole Frank Logan "
-           "Owen Bass Marsh Drake Wong Jefferson Park Morton Abbott Sparks Patrick Norton Huff "
-           "Clayton Massey Lloyd Figueroa Carson Bowers Roberson Barton Tran Lamb Harrington Casey "
-           "Boone Cortez Clarke Mathis Singleton Wilkins Cain Bryan Underwood Hogan McKenzie "
-           "Collier Luna Phelps McGuire Allison Bridges Wilkerson Nash Summers Atkins Kowalski "
-           "Novak Dombrowski Jankowski Kaminski Lindquist Halvorsen Bergstrom Kowalczyk Petrovich "
-           "Sorensen Lindgren Nakamura Tanaka Yamamoto Kim Chen Wang Liu Nguyen Tran Patel Shah "
-           "Dubois Fontaine Laroche Moreau Giordano Romano Russo Esposito Rossi Costa Ferraro "
-           "Kaufman Goldberg Rosenberg Friedman Weiss Katz Levine Schwartzman Feldman Hoffmann "
-           "Muller Schaefer Zimmer Kraus Hartmann Vogel Stein").split()
-
-UK_FIRST = ("Oliver Jack Harry George Charlie Thomas James William Daniel Samuel Joseph Matthew "
-            "Benjamin Luke Adam Alexander Nathan Ryan Callum Liam Jake Ben Tom Alex Rob Nick Andy "
-            "Simon Neil Gareth Ian Alistair Graham Nigel Colin Trevor Keith Derek Clive Malcolm "
-            "Stuart Duncan Angus Hamish Rhys Dafydd Owain Gavin Darren Craig Dominic Giles Rupert "
-            "Jeremy Philip Martin Paul Richard Stephen Mark Andrew David Peter Anthony Michael "
-            "Emma Sarah Claire Helen Rachel Joanne Nicola Karen Alison Fiona Gillian Lesley Jane "
-            "Kate Lucy Sophie Charlotte Hannah Victoria Rebecca Catherine Elizabeth Ruth Judith "
-            "Margaret Ailsa Morag Siân Bethan Gwen").split()
-UK_LAST = ("Smith Jones Taylor Brown Williams Wilson Johnson Davies Robinson Wright Thompson Evans "
-           "Walker White Roberts Green Hall Wood Jackson Clarke Hughes Edwards Lewis Harris Martin "
-           "Cooper King Morgan Turner Hill Baker Ward Moore Phillips Watson Morris Parker Price "
-           "Bennett Young Griffiths Allen Mitchell Kelly Carter Cook Richardson Bailey Collins Bell "
-           "Shaw Murphy Miller Cox Richards Khan Marshall Anderson Simpson Ellis Adams Singh Begum "
-           "Wilkinson Foster Chapman Powell Webb Rogers Gray Mason Ali Hunt Hussain Campbell Matthews "
-           "Owen Palmer Holmes Mills Barnes Knight Lloyd Butler Russell Barker Fisher Stevens "
-           "Jenkins Murray Dixon Harvey Graham Pearson Ahmed Fletcher Walsh Kaur Gibson Howard "
-           "Andrews Stewart Elliott Reynolds Saunders Payne Fox Ford Pearce Day Brooks West Lawrence "
-           "Cole Atkinson Bradley Spencer Gill Dawson Ball Burton O'Brien Watts Rose Booth Perry "
-           "Ryan Grant Wells Armstrong Francis Rees Hayes Hart Hudson Newman Barrett Webster Hunter "
-           "Gregory Carr Lowe Page Marsh Riley Dunn Woods Parsons Berry Stone Reid Holland Hawkins "
-           "Harding Porter Robertson Newton Oliver Reed Kennedy Williamson Bird Gardner Shah "
-           "Dodd Macdonald MacLeod Fraser Mackenzie Sinclair Buchanan Drummond Ferguson Urquhart "
-           "Pritchard Llewellyn Vaughan Prothero Trevelyan Penrose Pengelly Tremayne Ashworth "
-           "Whitworth Haworth Ormerod Entwistle Sowerby Thwaite Fairbairn Hepworth Oakley").split()
-
-DE_FIRST = ("Hans Jürgen Klaus Peter Wolfgang Michael Thomas Andreas Stefan Frank Uwe Dieter "
-            "Karl-Heinz Matthias Jörg Ralf Sven Holger Torsten Björn Günter Horst Bernd Markus "
-            "Christian Tobias Martin Rainer Manfred Joachim Volker Detlef Norbert Heiko Dirk Oliver "
-            "Florian Sebastian Alexander Carsten Kai Lutz Rüdiger Ulrich Harald Gerd Werner Helmut "
-            "Sabine Petra Monika Ute Birgit Anja Claudia Susanne Katrin Jutta Bärbel Heike Silke "
-            "Kerstin Andrea Nicole Stefanie Dörte Gisela Ingrid Renate").split()
-DE_LAST = ("Müller Schmidt Schneider Fischer Weber Meyer Wagner Becker Schulz Hoffmann Schäfer "
-           "Koch Bauer Richter Klein Wolf Schröder Neumann Schwarz Zimmermann Braun Krüger Hofmann "
-           "Hartmann Lange Schmitt Werner Krause Meier Lehmann Köhler Jäger Böhm Groß Weiß Günther "
-           "Häusler Brückner Kühn Vögele Dürr Schulze Maier Huber Kaiser Fuchs Peters Lang Scholz "
-           "Möller Keller Frank Berger Winkler Roth Beck Lorenz Baumann Franke Albrecht Schuster "
-           "Simon Ludwig Böttcher Sommer Winter Kraft Martin Schumacher Krämer Vogt Stein Jung "
-           "Otto Sauer Brandt Haas Schreiber Graf Schulte Dietrich Ziegler Kuhn Pohl Engel Horn "
-           "Busch Bergmann Thomas Voigt Sauter Pfeiffer Seidel Heinrich Brand Lindner Wendt "
-           "Eichhorn Gärtner Müßig Strauß Flößer Nüßlein Hölzl Wörner Rößler Süß").split()
-
-FR_FIRST = ("Jean Pierre Michel Philippe Alain Patrick Nicolas Christophe François Frédéric "
-            "Stéphane Jérôme Sébastien Éric Hervé Thierry Laurent Olivier Gérard René Pascal "
-            "Didier Bruno Dominique Gilles Yves Jacques Bernard Marc Daniel Serge Lionel Cédric "
-            "Jean-Luc Jean-Marc Jean-Pierre Jean-François Loïc Gaël Benoît Rémi Régis Anne-Marie "
-            "Hélène Françoise Céline Sophie Isabelle Nathalie Valérie Sylvie Catherine Martine "
-            "Véronique Brigitte Christine Chantal Élodie Aurélie Agnès Josée Geneviève").split()
-FR_LAST = ("Martin Bernard Dubois Thomas Robert Richard Petit Durand Leroy Moreau Simon Laurent "
-           "Lefèvre Michel Garcia David Bertrand Roux Vincent Fournier Morel Girard André "
-           "Lefebvre Mercier Dupont Lambert Bonnet François Martinez Legrand Garnier Faure Rousseau "
-           "Blanc Guérin Muller Henry Roussel Nicolas Perrin Morin Mathieu Clément Gauthier Dumont "
-           "Lopez Fontaine Chevalier Robin Masson Sanchez Gérard Nguyen Boyer Denis Lemaire Duval "
-           "Joly Gautier Roger Roche Roy Noël Meyer Lucas Meunier Jean Pérez Marchand Dufour "
-           "Blanchard Marie Barbier Brun Dumas Brunet Schmitt Leroux Colin Fernandez Pierre "
-           "Renard Arnaud Rolland Caron Aubert Giraud Leclerc Vidal Bourgeois Renaud Lemoine "
-           "Picard Gaillard Philippe Leclercq Lacroix Fabre Dupuis Olivier Rodriguez Da Silva "
-           "Hubert Louis Charles Guillot Rivière Le Gall Le Goff Kerjean Thébault Bréchet").split()
-QC_LAST = ("Tremblay Gagnon Roy Côté Bouchard Gauthier Morin Lavoie Fortin Gagné Ouellet Pelletier "
-           "Bélanger Lévesque Bergeron Leblanc Paquette Girard Simard Boucher Caron Beaulieu "
-           "Cloutier Dubé Poirier Fournier Lapointe Leclerc Lefebvre Poulin Thibault St-Pierre "
-           "Nadeau Martin Landry Martel Bédard Grenier Lessard Bernier Richard Michaud Hébert "
-           "Desjardins Couture Turcotte Lachance Parent Blais Gosselin Savard Proulx Beaudoin "
-           "Demers Perreault Boudreau Lemieux Cyr Perron Dufour Dion Mercier Bolduc Bérubé "
-           "Vaillancourt Thériault Létourneau").split()
-
-ES_FIRST = ("José Juan Antonio Manuel Francisco Javier Carlos Miguel Jesús Jordi Íñigo Álvaro "
-            "Raúl Sergio Óscar Pablo Alberto Luis Fernando Rafael Ángel Andrés Ignacio Joaquín "
-            "Ramón Enrique Vicente Xavier Pau Sergi Iker Aitor Gonzalo Rubén Víctor Tomás María "
-            "Carmen Ana Isabel Pilar Lucía Montserrat Begoña Mercedes Rosa Teresa Cristina Elena "
-            "Nuria Marta Silvia Raquel Inés Belén Concepción").split()
-ES_LAST = ("García Fernández González Rodríguez López Martínez Sánchez Pérez Gómez Martín Jiménez "
-           "Ruiz Hernández Díaz Moreno Álvarez Muñoz Romero Alonso Gutiérrez Navarro Torres "
-           "Domínguez Vázquez Ramos Gil Ramírez Serrano Blanco Castaño Ibáñez Peña Puig Ferrer "
-           "Vidal Pujol Molina Morales Suárez Ortega Delgado Castro Ortiz Rubio Marín Sanz Núñez "
-           "Iglesias Medina Garrido Cortés Castillo Santos Lozano Guerrero Cano Prieto Méndez "
-           "Cruz Calvo Gallego Herrera Márquez León Peña Flores Cabrera Campos Vega Fuentes "
-           "Carrasco Diez Reyes Caballero Nieto Aguilar Pascual Santana Herrero Montero Lorenzo "
-           "Hidalgo Giménez Ibáñez Ferrer Durán Santiago Benítez Mora Vicente Arias Vargas "
-           "Carmona Crespo Román Pastor Soto Sáez Velasco Moya Soler Parra Esteban Bravo Gallardo "
-           "Rojas Echeverría Goikoetxea Arrieta Zubizarreta Etxeberria Llorente Casals Roca").split()
-PT_FIRST = ("João José António Manuel Rui Nuno Paulo Pedro Luís Sérgio Carlos Jorge Miguel Tiago "
-            "Ricardo Hugo Vítor Fábio Luiz Márcio Rogério Cláudio André Marcelo Rodrigo Gustavo "
-            "Ana Maria Sofia Inês Cristina Patrícia Sónia Fernanda Luciana Juliana Márcia Cecília").split()
-PT_LAST = ("Silva Santos Ferreira Pereira Oliveira Costa Rodrigues Martins Jesus Sousa Fernandes "
-           "Gonçalves Gomes Lopes Marques Alves Almeida Ribeiro Pinto Carvalho Teixeira Moreira "
-           "Correia Mendes Nunes Soares Vieira Monteiro Cardoso Rocha Neves Coelho Cruz Cunha Pires "
-           "Ramos Reis Simões Antunes Matos Fonseca Magalhães Conceição Araújo Barbosa Azevedo "
-           "Brandão Castro Damasceno Figueiredo Lima Machado Nascimento Prado Queiroz Tavares").split()
-IT_FIRST = ("Marco Giuseppe Giovanni Luca Andrea Francesco Alessandro Paolo Roberto Stefano "
-            "Massimo Davide Fabio Nicola Niccolò Matteo Lorenzo Simone Riccardo Claudio Maurizio "
-            "Enrico Gianluca Pierluigi Antonio Salvatore Vincenzo Carlo Mario Emanuele Federico "
-            "Maria Anna Giulia Francesca Chiara Elena Laura Silvia Paola Valentina Alessandra "
-            "Daniela Roberta Simona Cristina").split()
-IT_LAST = ("Rossi Russo Ferrari Esposito Bianchi Romano Colombo Ricci Marino Greco Bruno Gallo "
-           "Conti De Luca Mancini Costa Giordano Rizzo Lombardi Moretti Barbieri Fontana Santoro "
-           "Mariani Rinaldi Caruso Ferrara Galli Martini Leone Longo Gentile Martinelli Vitale "
-           "Lombardo Serra Coppola De Santis D'Angelo Marchetti Parisi Villa Conte Ferraro Ferri "
-           "Fabbri Bianco Marini Grasso Valentini Messina Sala De Angelis Gatti Pellegrini Palumbo "
-           "Sanna Farina Rizzi Monti Cattaneo Morelli Amato Silvestri Mazza Testa Grassi "
-           "Pellegrino Carbone Giuliani Benedetti Barone Rossetti Caputo Montanari Guerra Palmieri "
-           "Bernardi Martino Fiore De Rosa Ferretti Bellini Basile Riva Donati Piras Vitali "
-           "Battaglia Sartori Neri Costantini Milani Pagano Ruggiero Sorrentino D'Amico Orlando "
-           "Negri Mancuso Zanetti Bertolini Tedeschi Zanella Nicolò Lucà Forlì").split()
-NL_FIRST = ("Jan Pieter Henk Kees Willem Johan Dirk Bas Arjen Marco Erik Sander Joost Maarten Ruud "
-            "Wim Hans Gerrit Jeroen Bart Frank Rob Peter Niels Thijs Wouter Jasper Koen Michiel "
-            "Hendrik Geert Luc Annelies Marieke Ingrid Els Anouk Femke Sanne Linda Mirjam "
-            "Annemieke Ilse Saskia").split()
-NL_LAST = ("de Vries|van den Berg|Jansen|de Jong|Bakker|Visser|Smit|Meijer|de Boer|Mulder|van Dijk|"
-           "Bos|Vos|Peters|Hendriks|van Leeuwen|Dekker|Brouwer|de Wit|Dijkstra|Smits|van der Meer|"
-           "van der Linden|Kok|Jacobs|de Haan|Vermeulen|van der Heijden|van der Veen|van den Broek|"
-           "de Bruijn|de Graaf|van der Wal|Schouten|van Beek|Willems|Hoekstra|Koster|Prins|"
-           "Huisman|Peeters|Janssens|Maes|Claes|Wouters|De Smet|Goossens|Van Damme|Verhoeven|"
-           "Mertens|Willaert|Desmet|Vandenbroucke|Timmermans|Postma|Kuipers|Veenstra|Wijnands|"
-           "Zwart|Bosman|van Rijn|Boersma|IJzerman").split("|")
-NORDIC = {
-    "se": (("Lars Anders Johan Per Mikael Erik Karl Nils Björn Magnus Mats Stefan Fredrik Håkan "
-            "Göran Jonas Patrik Henrik Ulf Åke Roger Leif Jörgen Åsa Anna Eva Karin Maria Ulla "
-            "Ingrid Kerstin Birgitta Malin Sofia Lena Marie").split(),
-           ("Andersson Johansson Karlsson Nilsson Eriksson Larsson Olsson Persson Svensson "
-            "Gustafsson Pettersson Jonsson Jansson Hansson Bengtsson Jönsson Lindberg Lindqvist "
-            "Lindström Åberg Sjöberg Ekström Håkansson Löfgren Öberg Wallin Engström Holmgren "
-            "Nordström Lundgren Berglund Sandberg Forsberg Sundström Åström Söderberg Hellström "
-            "Björk Nyström Dahlberg Ågren Strömberg").split()),
-    "no": (("Ole Lars Knut Bjørn Per Arne Hans Jon Terje Geir Svein Øyvind Tor Kjell Jørgen Håvard "
-            "Espen Eirik Stian Trond Ingrid Kari Solveig Randi Liv Marit Siri Åse").split(),
-           ("Hansen Johansen Olsen Larsen Andersen Pedersen Nilsen Kristiansen Jensen Karlsen "
-            "Johnsen Pettersen Eriksen Berg Haugen Hagen Johannessen Andreassen Jacobsen Halvorsen "
-            "Sørensen Lie Dahl Solberg Bakke Strøm Løken Aasen Nygård Økland Brekke Moen Lunde "
-            "Fjeld Sæther Vik Husby Tveit").split()),
-    "dk": (("Jens Søren Niels Henrik Lars Morten Jesper Anders Poul Kim Rasmus Mads Jørgen Bjarne "
-            "Flemming Ole Torben Mette Hanne Lene Susanne Birgitte Pernille Dorthe Lone").split(),
-           ("Jensen Nielsen Hansen Pedersen Andersen Christensen Larsen Sørensen Rasmussen "
-            "Jørgensen Petersen Madsen Kristensen Olsen Thomsen Christiansen Poulsen Johansen "
-            "Møller Mortensen Højgaard Bøgh Kjær Lund Holm Frederiksen Nørgaard Vestergaard "
-            "Damgaard Søndergaard Østergaard Bach Friis Bjerre Skov").split()),
-    "fi": (("Juha Jari Timo Mikko Matti Pekka Kari Antti Jukka Markku Heikki Ville Tuomas Jussi "
-            "Petri Sami Janne Esa Harri Päivi Riitta Tiina Sari Anne Merja Satu Minna Kaisa").split(),
-           ("Korhonen Virtanen Mäkinen Nieminen Mäkelä Hämäläinen Laine Heikkinen Koskinen "
-            "Järvinen Lehtonen Lehtinen Saarinen Salminen Heinonen Niemi Heikkilä Kinnunen "
-            "Salonen Turunen Salo Laitinen Tuominen Rantanen Karjalainen Jokinen Mattila "
-            "Savolainen Lahtinen Ahonen Hyvönen Kärkkäinen Räsänen Pöllänen Väisänen").split()),
-}
+PLACES = load_data("places.txt")
+US_CITIES, US_STREETS = PLACES["us cities"], PLACES["us streets"]
 
 
 def us_street(rng):
-    names = ("Maple Oak Elm Pine Cedar Main Park Lake Hill Washington Lincoln Jefferson Highland "
-             "Sunset Ridge Forest Meadow River Church Mill Spring Cherry Walnut Chestnut Willow "
-             "Birch Center Franklin Madison Jackson Adams Union Prospect Orchard Valley Summit "
-             "Broad Market Water Bridge School Academy College Grove Locust Poplar Magnolia "
-             "Dogwood Laurel Hickory Sycamore Juniper Aspen Spruce Fairview Lakeview Woodland "
-             "Briarwood Hawthorne Clearview Greenfield Kingsley Pleasant Mulberry Shady Hollow "
-             "Quail Cardinal Bluebird Whitney Arlington Belmont Concord Lexington Monroe").split()
     kinds = ["St.", "Street", "Ave.", "Avenue", "Rd.", "Road", "Dr.", "Drive", "Ln.", "Lane",
              "Blvd.", "Ct.", "Court", "Way", "Pl.", "Circle", "Pkwy.", "Trail", "Terrace"]
     number = rng.weighted([(rng.between(1, 99), 2), (rng.between(100, 999), 4),
@@ -403,7 +209,7 @@ def us_street(rng):
         return f"{number} {direction}{rng.between(2, 120)}th {rng.pick(kinds)}".replace(
             "2th", "2nd").replace("1th", "1st").replace("3th", "3rd").replace("11st", "11th") \
             .replace("12nd", "12th").replace("13rd", "13th")
-    return f"{number} {direction}{rng.pick(names)} {rng.pick(kinds)}"
+    return f"{number} {direction}{rng.pick(US_STREETS)} {rng.pick(kinds)}"
 
 
 def us_line2(rng, company):
@@ -414,53 +220,6 @@ def us_line2(rng, company):
     return rng.pick([f"Apt. {rng.between(1, 40)}{rng.pick('ABCD')}", f"Apt {rng.between(1, 300)}",
                      f"#{rng.between(100, 999)}", f"Unit {rng.between(1, 30)}",
                      f"P.O. Box {rng.between(10, 9999)}"])
-
-
-US_CITIES = [
-    ("Springfield", "IL", "627", "217"), ("Austin", "TX", "787", "512"),
-    ("Portland", "OR", "972", "503"), ("Boulder", "CO", "803", "303"),
-    ("Madison", "WI", "537", "608"), ("Raleigh", "NC", "276", "919"),
-    ("Ann Arbor", "MI", "481", "734"), ("Tucson", "AZ", "857", "520"),
-    ("Sacramento", "CA", "958", "916"), ("San Jose", "CA", "951", "408"),
-    ("Sunnyvale", "CA", "940", "408"), ("San Diego", "CA", "921", "619"),
-    ("Seattle", "WA", "981", "206"), ("Bellevue", "WA", "980", "425"),
-    ("Rochester", "NY", "146", "716"), ("Albany", "NY", "122", "518"),
-    ("Brooklyn", "NY", "112", "718"), ("Columbus", "OH", "432", "614"),
-    ("Cincinnati", "OH", "452", "513"), ("Pittsburgh", "PA", "152", "412"),
-    ("Nashua", "NH", "030", "603"), ("Burlington", "VT", "054", "802"),
-    ("Boise", "ID", "837", "208"), ("Omaha", "NE", "681", "402"),
-    ("Tulsa", "OK", "741", "918"), ("Little Rock", "AR", "722", "501"),
-    ("Baton Rouge", "LA", "708", "225"), ("Tampa", "FL", "336", "813"),
-    ("Orlando", "FL", "328", "407"), ("Atlanta", "GA", "303", "404"),
-    ("Knoxville", "TN", "379", "865"), ("Louisville", "KY", "402", "502"),
-    ("Des Moines", "IA", "503", "515"), ("Minneapolis", "MN", "554", "612"),
-    ("Fargo", "ND", "581", "701"), ("Salt Lake City", "UT", "841", "801"),
-    ("Reno", "NV", "895", "775"), ("Albuquerque", "NM", "871", "505"),
-    ("Anchorage", "AK", "995", "907"), ("Honolulu", "HI", "968", "808"),
-    ("Provo", "UT", "846", "801"), ("Eugene", "OR", "974", "541"),
-    ("Santa Cruz", "CA", "950", "831"), ("Fort Collins", "CO", "805", "970"),
-    ("Lansing", "MI", "489", "517"), ("Dayton", "OH", "454", "937"),
-    ("Syracuse", "NY", "132", "315"), ("Hartford", "CT", "061", "860"),
-    ("Providence", "RI", "029", "401"), ("Worcester", "MA", "016", "508"),
-    ("Cambridge", "MA", "021", "617"), ("Wilmington", "DE", "198", "302"),
-    ("Richmond", "VA", "232", "804"), ("Charleston", "SC", "294", "843"),
-    ("Mobile", "AL", "366", "334"), ("Jackson", "MS", "392", "601"),
-    ("Springfield", "MO", "658", "417"), ("Wichita", "KS", "672", "316"),
-    ("El Paso", "TX", "799", "915"), ("Plano", "TX", "750", "972"),
-    ("Spokane", "WA", "992", "509"), ("Missoula", "MT", "598", "406"),
-    ("Cheyenne", "WY", "820", "307"), ("Sioux Falls", "SD", "571", "605"),
-    ("Bangor", "ME", "044", "207"), ("Toledo", "OH", "436", "419"),
-    ("Peoria", "IL", "616", "309"), ("Fort Wayne", "IN", "468", "219"),
-    ("Green Bay", "WI", "543", "920"), ("Naperville", "IL", "605", "630"),
-    ("Santa Fe", "NM", "875", "505"), ("Bozeman", "MT", "597", "406"),
-    ("Chapel Hill", "NC", "275", "919"), ("Ithaca", "NY", "148", "607"),
-    ("Duluth", "MN", "558", "218"), ("Asheville", "NC", "288", "828"),
-    ("Lubbock", "TX", "794", "806"), ("Flagstaff", "AZ", "860", "520"),
-    ("Bloomington", "IN", "474", "812"), ("Champaign", "IL", "618", "217"),
-    ("Huntsville", "AL", "358", "256"), ("Savannah", "GA", "314", "912"),
-    ("Laramie", "WY", "820", "307"), ("Rapid City", "SD", "577", "605"),
-    ("San Antonio", "TX", "782", "210"), ("Kalamazoo", "MI", "490", "616"),
-]
 
 
 def us_cityzip(rng, city):
@@ -482,29 +241,13 @@ def nanp_phone(rng, area, company):
     return text
 
 
-CA_CITIES = [
-    ("Toronto", "ON", "M5V", "416"), ("Montréal", "QC", "H2X", "514"), ("Québec", "QC", "G1R", "418"),
-    ("Ottawa", "ON", "K1P", "613"), ("Vancouver", "BC", "V6B", "604"), ("Calgary", "AB", "T2P", "403"),
-    ("Edmonton", "AB", "T5J", "780"), ("Winnipeg", "MB", "R3C", "204"), ("Halifax", "NS", "B3J", "902"),
-    ("Victoria", "BC", "V8W", "250"), ("Kingston", "ON", "K7L", "613"), ("Waterloo", "ON", "N2L", "519"),
-    ("Sherbrooke", "QC", "J1H", "819"), ("Saskatoon", "SK", "S7K", "306"),
-    ("Trois-Rivières", "QC", "G9A", "819"), ("Regina", "SK", "S4P", "306"),
-    ("St. John's", "NF", "A1C", "709"), ("Laval", "QC", "H7N", "450"), ("Lévis", "QC", "G6V", "418"),
-    ("Mississauga", "ON", "L5B", "905"), ("London", "ON", "N6A", "519"), ("Moncton", "NB", "E1C", "506"),
-]
+CA_CITIES = PLACES["ca cities"]
+CA_STREETS, QC_STREETS = PLACES["ca streets"], PLACES["qc streets"]
 
 
 def ca_postal(rng, fsa):
     letters = "ABCEGHJKLMNPRSTVWXYZ"
     return f"{fsa} {rng.below(10)}{rng.pick(letters)}{rng.below(10)}"
-
-
-QC_STREETS = ["rue Saint-Denis", "rue Sherbrooke Est", "rue Sainte-Catherine", "rue des Érables",
-              "rue Principale", "rue du Parc", "rue Saint-Jean", "rue Notre-Dame Ouest", "boul. René-Lévesque",
-              "boul. Saint-Laurent", "boul. de Maisonneuve", "boul. Charest Est", "avenue des Pins",
-              "avenue Cartier", "avenue du Mont-Royal", "avenue Laurier Ouest"]
-CA_STREETS = ["King", "Queen", "Yonge", "Bloor", "Main", "Elm", "Maple", "Victoria", "Albert", "Wellington",
-              "Dundas", "Jasper", "Portage", "Granville", "Robson", "Barrington"]
 
 
 def ca_street(rng, french):
@@ -513,23 +256,8 @@ def ca_street(rng, french):
     kind = rng.pick(["St.", "St. W.", "St. E.", "Ave.", "Road", "Blvd.", "Dr.", "Cres."])
     return f"{rng.between(1, 9999)} {rng.pick(CA_STREETS)} {kind}"
 
-UK_CITIES = [
-    ("London", "N", "020 7946 0"), ("London", "SW", "020 7946 0"), ("London", "SE", "020 7946 0"),
-    ("London", "NW", "020 7946 0"), ("London", "E", "020 7946 0"), ("Bristol", "BS", "0117 496 0"),
-    ("Manchester", "M", "0161 496 0"), ("Leeds", "LS", "0113 496 0"), ("Sheffield", "S", "0114 496 0"),
-    ("Birmingham", "B", "0121 496 0"), ("Reading", "RG", "0118 496 0"),
-    ("Nottingham", "NG", "0115 496 0"), ("Leicester", "LE", "0116 496 0"),
-    ("Edinburgh", "EH", "0131 496 0"), ("Glasgow", "G", "0141 496 0"),
-    ("Liverpool", "L", "0151 496 0"), ("Cardiff", "CF", "029 2018 0"), ("Belfast", "BT", "028 9018 0"),
-    ("Oxford", "OX", "01632 960"), ("Cambridge", "CB", "01632 960"), ("Norwich", "NR", "01632 960"),
-    ("Bath", "BA", "01632 960"), ("York", "YO", "01632 960"), ("Brighton", "BN", "01632 960"),
-    ("Aberdeen", "AB", "01632 960"), ("Exeter", "EX", "01632 960"), ("Plymouth", "PL", "01632 960"),
-    ("Southampton", "SO", "01632 960"), ("Milton Keynes", "MK", "01632 960"),
-    ("Guildford", "GU", "01632 960"), ("Swindon", "SN", "01632 960"), ("Coventry", "CV", "01632 960"),
-    ("Derby", "DE", "01632 960"), ("Dundee", "DD", "01632 960"), ("Swansea", "SA", "01632 960"),
-    ("Newcastle upon Tyne", "NE", "01632 960"), ("Harrogate", "HG", "01632 960"),
-    ("Cheltenham", "GL", "01632 960"), ("Inverness", "IV", "01632 960"),
-]
+
+UK_CITIES, UK_STREETS, UK_LOCALITIES = PLACES["uk cities"], PLACES["uk streets"], PLACES["uk localities"]
 UK_SCOTTISH = {"Edinburgh", "Glasgow", "Aberdeen", "Dundee", "Inverness"}
 UK_WELSH = {"Cardiff", "Swansea"}
 
@@ -540,13 +268,9 @@ def uk_postcode(rng, area):
 
 
 def uk_street(rng):
-    names = ("Church High Station Victoria Albert Park Mill Queen's King's Manor Castle Green "
-             "Chapel Grange Orchard Meadow Windmill School Bridge Market North South West East "
-             "Springfield Hillside Kingsway Riverside Beech Ash Holly Rowan Hawthorn Elmfield "
-             "Belvedere Cromwell Nelson Wellington Marlborough Salisbury Tudor Abbey Priory").split()
     kinds = ["Road", "Street", "Lane", "Avenue", "Close", "Crescent", "Drive", "Gardens", "Way",
              "Terrace", "Grove", "Mews", "Place", "Walk", "Row"]
-    street = f"{rng.pick(names)} {rng.pick(kinds)}"
+    street = f"{rng.pick(UK_STREETS)} {rng.pick(kinds)}"
     return rng.weighted([(f"{rng.between(1, 240)} {street}", 14),
                          (f"Flat {rng.between(1, 24)}, {rng.between(1, 140)} {street}", 3),
                          (f"{rng.pick(['Rose', 'Ivy', 'Holly', 'Orchard', 'Meadow', 'Mill', 'Old School'])} "
@@ -563,37 +287,12 @@ def uk_phone(rng, prefix):
                          (national.replace(" ", "", 1) if number.startswith("01") else national, 1)])
 
 
-DE_CITIES = [
-    ("München", "8", "89"), ("Köln", "5", "221"), ("Düsseldorf", "4", "211"), ("Nürnberg", "9", "911"),
-    ("Würzburg", "97", "931"), ("Göttingen", "37", "551"), ("Lübeck", "23", "451"),
-    ("Saarbrücken", "66", "681"), ("Tübingen", "72", "7071"), ("Münster", "48", "251"),
-    ("Berlin", "1", "30"), ("Hamburg", "2", "40"), ("Frankfurt am Main", "60", "69"),
-    ("Stuttgart", "70", "711"), ("Dresden", "01", "351"), ("Leipzig", "04", "341"),
-    ("Hannover", "30", "511"), ("Bremen", "28", "421"), ("Karlsruhe", "76", "721"),
-    ("Freiburg im Breisgau", "79", "761"), ("Osnabrück", "49", "541"), ("Gießen", "35", "641"),
-    ("Erlangen", "91", "9131"), ("Kaiserslautern", "67", "631"), ("Bielefeld", "33", "521"),
-    ("Bochum", "44", "234"), ("Aachen", "52", "241"), ("Kiel", "24", "431"), ("Rostock", "18", "381"),
-    ("Jena", "07", "3641"), ("Paderborn", "33", "5251"), ("Fürth", "90", "911"),
-    ("Lüneburg", "21", "4131"), ("Böblingen", "71", "7031"), ("Darmstadt", "64", "6151"),
-    ("Mönchengladbach", "41", "2161"), ("Regensburg", "93", "941"), ("Ulm", "89", "731"),
-]
-AT_CITIES = [("Wien", "1", "1"), ("Graz", "80", "316"), ("Linz", "40", "732"), ("Salzburg", "50", "662"),
-             ("Innsbruck", "60", "512"), ("Klagenfurt", "90", "463"), ("Villach", "95", "4242")]
-CH_CITIES = [("Zürich", "80", "1"), ("Genève", "12", "22"), ("Bern", "30", "31"), ("Basel", "40", "61"),
-             ("Lausanne", "10", "21"), ("Luzern", "60", "41"), ("St. Gallen", "90", "71"),
-             ("Winterthur", "84", "52"), ("Neuchâtel", "20", "32"), ("Fribourg", "17", "26")]
-
-
-DE_PHRASE_STREETS = ["Am Markt", "An der Kirche", "Im Winkel", "Auf dem Berg", "Am Bahnhof", "Zur Mühle",
-                     "Im Grund", "Am Anger"]
-DE_PERSON_STREETS = ["Erhard", "Schweitzer", "Heine", "Zeppelin", "Röntgen"]
+DE_CITIES, AT_CITIES, CH_CITIES = PLACES["de cities"], PLACES["at cities"], PLACES["ch cities"]
+DE_STREET_STEMS = PLACES["de street stems"]
+DE_PHRASE_STREETS, DE_PERSON_STREETS = PLACES["de phrase streets"], PLACES["de person streets"]
 
 
 def de_street(rng):
-    stems = ("Haupt Bahnhof Schul Kirch Garten Linden Berg Wald Wiesen Rosen Birken Eichen Mühlen "
-             "Goethe Schiller Beethoven Mozart Friedrich Königs Markt Dorf Sonnen Feld Brunnen "
-             "Hölderlin Uhland Lessing Kant Tannen Buchen Ahorn Blumen Fichten Kastanien Schloß "
-             "Bürger Rathaus Industrie Post Grüner").split()
     kinds = ["straße", "str.", "weg", "gasse", "allee", "ring", "platz", "steig"]
     number = f"{rng.between(1, 180)}{rng.pick(['', '', '', '', 'a', 'b'])}"
     form = rng.weighted([("compound", 12), ("phrase", 2), ("person", 1)])
@@ -601,7 +300,7 @@ def de_street(rng):
         return f"{rng.pick(DE_PHRASE_STREETS)} {number}"
     if form == "person":
         return f"{rng.pick(['Ludwig', 'Karl', 'Heinrich', 'Albert'])}-{rng.pick(DE_PERSON_STREETS)}-Str. {number}"
-    return f"{rng.pick(stems)}{rng.pick(kinds)} {number}"
+    return f"{rng.pick(DE_STREET_STEMS)}{rng.pick(kinds)} {number}"
 
 
 def de_phone(rng, area, country_code):
@@ -613,28 +312,15 @@ def de_phone(rng, area, country_code):
                          (f"++{country_code}-{area}-{subscriber}", 1)])
 
 
-FR_CITIES = [
-    ("Paris", "750", "1"), ("Lyon", "6900", "4"), ("Marseille", "130", "4"), ("Toulouse", "310", "5"),
-    ("Nantes", "4400", "2"), ("Grenoble", "3800", "4"), ("Montpellier", "3400", "4"),
-    ("Besançon", "2500", "3"), ("Rennes", "3500", "2"), ("Strasbourg", "6700", "3"),
-    ("Bordeaux", "3300", "5"), ("Lille", "5900", "3"), ("Nîmes", "3000", "4"),
-    ("Orléans", "4500", "2"), ("Angoulême", "1600", "5"), ("Nice", "0600", "4"), ("Dijon", "2100", "3"),
-    ("Clermont-Ferrand", "6300", "4"), ("Évry", "9100", "1"), ("Reims", "5110", "3"),
-    ("Versailles", "7800", "1"), ("Brest", "2920", "2"), ("Saint-Étienne", "4200", "4"),
-    ("Aix-en-Provence", "1310", "4"), ("Sophia-Antipolis", "0656", "4"), ("Caen", "1400", "2"),
-]
+FR_CITIES, FR_STREETS = PLACES["fr cities"], PLACES["fr streets"]
 
 
 def fr_street(rng):
-    names = ("des Lilas|de la République|Victor Hugo|Jean Jaurès|du Général de Gaulle|Pasteur|"
-             "de la Gare|des Écoles|du Château|Gambetta|de Verdun|Émile Zola|des Acacias|"
-             "Saint-Michel|de l'Église|du Moulin|des Peupliers|Voltaire|Molière|de la Paix|"
-             "du Maréchal Foch|Aristide Briand|Louis Pasteur|des Tilleuls|de Bretagne").split("|")
     kinds = ["rue", "avenue", "bd", "boulevard", "place", "allée", "impasse", "chemin"]
     number = rng.between(1, 180)
     extra = rng.pick(["", "", "", "", "", " bis", " ter"])
-    return rng.weighted([(f"{number}{extra}, {rng.pick(kinds)} {rng.pick(names)}", 8),
-                         (f"{number}{extra} {rng.pick(kinds)} {rng.pick(names)}", 6),
+    return rng.weighted([(f"{number}{extra}, {rng.pick(kinds)} {rng.pick(FR_STREETS)}", 8),
+                         (f"{number}{extra} {rng.pick(kinds)} {rng.pick(FR_STREETS)}", 6),
                          ("Résidence " + rng.pick(["Les Pins", "Le Parc", "Beauséjour", "Les Érables"]), 1)])
 
 
@@ -645,24 +331,12 @@ def fr_phone(rng, zone):
                          (f"(33) {zone} {groups}", 1), (f"+33 (0){zone} {groups}", 2)])
 
 
-BE_CITIES = [("Bruxelles", "1000", "2"), ("Antwerpen", "2000", "3"), ("Gent", "9000", "9"),
-             ("Liège", "4000", "4"), ("Leuven", "3000", "16"), ("Namur", "5000", "81"),
-             ("Brugge", "8000", "50"), ("Mechelen", "2800", "15"), ("Hasselt", "3500", "11"),
-             ("Louvain-la-Neuve", "1348", "10"), ("Kortrijk", "8500", "56")]
-NL_CITIES = [("Amsterdam", "10", "20"), ("Rotterdam", "30", "10"), ("Utrecht", "35", "30"),
-             ("Den Haag", "25", "70"), ("Eindhoven", "56", "40"), ("Groningen", "97", "50"),
-             ("Leiden", "23", "71"), ("Delft", "26", "15"), ("Nijmegen", "65", "24"),
-             ("Enschede", "75", "53"), ("Haarlem", "20", "23"), ("Tilburg", "50", "13"),
-             ("Zwolle", "80", "38"), ("Maastricht", "62", "43"), ("Arnhem", "68", "26"),
-             ("Amersfoort", "38", "33"), ("Hilversum", "12", "35"), ("Leeuwarden", "89", "58")]
+BE_CITIES, NL_CITIES, NL_STREET_STEMS = PLACES["be cities"], PLACES["nl cities"], PLACES["nl street stems"]
 
 
 def nl_street(rng):
-    stems = ("Dorps Kerk Molen School Stations Heren Keizers Prinsen Linden Beuken Eiken Berken "
-             "Rozen Tulpen Vondel Rembrandt Van Gogh Spoor Markt Haven Wilhelmina Juliana Beatrix "
-             "Oranje Nassau Bosch Zuider Noorder").split()
     kinds = ["straat", "laan", "weg", "gracht", "plein", "singel", "kade", "dijk", "hof"]
-    stem = rng.pick(stems)
+    stem = rng.pick(NL_STREET_STEMS)
     sep = " " if " " in stem or stem[0].islower() else ""
     return f"{stem}{sep}{rng.pick(kinds)} {rng.between(1, 320)}{rng.pick(['', '', '', '', '-A', ' bis', ' II'])}"
 
@@ -672,37 +346,12 @@ def nl_postcode(rng, prefix):
     return f"{prefix}{rng.digits(2)} {rng.pick(letters)}{rng.pick(letters)}"
 
 
-NORDIC_CITIES = {
-    "se": [("Stockholm", "1", "8"), ("Göteborg", "41", "31"), ("Malmö", "21", "40"),
-           ("Uppsala", "75", "18"), ("Linköping", "58", "13"), ("Västerås", "72", "21"),
-           ("Örebro", "70", "19"), ("Umeå", "90", "90"), ("Lund", "22", "46"), ("Jönköping", "55", "36"),
-           ("Norrköping", "60", "11"), ("Luleå", "97", "920"), ("Växjö", "35", "470"),
-           ("Gävle", "80", "26"), ("Sundsvall", "85", "60"), ("Borås", "50", "33")],
-    "no": [("Oslo", "0", "22"), ("Bergen", "50", "55"), ("Trondheim", "70", "73"),
-           ("Stavanger", "40", "51"), ("Tromsø", "90", "77"), ("Kristiansand", "46", "38"),
-           ("Drammen", "30", "32"), ("Bodø", "80", "75"), ("Ålesund", "60", "70"),
-           ("Lillehammer", "26", "61")],
-    "dk": [("København K", "1", "33"), ("Århus C", "80", "86"), ("Odense C", "50", "66"),
-           ("Aalborg", "90", "98"), ("Esbjerg", "67", "75"), ("Randers", "89", "86"),
-           ("Kolding", "60", "75"), ("Roskilde", "40", "46"), ("Lyngby", "28", "45"),
-           ("Køge", "46", "56"), ("Næstved", "47", "55")],
-    "fi": [("Helsinki", "00", "9"), ("Espoo", "02", "9"), ("Tampere", "33", "3"), ("Turku", "20", "2"),
-           ("Oulu", "90", "8"), ("Jyväskylä", "40", "14"), ("Lahti", "15", "3"), ("Kuopio", "70", "17"),
-           ("Vaasa", "65", "6"), ("Hämeenlinna", "13", "3"), ("Seinäjoki", "60", "6")],
-}
-NORDIC_STREETS = {
-    "se": (["Stor", "Kungs", "Drottning", "Kyrko", "Skol", "Järnvägs", "Björk", "Ek", "Lind",
-            "Sjö", "Strand", "Vasa", "Tegnér", "Linné", "Ängs", "Åsgränds"],
-           ["gatan", "vägen", "gränd", "backen", "torget", "stigen"]),
-    "no": (["Stor", "Kirke", "Skole", "Dronning", "Konge", "Strand", "Bjørke", "Fjell", "Sjø",
-            "Øvre Slotts", "Nedre Bakke", "Tors"],
-           ["gata", "gaten", "veien", "vegen", "bakken", "gate"]),
-    "dk": (["Vester", "Nørre", "Øster", "Søndre", "Kirke", "Skole", "Strand", "Bøge", "Lærke",
-            "Ny", "Gammel Kongeve", "Åbou"],
-           ["gade", "vej", "stræde", "allé", "torv"]),
-    "fi": (["Mannerheimin", "Hämeen", "Kauppa", "Koulu", "Kirkko", "Rauhan", "Aleksanterin",
-            "Puisto", "Ranta", "Satama", "Länsi", "Itä"],
-           ["katu", "tie", "kuja", "polku"]),
+NORDIC_CITIES = {code: PLACES[f"{code} cities"] for code in ("se", "no", "dk", "fi")}
+NORDIC_STREETS = {  # the first parts from the data file, and the endings a street name takes
+    "se": (PLACES["se street stems"], ["gatan", "vägen", "gränd", "backen", "torget", "stigen"]),
+    "no": (PLACES["no street stems"], ["gata", "gaten", "veien", "vegen", "bakken", "gate"]),
+    "dk": (PLACES["dk street stems"], ["gade", "vej", "stræde", "allé", "torv"]),
+    "fi": (PLACES["fi street stems"], ["katu", "tie", "kuja", "polku"]),
 }
 
 
@@ -727,33 +376,27 @@ def nordic_postal(rng, code, prefix):
     return (prefix + rng.digits(4))[:4]
 
 
-def grouped_phone(rng, cc, area, pattern):
-    """pattern holds # for digits and any separators, e.g. '## ## ##'."""
+def pattern_number(rng, pattern):
+    """A subscriber number: pattern holds # for digits and any separators, e.g. '## ## ##'."""
     number = "".join(str(rng.below(10)) if c == "#" else c for c in pattern)
-    if number[0] == "0":
-        number = "5" + number[1:]
+    return "5" + number[1:] if number[0] == "0" else number
+
+
+def grouped_phone(rng, cc, area, pattern):
+    number = pattern_number(rng, pattern)
     return rng.weighted([(f"+{cc} {area} {number}", 6), (f"0{area}-{number}", 4),
                          (f"0{area} {number}", 3), (f"+{cc} (0){area} {number}", 1)])
 
 
-ES_CITIES = [("Madrid", "280", "91"), ("Barcelona", "080", "93"), ("Valencia", "460", "96"),
-             ("Sevilla", "410", "95"), ("Málaga", "290", "95"), ("Zaragoza", "500", "976"),
-             ("Bilbao", "480", "94"), ("Córdoba", "140", "957"), ("Alicante", "030", "96"),
-             ("Valladolid", "470", "983"), ("Granada", "180", "958"), ("Salamanca", "370", "923"),
-             ("A Coruña", "150", "981"), ("San Sebastián", "200", "943"),
-             ("Palma de Mallorca", "070", "971"), ("Logroño", "260", "941"), ("Cádiz", "110", "956"),
-             ("León", "240", "987"), ("Girona", "170", "972"), ("Sabadell", "082", "93")]
+ES_CITIES, ES_STREETS = PLACES["es cities"], PLACES["es streets"]
 
 
 def es_street(rng, code="es"):
-    names = ("Mayor|de Alcalá|Gran Vía|de la Constitución|del Sol|San Vicente|de Colón|Real|"
-             "del Carmen|de Andalucía|de la Paz|Nueva|de Goya|de Velázquez|del Príncipe|"
-             "de la Libertad|de Cervantes|del Mar|de Aragón|de Balmes|de Gràcia|de Sant Joan").split("|")
     kinds = ["Calle", "C/", "Avda.", "Avenida", "Paseo", "Plaza", "Pza.", "Carrer"] if code == "es" else \
         ["Calle", "Av.", "Avenida", "Paseo", "Boulevard"]
     flat = rng.pick(["", "", f", {rng.between(1, 8)}º {rng.pick(['A', 'B', 'C', 'izq.', 'dcha.', '1ª', '2ª'])}",
                      f", bajo", f", {rng.between(1, 6)}º"])
-    return f"{rng.pick(kinds)} {rng.pick(names)}, {rng.between(1, 250)}{flat}"
+    return f"{rng.pick(kinds)} {rng.pick(ES_STREETS)}, {rng.between(1, 250)}{flat}"
 
 
 def es_phone(rng, area):
@@ -766,90 +409,14 @@ def es_phone(rng, area):
                          (f"{area}-{body}", 2), (f"+34-{area}-{rest}", 1)])
 
 
-PT_CITIES = [("Lisboa", "1", "21"), ("Porto", "4", "22"), ("Coimbra", "3", "239"), ("Braga", "47", "253"),
-             ("Faro", "80", "289"), ("Aveiro", "38", "234"), ("Setúbal", "29", "265"), ("Évora", "70", "266")]
-BR_CITIES = [("São Paulo", "SP", "01", "11"), ("Rio de Janeiro", "RJ", "20", "21"),
-             ("Belo Horizonte", "MG", "30", "31"), ("Curitiba", "PR", "80", "41"),
-             ("Porto Alegre", "RS", "90", "51"), ("Florianópolis", "SC", "88", "48"),
-             ("Campinas", "SP", "13", "19"), ("Recife", "PE", "50", "81"), ("Salvador", "BA", "40", "71"),
-             ("Brasília", "DF", "70", "61"), ("Goiânia", "GO", "74", "62"), ("Niterói", "RJ", "24", "21")]
-IT_CITIES = [("Milano", "201", "02", "MI"), ("Roma", "001", "06", "RM"), ("Torino", "101", "011", "TO"),
-             ("Bologna", "401", "051", "BO"), ("Firenze", "501", "055", "FI"), ("Napoli", "801", "081", "NA"),
-             ("Genova", "161", "010", "GE"), ("Padova", "351", "049", "PD"), ("Verona", "371", "045", "VR"),
-             ("Trieste", "341", "040", "TS"), ("Pisa", "561", "050", "PI"), ("Parma", "431", "0521", "PR"),
-             ("Bari", "701", "080", "BA"), ("Palermo", "901", "091", "PA"), ("Cagliari", "091", "070", "CA"),
-             ("Forlì", "471", "0543", "FC"), ("Cantù", "220", "031", "CO"), ("Modena", "411", "059", "MO")]
+IT_CITIES, IT_STREETS = PLACES["it cities"], PLACES["it streets"]
 
 
 def it_street(rng):
-    names = ("Roma|Giuseppe Verdi|Garibaldi|Mazzini|Cavour|Dante Alighieri|Vittorio Emanuele II|"
-             "XX Settembre|della Repubblica|dei Mille|Marconi|Manzoni|Leopardi|San Francesco|"
-             "della Libertà|Gramsci|Matteotti|dell'Università|Nazionale|Santa Lucia").split("|")
     kinds = ["Via", "Via", "Via", "Viale", "Corso", "Piazza", "Largo", "V.le"]
     sep = rng.pick([" ", ", "])
     suffix = rng.pick(["", "", "", "/A", "/b", " int. 4"])
-    return f"{rng.pick(kinds)} {rng.pick(names)}{sep}{rng.between(1, 240)}{suffix}"
-
-
-AU_PLACES = [("Fitzroy", "VIC", "3065", "3"), ("Carlton", "VIC", "3053", "3"), ("Geelong", "VIC", "3220", "3"),
-             ("Ballarat", "VIC", "3350", "3"), ("Parramatta", "NSW", "2150", "2"),
-             ("Newtown", "NSW", "2042", "2"), ("Chatswood", "NSW", "2067", "2"),
-             ("Wollongong", "NSW", "2500", "2"), ("Newcastle", "NSW", "2300", "2"),
-             ("Toowong", "QLD", "4066", "7"), ("Fortitude Valley", "QLD", "4006", "7"),
-             ("Townsville", "QLD", "4810", "7"), ("Fremantle", "WA", "6160", "8"),
-             ("Subiaco", "WA", "6008", "8"), ("Glenelg", "SA", "5045", "8"), ("Norwood", "SA", "5067", "8"),
-             ("Hobart", "TAS", "7000", "3"), ("Launceston", "TAS", "7250", "3"),
-             ("Canberra", "ACT", "2600", "2"), ("Darwin", "NT", "0800", "8"), ("Cairns", "QLD", "4870", "7")]
-NZ_PLACES = [("Auckland", "9"), ("Wellington", "4"), ("Christchurch", "3"), ("Dunedin", "3"),
-             ("Hamilton", "7"), ("Palmerston North", "6"), ("Nelson", "3"), ("Tauranga", "7")]
-IE_PLACES = [("Dublin 2", "1"), ("Dublin 4", "1"), ("Dublin 6W", "1"), ("Cork", "21"), ("Galway", "91"),
-             ("Limerick", "61"), ("Tralee, Co. Kerry", "66"), ("Sligo", "71"), ("Dún Laoghaire, Co. Dublin", "1")]
-IE_FIRST = "Seán Siobhán Pádraig Ciarán Eoin Niamh Aoife Declan Colm Brendan Fergal Róisín Máire Dónal Liam Conor Fiona Orla".split()
-IE_LAST = "Murphy Kelly O'Sullivan Walsh Smith O'Brien Byrne Ryan O'Connor O'Neill Ó Briain Doyle McCarthy Gallagher Ó Súilleabháin Keane Nolan Quinn Brennan Fitzpatrick".split()
-ZA_PLACES = [("Johannesburg", "2001", "11"), ("Cape Town", "8001", "21"), ("Durban", "4001", "31"),
-             ("Pretoria", "0002", "12"), ("Stellenbosch", "7600", "21"), ("Port Elizabeth", "6001", "41")]
-ZA_LAST = "van der Merwe|du Plessis|Venter|Botha|Pretorius|Nel|Kruger|Smit|Steyn|Coetzee|Naidoo|Pillay|Smith|Nkosi|Dlamini|Jacobs".split("|")
-ZA_FIRST = "Johan Hennie Kobus Pieter Willem Francois Thabo Sipho Ravi Andre Riaan Marius Elmarie Annelie Lindiwe".split()
-JP_PLACES = [("Tokyo", "1", "3"), ("Osaka", "5", "6"), ("Yokohama", "2", "45"), ("Nagoya", "4", "52"),
-             ("Kyoto", "60", "75"), ("Sapporo", "06", "11"), ("Fukuoka", "81", "92"), ("Sendai", "98", "22")]
-JP_FIRST = "Takashi Hiroshi Kenji Satoshi Akira Yuki Makoto Kazuo Tetsuya Naoki Shinji Masahiro Keiko Yumiko Naoko Tomoko".split()
-JP_LAST = "Sato Suzuki Takahashi Tanaka Watanabe Ito Yamamoto Nakamura Kobayashi Kato Yoshida Yamada Sasaki Yamaguchi Matsumoto Inoue Kimura Hayashi Shimizu Okada".split()
-CZ_PLACES = [("Praha 2", "120", "2"), ("Praha 6", "160", "2"), ("Brno", "602", "5"), ("Ostrava", "702", "69"),
-             ("Olomouc", "772", "68"), ("Liberec", "460", "48"), ("Hradec Králové", "500", "49"),
-             ("Pardubice", "530", "40"), ("Zlín", "760", "67")]
-CZ_FIRST = "Tomáš Petr Pavel Jan Martin Michal Lukáš Jaroslav Josef Václav Miroslav Karel Milan Vladimír Zuzana Hana Jana Lenka".split()
-CZ_LAST = "Novák Svoboda Novotný Procházka Horák Veselý Marek Pokorný Král Beneš Fiala Doležal Zeman Navrátil Urban Blažek Bartoš Polák Musil Šimek Malý Holub Kadlec Dušek Hájek".split()
-PL_PLACES = [("Warszawa", "00", "22"), ("Kraków", "30", "12"), ("Gdansk", "80", "58"), ("Wroclaw", "50", "71"),
-             ("Poznan", "60", "61"), ("Lodz", "90", "42"), ("Szczecin", "70", "91"), ("Katowice", "40", "32")]
-PL_FIRST = "Piotr Tomasz Marek Krzysztof Andrzej Pawel Michal Jacek Wojciech Adam Rafal Grzegorz Agnieszka Katarzyna Magdalena Ewa".split()
-PL_LAST = "Nowak Kowalski Wisniewski Wozniak Kowalczyk Kaminski Lewandowski Zielinski Szymanski Dabrowski Kozlowski Jankowski Mazur Krawczyk Piotrowski Grabowski".split()
-RU_PLACES = [("Moscow", "117", "095"), ("St. Petersburg", "19", "812"), ("Novosibirsk", "630", "3832"),
-             ("Yekaterinburg", "620", "3432"), ("Nizhny Novgorod", "603", "8312"), ("Kazan", "420", "8432")]
-RU_FIRST = "Sergei Alexei Dmitri Andrei Vladimir Igor Oleg Yuri Mikhail Pavel Nikolai Konstantin Elena Olga Natalia Irina".split()
-RU_LAST = "Ivanov Smirnov Kuznetsov Popov Sokolov Lebedev Kozlov Novikov Morozov Volkov Solovyov Vasiliev Zaitsev Pavlov Semenov Golubev".split()
-HU_PLACES = [("Budapest", "1", "1"), ("Debrecen", "40", "52"), ("Szeged", "67", "62"), ("Pécs", "76", "72"),
-             ("Gyor", "90", "96"), ("Miskolc", "35", "46")]
-HU_FIRST = "László Zoltán Gábor István Péter Attila Tamás János Sándor Ferenc Csaba Katalin Éva Zsuzsa".split()
-HU_LAST = "Nagy Kovács Tóth Szabó Horváth Varga Kiss Molnár Németh Farkas Balogh Papp Takács Juhász Mészáros Simon".split()
-IL_PLACES = [("Tel Aviv", "61", "3"), ("Jerusalem", "91", "2"), ("Haifa", "31", "4"), ("Herzliya", "46", "9"),
-             ("Rehovot", "76", "8")]
-IL_FIRST = "Yossi Avi Moshe Dana Eyal Gil Ronit Uri Amir Noa Oren Tal".split()
-IL_LAST = "Cohen Levi Mizrahi Friedman Peretz Biton Katz Shapiro Azoulay Dahan Ben-David Goldstein".split()
-IN_PLACES = [("Bangalore", "560", "80"), ("Pune", "411", "20"), ("Mumbai", "400", "22"), ("Chennai", "600", "44"),
-             ("Hyderabad", "500", "40"), ("New Delhi", "110", "11")]
-IN_FIRST = "Rajesh Anil Sunil Vijay Suresh Ramesh Prakash Arun Sanjay Ravi Priya Anjali Deepa Kavita".split()
-IN_LAST = "Kumar Sharma Nair Iyer Rao Reddy Gupta Patel Singh Menon Joshi Desai Kulkarni Pillai".split()
-MX_PLACES = [("México, D.F.", "C.P. 06", "5"), ("Guadalajara, Jal.", "C.P. 44", "3"),
-             ("Monterrey, N.L.", "C.P. 64", "8"), ("Puebla, Pue.", "C.P. 72", "22"),
-             ("Mérida, Yuc.", "C.P. 97", "99")]
-AR_PLACES = [("Buenos Aires", "1", "1"), ("Córdoba", "50", "351"), ("Rosario", "20", "341"),
-             ("Mendoza", "55", "261"), ("La Plata", "19", "221")]
-GR_PLACES = [("Athens", "10", "1"), ("Thessaloniki", "54", "31"), ("Patras", "26", "61"), ("Heraklion", "71", "81")]
-GR_FIRST = "Nikos Giorgos Dimitris Kostas Yannis Panagiotis Vasilis Christos Maria Eleni Katerina".split()
-GR_LAST = "Papadopoulos Georgiou Dimitriou Nikolaidis Konstantinou Pappas Oikonomou Vlachos Karagiannis Makris".split()
-IS_PLACES = [("Reykjavík", "101", "5"), ("Reykjavík", "105", "5"), ("Kópavogur", "200", "5"),
-             ("Akureyri", "600", "46"), ("Hafnarfjörður", "220", "5")]
-IS_FIRST = "Jón Guðmundur Sigurður Gunnar Ólafur Einar Kristján Þórður Sigríður Guðrún Kristín Anna".split()
+    return f"{rng.pick(kinds)} {rng.pick(IT_STREETS)}{sep}{rng.between(1, 240)}{suffix}"
 
 
 class Region:
@@ -896,31 +463,23 @@ REGIONS = [
 ]
 REGION_BY_CODE = {r.code: r for r in REGIONS}
 
-
-# People everyone knows, whom the name lists above could spell; matched on first and last name.
-FAMOUS = set("""
-John Romero|John Carmack|Tom Hall|Scott Miller|George Broussard|Tim Sweeney|Phil Katz|Bob Wallace|
-Jim Knopf|Justin Frankel|Mark Russinovich|Jeff Minter|Ken Silverman|Michael Abrash|Peter Norton|
-Dan Bricklin|Bob Frankston|Mitch Kapor|Gary Kildall|Tim Paterson|Larry Wall|Dennis Ritchie|
-Ken Thompson|Brian Kernighan|Bill Joy|Marc Andreessen|Jim Clark|Steve Case|Jeff Bezos|Larry Page|
-Steve Ballmer|Bill Gates|Paul Allen|Steve Jobs|Steve Wozniak|Michael Dell|Larry Ellison|
-Scott McNealy|Andy Grove|Gordon Moore|Eric Schmidt|John Warnock|Nolan Bushnell|Sid Meier|
-Will Wright|Richard Garriott|Roberta Williams|Ken Williams|Chris Sawyer|Jordan Mechner|Al Lowe|
-Brian Fargo|Michael Jackson|George Bush|Bill Clinton|Jimmy Carter|Ronald Reagan|Nancy Reagan|
-Hillary Clinton|Al Gore|Tom Hanks|James Brown|Tom Jones|George Michael|Paul Simon|Bob Dylan|
-John Lennon|Paul McCartney|George Harrison|David Bowie|Michael Jordan|Tiger Woods|Mike Tyson|
-Tom Cruise|Harrison Ford|Kevin Bacon|Jim Carrey|John Wayne|Mark Twain|Bruce Lee|Michael Johnson|
-Carl Lewis|Kenny Rogers|Willie Nelson|Patrick Stewart|Jack Nicholson|Elizabeth Taylor|
-Julia Roberts|Steve Martin|John Goodman|Bruce Willis|Kevin Costner|Mel Gibson|Henry Ford|
-George Washington|Abraham Lincoln|John Adams|James Madison|Andrew Jackson|John Kennedy|
-Martin Luther|Michael Moore|Jerry Lewis|Dean Martin|Frank Sinatra|Johnny Cash|Jack Black|
-James Dean|Henry Fonda|Paul Newman|Steve McQueen|Robert Redford|Billy Joel|Carole King|
-Stephen King|Dan Brown|John Grisham|Tom Clancy|Anne Rice|Douglas Adams|Michael Fox|
-Samuel Jackson|John Williams|Michael Schumacher|Ralf Schumacher|Boris Becker|Steffi Graf|
-Helmut Kohl|Johan Cruijff|Bjorn Borg|Gary Oldman|Oliver Stone|Stanley Kubrick|Walter Cronkite|
-Larry King|Jay Leno|David Letterman|Howard Stern|Bob Marley|Mariah Carey|Paul Anderson|
-Peter Jackson|Ray Charles|Chuck Norris|Jackie Chan|Barbara Walters|Donald Trump|Jesse Jackson
-""".replace("\n", "").split("|"))
+PEOPLE = load_data("people.txt")
+EN_FIRST, EN_LAST = PEOPLE["en first"], PEOPLE["en last"]
+UK_FIRST, UK_LAST = PEOPLE["uk first"], PEOPLE["uk last"]
+IE_FIRST, IE_LAST = PEOPLE["ie first"], PEOPLE["ie last"]
+DE_FIRST, DE_LAST = PEOPLE["de first"], PEOPLE["de last"]
+FR_FIRST, FR_LAST, QC_LAST = PEOPLE["fr first"], PEOPLE["fr last"], PEOPLE["qc last"]
+NL_FIRST, NL_LAST = PEOPLE["nl first"], PEOPLE["nl last"]
+NORDIC = {code: (PEOPLE[f"{code} first"], PEOPLE[f"{code} last"]) for code in ("se", "no", "dk", "fi")}
+IS_FIRST = PEOPLE["is first"]
+ES_FIRST, ES_LAST = PEOPLE["es first"], PEOPLE["es last"]
+PT_FIRST, PT_LAST = PEOPLE["pt first"], PEOPLE["pt last"]
+IT_FIRST, IT_LAST = PEOPLE["it first"], PEOPLE["it last"]
+# The regions of the shared form at the end of any_person_name.
+PLAIN_NAMES = {code: (PEOPLE[f"{code} first"], PEOPLE[f"{code} last"])
+               for code in ("za", "jp", "cz", "pl", "ru", "hu", "il", "in", "gr")}
+# People everyone knows, whom the name lists could spell; matched on first and last name.
+FAMOUS = set(PEOPLE["famous"])
 
 
 def famous(name):
@@ -999,10 +558,7 @@ def any_person_name(rng, code):
         return f"{first} {last}"
     if code == "it":
         return f"{rng.pick(IT_FIRST)} {rng.pick(IT_LAST)}"
-    table = {"za": (ZA_FIRST, ZA_LAST), "jp": (JP_FIRST, JP_LAST), "cz": (CZ_FIRST, CZ_LAST),
-             "pl": (PL_FIRST, PL_LAST), "ru": (RU_FIRST, RU_LAST), "hu": (HU_FIRST, HU_LAST),
-             "il": (IL_FIRST, IL_LAST), "in": (IN_FIRST, IN_LAST), "gr": (GR_FIRST, GR_LAST)}
-    first_names, last_names = table[code]
+    first_names, last_names = PLAIN_NAMES[code]
     last = rng.pick(last_names)
     first = rng.pick(first_names)
     if code == "cz" and first in ("Zuzana", "Hana", "Jana", "Lenka"):
@@ -1052,11 +608,6 @@ def _ca(rng, code, company):
     return [ca_street(rng, french), line2, cityzip], lambda r: nanp_phone(r, city[3], company)
 
 
-UK_LOCALITIES = ["Kingsdown", "Redland", "Headingley", "Jesmond", "Clifton", "Didsbury", "Morningside",
-                 "Hillhead", "Stoke Newington", "Crouch End", "Harborne", "Little Shelford", "Great Ayton",
-                 "Upper Norwood", "Lower Earley"]
-
-
 def _uk(rng, code, company):
     city = rng.pick(UK_CITIES)
     line2 = ""
@@ -1067,6 +618,9 @@ def _uk(rng, code, company):
     cityzip = rng.weighted([(f"{city[0]} {postcode}", 12), (f"{city[0]}, {postcode}", 3),
                             (f"{city[0].upper()} {postcode}", 2)])
     return [uk_street(rng), line2, cityzip], lambda r: uk_phone(r, city[2])
+
+
+IE_PLACES = PLACES["ie places"]
 
 
 def _ie(rng, code, company):
@@ -1136,7 +690,7 @@ def _nordic(rng, code, company):
     return [street, "", cityzip], lambda r: grouped_phone(r, cc, city[2], pattern)
 
 
-IS_STREETS = ["Laugavegur", "Hverfisgata", "Skólavörðustígur", "Suðurgata", "Bárugata", "Tjarnargata"]
+IS_PLACES, IS_STREETS = PLACES["is places"], PLACES["is streets"]
 
 
 def _is(rng, code, company):
@@ -1153,6 +707,9 @@ def _es(rng, code, company):
     return [es_street(rng, code), "", cityzip], lambda r: es_phone(r, city[2])
 
 
+MX_PLACES, AR_PLACES = PLACES["mx places"], PLACES["ar places"]
+
+
 def _mx(rng, code, company):
     city = rng.pick(MX_PLACES)
     pattern = "#### ####" if len(city[2]) == 1 else "### ####"
@@ -1167,10 +724,8 @@ def _ar(rng, code, company):
             lambda r: rng_phone(r, "54", city[2], pattern))
 
 
-PT_STREETS = ["da Liberdade", "Augusta", "de Santa Catarina", "do Carmo", "Dr. António José de Almeida",
-              "de São Bento"]
-BR_STREETS = ["Paulista", "Augusta", "Rio Branco", "Sete de Setembro", "das Flores", "Presidente Vargas",
-              "Ipiranga", "Afonso Pena"]
+PT_CITIES, PT_STREETS = PLACES["pt cities"], PLACES["pt streets"]
+BR_CITIES, BR_STREETS = PLACES["br cities"], PLACES["br streets"]
 
 
 def _pt(rng, code, company):
@@ -1206,8 +761,7 @@ def _it(rng, code, company):
         (f"({area}) {r.digits(3)} {r.digits(4)}", 2), (f"{area}-{r.digits(6)}", 1)])
 
 
-AU_STREETS = ["Smith", "Beach", "George", "Elizabeth", "Brunswick", "Swan", "Albert", "High", "Bay", "Hay",
-              "Queen", "Murray", "Flinders"]
+AU_PLACES, AU_STREETS = PLACES["au places"], PLACES["au streets"]
 AU_STATES = {"VIC": "Vic.", "NSW": "N.S.W.", "QLD": "Qld", "WA": "W.A.", "SA": "S.A.", "TAS": "Tas.",
              "ACT": "A.C.T.", "NT": "N.T."}
 
@@ -1228,8 +782,7 @@ def _au(rng, code, company):
         (f"+61 {area} 5550 {r.digits(4)}", 4), (f"0{area} 5550 {r.digits(4)}", 2)])
 
 
-NZ_STREETS = ["Queen", "Ponsonby", "Cuba", "Colombo", "George", "Victoria", "Tasman", "Karangahape"]
-NZ_SUBURBS = ["Grey Lynn", "Mt Eden", "Kelburn", "Riccarton", "Remuera", "Northcote", "Khandallah"]
+NZ_PLACES, NZ_STREETS, NZ_SUBURBS = PLACES["nz places"], PLACES["nz streets"], PLACES["nz suburbs"]
 
 
 def _nz(rng, code, company):
@@ -1242,19 +795,25 @@ def _nz(rng, code, company):
         (f"+64 {area} 555 {r.digits(4)}", 3), (f"(0{area}) 555-{r.digits(4)}", 3), (f"0{area}-555 {r.digits(4)}", 1)])
 
 
+ZA_PLACES, ZA_STREETS, ZA_SUBURBS = PLACES["za places"], PLACES["za streets"], PLACES["za suburbs"]
+
+
 def _za(rng, code, company):
     city = rng.pick(ZA_PLACES)
-    street = (f"{rng.between(1, 200)} {rng.pick(['Long', 'Loop', 'Jan Smuts', 'Main', 'Voortrekker', 'Kloof'])} "
+    street = (f"{rng.between(1, 200)} {rng.pick(ZA_STREETS)} "
               f"{rng.pick(['Street', 'Road', 'Avenue', 'Drive'])}")
-    line2 = rng.pick(["Rondebosch", "Sandton", "Gardens", "Hatfield", "Berea", "Observatory"]) if rng.chance(30) else ""
+    line2 = rng.pick(ZA_SUBURBS) if rng.chance(30) else ""
     area = city[2]
     return [street, line2, f"{city[0]} {city[1]}"], lambda r: r.weighted([
         (f"+27 {area} 555 {r.digits(4)}", 3), (f"(0{area}) 555-{r.digits(4)}", 3)])
 
 
+JP_PLACES, JP_DISTRICTS = PLACES["jp places"], PLACES["jp districts"]
+
+
 def _jp(rng, code, company):
     city = rng.pick(JP_PLACES)
-    district = rng.pick(["Shinjuku", "Shibuya", "Chuo", "Kita", "Minato", "Naka"])
+    district = rng.pick(JP_DISTRICTS)
     block = f"{rng.between(1, 5)}-{rng.between(1, 30)}-{rng.between(1, 20)}"
     street = f"{block} {rng.pick(['Nishi-Ikebukuro', 'Umeda', 'Sakae', 'Nakano', district])}"
     line2 = rng.pick(["", f"{district}-ku", f"{rng.pick(['Sunrise', 'Green', 'Royal'])} Bldg. {rng.between(2, 9)}F"])
@@ -1263,7 +822,7 @@ def _jp(rng, code, company):
     return [street, line2, cityzip], lambda r: f"+81 {area} {r.digits(6 - len(area))}-{r.digits(4)}"
 
 
-CZ_STREETS = ["Vinohradská", "Husova", "Národní", "Palackého", "Masarykova", "Nádražní", "Dlouhá", "Jugoslávská"]
+CZ_PLACES, CZ_STREETS = PLACES["cz places"], PLACES["cz streets"]
 
 
 def _cz(rng, code, company):
@@ -1275,7 +834,7 @@ def _cz(rng, code, company):
             lambda r: f"+420 {area} {r.digits(8 - len(area))[:4]} {r.digits(4)}")
 
 
-PL_STREETS = ["Marszalkowska", "Dluga", "Grodzka", "Pilsudskiego", "Mickiewicza", "Kosciuszki", "Sienkiewicza"]
+PL_PLACES, PL_STREETS = PLACES["pl places"], PLACES["pl streets"]
 
 
 def _pl(rng, code, company):
@@ -1287,16 +846,18 @@ def _pl(rng, code, company):
         (f"(0-{area}) {r.digits(3)}-{r.digits(2)}-{r.digits(2)}", 2)])
 
 
+RU_PLACES, RU_STREETS = PLACES["ru places"], PLACES["ru streets"]
+
+
 def _ru(rng, code, company):
     city = rng.pick(RU_PLACES)
-    name = rng.pick(["Tverskaya", "Lenina", "Gagarina", "Pushkina", "Sadovaya", "Mira", "Arbat"])
-    street = f"ul. {name}, {rng.between(1, 120)}-{rng.between(1, 200)}"
+    street = f"ul. {rng.pick(RU_STREETS)}, {rng.between(1, 120)}-{rng.between(1, 200)}"
     index = city[1] + rng.digits(6 - len(city[1]))
     cityzip = rng.pick([f"{city[0]} {index}", f"{index} {city[0]}"])
     return [street, "", cityzip], lambda r: f"+7 {city[2]} {r.digits(3)}-{r.digits(2)}-{r.digits(2)}"
 
 
-HU_STREETS = ["Váci", "Andrássy", "Rákóczi", "Kossuth Lajos", "Petöfi", "Dózsa György", "Bartók Béla"]
+HU_PLACES, HU_STREETS = PLACES["hu places"], PLACES["hu streets"]
 
 
 def _hu(rng, code, company):
@@ -1308,25 +869,34 @@ def _hu(rng, code, company):
     return [street, "", cityzip], lambda r: f"+36 {area} {r.digits(3)} {r.digits(4 if len(area) == 1 else 3)}"
 
 
+IL_PLACES, IL_STREETS = PLACES["il places"], PLACES["il streets"]
+
+
 def _il(rng, code, company):
     city = rng.pick(IL_PLACES)
-    street = f"{rng.between(1, 150)} {rng.pick(['Dizengoff', 'Herzl', 'Ben Yehuda', 'Rothschild', 'Weizmann'])} St."
+    street = f"{rng.between(1, 150)} {rng.pick(IL_STREETS)} St."
     area = city[2]
     return [street, "", f"{city[0]} {city[1]}{rng.digits(3)}"], lambda r: r.weighted([
         (f"+972 {area} 555 {r.digits(4)}", 2), (f"0{area}-555{r.digits(4)}", 2)])
 
 
+IN_PLACES, IN_STREETS, IN_LOCALITIES = PLACES["in places"], PLACES["in streets"], PLACES["in localities"]
+
+
 def _in(rng, code, company):
     city = rng.pick(IN_PLACES)
-    street = f"{rng.between(1, 400)}, {rng.pick(['MG Road', 'Brigade Road', 'FC Road', 'Linking Road', 'Anna Salai'])}"
-    line2 = rng.pick(["Koramangala", "Indiranagar", "Shivaji Nagar", "Bandra West"]) if rng.chance(40) else ""
+    street = f"{rng.between(1, 400)}, {rng.pick(IN_STREETS)}"
+    line2 = rng.pick(IN_LOCALITIES) if rng.chance(40) else ""
     return ([street, line2, f"{city[0]} {city[1]} {rng.digits(3)}"],
             lambda r: f"+91 {city[2]} {r.digits(3)} {r.digits(4)}")
 
 
+GR_PLACES, GR_STREETS = PLACES["gr places"], PLACES["gr streets"]
+
+
 def _gr(rng, code, company):
     city = rng.pick(GR_PLACES)
-    street = f"{rng.pick(['Ermou', 'Stadiou', 'Panepistimiou', 'Tsimiski', 'Egnatia'])} {rng.between(1, 150)}"
+    street = f"{rng.pick(GR_STREETS)} {rng.between(1, 150)}"
     cityzip = rng.pick([f"{city[0]} {city[1]}{rng.digits(1)} {rng.digits(2)}", f"{city[1]}{rng.digits(3)} {city[0]}"])
     area = city[2]
     return [street, "", cityzip], lambda r: f"+30 {area} {r.digits(7 if len(area) == 1 else 6)}"
@@ -1340,43 +910,20 @@ ADDRESS_MAKERS = {"us": _us, "ca": _ca, "uk": _uk, "ie": _ie, "de": _de, "at": _
 
 
 def rng_phone(rng, cc, area, pattern):
-    number = "".join(str(rng.below(10)) if c == "#" else c for c in pattern)
-    if number[0] == "0":
-        number = "5" + number[1:]
+    number = pattern_number(rng, pattern)
     return rng.weighted([(f"+{cc} {area} {number}", 5), (f"({area}) {number}", 2), (f"0{area} {number}", 2)])
 
 
 # ---------------------------------------------------------------------------------------------
 # Companies
 
-COMPANY_WORDS = (
-    "Bluefin Redwood Tidewater Sandpiper Juniper Harbor Kestrel Foxglove Thistle Heron Copperhead "
-    "Driftwood Lantern Ironbark Marigold Wildcat Riverbend Stonebridge Birchwood Cobblestone "
-    "Granite Larkspur Meadowlark Nightjar Oakhaven Pinecrest Quailridge Ravensworth Saltmarsh "
-    "Thornbury Underhill Valleyview Willowbrook Yellowtail Zephyr Amberly Brightwater Cedarline "
-    "Dunmore Emberlight Fernhill Glenrock Hollowpine Inkwell Jadeite Lindenwood "
-    "Opaline Parsnip Rosewood Starling Tamarack Umber Verdant Waxwing Yarrow Zinnia Badger "
-    "Cinder Dovetail Elderberry Flintlock Goldcrest Hazelnut Ivybridge Jackdaw Kettle Lodestar "
-    "Nettle Orchard Pebble Quill Rampart Saffron Tinder Upland Vireo Wren Alder "
-    "Bramble Chickadee Dunlin Egret Fieldfare Grebe Hornbeam Ibis Kelp Limpet Nuthatch Osprey "
-    "Plover Rook Sorrel Teal Vetch Whimbrel Ptarmigan Cormorant Gannet Puffin Shearwater Petrel "
-    "Curlew Bytewise Codeforge Pixelwright Datamill Logicraft Softhaven Keystroke Megabit Nibble "
-    "Parity Checksum Vector Kernel Cursor Register Buffer Octet Binary Photon Proton Neutrino "
-    "Pulsar Quasar Meteor Apex Summit Vertex Nexus Prism Beacon Compass Anchor "
-    "Sextant Keel Rudder Forge Anvil Loom Spindle Trellis Thicket Ferry Caravan Satchel "
-    "Abacus Ledger Gimlet Chisel Lynchpin Tallow Wicket Bellwether Cobalt Indigo Vermilion "
-    "Ochre Sepia Cerulean Saguaro Mesquite Chaparral Sagebrush Tumbleweed Bayou Cypress "
-    "Palmetto Magnolia Dogwood Hickory Sassafras Buckeye Prairie Bluestem Ozark Cascade "
-    "Mojave Yukon Klondike Tundra Fjord Glacier Moraine Cirque Tarn Beck Fell "
-    "Moorland Heather Gorse Bracken Ashgrove Elmstead Hawkridge Larchmont Maplecrest "
-    "Northbrook Oakridge Pinehurst Silverbirch Westwind Eastgate Southfork Highwater Lowland"
-).split()
-COMPANY_PAIRS = ("Blue Heron|Silver Creek|Red Fox|Green Valley|Black Cat|White Oak|Golden Gate|"
-                 "Iron Horse|Stone Soup|Wild Goose|Lone Pine|Twin Oaks|High Desert|Deep Water|"
-                 "Cold Spring|Long Meadow|Three Rivers|Painted Rock|Crooked Creek|Hidden Valley|"
-                 "Copper Kettle|Tin Roof|Paper Moon|Night Owl|Early Bird|Lazy Dog|Happy Frog|"
-                 "Dancing Bear|Flying Pig|Purple Cow|Blue Moon|Silver Fern|Southern Cross|"
-                 "North Shore|West Coast|East Wind|Big Sky|Little River|Old Mill|New Leaf").split("|")
+COMPANY_NAMES = load_data("companies.txt")
+COMPANY_WORDS, COMPANY_PAIRS, ODD_COMPANIES = (COMPANY_NAMES["words"], COMPANY_NAMES["pairs"],
+                                               COMPANY_NAMES["odd"])
+LOCAL_COMPANIES = lists_named(COMPANY_NAMES, "local ")
+# Initials that name well-known firms.
+KNOWN_INITIALS = set(COMPANY_NAMES["known initials"])
+
 COMPANY_KINDS = {
     "en": [("Software", 30), ("Systems", 8), ("Software Inc.", 5), ("Software, Inc.", 2), ("Inc.", 2),
            ("Labs", 4), ("Computing", 4), ("Development", 4), ("Technologies", 2), ("Consulting", 2),
@@ -1392,38 +939,9 @@ COMPANY_KINDS = {
     "pt": [("Lda.", 3), ("Informática", 5), ("Software", 5), ("Sistemas", 2)],
     "it": [("S.r.l.", 5), ("Software", 6), ("Informatica", 5), ("S.n.c.", 2)],
 }
-DIGIT_COMPANIES = ["1st Choice Software", "2B Software", "3rd Planet Systems", "4Kids Games", "24/7 Solutions",
-                   "42 Software", "7 Seas Software", "99 Bottles Software", "1001 Nights Games",
-                   "360 Degrees Software", "3-D Workshop", "8-Bit Heaven", "2nd Opinion Software",
-                   "64K Software", "0-9 Solutions"]
-ODD_COMPANIES = ["bitWorks", "eSoft Solutions", "dataFlow Systems", "micro-Ware", "xBase Tools",
-                 "iDesk Software", "kleinSoft", "uniSource Computing"]
-LOCAL_COMPANIES = {
-    "de": ["Müller & Söhne Software GmbH", "Büro für Datenverarbeitung", "Ökosoft", "Überblick Software",
-           "Schäfer Datentechnik", "Förster EDV", "Weißwurst Software"],
-    "fr": ["Éditions Lumière", "Logiciels Bélanger Inc.", "Informatique Côte d'Azur", "Société Générale de Logiciels",
-           "Les Éditions du Clavier", "Atelier Numérique"],
-    "es": ["Informática Cañada S.L.", "Soluciones Ibéricas", "Programación Andaluza", "Diseño y Código S.L."],
-    "sv": ["Åkerlund Programvara AB", "Sørensen Data ApS", "Håkans Data HB", "Øresund Software", "Järvinen Ohjelmistot Oy"],
-    "nl": ["Ontwikkelbureau Zuid", "IJsselsoft", "De Programmeerwerkplaats"],
-    "it": ["Società Informatica Toscana", "Città del Software S.r.l."],
-    "pt": ["Programação São Jorge Lda.", "Informática Açores"],
-    "en": ["Café Software", "Naïve Bytes", "Résumé Tools Inc.", "Señor Software"],
-}
-# Companies as some authors typed them, which sort before "0" and so stay out of company order.
-LOW_COMPANIES = ["(none)", "-", "--", ".", "#1 Software", "&Co Software", "'Ol Hickory Software",
-                 "...and More Software", "*Starlight*", "(private)", "- none -", "!Boost Software",
-                 "(Freeware author)", "+Plus Systems", "\"Best\" Software", "/usr/local Software"]
-
 
 AMERICAN_FORMS = ("Inc.", "LLC", "Co.")
-BRITISH_FORMS = ("Ltd", "Ltd.", "Pty Ltd")
-
-
-# Initials that name well-known firms.
-KNOWN_INITIALS = {"SAS", "SAP", "BMC", "CSC", "AST", "ATT", "AMD", "TRW", "BBN", "MCI", "CNN", "NBC", "CBS",
-                  "ABC", "BBC", "KFC", "TDK", "JVC", "RCA", "GTC", "CDC", "SRS", "HBO", "BMW", "DHL", "CSX",
-                  "PBS", "NSA", "FBI", "CNC", "SCM", "STB", "CGM", "GMC", "PWC", "KPM", "BSD"}
+BRITISH_FORMS = ("Ltd", "Ltd.")
 
 
 def company_kind(rng, lang, region):
@@ -1435,7 +953,7 @@ def company_kind(rng, lang, region):
             continue
         if last in BRITISH_FORMS and region not in ("uk", "ie", "au", "nz", "za", "in"):
             continue
-        if last == "Pty" or (kind.endswith("Pty Ltd") and region != "au"):
+        if kind.endswith("Pty Ltd") and region != "au":
             continue
         return kind
 
@@ -1448,17 +966,17 @@ def invented_word(rng):
     return rng.pick(starts) + (rng.pick(middles) if rng.chance(50) else "") + rng.pick(ends)
 
 
-def company_name(rng, lang, surname, first, taken, region):
+def company_name(rng, lang, surname, taken, region):
     """A company name that no other company of the directory has, unless every try is taken."""
     for _ in range(NAME_TRIES):
-        name = any_company_name(rng, lang, surname, first, region)
+        name = any_company_name(rng, lang, surname, region)
         if name not in taken:
             taken[name] = True
             return name
     return name
 
 
-def any_company_name(rng, lang, surname, first, region):
+def any_company_name(rng, lang, surname, region):
     style = rng.weighted([("word", 38), ("joined", 10), ("surname", 16), ("initials", 6), ("pair", 8),
                           ("invented", 9), ("two", 2), ("assoc", 1), ("digit", 3), ("odd", 1), ("local", 3)])
     if style == "word":
@@ -1504,11 +1022,8 @@ class Site:
         self.scheme, self.host, self.path, self.slash = scheme, host, path, slash
 
     def text(self):
-        prefix = f"{self.scheme}://" if self.scheme else ""
         tail = self.path + ("/" if self.slash and not self.path.endswith("/") else "")
-        if not tail and self.slash:
-            tail = "/"
-        return f"{prefix}{self.host}{tail}"
+        return f"{self.scheme}://{self.host}{tail}"
 
     def base(self):
         """The address a file on the site is appended to, always ending in a slash."""
@@ -1575,400 +1090,63 @@ def make_site(rng, person, company):
 # ---------------------------------------------------------------------------------------------
 # Products
 
-def words(text):
-    return text.split()
+PRODUCT_WORDS = load_data("products.txt")
 
 
-def concepts(table):
-    """Parses lines of 'id | nouns, ... | stems ... | description; ... | keywords ...'."""
+def concepts(rows):
+    """The kinds of product of one category from its rows of (id, nouns, ..., stems ...,
+    description; ..., keywords ...)."""
     out = {}
-    for line in table.strip().split("\n"):
-        cid, nouns, stems, lines, keys = [part.strip() for part in line.split("|")]
+    for cid, nouns, stems, lines, keys in rows:
         out[cid] = dict(nouns=[n.strip() for n in nouns.split(",")], stems=stems.split(),
                         lines=[l.strip() for l in lines.split(";")], keys=keys.split())
     return out
 
 
+def with_concepts(categories):
+    """The categories, each given its kinds of product from the data file."""
+    for key, category in categories.items():
+        category["concepts"] = concepts(PRODUCT_WORDS[f"category {key}"])
+    return categories
+
+
 # Each category: its weight among all products, optionally the platforms its products run on
 # (otherwise the author's), and its kinds of product: names, name stems, descriptions, keywords.
-CATEGORIES = {
-    "disk": dict(w=55, concepts=concepts("""
-catalog | Disk Catalog, CD Catalog, Media Catalog, Disk Librarian | Disk Cat Media Floppy Volume | Disk catalog utility; Catalogs floppies, CD-ROMs and ZIP disks; Searches your disk catalog in seconds | disk catalog floppy cdrom cd-rom archive librarian
-dupes | Dupe Finder, Twin Finder, Duplicate Hunter | Dupe Twin Clone | Finds duplicate files on your hard disk; Finds and removes duplicate files | duplicate files cleanup disk space
-space | Space Viewer, Tree Sizer, Disk Map, Folder Sizer | Space Tree Drive Folder | Disk space analyzer with pie charts; Shows which folders eat your disk space | disk space folders size chart cleanup
-undelete | Undelete, File Rescue, Unerase | Rescue Salvage Sector | Undelete utility for FAT drives; Recovers deleted files from floppies and hard disks | undelete recover fat disk rescue
-floppy | Floppy Formatter, Disk Copier, Disk Imager | Floppy Format Image | Floppy disk formatter and copier; Makes exact images of floppy disks | floppy format copy image diskette
-dirprint | Dir Printer, Tree Printer, File Lister | Dir List Print | Prints directory trees and file lists | directory tree print listing files
-labels | Disk Labeler, CD Label Maker, Jewel Case Printer | Label Jewel | Prints labels for floppy disks and CD cases | labels cd floppy printing jewel case
-surface | Disk Tester, Surface Scan, Drive Doctor | Surface Sector Drive | Disk surface tester with a defragmentation report; Tests hard disks for bad sectors | disk test sectors defrag repair
-""")),
-    "files": dict(w=45, concepts=concepts("""
-fileman | File Manager, File Commander, Folder Browser | File Folder Dir | File manager with two panes; File manager with built-in viewers | file manager explorer folders copy move
-archive | Archive Manager, Zip Shell, Archive Explorer | Zap Pack Arc Squeeze | Archive manager for ZIP, ARJ and LHA files; Makes self-extracting archives | archive zip arj lha compression sfx
-rename | Batch Renamer, File Renamer, Name Changer | Rename Batch Name | Renames hundreds of files at once; Renames files with patterns and counters | rename batch files names
-split | File Splitter, Split and Join, File Chopper | Split Chop Slice | Splits large files to fit on floppies | split join floppy files large
-find | File Finder, Text Finder, Search and Replace | Find Seek Grep | Finds files by name, date or contents; Searches and replaces text in many files at once | find search files text replace grep
-sync | Folder Sync, Mirror, Backup Mate | Sync Mirror Backup | Keeps two folders in step; Compares two folders and copies the differences; Backup program with compression and schedules | sync backup mirror copy folders compare
-shred | File Shredder, Wipe, Eraser | Shred Wipe | Wipes files beyond recovery | shred wipe security delete privacy
-attrib | Attribute Changer, Date Changer, Touch | Touch Attrib Stamp | Changes file dates and attributes | file dates attributes touch timestamp
-""")),
-    "system": dict(w=70, concepts=concepts("""
-memory | Memory Monitor, RAM Meter, Resource Meter | Mem Ram Resource | Memory monitor for Windows 95/98; Shows free system resources in the tray; Frees memory that programs forgot to release | memory ram resources monitor tray
-startup | Startup Manager, Start Control, Boot Menu | Start Boot Launch | Controls which programs run at startup; Boot menu for several operating systems | startup boot autostart launch
-uninstall | Uninstaller, Install Tracker, Install Watch | Uninstall Install Track | Uninstaller that tracks every installation | uninstall install cleanup tracker
-registry | Registry Cleaner, Registry Editor, Registry Backup | Reg Registry | Removes dead entries from the registry; Backs up and restores the Windows registry | registry cleanup backup win95 regedit
-sysinfo | System Info, PC Inspector, Hardware Lister | Sys Info Inspect Probe | Shows everything about your PC's hardware; System information and benchmarks | system information hardware benchmark diagnostics
-y2k | Y2K Checker, Year 2000 Test, Millennium Check | Y2K Millennium Century | Checks your PC and files for year 2000 problems; Y2K compliance checker for PCs; Tests the BIOS clock for the year 2000 rollover | y2k year2000 millennium bios date test
-scheduler | Task Scheduler, Timer, Shutdown Timer | Task Timer Clock | Runs programs at set times; Shuts the PC down at a set time | scheduler timer tasks shutdown automation
-clipboard | Clipboard Extender, Clip Keeper, Paste Buffer | Clip Paste | Clipboard extender that keeps the last 100 clips | clipboard paste copy text
-desktop | Icon Arranger, Desktop Saver, Tray Tools | Desk Icon Tray | Saves and restores desktop icon positions; Adds useful tools to the system tray | desktop icons tray taskbar
-capture | Screen Capture, Screen Grabber, Snapshot | Screen Snap Grab Capture | Screen capture utility with a hot key; Captures windows, menus and regions to files | screen capture screenshot hotkey bmp
-keys | Key Mapper, Hot Keys, Macro Recorder | Key Hotkey Macro Mouse | Remaps keys and adds hot keys; Records and plays back keyboard and mouse macros | keyboard hotkey macro mouse automation
-process | Process Viewer, Task Killer, Crash Guard | Process Task Guard | Lists running processes and lets you end them; Catches crashing programs before they take the system down | process task crash guard system
-""")),
-    "internet": dict(w=70, concepts=concepts("""
-mailcheck | Mail Checker, Mail Notifier, Mailbox Watcher | Mail Post Letter | POP3 e-mail checker with sound alerts; Tells you when new mail arrives | email pop3 mail notify checker
-mailclient | Mail Client, E-Mail Manager | Mail Post Letter | Mail client for several POP3 accounts; E-mail program with filters and address book | email pop3 smtp client addressbook filters
-ftp | FTP Client, Upload Manager, File Mover | Ftp Transfer Upload | FTP client with resume and queues; Uploads files to several servers at once | ftp upload download transfer resume
-offline | Offline Reader, Web Grabber, Site Copier | Web Grab Surf Spider | Offline web page reader; Downloads whole web sites for offline browsing | offline web browser download spider
-links | Link Checker, Page Watcher | Link Page Watch | Checks web sites for broken links; Tells you when a web page changes | links web www check monitor
-news | News Reader, Usenet Reader | News Post | Newsreader for Usenet; Downloads binaries from Usenet newsgroups | usenet news nntp newsgroups reader
-bookmarks | Bookmark Manager, Favorites Organizer, Link Library | Bookmark Link Favorite | Bookmark manager for Netscape and Internet Explorer | bookmarks favorites netscape browser links
-dialup | Dial-Up Monitor, Connection Meter, Line Keeper | Dial Modem Line | Dial-up connection monitor and cost logger; Keeps your dial-up connection alive; Measures the speed of your Internet connection | dialup modem ppp connection cost
-chat | IRC Client, Chat Client, LAN Pager | Chat Talk | IRC chat client; Instant messages over your local network | irc chat talk messaging
-nettools | Net Tools, Ping Tool, Port Scanner, Whois Client | Ping Net Packet Port | Finger, whois, ping and traceroute in one program; Scans your own machine for open ports | ping traceroute whois finger tcp/ip network
-""")),
-    "html": dict(w=35, concepts=concepts("""
-editor | HTML Editor, Page Editor, Web Writer | HTML Page Tag Web | HTML editor with syntax highlighting; HTML editor with live preview | html editor web authoring syntax
-builder | Site Builder, Page Wizard, Homepage Maker | Site Page Home | Builds web sites without knowing HTML; Makes a personal home page in ten minutes | html web site builder wizard homepage
-imagemap | Image Mapper, Map Editor | Map Hotspot | Client-side image map editor | imagemap html hotspots graphics
-banner | Banner Maker, GIF Animator | Banner Gif Anim | Animated banner maker; Animated GIF maker | banner gif animation web graphics
-meta | Meta Tag Builder, Search Engine Submitter, Site Promoter | Meta Tag Submit | Writes META tags for search engines; Submits your site to search engines | meta tags search engines promotion submit
-publish | Page Publisher, Site Uploader | Publish Upload | Uploads changed pages to your web server | upload ftp publishing web site
-colorpicker | Color Picker, Web Palette | Color Palette Hex | Color picker for web designers | color html hex palette design
-tables | Table Wizard, Form Builder, Frame Designer | Table Form Frame | Builds HTML tables and forms by point and click; Frame layout designer | html tables forms frames
-txt2html | Text to HTML, HTML Converter | Convert Text | Converts text files to HTML; Converts word processor files to web pages | html convert text rtf
-thumbs | Thumbnail Maker, Gallery Builder | Thumb Gallery | Makes thumbnail pages of your pictures | thumbnails gallery images html photos
-""")),
-    "web": dict(w=28, plat=[(WEB, 50), (WEB | UNIX, 30), (UNIX, 5), (WEB | WIN, 8), (0, 7)], concepts=concepts("""
-guestbook | Guestbook, Guest Register | Guest Sign | Guestbook script in Perl; Guestbook with moderation and smilies | guestbook cgi perl script
-counter | Hit Counter, Page Counter, Visitor Stats | Count Hit Stat | Graphical hit counter CGI; Visitor statistics for small web sites | counter cgi statistics hits perl
-formmail | Form Mailer, Form Handler | Form Mail | Sends web form contents by e-mail | forms cgi mail perl script
-board | Message Board, Forum Script, Discussion Board | Forum Board | Threaded message board for your web site | forum message board cgi perl community
-cart | Shopping Cart, Web Shop, Order Form | Cart Shop Order | Shopping cart for small web shops | cart e-commerce shop orders cgi
-poll | Poll Script, Web Vote | Poll Vote | Web poll with bar charts | poll voting cgi script
-ticker | News Ticker, Scroller | Ticker Scroll | Scrolling news ticker applet | java applet ticker scrolling news
-menu | Menu Applet, Tree Menu, Nav Bar | Menu Nav | Java applet menu with sounds; JavaScript menu generator | java applet javascript menu navigation
-rotator | Banner Rotator, Ad Manager | Banner Rotate | Banner rotation with click tracking | banner ads rotation cgi tracking
-search | Site Search, Web Indexer | Search Index Seek | Full text search for your web site | search index cgi perl site
-calendar | Calendar Script, Event Board | Calendar Event | Web-based event calendar | calendar events cgi perl
-mlist | Mailing List, List Manager | List Mail | Mailing list manager with web sign-up | mailing list newsletter cgi email
-quote | Quote Script, Random Content | Quote Random | Random quote of the day script | random quote cgi javascript
-chat | Chat Applet, Web Chat | Chat Talk | Java chat applet; Chat room script for your site | chat java applet cgi
-""")),
-    "programming": dict(w=60, concepts=concepts("""
-editor | Programmer's Editor, Code Editor, Source Editor | Code Source Edit | Text editor for programmers; Source code editor with syntax highlighting for 20 languages | editor programming syntax source code
-hex | Hex Editor, Binary Editor, Disk Editor | Hex Byte Bin | Hex editor for files and disks | hex editor binary bytes disk
-resource | Resource Editor, Dialog Editor, Icon Library | Resource Dialog | Resource editor for Windows programs | resources dialogs icons windows programming
-libs | Class Library, Graphics Library, Comms Library | Lib Class | Pascal library for VGA graphics; C++ class library for serial communications; Pascal units for mouse and text windows | library pascal c++ vga serial units
-components | VBX Pack, Component Pack, OCX Controls | Component Control | Visual Basic custom control for charts; Delphi components for database grids | vb vbx ocx activex delphi components
-asm | Assembler, Disassembler, Cross Assembler | Asm | Cross assembler for the 6502 and Z80; Disassembler for DOS executables | assembler disassembler 6502 z80 asm
-format | Source Formatter, Code Beautifier, Pretty Printer | Format Pretty Indent | Source code formatter for C and C++ | formatter c c++ indent source
-vcs | Version Control, Revision Keeper | Version Revision | Version control for small teams | version control revisions source teams
-regex | Regex Tester, Pattern Tester | Regex Pattern | Regular expression tester | regex regular expressions pattern test
-install | Install Maker, Setup Builder | Install Setup | Makes setup programs for your software | install setup installer distribution
-help | Help Compiler, Help Authoring Kit | Help Doc | Compiles Windows help files from RTF | help winhelp rtf documentation
-diff | Diff Viewer, File Compare | Diff Compare | Shows the differences between two source files | diff compare source files merge
-snippets | Code Librarian, Snippet Keeper | Snippet Code | Code snippet librarian | code snippets library programming
-""")),
-    "office": dict(w=65, concepts=concepts("""
-invoice | Invoice Maker, Billing Desk, Quick Invoice | Invoice Bill | Invoice and billing program for small businesses; Prints invoices, quotes and statements | invoice billing business quotes accounts
-contacts | Contact Manager, Address Book, Phone Book | Contact Address Phone | Contact manager with mail merge; Personal phone book with auto dialer | contacts addresses phone database mailmerge
-time | Time Tracker, Time Sheet, Hours Logger | Time Hour Clock | Time tracking and billing for consultants; Time sheets for small offices | time tracking billing hours consultants
-labels | Label Printer, Label Designer | Label | Prints labels of any size; Mailing labels from your address lists | labels printing mailing avery
-inventory | Inventory Control, Stock Keeper | Stock Inventory | Inventory control with reorder reports; Stock control for small shops | inventory stock shop warehouse reports
-mailing | Mailing List, Mail Merge | Mailing Merge | Mailing list manager with label printing | mailing list labels addresses merge
-forms | Form Designer, Form Filler | Form | Designs and fills in paper forms | forms printing design office
-calendar | Appointment Book, Day Planner, Meeting Minder | Calendar Day Plan | Appointment calendar with alarms; Shared calendar for small offices | calendar appointments scheduler planner alarms
-fax | Fax Cover, Envelope Printer | Fax Envelope | Fax cover sheet maker; Prints envelopes with postal bar codes | fax envelopes printing office
-project | Project Planner, Task Tracker | Project Plan | Project planner with Gantt charts; To-do lists with priorities and deadlines | project planning gantt tasks todo
-words | Word Counter, Text Statistics | Word Count | Counts words and characters in documents | words count text documents statistics
-expense | Expense Report, Mileage Log | Expense Mileage | Expense reports for travelling staff | expenses travel reports mileage
-cards | Business Cards, Card Designer | Card | Designs and prints business cards | business cards printing design
-""")),
-    "finance": dict(w=35, concepts=concepts("""
-budget | Home Budget, Money Manager, Budget Planner | Money Cash Budget | Personal finance manager; Home budget planner | finance money budget personal accounting
-loan | Loan Calculator, Mortgage Planner | Loan Mortgage | Loan and mortgage calculator with amortization tables | loan mortgage calculator amortization interest
-stocks | Stock Tracker, Portfolio Manager | Stock Portfolio Ticker | Stock portfolio tracker with charts; Tracks stocks, bonds and mutual funds | stocks portfolio investment charts funds
-euro | Euro Converter, Euro Calculator | Euro Coin | Euro currency converter (€); Converts between the euro and the old national currencies | euro currency converter exchange
-checks | Check Writer, Checkbook | Check Ledger | Prints checks on standard forms; Checkbook register that balances itself | checks checkbook register banking
-bills | Bill Reminder, Bill Payer | Bill Penny | Reminds you when bills are due | bills reminder payments due
-savings | Savings Planner, Retirement Planner | Savings Nest | Savings and retirement planner | savings retirement planning interest
-tax | Tax Helper, Tax Organizer | Tax | Keeps receipts in order for your tax return | tax receipts deductions organizer
-""")),
-    "education": dict(w=50, concepts=concepts("""
-typing | Typing Tutor, Keyboard Trainer | Type Key | Typing tutor with games | typing keyboard tutor learning
-math | Math Drill, Times Tables, Number Fun | Math Number Sum | Math drill for children; Times tables for primary school | math arithmetic children school drill
-vocab | Vocabulary Trainer, Verb Trainer, Word Trainer | Word Verb Vocab | Vocabulary trainer for any language; Irregular verbs trainer | vocabulary language verbs learning words
-periodic | Periodic Table, Chemistry Helper, Molecule Viewer | Element Atom Molecule | Periodic table of the elements; Molecule viewer and chemistry calculator | chemistry elements periodic science molecules
-geography | World Quiz, Geography Quiz, Atlas | Atlas Globe Map | World atlas quiz; Capitals and flags of the world | geography atlas quiz countries capitals flags
-morse | Morse Trainer, Code Practice | Morse Dit | Morse code trainer | morse code ham radio cw training
-spelling | Spelling Bee, Spelling Coach | Spell | Spelling practice with spoken words | spelling words children school
-flashcards | Flash Cards, Quiz Maker | Flash Card Quiz | Flash cards on the screen; Makes tests and quizzes for your class | flashcards quiz teachers tests learning
-planetarium | Planetarium, Star Chart, Sky Viewer | Star Sky Astro | Planetarium that shows the sky for any date; Star charts with 10,000 stars | astronomy stars planets sky charts
-anatomy | Anatomy Tutor, Body Explorer | Body Bone | Human anatomy tutor | anatomy biology medicine body science
-music | Music Theory, Ear Trainer | Note Scale | Music theory lessons and ear training | music theory ear training notes scales
-bible | Bible Reader, Scripture Search | Bible Verse | Bible reader with concordance; Verse of the day and Bible search | bible scripture concordance religion
-""")),
-    "home": dict(w=60, concepts=concepts("""
-recipes | Recipe Box, Cook Book, Kitchen Helper | Recipe Cook Kitchen | Recipe database with shopping lists; Recipes with nutrition facts | recipes cooking kitchen food shopping
-garden | Garden Planner, Plant Journal | Garden Plant Seed | Garden planner with planting calendar | garden plants seeds calendar
-genealogy | Family Tree, Family History, Roots Finder | Family Root Ancestor | Genealogy program with GEDCOM import and export; Prints family trees and pedigree charts | genealogy gedcom family tree ancestors
-collection | Stamp Album, Coin Collector, Card Collector | Stamp Coin Collect | Collection manager for stamps and coins; Catalog for trading cards | collection stamps coins cards hobby
-video | Video Library, Movie Catalog, CD Collection | Video Movie Tape | Video tape library; Catalogs your movies and music CDs | video movies catalog tapes collection
-weather | Weather Logger, Weather Watcher | Weather Rain Storm | Weather station logger; Shows the weather forecast on your desktop | weather forecast station temperature
-ham | Ham Log, QSL Manager | Ham Radio QSL | Ham radio logbook; Prints QSL cards from your log | ham radio amateur logbook qsl
-craft | Knitting Designer, Cross Stitch Designer, Quilt Planner | Knit Stitch Quilt | Knitting pattern designer; Cross stitch pattern designer | knitting crafts patterns stitch quilt
-wine | Wine Cellar, Cellar Book | Wine Cellar | Wine cellar book | wine cellar collection tasting
-pets | Pet Records, Kennel Manager | Pet Paw | Pet health records; Pedigrees and litters for dog breeders | pets dogs cats health breeders
-inventory | Home Inventory, Insurance Inventory | Home | Home inventory for insurance | home inventory insurance household
-astro | Biorhythm, Horoscope | Bio Astro Moon | Biorhythm calculator; Horoscopes and birth charts | biorhythm horoscope astrology
-lottery | Lottery Analyzer, Lotto Wizard | Lotto Lucky | Lottery number analyzer | lottery lotto numbers statistics
-books | Book Collector, Library Catalog | Book Shelf | Catalog for your books | books library catalog collection
-car | Car Log, Mileage Tracker | Car Auto Motor | Car mileage and service log | car mileage fuel service maintenance
-diet | Diet Diary, Calorie Counter | Diet Calorie | Diet and calorie diary | diet calories health weight fitness
-fishing | Fishing Log, Tide Tables | Fish Tide | Fishing log with tide tables | fishing tides outdoor log
-birthday | Birthday Reminder, Anniversary Keeper | Birthday Date | Birthday and anniversary reminder | birthday anniversary reminder dates
-""")),
-    "graphics": dict(w=55, concepts=concepts("""
-viewer | Image Viewer, Picture Viewer, Image Converter | Pix Image Picture View | Image viewer and converter; Converts between BMP, GIF, JPEG, PCX and TIFF | graphics image viewer converter bmp gif jpeg pcx tiff
-icon | Icon Editor, Cursor Editor, Icon Extractor | Icon Cursor | Icon editor with 256 colours; Animated cursor editor; Pulls icons out of programs and libraries | icons cursors editor graphics
-paint | Paint Program, Kids Paint, Draw Program | Paint Draw Art Brush | Paint program for kids; Vector drawing program | paint draw kids art graphics
-fractal | Fractal Explorer, Ray Tracer | Fractal Ray | Fractal generator with deep zoom; Front end for ray tracers | fractal mandelbrot raytracing 3d graphics
-thumbs | Thumbnail Catalog, Photo Album, Slide Show | Thumb Photo Album Slide | Thumbnail catalog of your pictures; Photo album with captions; Slide show maker with transitions | photo album thumbnails slideshow pictures
-saver | Screen Saver, Aquarium Saver, Starfield Saver | Saver Fish Star | Screen saver with tropical fish; Screen saver with your own pictures | screensaver fish aquarium pictures
-wallpaper | Wallpaper Changer, Desktop Painter | Wallpaper Backdrop | Changes your wallpaper every day | wallpaper desktop background pictures
-clipart | Clip Art, Clip Art Browser | Clip Art | Clip art collection with browser | clipart graphics images collection
-resize | Image Resizer, Batch Converter | Resize Batch Shade | Batch resizes and renames images | resize batch images convert
-""")),
-    "sound": dict(w=40, concepts=concepts("""
-midi | MIDI Sequencer, MIDI Player | Midi Tune Note | MIDI sequencer with notation; Plays MIDI files with a karaoke display | midi sequencer music notation karaoke
-wave | Wave Editor, Sound Recorder | Wave Audio Echo | WAV editor with effects; Records sound at set times | wav audio editor effects recording
-cdplayer | CD Player, CD Ripper | Disc Track | CD player with track database; Converts CD tracks to WAV files | cd player audio tracks ripper
-mp3 | MP3 Player, Playlist Editor, MP3 Organizer | Mp3 Play Tune | MP3 player and playlist editor; Renames and tags your MP3 files | mp3 player playlist id3 music
-guitar | Chord Finder, Guitar Tuner, Tab Editor | Chord Fret Tab | Guitar chord finder; Guitar tuner for your sound card; Guitar tablature editor | guitar chords tuner tablature music
-rhythm | Metronome, Drum Machine | Beat Drum Tempo | Metronome with tap tempo; Drum machine with 16 tracks | metronome drums rhythm tempo music
-schemes | Sound Scheme, Tone Generator | Sound Tone | Sound scheme manager; Tone and DTMF generator | sounds schemes tones dtmf windows
-""")),
-    "games": dict(w=120, concepts=concepts("""
-shooter | Blaster, Squadron, Defender, Patrol, Raiders | - | Arcade space shooter with 30 levels; Vertical scrolling shooter with power-ups; Asteroid-blasting arcade game | game arcade shooter space action
-solitaire | Solitaire, Patience | - | Solitaire collection with 40 games; Klondike, Spider and Pyramid solitaire | game cards solitaire patience
-chess | Chess, Gambit | - | Chess program with opening book; Chess for beginners with hints | game chess board strategy
-mahjong | Mahjong, Tiles | - | Mahjong tile game; Mahjong solitaire with 50 layouts | game mahjong tiles puzzle
-boxes | Puzzler, Crates, Warehouse | - | Box-pushing puzzle game | game puzzle logic levels
-adventure | Quest, Odyssey, Caverns, Keep | - | Text adventure in a haunted castle; Graphic adventure with 40 rooms; Role-playing game with 20 dungeons | game adventure rpg fantasy
-words | Crossword, Word Hunt, Hangman | - | Crossword puzzle maker; Word search puzzle generator; Hangman for kids | game words crossword puzzle kids
-blocks | Blocks, Tower, Frenzy, Jewels | - | Falling blocks puzzle; Match-three jewel puzzle | game puzzle blocks arcade
-pinball | Pinball, Flippers | - | Pinball with four tables | game pinball arcade
-board | Backgammon, Reversi, Checkers, Dominoes | - | Backgammon against the computer; Reversi with a strong opponent; Checkers with ten levels; Dominoes with four rule sets | game board backgammon reversi checkers dominoes
-trivia | Trivia, Quiz, Brainbox | - | Trivia quiz with 5000 questions | game trivia quiz questions
-sports | Golf, Darts, Derby, Rally | - | Golf game with 18 holes; Darts for one to four players; Horse racing simulation; Top-down car racing | game sports golf darts racing
-lander | Lander, Rescue, Gravity | - | Lunar lander simulation; Cave-flying rescue game | game arcade simulation space
-bricks | Breaker, Bricks, Bouncer | - | Brick-breaking arcade game | game arcade bricks action
-mines | Minefield, Mines | - | Minefield logic game | game logic puzzle mines
-strategy | Empire, Conquest, Commander, Frontier, Trader | - | Strategy game of galactic conquest; Turn-based war game on hex maps; Space trading game | game strategy war wargame trading
-cards | Hearts, Spades, Bridge, Poker, Cribbage | - | Card games: Hearts and Spades; Bridge card game with bidding help; Video poker; Cribbage against the computer | game cards hearts bridge poker
-jigsaw | Jigsaw, Puzzle Box | - | Jigsaw puzzles from your own pictures | game jigsaw puzzle pictures kids
-tanks | Tanks, Artillery, Siege | - | Tank battle for two players; Artillery duel across the hills | game action tanks two-player
-snake | Snake, Worm | - | Snake game with 50 levels | game arcade snake levels
-platform | Jumper, Runner, Climber | - | Platform game with 60 screens | game platform arcade action
-sub | Submarine, Diver | - | Submarine simulation | game simulation submarine naval
-dice | Dice, Five Dice | - | Five-dice poker game | game dice poker
-""")),
-    "desktop": dict(w=45, concepts=concepts("""
-fonts | Font Manager, Font Viewer, Character Map | Font Type Glyph | Font manager that installs and removes fonts; TrueType font viewer and printer; Character map with favourite characters | fonts truetype viewer printing characters
-calendar | Desktop Calendar, Sticky Notes, Reminder | Desk Note Memo | Desktop calendar with notes; Sticky notes for your desktop; Reminder for birthdays and appointments | desktop calendar notes reminder
-clock | Atomic Clock, World Clock, Alarm Clock | Clock Time Tick | Sets the PC clock from atomic time servers; World clock with time zone map; Alarm clock with MP3 alarms | clock time atomic alarm timezone
-password | Password Keeper, Password Safe, Key Ring | Pass Key Safe Secret | Password keeper with encryption | password security encryption privacy
-encrypt | File Encryptor, Crypt Box | Crypt Cipher Lock | File encryption with Blowfish | encryption security privacy files
-lock | Desk Lock, Privacy Cleaner | Lock Shield Guard | Locks the PC while you are away; Clears the traces of your web browsing | security privacy lock history cleaner
-""")),
-    "business": dict(w=30, concepts=concepts("""
-church | Church Manager, Parish Office | Church Parish | Membership and donations for churches | church membership donations religion
-dental | Dental Office, Patient Records | Dental Clinic | Patient records for dental offices | dental medical patients office
-medical | Medical Billing, Practice Manager | Clinic Med | Medical billing with claim forms | medical billing claims doctors
-realty | Real Estate Listings, Property Manager | Realty Property | Real estate listings with photos; Rent roll and tenants for landlords | realestate property listings landlords
-menu | Menu Designer, Restaurant Helper | Menu Chef | Designs and prints restaurant menus | restaurant menus printing food
-dispatch | Truck Dispatch, Fleet Manager | Fleet Truck | Dispatch and mileage for trucking companies | trucking fleet dispatch mileage
-hotel | Booking Desk, Room Planner | Hotel Room | Room booking for small hotels and B&Bs | hotel booking reservations rooms
-farm | Herd Records, Farm Ledger | Farm Herd | Herd records for dairy and beef farms | farm herd cattle agriculture
-library | Library Circulation, Book Loans | Library Loan | Circulation for school libraries | library books circulation school
-league | League Manager, Handicap Tracker, Bowling Secretary | League Golf Bowling | Schedules and standings for sports leagues; Golf handicap tracker; Bowling league secretary | sports league golf bowling handicap
-club | Membership Manager, Club Secretary | Club Member | Membership manager for clubs and gyms | club membership dues gym
-salon | Salon Scheduler, Appointment Desk | Salon | Appointment book for hair salons | salon appointments beauty
-""")),
-    "mac": dict(w=20, plat=[(MAC, 80), (MAC | WIN, 12), (0, 5), (MAC | UNIX, 3)], concepts=concepts("""
-menuclock | Menu Clock, Menu Tools | Menu Clock | Menu bar clock for Mac OS | mac macintosh menubar clock
-control | Control Strip Module, Sound Control | Control Strip | Control strip module for sound and volume | mac control strip sound volume
-extensions | Extension Manager, Startup Sets | Extension Init | Extension and control panel manager | mac extensions control panels startup
-da | Desk Accessory, Note Pad | Desk Note | Desk accessory for quick notes | mac desk accessory notes
-finder | Finder Helper, Context Menus | Finder Context | Adds useful items to the Finder's contextual menus | mac finder contextual menu
-script | Script Additions, Script Library | Script | AppleScript additions for file handling | mac applescript osax scripting
-types | Type Fixer, Creator Changer | Type Creator | Fixes file types and creators | mac file types creators
-cleaner | Mac Cleaner, Cache Cleaner | Clean Cache | Cleans out caches and preference files | mac cleanup cache preferences
-resources | Resource Viewer, Fork Viewer | Fork Resource | Resource fork viewer | mac resources fork viewer
-""")),
-    "unix": dict(w=20, plat=[(UNIX, 65), (UNIX | WEB, 12), (UNIX | WIN, 10), (0, 5), (UNIX | MAC, 4), (63, 4)],
-                 concepts=concepts("""
-logs | Log Analyzer, Log Watcher | Log | Log file analyzer for web servers | unix logs apache statistics sysadmin
-wm | Window Manager, Desktop Panel | Tux Panel | Small window manager for X11 | unix x11 window manager desktop
-monitor | System Monitor, Process Watcher | Monitor Daemon | System monitor for Linux; Watches processes and restarts them | linux monitor processes sysadmin daemon
-shell | Shell Library, Shell Tools | Shell | Library of shell functions | unix shell scripts bash ksh
-backup | Backup Script, Tape Tools | Tape Backup | Backup script for tape and disk | unix backup tape tar cron
-mail | Mail Filter, Spam Filter | Mail Filter | Mail filter with regular expressions | unix mail procmail filter spam
-term | Terminal, Term Tools | Term | Terminal emulator for X | unix x11 terminal xterm
-admin | Quota Report, Config Tool | Quota Config | Disk quota reports for system administrators; Graphical configuration tool for Linux | linux sysadmin quota configuration
-""")),
-    "os2": dict(w=12, plat=[(OS2, 70), (OS2 | WIN, 20), (DOS | WIN | OS2, 10)], concepts=concepts("""
-wps | Desktop Enhancer, WPS Tools, Folder Tools | Warp Object | Workplace Shell enhancement; Folder tools for the Workplace Shell | os/2 warp wps workplace shell
-rexx | REXX Library, REXX Tools | Rexx | REXX utility library | os/2 rexx scripting library
-ini | INI Editor, Desktop Backup | Ini | INI file editor for OS/2; Backs up your OS/2 desktop | os/2 ini desktop backup
-pm | PM Clock, PM Mail | PM | Presentation Manager clock and calendar; Mail client for OS/2 Warp | os/2 pm presentation manager clock mail
-sound | Sound Manager, Warp Sounds | Sound | Sound manager for OS/2 | os/2 sound mmpm
-""")),
-}
+CATEGORIES = with_concepts({
+    "disk": dict(w=55), "files": dict(w=45), "system": dict(w=70), "internet": dict(w=70),
+    "html": dict(w=35), "web": dict(w=28, plat=[(WEB, 50), (WEB | UNIX, 30), (UNIX, 5), (WEB | WIN, 8), (0, 7)]),
+    "programming": dict(w=60), "office": dict(w=65), "finance": dict(w=35), "education": dict(w=50),
+    "home": dict(w=60), "graphics": dict(w=55), "sound": dict(w=40), "games": dict(w=120),
+    "desktop": dict(w=45), "business": dict(w=30),
+    "mac": dict(w=20, plat=[(MAC, 80), (MAC | WIN, 12), (0, 5), (MAC | UNIX, 3)]),
+    "unix": dict(w=20, plat=[(UNIX, 65), (UNIX | WEB, 12), (UNIX | WIN, 10), (0, 5), (UNIX | MAC, 4), (63, 4)]),
+    "os2": dict(w=12, plat=[(OS2, 70), (OS2 | WIN, 20), (DOS | WIN | OS2, 10)]),
+})
 
-TAILS = words("Hound Ferret Badger Otter Heron Falcon Mole Beaver Magpie Raven Wren Finch Puffin Marten "
-              "Weasel Jackal Kestrel Osprey Pelican Walrus Yak Llama Lemur Bison Moose Squid Mantis "
-              "Beetle Hornet Wombat Dingo Koala Compass Anchor Lantern Beacon Ledger Quill Abacus Sextant "
-              "Keel Rudder Forge Anvil Loom Prism Lens Spindle Trellis Harbor Ferry Caravan Satchel Pouch "
-              "Drawer Cabinet Shelf Crate Bucket Funnel Sieve Kettle Hammer Chisel Wrench Gimlet Scout "
-              "Ranger Keeper Warden Smith Wright Monger Hopper Spinner Sweeper Juggler Tinker Wizard "
-              "Genie Butler Valet Clerk Sherpa Pilot Skipper")
-ADJECTIVES = words("Easy Simple Quick Smart Handy Little Super Ultra Mega Turbo Magic Active Instant Total "
-                   "Perfect Personal Home Pocket Tiny Speedy Nifty Swift Clever Bright True Clear Pure Solid "
-                   "First Best Happy Lucky Friendly Plain Basic Advanced Complete Professional Visual "
-                   "Express Golden Silver Sharp Rapid Crafty")
+TAILS, ADJECTIVES = PRODUCT_WORDS["tails"], PRODUCT_WORDS["adjectives"]
 EDITIONS = [(" Pro", 10), (" Plus", 10), (" Deluxe", 5), (" Gold", 3), (" Lite", 4), (" 32", 4), (" 95", 3),
             (" 98", 4), (" 2000", 6), (" II", 4), (" 3", 3), (" for Windows", 4), (" SE", 2),
             (" Professional", 3), (" Light", 1), (" Jr.", 1), ("!", 1), ("™", 2), (" XL", 1), (" NT", 1),
             (" Personal Edition", 1), (" 3D", 2), (" 4.0", 1)]
-GAME_ADJ = words("Galactic Lunar Star Cosmic Haunted Mystic Crystal Dragon Castle Jungle Pirate Ninja Robot "
-                 "Turbo Mega Super Astro Dungeon Shadow Thunder Iron Frozen Desert Neon Atomic Laser Sonic "
-                 "Rocket Gravity Solar Polar Volcano Monster Alien Wizard Goblin Viking Samurai Cyber Hyper "
-                 "Retro Magnetic Jewel Bubble Marble Candy Zombie")
-GAME_PLACES = ["Valdoria", "Morvane", "Thalassa", "Kethrin", "Zorgal", "the Ice Wizard", "the Lost Mine",
-               "Black Mountain", "the Sunken City", "Dunmoor", "the Seven Moons", "Eldham", "the Crystal Sea"]
-# Names that begin with a digit or a sign, as a few authors chose to come first in lists.
-SPECIAL_STARTS = ["3D {n}", "4-in-1 {n}", "1st Class {n}", "7th Sense {n}", "@{S}", "$ave {n}", "'Puter {n}",
-                  "#{s}", "!{s}", "(Yet Another) {n}", "e{S}", "i{S}", "x{S}", "my{S}", "The {n}", "101 {n}",
-                  "1-2-3 {n}", "2{S}"]
-LOCAL_NAMES = {
-    "de": [("Rezeptbuch", "home", "recipes"), ("Haushaltsbuch", "finance", "budget"),
-           ("Vokabeltrainer", "education", "vocab"), ("Stammbaum Plus", "home", "genealogy"),
-           ("Skat-Profi", "games", "cards"), ("Rechnung Plus", "office", "invoice"),
-           ("Übersetzer 2000", "education", "vocab"), ("Fahrtenbuch", "home", "car"),
-           ("Kassenbuch", "finance", "checks"), ("Diskettenmeister", "disk", "catalog"),
-           ("Dateiwächter", "files", "sync"), ("Schachfreund", "games", "chess"),
-           ("Gartenplaner", "home", "garden"), ("Weinkeller", "home", "wine"),
-           ("Briefmarken-Archiv", "home", "collection"), ("Mühle", "games", "board"),
-           ("Lottoknacker", "home", "lottery"), ("Vereinsverwaltung", "business", "club"),
-           ("Doppelkopf", "games", "cards"), ("Ärztehelfer", "business", "medical")],
-    "fr": [("Éditeur Pro", "html", "editor"), ("Facturier", "office", "invoice"),
-           ("Généalogie Plus", "home", "genealogy"), ("Carnet de Cuisine", "home", "recipes"),
-           ("Budget Familial", "finance", "budget"), ("Belote Express", "games", "cards"),
-           ("Tarot Malin", "games", "cards"), ("Calcul Mental", "education", "math"),
-           ("Dictée Magique", "education", "spelling"), ("Agenda Perso", "office", "calendar"),
-           ("Échecs Faciles", "games", "chess"), ("Mots Croisés", "games", "words"),
-           ("Écran de Veille Aquarium", "graphics", "saver"), ("Comptabilité Associations", "business", "club")],
-    "es": [("Contabilidad Casera", "finance", "budget"), ("Recetario", "home", "recipes"),
-           ("Tute y Brisca", "games", "cards"), ("Agenda Fácil", "office", "contacts"),
-           ("Conversor Peseta-Euro", "finance", "euro"), ("Facturación Pyme", "office", "invoice"),
-           ("Quiniela Pro", "home", "lottery"), ("Mus 2000", "games", "cards"),
-           ("Diccionario Rápido", "education", "vocab")],
-    "it": [("Scopa Pro", "games", "cards"), ("Contabilità Casa", "finance", "budget"),
-           ("Ricettario", "home", "recipes"), ("Fattura Facile", "office", "invoice"),
-           ("Totocalcio 2000", "home", "lottery"), ("Briscola", "games", "cards"),
-           ("Agenda Perfetta", "office", "contacts")],
-    "nl": [("Huishoudboekje", "finance", "budget"), ("Klaverjas", "games", "cards"),
-           ("Stamboom Plus", "home", "genealogy"), ("Woordjes Leren", "education", "vocab"),
-           ("Factuur Snel", "office", "invoice"), ("Ledenadministratie", "business", "club")],
-    "sv": [("Hemmabudget", "finance", "budget"), ("Släktträd", "home", "genealogy"),
-           ("Receptboken", "home", "recipes"), ("Glosor", "education", "vocab"),
-           ("Föreningskassan", "business", "club"), ("Vira", "games", "cards")],
-    "pt": [("Finanças Caseiras", "finance", "budget"), ("Sueca", "games", "cards"),
-           ("Agenda Fácil", "office", "contacts"), ("Receitas", "home", "recipes"),
-           ("Gestão de Condomínios", "business", "realty")],
-}
-LOCAL_LINES = {
-    "de": {"disk/catalog": ["Diskettenverwaltung für DOS", "Katalogisiert Disketten und CD-ROMs"],
-           "files/fileman": ["Dateimanager mit zwei Fenstern"], "files/sync": ["Datensicherung mit Zeitplan"],
-           "system/y2k": ["Prüft den PC auf Jahr-2000-Probleme"], "system/sysinfo": ["Systeminformationen für Windows 95"],
-           "office/invoice": ["Rechnungsprogramm für Handwerker und Kleinbetriebe"],
-           "office/contacts": ["Adressverwaltung mit Serienbriefen"],
-           "finance/budget": ["Haushaltsbuch für die ganze Familie"],
-           "finance/euro": ["Euro-Rechner für DM und alle Euro-Währungen"],
-           "finance/checks": ["Kassenbuch für Vereine und Kleinbetriebe"],
-           "education/vocab": ["Vokabeltrainer für Englisch und Französisch"],
-           "education/math": ["Mathematik-Übungen für die Grundschule"],
-           "home/recipes": ["Rezeptverwaltung mit Einkaufsliste"],
-           "home/genealogy": ["Ahnenforschung mit GEDCOM-Schnittstelle"], "home/car": ["Fahrtenbuch für das Finanzamt"],
-           "home/lottery": ["Lottozahlen-Statistik"], "home/wine": ["Weinkeller-Verwaltung"],
-           "home/garden": ["Gartenplaner mit Aussaatkalender"], "home/collection": ["Verwaltet Ihre Briefmarkensammlung"],
-           "games/cards": ["Skat gegen zwei Computergegner", "Doppelkopf gegen drei Computergegner"],
-           "games/chess": ["Schachprogramm mit Eröffnungsbibliothek"], "games/board": ["Mühle und Dame gegen den Computer"],
-           "games/boxes": ["Denkspiel mit über 100 Leveln"], "graphics/viewer": ["Bildbetrachter für alle gängigen Formate"],
-           "internet/mailcheck": ["E-Mail-Prüfer für mehrere Postfächer"], "html/editor": ["HTML-Editor mit Vorschau"],
-           "programming/components": ["Komponenten für Delphi"], "sound/midi": ["MIDI-Sequenzer mit Notendruck"],
-           "business/club": ["Vereinsverwaltung mit Beitragsabrechnung"], "business/medical": ["Praxisverwaltung für Ärzte"]},
-    "fr": {"disk/catalog": ["Gestionnaire de disquettes pour DOS", "Catalogue de CD-ROM"],
-           "html/editor": ["Éditeur HTML avec coloration syntaxique"],
-           "office/invoice": ["Logiciel de facturation pour artisans"], "office/calendar": ["Agenda personnel avec alarmes"],
-           "finance/budget": ["Gestion de budget familial"], "finance/euro": ["Convertisseur euro-francs"],
-           "games/boxes": ["Jeu de réflexion en 3D"], "games/cards": ["Jeu de tarot à quatre joueurs", "Belote contre l'ordinateur"],
-           "games/chess": ["Échecs pour débutants"], "games/words": ["Mots croisés à la française"],
-           "home/genealogy": ["Généalogie avec import et export GEDCOM"], "home/recipes": ["Carnet de recettes de cuisine"],
-           "education/math": ["Apprentissage du calcul mental"], "education/spelling": ["Dictées pour l'école primaire"],
-           "graphics/viewer": ["Visionneuse d'images"], "graphics/saver": ["Écran de veille aquarium"],
-           "system/y2k": ["Vérificateur de passage à l'an 2000"],
-           "internet/mailclient": ["Lecteur de courrier électronique"], "business/club": ["Comptabilité pour associations"]},
-    "es": {"finance/budget": ["Programa de contabilidad doméstica"], "finance/euro": ["Conversor de pesetas a euros"],
-           "disk/catalog": ["Catálogo de discos y CD-ROM"], "html/editor": ["Editor HTML para páginas web"],
-           "games/cards": ["Juego de cartas: el tute y la brisca", "El mus contra el ordenador"],
-           "office/contacts": ["Agenda y gestión de contactos"], "office/invoice": ["Facturación para pequeñas empresas"],
-           "graphics/viewer": ["Visor de imágenes"], "home/recipes": ["Recetario de cocina"],
-           "home/lottery": ["Quinielas y loterías"], "education/vocab": ["Diccionario inglés-español"]},
-    "it": {"finance/budget": ["Gestione della contabilità familiare"], "finance/euro": ["Convertitore lire-euro"],
-           "disk/catalog": ["Catalogo di dischetti e CD-ROM"], "html/editor": ["Editor HTML per pagine web"],
-           "games/cards": ["Gioco di carte: scopa e briscola"],
-           "office/contacts": ["Rubrica telefonica con stampa etichette"],
-           "office/invoice": ["Fatturazione per piccole imprese"], "home/recipes": ["Ricettario di cucina"],
-           "home/lottery": ["Sistemi per il Totocalcio"]},
-    "nl": {"disk/catalog": ["Diskettecatalogus voor DOS"], "finance/budget": ["Huishoudboekje voor Windows"],
-           "finance/euro": ["Euro-calculator voor guldens en franken"], "html/editor": ["HTML-editor met voorbeeldweergave"],
-           "education/vocab": ["Woordtrainer voor Engels, Duits en Frans"],
-           "home/genealogy": ["Stamboomprogramma met GEDCOM"], "games/cards": ["Kaartspel klaverjassen"],
-           "office/invoice": ["Facturering voor het MKB"], "business/club": ["Ledenadministratie voor verenigingen"]},
-    "sv": {"disk/catalog": ["Diskettkatalog för DOS"], "finance/budget": ["Hemmabudget för Windows"],
-           "html/editor": ["HTML-redigerare med förhandsvisning"],
-           "home/genealogy": ["Släktforskningsprogram med GEDCOM"],
-           "home/recipes": ["Receptdatabas med inköpslista"], "education/vocab": ["Glosförhörare för skolan"],
-           "games/cards": ["Kortspelet vira mot datorn"], "business/club": ["Medlemsregister för föreningar"]},
-    "pt": {"finance/budget": ["Controle financeiro doméstico"], "html/editor": ["Editor HTML para páginas da web"],
-           "disk/catalog": ["Catálogo de disquetes e CD-ROM"], "games/cards": ["Jogo de cartas: sueca e bisca"],
-           "office/contacts": ["Agenda de contactos"], "office/invoice": ["Facturação para pequenas empresas"],
-           "home/recipes": ["Livro de receitas"], "business/realty": ["Gestão de condomínios"]},
-}
+GAME_ADJ, GAME_PLACES = PRODUCT_WORDS["game adjectives"], PRODUCT_WORDS["game places"]
+# Names in the author's language, as (name, category, kind of product).
+LOCAL_NAMES = lists_named(PRODUCT_WORDS, "local names ")
+
+
+def grouped_lines(rows):
+    """{"category/kind": [descriptions]} from rows of ("category/kind", description)."""
+    lines = {}
+    for key, line in rows:
+        lines.setdefault(key, []).append(line)
+    return lines
+
+
+# Descriptions in the author's language, by category and kind of product.
+LOCAL_LINES = {lang: grouped_lines(rows) for lang, rows in lists_named(PRODUCT_WORDS, "local lines ").items()}
 LOCAL_KEYWORD = {"de": "deutsch", "fr": "français", "es": "español", "it": "italiano", "nl": "nederlands",
                  "sv": "svenska", "pt": "português"}
-# Names of well-known programs that the name parts above could spell; never used.
-TAKEN = {"powerdesk", "quicktime", "winzip", "notetab", "textpad", "clipmate", "goldwave", "smartdraw",
-         "speeddisk", "netmeeting", "turbotax", "supercalc", "filemaker", "pagemaker", "quickbooks",
-         "quicken", "diskkeeper", "partitionmagic", "paintshop", "homesite", "webwhacker", "netzero",
-         "snagit", "hypersnap", "getright", "flashget", "treesize", "spacemonger", "zonealarm",
-         "ultraedit", "editplus", "gozilla", "netvampire", "pcanywhere", "easycd", "magicdisk",
-         "bootmagic", "filehound", "mailwasher", "cleansweep", "firstaid", "mp3tagger", "ircle",
-         "websleuth", "xtree", "ztree", "diskcat", "gamehound"}
+# Names of well-known programs that the name parts could spell; never used.
+TAKEN = set(PRODUCT_WORDS["taken"])
 
 PROFILES = {
     "win": dict(w=45, plat=[(WIN, 70), (DOS | WIN, 12), (WIN | OS2, 4), (WIN | MAC, 4), (0, 5),
@@ -2029,7 +1207,7 @@ def product_name(rng, cat_key, concept, machines):
             return noun + rng.pick([" Deluxe", " 2000", " Gold", " Plus", " 3D", " Master"] +
                                    ([" for Windows", " 95"] if machines & WIN else []))
         else:
-            name = rng.pick(["3D {n}", "4-in-1 {n}", "101 {n}", "'Puter {n}", "The {n}"]).format(n=noun)
+            name = rng.pick(GAME_SPECIAL_STARTS).format(n=noun)
         if rng.chance(18):
             name += rng.pick([" II", " 2", " 3D", " Deluxe", ": The Return", " Gold", " 2000", " Plus", " XL"] +
                              ([" 95"] if machines & WIN else []))
@@ -2152,6 +1330,67 @@ def graphic(rng, site, name):
         return "" if rng.chance(92) else f"http://icons.example.org/{icon}.gif"
     folder = rng.pick(["", "images/", "img/", "icons/", "gif/", "pics/"])
     return site.base() + f"{folder}{icon}{rng.pick(['.gif', '.gif', '.gif', '.GIF', '32.gif'])}"
+
+
+# ---------------------------------------------------------------------------------------------
+# Planted cases: what the sample holds so that the coverage test of tests/tools/directory_test.cpp
+# (CoversEveryPathOfTheBrowser) finds every path of the browser. Each names the rows of that test
+# it serves.
+
+# "company that sorts below \"0\"": companies as some authors typed them, which sort before "0"
+# and so stay out of company order. One author in a hundred draws one; plant_cases hands them out.
+LOW_COMPANIES = ["(none)", "-", "--", ".", "#1 Software", "&Co Software", "'Ol Hickory Software",
+                 "...and More Software", "*Starlight*", "(private)", "- none -", "!Boost Software",
+                 "(Freeware author)", "+Plus Systems", "\"Best\" Software", "/usr/local Software"]
+# "company beginning with a digit": one of any_company_name's styles.
+DIGIT_COMPANIES = ["1st Choice Software", "2B Software", "3rd Planet Systems", "4Kids Games", "24/7 Solutions",
+                   "42 Software", "7 Seas Software", "99 Bottles Software", "1001 Nights Games",
+                   "360 Degrees Software", "3-D Workshop", "8-Bit Heaven", "2nd Opinion Software",
+                   "64K Software", "0-9 Solutions"]
+# "product name beginning with a digit", "product name beginning with a sign": names that begin so,
+# as a few authors chose to come first in lists; one of product_name's styles, for games the second.
+SPECIAL_STARTS = ["3D {n}", "4-in-1 {n}", "1st Class {n}", "7th Sense {n}", "@{S}", "$ave {n}", "'Puter {n}",
+                  "#{s}", "!{s}", "(Yet Another) {n}", "e{S}", "i{S}", "x{S}", "my{S}", "The {n}", "101 {n}",
+                  "1-2-3 {n}", "2{S}"]
+GAME_SPECIAL_STARTS = ["3D {n}", "4-in-1 {n}", "101 {n}", "'Puter {n}", "The {n}"]
+
+
+def plant_cases(authors, low_takers, rng):
+    """Plants what the draw alone does not make certain, once the authors have their ids and
+    product counts; low_takers are the authors who drew a company of LOW_COMPANIES."""
+    # "company that sorts below \"0\"": those who drew one get them in turn; what is left over goes
+    # to authors without a company.
+    low = list(LOW_COMPANIES)
+    for a in low_takers[:len(low)]:
+        a.company = low.pop(0)
+    for a in authors:
+        if not low:
+            break
+        if not a.company and rng.chance(3):
+            a.company = low.pop(0)
+    # "namesakes with different ids": different people, different numbers, the same name.
+    americans = [a for a in authors if a.region == "us" and not a.company and a.name.count(" ") == 1]
+    for first, second in zip(americans[10:13], americans[400:403]):
+        second.name = first.name
+    # "seq of three digits": one shareware house with more than a hundred titles.
+    house = max(authors, key=lambda a: (a.company.endswith(("Software", "Shareware")) and a.region == "us" and
+                                        a.site is not None, a.id % 7, a.id))
+    house.product_count = 104
+    house.profile = "win"
+
+
+# The rows the draws cover through forms kept for them, and where each is drawn:
+#   "company of three or more authors": the companies of several authors (build_directory)
+#   "https:// website", "ftp:// website": make_site's schemes
+#   "empty first address line before a filled one", "address of only city and country",
+#       "no address at all": thin_address
+#   "three-digit id", "four-digit id": the registration numbers (build_directory)
+#   "author with twelve or more products": product_counts
+#   "relative address from the root on a site without a slash": product_url
+#   "homepage without a scheme": absolute_elsewhere
+#   "every platform (63)": the platforms of PROFILES and of the unix category
+#   "byte from 80 to 9F (such as the euro sign)": the edition "™" (EDITIONS), one_liner's endings
+#       and the euro converter's description in gen_directory/products.txt
 
 
 # ---------------------------------------------------------------------------------------------
@@ -2352,8 +1591,7 @@ def build_directory(author_count=AUTHOR_COUNT, product_count=None, seed=SEED):
     while len(authors) < grouped:
         code = places.weighted(region_pairs)
         lead = make_author(places, code, "")
-        lead.company = company_name(people, REGION_BY_CODE[code].lang, surname_of(lead.name), lead.name, companies,
-                                    code)
+        lead.company = company_name(people, REGION_BY_CODE[code].lang, surname_of(lead.name), companies, code)
         if lead.site is None or people.chance(50):
             lead.site = make_site(people, lead.name, lead.company)
         unique(lead, people)
@@ -2376,37 +1614,26 @@ def build_directory(author_count=AUTHOR_COUNT, product_count=None, seed=SEED):
             unique(member, people)
             authors.append(member)
 
-    low = list(LOW_COMPANIES)
+    low_takers = []
     while len(authors) < author_count:
         code = places.weighted(region_pairs)
         a = make_author(places, code, "")
         lang = REGION_BY_CODE[code].lang
         choice = people.weighted([("none", 48), ("own", 49), ("self", 2), ("low", 1)])
         if choice == "own":
-            a.company = company_name(people, lang, surname_of(a.name), a.name, companies, code)
+            a.company = company_name(people, lang, surname_of(a.name), companies, code)
             if people.chance(40):
                 a.site = make_site(people, a.name, a.company) if people.chance(90) else None
         elif choice == "self":
             # A company that listed itself without naming a person.
-            a.company = company_name(people, lang, surname_of(a.name), a.name, companies, code)
+            a.company = company_name(people, lang, surname_of(a.name), companies, code)
             a.name = a.company if people.chance(70) else f"The {a.company.split(' ')[0]} Team"
             if people.chance(40):
                 a.company = ""
-        elif choice == "low" and low:
-            a.company = low.pop(0)
+        elif choice == "low":
+            low_takers.append(a)
         unique(a, people)
         authors.append(a)
-    # Whatever the draw left over of the companies that sort before "0" goes to authors without one.
-    for a in authors:
-        if not low:
-            break
-        if not a.company and people.chance(3):
-            a.company = low.pop(0)
-
-    # A few namesakes, as in real life: different people, different numbers, the same name.
-    americans = [a for a in authors if a.region == "us" and not a.company and a.name.count(" ") == 1]
-    for first, second in zip(americans[10:13], americans[400:403]):
-        second.name = first.name
 
     # Registration numbers from 100 to 9999 (more for more authors, as densely), with the gaps that
     # withdrawn entries leave.
@@ -2421,11 +1648,7 @@ def build_directory(author_count=AUTHOR_COUNT, product_count=None, seed=SEED):
     counts = product_counts(counts_rng, len(authors))
     for a, n in zip(authors, counts):
         a.product_count = n
-    # One shareware house with more than a hundred titles, so that seq runs to three digits.
-    house = max(authors, key=lambda a: (a.company.endswith(("Software", "Shareware")) and a.region == "us" and
-                                        a.site is not None, a.id % 7, a.id))
-    house.product_count = 104
-    house.profile = "win"
+    plant_cases(authors, low_takers, people)
     if product_count is not None:
         scaled = scaled_counts(counts_rng, [a.product_count for a in authors], product_count)
         for a, n in zip(authors, scaled):
@@ -2444,7 +1667,7 @@ def check_cell(text, where):
         encoded = text.encode("cp1252")
     except UnicodeEncodeError as e:
         raise SystemExit(f"{where}: no Windows-1252 form: {text!r} ({e})")
-    if b"\0" in encoded or len(encoded) > MAX_CELL_BYTES:
+    if b"\0" in encoded:
         raise SystemExit(f"{where}: cannot be stored: {text!r}")
 
 
@@ -2455,8 +1678,7 @@ def write_tsv(path, header, rows):
         for number, row in enumerate(rows, start=2):
             line = "\t".join(row)
             # The whole line at once; a line that fails is checked cell by cell for the message.
-            if line.count("\t") != len(row) - 1 or "\n" in line or "\r" in line or \
-                    len(line) > MAX_CELL_BYTES or not cp1252_storable(line):
+            if line.count("\t") != len(row) - 1 or "\n" in line or "\r" in line or not cp1252_storable(line):
                 for cell in row:
                     check_cell(cell, f"{name}:{number}")
             f.write(line + "\n")
