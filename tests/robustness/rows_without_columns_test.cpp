@@ -35,7 +35,7 @@ constexpr RowIndex kCells = 32767;
 // hold a few hundred bytes each, fit; a walk over the rows, or a dump kept whole, would not.
 constexpr size_t kHeapPerByte = 250;
 // What dump may write before its output fails.
-constexpr size_t kDumpTaken = 16 << 20;
+constexpr size_t kDumpTaken = 2 << 20;
 
 // The sequential datafile of t[v[]] with claims rows in every nested table.
 std::string claimingFile(RowIndex claims) {

@@ -158,8 +158,8 @@ TEST_F(ComputedViewTest, InputsThatShrinkLaterReadAsDefaults) {
 }
 
 // A row of a slice over the very table a change copies it into is read before the table changes:
-// a slice row past what the table holds by then reads as empty values, and one within it as the
-// row it shows, however the table grows on the way.
+// a slice row past the table's rows reads as empty values and one within them as the row it
+// shows, although the table counts the new rows before it fills them.
 TEST_F(ComputedViewTest, ARowOfASliceOverTheTargetIsReadBeforeTheTargetChanges) {
   View base;
   for (const char* text : {"ab", "cd", "ef"}) base.add(stringKeyRow(name_, text));
