@@ -77,7 +77,8 @@ void RowSet::insertRows(RowIndex position, const RowHandle& source, RowIndex cou
   RowSet* from = source.rowSet();
   KeepAlive keepSource(from);
   addColumnsOf(from);
-  checkRoom(position, source, count);
+  SourceValues values(source);
+  checkRoom(position, values, count);
 
   ChangeNotice notice(this);
   notice.kind = ChangeKind::insertRows;
@@ -87,19 +88,14 @@ void RowSet::insertRows(RowIndex position, const RowHandle& source, RowIndex cou
   prepareNotice(notice);
 
   setRowCount(total);
-  int16_t sourceColumns = from->handlerCount();
-  for (int16_t i = 0; i < sourceColumns; ++i) {
-    int16_t propId = from->handlerAt(i)->propId();
-    HeldValue value;
-    from->getColumnValue(source.row(), i, value.buffer());
-    value.hold(propId);
-    handlerAt(findHandler(propId, false))->insertValues(position, value.buffer(), count);
+  for (int16_t i = 0; i < values.count(); ++i) {
+    handlerAt(findHandler(values.propId(i), false))->insertValues(position, values.at(i), count);
   }
-  if (handlerCount() > sourceColumns) {
+  if (handlerCount() > values.count()) {
     ValueBuffer empty;
     for (int16_t i = 0; i < handlerCount(); ++i) {
       PropHandler* handler = handlerAt(i);
-      if (from->findHandler(handler->propId(), false) >= 0) continue;
+      if (values.find(handler->propId()) != nullptr) continue;
       handler->defaultValue(empty);
       handler->insertValues(position, empty, count);
     }
@@ -215,7 +211,8 @@ void RowSet::setRow(RowIndex row, const RowHandle& source) {
   RowSet* from = source.rowSet();
   KeepAlive keepSource(from);
   addColumnsOf(from);
-  checkRoom(row, source, 0);
+  SourceValues values(source);
+  checkRoom(row, values, 0);
 
   ChangeNotice notice(this);
   notice.kind = ChangeKind::setRow;
@@ -223,19 +220,14 @@ void RowSet::setRow(RowIndex row, const RowHandle& source) {
   notice.source = &source;
   prepareNotice(notice);
 
-  int16_t sourceColumns = from->handlerCount();
-  for (int16_t i = 0; i < sourceColumns; ++i) {
-    int16_t propId = from->handlerAt(i)->propId();
-    HeldValue value;
-    from->getColumnValue(source.row(), i, value.buffer());
-    value.hold(propId);
-    handlerAt(findHandler(propId, false))->setValue(row, value.buffer());
+  for (int16_t i = 0; i < values.count(); ++i) {
+    handlerAt(findHandler(values.propId(i), false))->setValue(row, values.at(i));
   }
-  if (handlerCount() > sourceColumns) {
+  if (handlerCount() > values.count()) {
     ValueBuffer empty;
     for (int16_t i = 0; i < handlerCount(); ++i) {
       PropHandler* handler = handlerAt(i);
-      if (from->findHandler(handler->propId(), false) >= 0) continue;
+      if (values.find(handler->propId()) != nullptr) continue;
       handler->defaultValue(empty);
       handler->setValue(row, empty);
     }
@@ -352,20 +344,44 @@ std::unique_ptr<PropHandler> RowSet::newHandler(int16_t propId) {
   return handler;
 }
 
-void RowSet::checkRoom(RowIndex row, const RowHandle& source, RowIndex count) {
-  RowSet* from = source.rowSet();
-  ValueBuffer value;
+void RowSet::checkRoom(RowIndex row, const SourceValues& values, RowIndex count) {
+  ValueBuffer empty;
   int16_t columns = handlerCount();
   for (int16_t i = 0; i < columns; ++i) {
     PropHandler* handler = handlerAt(i);
-    int16_t column = from->findHandler(handler->propId(), false);
-    if (column >= 0) {
-      from->getColumnValue(source.row(), column, value);
-    } else {
-      handler->defaultValue(value);
+    const ValueBuffer* value = values.find(handler->propId());
+    if (value == nullptr) {
+      handler->defaultValue(empty);
+      value = &empty;
     }
-    handler->checkRoom(row, value, count);
+    handler->checkRoom(row, *value, count);
   }
+}
+
+RowSet::SourceValues::SourceValues(const RowHandle& source)
+    : count_(source.rowSet()->handlerCount()),
+      ids_(std::make_unique<int16_t[]>(size_t(count_))),
+      values_(std::make_unique<HeldValue[]>(size_t(count_))) {
+  RowSet* from = source.rowSet();
+  for (int16_t i = 0; i < count_; ++i) {
+    ids_[i] = from->handlerAt(i)->propId();
+    from->getColumnValue(source.row(), i, values_[i].buffer());
+    values_[i].hold(ids_[i]);
+  }
+}
+
+RowSet::SourceValues::~SourceValues() = default;
+
+const ValueBuffer& RowSet::SourceValues::at(int16_t column) const {
+  return values_[column].buffer();
+}
+
+const ValueBuffer* RowSet::SourceValues::find(int16_t propId) const {
+  // The last column of the property, as findHandler would find it in the source.
+  for (int16_t i = count_; i-- > 0;) {
+    if (ids_[i] == propId) return &values_[i].buffer();
+  }
+  return nullptr;
 }
 
 void RowSet::checkRow(RowIndex row, const char* operation) {

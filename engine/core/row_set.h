@@ -14,6 +14,7 @@
 
 namespace vek {
 
+class HeldValue;
 class Property;
 class RowHandle;
 class RowSet;
@@ -173,9 +174,32 @@ class RowSet {
   std::unique_ptr<PropHandler> newHandler(int16_t propId);
   // The row of the column owner that row maps to, or -1 when it maps to none of its rows.
   RowIndex ownerRow(RowIndex row, int16_t column);
-  // Asks every column for room to store source's values in count new rows at row, or with count
-  // 0 in place of row's values (PropHandler::checkRoom), before anything changes.
-  void checkRoom(RowIndex row, const RowHandle& source, RowIndex count);
+  // Every value of a source row, read before the change that copies it begins: the source may be
+  // a view over this very row set (a slice of it, say), whose rows the change moves or ends, and
+  // while a change is under way this row set's count and its columns disagree.
+  class SourceValues {
+   public:
+    explicit SourceValues(const RowHandle& source);
+    ~SourceValues();
+    SourceValues(const SourceValues&) = delete;
+    SourceValues& operator=(const SourceValues&) = delete;
+
+    // The source's columns, in its order.
+    int16_t count() const { return count_; }
+    int16_t propId(int16_t column) const { return ids_[column]; }
+    const ValueBuffer& at(int16_t column) const;
+    // The value of the property, or null when the source lacks it.
+    const ValueBuffer* find(int16_t propId) const;
+
+   private:
+    int16_t count_;
+    std::unique_ptr<int16_t[]> ids_;
+    std::unique_ptr<HeldValue[]> values_;
+  };
+
+  // Asks every column for room to store the source's values in count new rows at row, or with
+  // count 0 in place of row's values (PropHandler::checkRoom), before anything changes.
+  void checkRoom(RowIndex row, const SourceValues& values, RowIndex count);
   void checkRow(RowIndex row, const char* operation);
 
   int32_t refCount_ = 0;

@@ -2,6 +2,7 @@
 // the derived views and the structure description. Each works through the RowSet interface, so
 // it applies unchanged to tables and to derived views.
 #include <new>
+#include <optional>
 #include <string>
 
 #include "engine/core/error.h"
@@ -26,6 +27,22 @@ View derive(Build build) {
     return View();
   }
 }
+
+// A row to copy into a view once the view has grown. The growth may move the row when it belongs
+// to a view built over this one (a sorted view, say), so such a row is copied before the view
+// grows; a row of the view itself stays where it is, since the view grows at its end.
+class RowBeforeGrowth {
+ public:
+  RowBeforeGrowth(const RowHandle& row, RowSet* target) : row_(row) {
+    if (row.rowSet() != target) copy_.emplace(row);
+  }
+
+  const RowHandle& row() const { return copy_ ? *copy_ : row_; }
+
+ private:
+  const RowHandle& row_;
+  std::optional<OwnedRow> copy_;
+};
 
 }  // namespace
 
@@ -67,15 +84,21 @@ void View::setSize(int64_t count, int) {
 }
 
 void View::setAt(RowIndex index, const RowHandle& row) {
-  if (index >= rowCount()) setSize(int64_t{index} + 1);
-  rowSet_->setRow(index, row);
+  if (index < rowCount()) {
+    rowSet_->setRow(index, row);
+    return;
+  }
+  const RowBeforeGrowth source(row, rowSet_);
+  setSize(int64_t{index} + 1);
+  rowSet_->setRow(index, source.row());
 }
 
 RowIndex View::add(const RowHandle& row) {
   RowIndex index = rowCount();
+  const RowBeforeGrowth source(row, rowSet_);
   setSize(int64_t{index} + 1);
   if (rowCount() <= index) return -1;
-  rowSet_->setRow(index, row);
+  rowSet_->setRow(index, source.row());
   return index;
 }
 

@@ -100,6 +100,13 @@ class Column {
   // Writes the whole contents to the datafile at position, which becomes the Column's; clears
   // dirty. File failures raise FileError.
   void saveTo(uint32_t position);
+  // Undoes a saveTo whose commit failed before it took effect: the Column is dirty again at its
+  // earlier position. Its contents must still be loaded, since they are its only copy.
+  void forgetSave(uint32_t earlierPosition) {
+    assert(isLoaded() || size_ == 0);
+    position_ = earlierPosition;
+    dirty_ = true;
+  }
 
   // Moves the gap to offset (<= size), or closes it when moving it back would copy more than
   // closing it.

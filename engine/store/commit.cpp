@@ -7,14 +7,22 @@
 // of exactly that size. Only then, once everything it points to is durable, is the header
 // rewritten to point to it; it is made durable too before the commit returns, and the file is cut
 // after its last used byte. Until the header changes the file holds its previous state intact, so
-// a commit that fails midway loses nothing: the free-space map of the previous state stays in
-// use (with the places this commit took withdrawn from it, since Columns may already live there).
+// a commit that fails midway loses nothing. One that fails before the header is written is undone
+// in memory as well (every Column it saved is dirty again at its earlier place, the free-space map
+// is the previous one) and the file is cut back to its length before the commit, so that a full
+// disk does not stay full. Once the header is being written the new state may be the file's: a
+// failure from there on leaves the saved Columns where they are, and the places this commit took
+// stay withdrawn from the previous state's map.
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/core/error.h"
 #include "engine/core/table.h"
 #include "engine/handlers/memo_column_handler.h"
+#include "engine/io/file.h"
+#include "engine/io/file_error.h"
 #include "engine/io/file_io.h"
 #include "engine/store/column.h"
 #include "engine/store/datafile_format.h"
@@ -33,11 +41,55 @@ char typeLetter(const Field& field) {
   return type.empty() ? '\0' : type[0];
 }
 
+// What a file commit changes in memory before its header is written, so that a commit that fails
+// there can be undone: the Columns and memos the measuring pass saved, with their earlier
+// positions, and the memo positions it recorded anew. The real pass unloads Columns only through
+// it, once the header is written, so that until then every saved Column still holds its contents.
+class CommitJournal {
+ public:
+  // Before column.saveTo.
+  void saving(Column& column) { saved_.push_back({&column, column.position()}); }
+  // Before the row's memo gets a new recorded position.
+  void recordingMemo(MemoColumnHandler& handler, RowIndex row) {
+    memos_.push_back({&handler, row, handler.memoPosition(row)});
+  }
+  void unloadLater(Column& column) { unloads_.push_back(&column); }
+
+  // The commit has taken effect.
+  void unloadAll() {
+    for (Column* column : unloads_) column->unload();
+  }
+  // The commit failed before its header: everything saved goes back to where it was.
+  void undo() {
+    for (auto m = memos_.rbegin(); m != memos_.rend(); ++m) {
+      m->handler->setMemoPosition(m->row, m->position);
+    }
+    for (auto c = saved_.rbegin(); c != saved_.rend(); ++c) c->column->forgetSave(c->position);
+  }
+
+ private:
+  struct SavedColumn {
+    Column* column;
+    uint32_t position;
+  };
+  struct RecordedMemo {
+    MemoColumnHandler* handler;
+    RowIndex row;
+    uint32_t position;
+  };
+
+  std::vector<SavedColumn> saved_;
+  std::vector<RecordedMemo> memos_;
+  std::vector<Column*> unloads_;
+};
+
 // saveTable: writes the column records of every table below the root, depth first in the order
 // the load walk reads them, with its own stack so that deep nesting does not reach the call stack.
 class CommitWalk {
  public:
-  explicit CommitWalk(Serializer& serializer) : serializer_(serializer) {}
+  // A file commit records in journal what it saves and unloads; a stream commit has none.
+  CommitWalk(Serializer& serializer, CommitJournal* journal)
+      : serializer_(serializer), journal_(journal) {}
 
   // Whether any Column was dirty.
   bool run(TableNode& root);
@@ -56,6 +108,7 @@ class CommitWalk {
   void writeColumnBytes(Column& column);
 
   Serializer& serializer_;
+  CommitJournal* journal_;
   std::vector<Frame> stack_;
   bool changed_ = false;
 };
@@ -118,17 +171,19 @@ void CommitWalk::saveColumn(TableNode& node, int16_t index) {
 // Random-access layout: changed memos go to new places first (recording a new position changes
 // the handler's aux Column, which its entry then writes anew); unchanged ones keep theirs.
 void CommitWalk::saveMemos(TableNode& node, int16_t index) {
-  PropHandler& handler = *node.rowSet()->handlerAt(index);
-  if (hasNoMemos(handler)) return;
+  auto* handler = dynamic_cast<MemoColumnHandler*>(node.rowSet()->handlerAt(index));
+  if (handler == nullptr || handler->allEmpty()) return;
   RowIndex rows = node.rowSet()->rowCount();
   for (RowIndex row = 0; row < rows; ++row) {
-    Column* memo = handler.memoColumn(row, false);
+    Column* memo = handler->memoColumn(row, false);
     if (memo == nullptr || memo->size() == 0) continue;
     if (!serializer_.isMeasuring()) {
-      memo->unload();
+      journal_->unloadLater(*memo);
     } else if (memo->isDirty()) {
       uint32_t position = serializer_.allocate(memo->size());
-      handler.setMemoPosition(row, position);
+      journal_->recordingMemo(*handler, row);
+      handler->setMemoPosition(row, position);
+      journal_->saving(*memo);
       memo->saveTo(position);
     } else {
       serializer_.markUsed(memo->position(), memo->size());
@@ -145,16 +200,18 @@ void CommitWalk::saveEntry(Column& column) {
     return;
   }
   if (size == 0) {
-    // Nothing to keep: after the real pass it is clean, so that the next commit finds nothing
+    // Nothing to keep: after the commit it is clean, so that the next commit finds nothing
     // changed.
-    if (!serializer_.isMeasuring()) column.unload();
+    if (!serializer_.isMeasuring()) journal_->unloadLater(column);
     return;
   }
   if (!serializer_.isMeasuring()) {
     // Saved or unchanged: read again from its place when next needed.
-    column.unload();
+    journal_->unloadLater(column);
   } else if (column.isDirty()) {
-    column.saveTo(serializer_.allocate(size));
+    uint32_t position = serializer_.allocate(size);
+    journal_->saving(column);
+    column.saveTo(position);
   } else {
     serializer_.markUsed(column.position(), size);
   }
@@ -192,29 +249,61 @@ bool StoreCore::commit(File* stream) {
     datafile::encodeHeader({file_.byteOrderFlag(), 0}, header);
     serializer.writeBytes(datafile::kHeaderSize, header);
     serializer.writeDescription(false, text);
-    bool changed = CommitWalk(serializer).run(*root_);
+    bool changed = CommitWalk(serializer, nullptr).run(*root_);
     serializer.flush();
     return changed;
   }
 
-  scope.randomAccess(serializer);
-  serializer.writeDescription(true, text);
-  bool changed = CommitWalk(serializer).run(*root_);
-  serializer.flush();
+  const std::optional<uint32_t> lengthBefore = fileLength();
+  FreeSpaceMap mapBefore = *freeSpace_;
+  CommitJournal journal;
+  bool changed = false;
+  bool writingHeader = false;
+  try {
+    scope.randomAccess(serializer);
+    serializer.writeDescription(true, text);
+    changed = CommitWalk(serializer, &journal).run(*root_);
+    serializer.flush();
 
-  uint32_t structure = serializer.writeDescription(false, text);
-  CommitWalk(serializer).run(*root_);
-  serializer.flush();
+    uint32_t structure = serializer.writeDescription(false, text);
+    CommitWalk(serializer, &journal).run(*root_);
+    serializer.flush();
 
-  datafile::encodeHeader({file_.byteOrderFlag(), structure}, header);
-  // Everything the new header points to is durable before the header is written.
-  file_.flushAndSetLength(0);
-  file_.seek(0);
-  file_.write(header, datafile::kHeaderSize);
+    datafile::encodeHeader({file_.byteOrderFlag(), structure}, header);
+    // Everything the new header points to is durable before the header is written.
+    file_.flushAndSetLength(0);
+    file_.seek(0);
+    writingHeader = true;
+    file_.write(header, datafile::kHeaderSize);
+  } catch (...) {
+    if (!writingHeader) {
+      journal.undo();
+      *freeSpace_ = std::move(mapBefore);
+      if (lengthBefore) cutFileBack(*lengthBefore);
+    }
+    throw;
+  }
   freeSpace_ = serializer.takeNewMap();
+  journal.unloadAll();
   // Makes the header durable, then ends the file after its last used byte.
   file_.flushAndSetLength(freeSpace_->endOfUse());
   return changed;
+}
+
+std::optional<uint32_t> StoreCore::fileLength() const {
+  try {
+    return file_.file()->length();
+  } catch (const FileError&) {
+    return std::nullopt;
+  }
+}
+
+void StoreCore::cutFileBack(uint32_t length) const {
+  try {
+    file_.file()->setLength(length);
+  } catch (const FileError&) {
+    // The file keeps the length the commit gave it; the state it holds is intact either way.
+  }
 }
 
 }  // namespace vek

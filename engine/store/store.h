@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -82,6 +83,10 @@ class StoreCore {
   void loadFailedByException(const char* what, bool fromFile);
   // A map in which every byte the file holds is in use.
   void protectFile();
+  // For a file commit that fails before its header: the file's length before it (none when the
+  // file cannot tell), and the cut back to that length, which gives up quietly when it fails.
+  std::optional<uint32_t> fileLength() const;
+  void cutFileBack(uint32_t length) const;
 
   FileIo& file_;
   std::unique_ptr<FreeSpaceMap> freeSpace_;

@@ -32,6 +32,9 @@ constexpr int kMaxRows = 40;
 constexpr int kMaxLiveNodes = 8;
 constexpr size_t kMaxNodes = 24;
 constexpr int kMaxSteps = 200;
+// Every this many steps, and after the last one, the check reads every value of every view; after
+// the other steps it reads the table's values and every view's rows and columns.
+constexpr int kFullCheckEvery = 8;
 
 // The properties the operations use, by slot. Two of a kind, so that ties on one leave the order
 // to the next.
@@ -275,14 +278,22 @@ class Harness {
     }
     table.rowSet = table.handle->rowSet();
     nodes_.push_back(std::move(table));
-    verify();
+    verify(Check::everything);
   }
 
   void run() {
     for (int step = 0; step < kMaxSteps && !in_.done(); ++step) {
+      changedTable_ = false;
       this->step();
+      const bool last = step + 1 == kMaxSteps || in_.done();
+      Check check = Check::newViews;
+      if (last || (step + 1) % kFullCheckEvery == 0) {
+        check = Check::everything;
+      } else if (changedTable_) {
+        check = Check::shapes;
+      }
       try {
-        verify();
+        verify(check);
       } catch (const CheckFailure& failure) {
         fail(failure.what() + history());
       }
@@ -726,39 +737,57 @@ class Harness {
 
   // ---- Comparing the engine with the model -------------------------------------------------
 
-  void verify() {
-    contents_.assign(nodes_.size(), Content{});
+  // How much a check compares. Only a change can alter what a view shows, so a step that changed
+  // nothing leaves only the views it built to be compared; after a change every view's rows and
+  // columns are compared, and the values of the table, where every change lands; now and then
+  // every value of every view, and every view that no longer follows its table is read through.
+  enum class Check { newViews, shapes, everything };
+
+  void verify(Check check) {
+    size_t first = 0;
+    if (check == Check::newViews) {
+      first = contents_.size();
+      contents_.resize(nodes_.size());
+    } else {
+      contents_.assign(nodes_.size(), Content{});
+    }
+    for (size_t n = first; n < nodes_.size(); ++n) {
+      verifyNode(n, check == Check::everything, check != Check::shapes || n == 0);
+    }
+  }
+
+  // Compares one view with the model and keeps what the model says it shows in contents_.
+  void verifyNode(size_t n, bool readStale, bool values) {
+    const Node& node = nodes_[n];
+    if (!alive(static_cast<int>(n))) return;
+    if (node.stale) {
+      if (readStale) readEverything(node.rowSet);
+      return;
+    }
+    Content content = expected(static_cast<int>(n));
+    RowSet* rs = node.rowSet;
     RowSet* table = nodes_[0].rowSet;
-    for (size_t n = 0; n < nodes_.size(); ++n) {
-      const Node& node = nodes_[n];
-      if (!alive(static_cast<int>(n))) continue;
-      if (node.stale) {
-        readEverything(node.rowSet);
-        continue;
-      }
-      Content content = expected(static_cast<int>(n));
-      RowSet* rs = node.rowSet;
-      const std::string& what = node.recipe;
-      FUZZ_CHECK(rs->rowCount() == static_cast<RowIndex>(content.rows.size()),
-                 what + ": " + std::to_string(rs->rowCount()) + " rows, the model has " +
-                     std::to_string(content.rows.size()));
-      FUZZ_CHECK(rs->handlerCount() == static_cast<int16_t>(content.columns.size()),
-                 what + ": " + std::to_string(rs->handlerCount()) + " columns, the model has " +
-                     std::to_string(content.columns.size()));
-      for (size_t c = 0; c < content.columns.size(); ++c) {
-        FUZZ_CHECK(
-            rs->handlerAt(static_cast<int16_t>(c))->propId() == prop(content.columns[c]).id(),
-            what + ": column " + std::to_string(c) + " is not " +
-                kSlotSpecs[content.columns[c]].name);
-      }
-      for (size_t r = 0; r < content.rows.size(); ++r) {
-        RowIndex row = static_cast<RowIndex>(r);
-        RowIndex want = content.mapsToTable ? content.rows[r] : RowIndex{-1};
-        FUZZ_CHECK(rs->mapRow(row, table) == want, what + ": row " + std::to_string(r) +
-                                                       " maps to table row " +
-                                                       std::to_string(rs->mapRow(row, table)) +
-                                                       ", the model says " + std::to_string(want));
-      }
+    const std::string& what = node.recipe;
+    FUZZ_CHECK(rs->rowCount() == static_cast<RowIndex>(content.rows.size()),
+               what + ": " + std::to_string(rs->rowCount()) + " rows, the model has " +
+                   std::to_string(content.rows.size()));
+    FUZZ_CHECK(rs->handlerCount() == static_cast<int16_t>(content.columns.size()),
+               what + ": " + std::to_string(rs->handlerCount()) + " columns, the model has " +
+                   std::to_string(content.columns.size()));
+    for (size_t c = 0; c < content.columns.size(); ++c) {
+      FUZZ_CHECK(rs->handlerAt(static_cast<int16_t>(c))->propId() == prop(content.columns[c]).id(),
+                 what + ": column " + std::to_string(c) + " is not " +
+                     kSlotSpecs[content.columns[c]].name);
+    }
+    for (size_t r = 0; r < content.rows.size(); ++r) {
+      RowIndex row = static_cast<RowIndex>(r);
+      RowIndex want = content.mapsToTable ? content.rows[r] : RowIndex{-1};
+      FUZZ_CHECK(rs->mapRow(row, table) == want, what + ": row " + std::to_string(r) +
+                                                     " maps to table row " +
+                                                     std::to_string(rs->mapRow(row, table)) +
+                                                     ", the model says " + std::to_string(want));
+    }
+    if (values) {
       // Column by column, as a caller reading a column would.
       for (size_t c = 0; c < content.columns.size(); ++c) {
         int slot = content.columns[c];
@@ -779,8 +808,8 @@ class Harness {
                      what + ": a value for " + kSlotSpecs[slot].name + ", which it does not show");
         }
       }
-      contents_[n] = std::move(content);
     }
+    contents_[n] = std::move(content);
   }
 
   // A view that is not told of changes beneath it: whatever it shows, reading must not fail.
@@ -956,6 +985,7 @@ class Harness {
   // views stop following.
   void changed(const std::string& what, bool modelAccepts, bool engineAccepts) {
     log(what);
+    changedTable_ = true;
     FUZZ_CHECK(
         modelAccepts == engineAccepts,
         what + (modelAccepts ? ": refused by the engine" : ": accepted by the engine") + history());
@@ -1054,12 +1084,11 @@ class Harness {
   void doAdd() {
     int n = pickNode();
     if (static_cast<int>(model_.rows.size()) >= kMaxRows) return;
-    // A literal row: a row of a view would be read after the view has grown.
+    // The row is read before the view grows, even when the growth moves it (in a sorted view of
+    // the table, say): its values are those of the model before the step.
     OwnedRow literalRow;
     Picked picked;
-    picked.source = literal(literalRow);
-    picked.handle = literalRow;
-    picked.text = describe(picked.source);
+    pickSource(picked, literalRow);
     int index = rowCountOf(n);
     bool model = setSize(n, index + 1);
     int expectedIndex = -1;
@@ -1201,8 +1230,14 @@ class Harness {
     nodes_.push_back(std::move(node));
   }
 
-  // A slice or a grouping of the base, built through the view operations.
-  void buildComputed(int base, bool isSlice, const std::string& label, const std::string& over) {
+  // A slice or a grouping of the base, built through the view operations. Half the slices are of
+  // the table itself, which every change reaches: rows copied from them into the table must be
+  // read before the table changes.
+  void buildComputed(int base, bool isSlice, const std::string& label, std::string over) {
+    if (isSlice && in_.byte() % 2 == 0) {
+      base = 0;
+      over = " over table";
+    }
     const Node& parent = nodes_[static_cast<size_t>(base)];
     View parentView(parent.rowSet);
     Node node;
@@ -1297,6 +1332,7 @@ class Harness {
         break;
       }
     }
+    changedTable_ = true;
     for (size_t n = 1; n < nodes_.size(); ++n) {
       nodes_[n].orphan = true;
       nodes_[n].stale = true;
@@ -1410,6 +1446,7 @@ class Harness {
   Model model_;
   std::vector<Node> nodes_;
   std::vector<Content> contents_;
+  bool changedTable_ = false;  // by the step under way
   std::vector<std::string> log_;
 };
 

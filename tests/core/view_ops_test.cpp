@@ -88,6 +88,18 @@ TEST_F(ViewOpsTest, SizeAndAppending) {
   EXPECT_THROW(people_.setSize(-1), EngineError);
 }
 
+// add and setAt read the row before the view grows: the empty row the growth appends sorts first in
+// a sorted view of the same table, so reading after it would copy that row instead.
+TEST_F(ViewOpsTest, AppendingARowOfAViewOverTheTargetCopiesTheRowAsItWas) {
+  View sorted = people_.sortOn(View::structureOf(name_));
+  ASSERT_EQ(sorted[0][name_].asString(), "Adams");
+  EXPECT_EQ(people_.add(sorted[0]), 5);
+  people_.setAt(7, sorted[0]);
+  EXPECT_EQ(column(people_, name_), (std::vector<std::string>{"jones", "Adams", "baker", "Smith",
+                                                              "smith", "Adams", "", "Adams"}));
+  EXPECT_EQ(people_[7][id_].asInt(), 1);
+}
+
 // Resizing a view without columns reaches the views built over it, which would otherwise miss the
 // rows.
 TEST_F(ViewOpsTest, ResizingAViewWithoutColumnsTellsItsDependents) {

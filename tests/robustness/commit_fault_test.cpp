@@ -8,10 +8,14 @@
 // "before" is a file that does not open). Bytes the previous state uses are never written.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "engine/core/property.h"
+#include "engine/core/value_buffer.h"
+#include "engine/core/view.h"
 #include "engine/io/memory_file.h"
 #include "engine/store/store.h"
 #include "fuzz/checks/storages.h"
@@ -24,6 +28,7 @@ using fuzz::buildRichStorage;
 using fuzz::changeRichStorage;
 using fuzz::dumpStorage;
 using testing::FaultyFile;
+using testing::FullDiskFile;
 using testing::PowerCutFile;
 
 // A file and the states a commit into it goes between: the storage as the file holds it, and
@@ -145,10 +150,22 @@ TEST(CommitFaults, APowerCutAfterAnyWriteLeavesTheStateBeforeOrAfter) {
   std::printf("power cut points covered: %d\n", cutPoints);
 }
 
+// The step of a commit that writes the header.
+int headerStep(const Scenario& s) {
+  FaultyFile file(s.file);
+  Storage storage(&file);
+  prepare(storage, s);
+  file.failAtStep(-1);
+  storage.commit();
+  return file.headerStep();
+}
+
 TEST(CommitFaults, AFailureAtAnyStepLeavesAStateAndTheNextCommitWritesTheNewOne) {
   int failurePoints = 0;
   for (const Scenario& s : scenarios()) {
     SCOPED_TRACE(s.name);
+    const int header = headerStep(s);
+    ASSERT_GT(header, 0);
     for (int failAt = 0;; ++failAt) {
       SCOPED_TRACE("failure at step " + std::to_string(failAt));
       FaultyFile file(s.file);
@@ -171,6 +188,11 @@ TEST(CommitFaults, AFailureAtAnyStepLeavesAStateAndTheNextCommitWritesTheNewOne)
         ASSERT_TRUE(s.isBefore(state)) << state;
         EXPECT_TRUE(testing::usedBytesKept(s.file, file.bytes()));
       }
+      if (failAt < header) {
+        // Before the header nothing of the commit stays in the file: it is cut back.
+        EXPECT_TRUE(s.isBefore(state)) << state;
+        EXPECT_EQ(file.bytes().size(), s.file.size());
+      }
       EXPECT_EQ(dumpStorage(storage), s.after);
 
       // The disk is well again: the same storage commits its state, then another change.
@@ -184,6 +206,38 @@ TEST(CommitFaults, AFailureAtAnyStepLeavesAStateAndTheNextCommitWritesTheNewOne)
     }
   }
   std::printf("failure points covered: %d\n", failurePoints);
+}
+
+// A disk that fills up during a commit: the commit fails, the file has the length it had before
+// and its state, and once there is room the same storage commits its new state.
+TEST(CommitFaults, ACommitThatRunsOutOfDiskLeavesTheFileAsLongAsItWas) {
+  for (const Scenario& s : scenarios()) {
+    SCOPED_TRACE(s.name);
+    FullDiskFile file(s.file, uint32_t(s.file.size()) + 100);
+    Storage storage(&file);
+    prepare(storage, s);
+    // A memo larger than the free ranges and the room left: the file must grow past the disk.
+    View tags = storage.viewRef("tags").asView();
+    ASSERT_GT(tags.rowCount(), 0);
+    ValueBuffer memo;
+    memo.copyFrom(std::string(20000, 'm'));
+    tags[0][Property('M', "note")].setBytes(memo);
+    const std::string after = dumpStorage(storage);
+
+    EXPECT_THROW(storage.commit(), FileError);
+    EXPECT_EQ(file.bytes().size(), s.file.size());
+    EXPECT_TRUE(s.isBefore(opened(file.bytes())));
+    EXPECT_TRUE(testing::usedBytesKept(s.file, file.bytes()));
+    ASSERT_EQ(dumpStorage(storage), after);
+
+    file.setCapacity(UINT32_MAX);
+    storage.commit();
+    ASSERT_EQ(opened(file.bytes()), after);
+    changeRichStorage(storage, s.next + 1);
+    const std::string later = dumpStorage(storage);
+    storage.commit();
+    EXPECT_EQ(opened(file.bytes()), later);
+  }
 }
 
 }  // namespace

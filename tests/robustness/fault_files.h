@@ -1,9 +1,11 @@
 // Files in memory that fail the way disks do: one that raises a FileError on its k-th write, seek,
-// flush or length change, and one that loses power after its k-th write.
+// flush or length change, one on a disk that holds only so many bytes, and one that loses power
+// after its k-th write.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/io/file_error.h"
@@ -21,6 +23,7 @@ class FaultyFile : public MemoryFile {
 
   void write(const void* buffer, uint32_t count) override {
     step(FileError::diskFull);
+    if (position() == 0) headerStep_ = steps_ - 1;
     MemoryFile::write(buffer, count);
   }
   void seek(uint32_t position) override {
@@ -37,8 +40,11 @@ class FaultyFile : public MemoryFile {
   void failAtStep(int step) {
     failAt_ = step;
     steps_ = 0;
+    headerStep_ = -1;
   }
   int steps() const { return steps_; }
+  // The step that last wrote at the start of the file (a commit's header), or -1.
+  int headerStep() const { return headerStep_; }
 
  private:
   void step(FileError::Cause cause) {
@@ -47,6 +53,30 @@ class FaultyFile : public MemoryFile {
 
   int failAt_ = -1;
   int steps_ = 0;
+  int headerStep_ = -1;
+};
+
+// A file on a disk with room for capacity bytes: a write that would pass them writes what fits and
+// raises FileError diskFull, as does growing the file past them.
+class FullDiskFile : public MemoryFile {
+ public:
+  FullDiskFile(std::vector<uint8_t> bytes, uint32_t capacity)
+      : MemoryFile(std::move(bytes)), capacity_(capacity) {}
+
+  void write(const void* buffer, uint32_t count) override {
+    const uint32_t at = position();
+    const uint32_t room = at < capacity_ ? capacity_ - at : 0;
+    MemoryFile::write(buffer, std::min(count, room));
+    if (count > room) throw FileError(FileError::diskFull, 28);
+  }
+  void setLength(uint32_t length) override {
+    if (length > capacity_) throw FileError(FileError::diskFull, 28);
+    MemoryFile::setLength(length);
+  }
+  void setCapacity(uint32_t capacity) { capacity_ = capacity; }
+
+ private:
+  uint32_t capacity_;
 };
 
 // Loses power after write number cutAfter (from 0): that write and every earlier one reach the

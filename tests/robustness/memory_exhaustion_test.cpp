@@ -3,10 +3,9 @@
 // file as it was (a commit may have written into the file's free ranges, never into a byte its
 // state uses), and leaves the storage usable: loading again, reading again and committing again
 // give exactly the right values. Every allocation of this test program goes through the replacement
-// below, which can be told to fail the n-th one from now.
+// of allocations.cpp, which can be told to fail the n-th one from now.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <new>
 #include <string>
 #include <vector>
@@ -14,75 +13,8 @@
 #include "engine/io/memory_file.h"
 #include "engine/store/store.h"
 #include "fuzz/checks/storages.h"
+#include "tests/robustness/allocations.h"
 #include "tests/robustness/fault_files.h"
-
-namespace {
-
-long gCountdown = -1;
-bool gFailed = false;
-
-void* allocate(std::size_t size) {
-  if (gCountdown >= 0 && gCountdown-- == 0) {
-    gFailed = true;
-    throw std::bad_alloc();
-  }
-  if (void* block = std::malloc(size != 0 ? size : 1)) return block;
-  throw std::bad_alloc();
-}
-
-// Fails the n-th allocation from now, for the life of the object.
-class FailAllocation {
- public:
-  explicit FailAllocation(long n) {
-    gFailed = false;
-    gCountdown = n;
-  }
-  ~FailAllocation() { gCountdown = -1; }
-  FailAllocation(const FailAllocation&) = delete;
-  FailAllocation& operator=(const FailAllocation&) = delete;
-};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  return allocate(size);
-}
-void* operator new[](std::size_t size) {
-  return allocate(size);
-}
-// The forms that report failure by a null pointer fail the same way.
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  try {
-    return allocate(size);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  try {
-    return allocate(size);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-}
-void operator delete(void* block, const std::nothrow_t&) noexcept {
-  std::free(block);
-}
-void operator delete[](void* block, const std::nothrow_t&) noexcept {
-  std::free(block);
-}
-void operator delete(void* block) noexcept {
-  std::free(block);
-}
-void operator delete[](void* block) noexcept {
-  std::free(block);
-}
-void operator delete(void* block, std::size_t) noexcept {
-  std::free(block);
-}
-void operator delete[](void* block, std::size_t) noexcept {
-  std::free(block);
-}
 
 namespace vek {
 namespace {
@@ -91,6 +23,8 @@ using fuzz::buildRichStorage;
 using fuzz::changeRichStorage;
 using fuzz::dumpStorage;
 using fuzz::ForwardStream;
+using testing::allocationFailed;
+using testing::FailAllocation;
 
 // The rich storage committed twice, so that its file has free ranges, and what it reads.
 struct Start {
@@ -135,7 +69,7 @@ int everyAllocation(Step step, After after) {
         threw = true;
       }
     }
-    if (!gFailed) {
+    if (!allocationFailed()) {
       EXPECT_FALSE(threw);
       return failures;
     }
@@ -196,7 +130,7 @@ TEST(MemoryExhaustion, ALazyReadEndsWithTheErrorAndReadingAgainGivesTheValues) {
         threw = true;
       }
     }
-    if (!gFailed) break;
+    if (!allocationFailed()) break;
     SCOPED_TRACE("allocation " + std::to_string(n));
     ASSERT_TRUE(threw);
     ++failures;
@@ -230,7 +164,7 @@ TEST(MemoryExhaustion, ACommitEndsWithTheErrorKeepsTheFileAndCommitsAgain) {
         threw = true;
       }
     }
-    if (!gFailed) {
+    if (!allocationFailed()) {
       EXPECT_EQ(opened(file.bytes()), changed);
       break;
     }

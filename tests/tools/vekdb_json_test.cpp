@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <sstream>
 #include <string>
 
 #include "engine/core/owned_row.h"
@@ -21,9 +22,15 @@ View withRows(int16_t rows) {
 }
 
 std::string rowsJson(const View& view) {
-  std::string out;
-  appendRowsJson(out, view);
-  return out;
+  std::ostringstream out;
+  writeRowsJson(out, view);
+  return out.str();
+}
+
+std::string dumpJson(std::string_view description, const std::vector<NamedView>& views) {
+  std::ostringstream out;
+  writeDumpJson(out, description, views);
+  return out.str();
 }
 
 TEST(DumpJson, WritesTheWorkedExample) {

@@ -157,6 +157,23 @@ TEST_F(ComputedViewTest, InputsThatShrinkLaterReadAsDefaults) {
   EXPECT_EQ(rowsOf(joined), (Rows{",0", ",0", ",0", ",0", ",0", "cy,30"}));
 }
 
+// A row of a slice over the very table a change copies it into is read before the table changes:
+// a slice row past the table's rows reads as empty values and one within them as the row it
+// shows, although the table counts the new rows before it fills them.
+TEST_F(ComputedViewTest, ARowOfASliceOverTheTargetIsReadBeforeTheTargetChanges) {
+  View base;
+  for (const char* text : {"ab", "cd", "ef"}) base.add(stringKeyRow(name_, text));
+  View sliced = slice(base, 0, -1, 1);
+  base.setSize(2);
+
+  base.rowSet()->insertRows(2, sliced[2], 3);  // past the two rows left
+  EXPECT_EQ(rowsOf(base), (Rows{"ab", "cd", "", "", ""}));
+  base.rowSet()->insertRows(0, sliced[1], 2);
+  EXPECT_EQ(rowsOf(base), (Rows{"cd", "cd", "ab", "cd", "", "", ""}));
+  base.rowSet()->setRow(0, sliced[2]);
+  EXPECT_EQ(rowsOf(base), (Rows{"ab", "cd", "ab", "cd", "", "", ""}));
+}
+
 TEST_F(ComputedViewTest, DroppingTheViewReleasesItsInputs) {
   View base = people();
   View other = people();

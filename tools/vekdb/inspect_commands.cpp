@@ -1,9 +1,9 @@
 // describe, dump, verify and convert: the commands that read a datafile.
 #include <cstdint>
+#include <ios>
 #include <string>
 #include <vector>
 
-#include "engine/core/property.h"
 #include "engine/core/value_buffer.h"
 #include "engine/core/view.h"
 #include "tools/tsv/tsv.h"
@@ -11,6 +11,7 @@
 #include "tools/vekdb/datafile_access.h"
 #include "tools/vekdb/json_dump.h"
 #include "tools/vekdb/tool_error.h"
+#include "tools/vekdb/value_walk.h"
 
 namespace vek::vekdb {
 namespace {
@@ -24,9 +25,14 @@ int runDescribe(const Arguments& args, Console& console) {
 int runDump(const Arguments& args, Console& console) {
   const std::string& path = args.positional[0];
   const auto storage = openDatafile(path);
-  std::string json;
-  readValues(path, [&] { json = dumpJson(storage->description(), topLevelViews(*storage)); });
-  console.out << json << "\n";
+  try {
+    readValues(
+        path, [&] { writeDumpJson(console.out, storage->description(), topLevelViews(*storage)); });
+  } catch (const std::ios_base::failure&) {
+    // Standard output has failed: the framework says so.
+    return exitBadUsage;
+  }
+  console.out << "\n";
   return exitSuccess;
 }
 
@@ -52,25 +58,15 @@ int runConvert(const Arguments& args, Console&) {
 }  // namespace
 
 void readEveryValue(const Storage& storage) {
-  std::vector<View> pending;
-  for (int16_t i = storage.viewCount(); i-- > 0;) pending.push_back(storage.viewAt(i));
-  const PropertyRegistry& registry = PropertyRegistry::instance();
-  while (!pending.empty()) {
-    const View view = pending.back();
-    pending.pop_back();
-    for (RowIndex row = 0; row < view.rowCount(); ++row) {
-      for (int16_t column = 0; column < view.propertyCount(); ++column) {
-        const int16_t id = view.propertyAt(column);
-        const ValueRef ref(view.rowAt(row), id);
-        if (registry.type(id) == 'V') {
-          pending.push_back(ref.asView());
-        } else {
-          ValueBuffer value;
-          ref.getRaw(value);
-        }
-      }
+  // Reads each cell's raw value; subview cells lead the walk into their views.
+  struct Reader : ValueVisitor {
+    void cell(const ValueRef& ref, int16_t, char type) override {
+      if (type == 'V') return;
+      ValueBuffer value;
+      ref.getRaw(value);
     }
-  }
+  } reader;
+  for (int16_t i = 0; i < storage.viewCount(); ++i) walkValues(storage.viewAt(i), reader);
 }
 
 Command describeCommand() {

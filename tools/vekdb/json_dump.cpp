@@ -1,14 +1,17 @@
 #include "tools/vekdb/json_dump.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <ios>
 #include <system_error>
 
 #include "engine/core/collation.h"
 #include "engine/core/property.h"
 #include "tools/tsv/tsv.h"
+#include "tools/vekdb/value_walk.h"
 
 namespace vek::vekdb {
 namespace {
@@ -136,65 +139,96 @@ void appendJsonString(std::string& out, std::string_view windows1252) {
   out += '"';
 }
 
-void appendRowsJson(std::string& out, const View& top) {
-  struct Frame {
-    View view;
-    std::vector<DumpColumn> columns;
-    RowIndex rows;
-    RowIndex row = 0;
-    size_t column = 0;
-    bool inRow = false;
-  };
-  std::vector<Frame> stack;
-  auto open = [&](const View& view) {
-    out += '[';
-    stack.push_back(Frame{view, dumpColumns(view), view.rowCount()});
-  };
-  open(top);
-  while (!stack.empty()) {
-    Frame& f = stack.back();
-    if (!f.inRow) {
-      if (f.row >= f.rows) {
-        out += ']';
-        stack.pop_back();
-        continue;
-      }
-      if (f.row > 0) out += ',';
-      out += '{';
-      f.inRow = true;
-      f.column = 0;
-    }
-    if (f.column == f.columns.size()) {
-      out += '}';
-      f.inRow = false;
-      ++f.row;
-      continue;
-    }
-    const DumpColumn& column = f.columns[f.column];
-    if (f.column++ > 0) out += ',';
-    appendJsonString(out, column.key);
-    out += ':';
-    const ValueRef ref(f.view.rowAt(f.row), column.propId);
-    if (column.type == 'V') {
-      open(ref.asView());  // f is not used after this
-      continue;
-    }
-    appendValue(out, ref, column.type);
+namespace {
+
+// Writes the dump's JSON as the walk meets the values, through a buffer that goes to the stream
+// whenever it passes kSpill bytes.
+class JsonWriter : public ValueVisitor {
+ public:
+  explicit JsonWriter(std::ostream& out) : out_(out) {}
+
+  std::string& text() { return buffer_; }
+  void spill() {
+    if (buffer_.size() >= kSpill) flush();
   }
+  void flush() {
+    write(buffer_.data(), buffer_.size());
+    buffer_.clear();
+  }
+
+  void beginView(const View& view) override {
+    buffer_ += '[';
+    keys_.push_back(dumpColumns(view));
+  }
+  void rowsWithoutColumns(RowIndex count) override {
+    static const std::string kRows = [] {
+      std::string rows;
+      for (size_t i = 0; i < kSpill / 3; ++i) rows += ",{}";
+      return rows;
+    }();
+    buffer_ += "{}";
+    for (RowIndex left = count - 1; left > 0;) {
+      const RowIndex rows = std::min(left, RowIndex(kRows.size() / 3));
+      buffer_.append(kRows.data(), size_t(rows) * 3);
+      spill();
+      left -= rows;
+    }
+  }
+  void beginRow(RowIndex row) override {
+    if (row > 0) buffer_ += ',';
+    buffer_ += '{';
+  }
+  void cell(const ValueRef& ref, int16_t column, char type) override {
+    if (column > 0) buffer_ += ',';
+    appendJsonString(buffer_, keys_.back()[size_t(column)].key);
+    buffer_ += ':';
+    // A subview's rows follow as the nested array.
+    if (type != 'V') appendValue(buffer_, ref, type);
+    spill();
+  }
+  void endRow() override { buffer_ += '}'; }
+  void endView() override {
+    buffer_ += ']';
+    keys_.pop_back();
+  }
+
+ private:
+  static constexpr size_t kSpill = 64 * 1024;
+
+  void write(const char* data, size_t size) {
+    out_.write(data, std::streamsize(size));
+    if (!out_) throw std::ios_base::failure("the dump cannot be written");
+  }
+
+  std::ostream& out_;
+  std::string buffer_;
+  // The keys of each view being written, innermost last.
+  std::vector<std::vector<DumpColumn>> keys_;
+};
+
+}  // namespace
+
+void writeRowsJson(std::ostream& out, const View& view) {
+  JsonWriter writer(out);
+  walkValues(view, writer);
+  writer.flush();
 }
 
-std::string dumpJson(std::string_view description, const std::vector<NamedView>& views) {
-  std::string out = "{\"description\":";
-  appendJsonString(out, description);
-  out += ",\"views\":{";
+void writeDumpJson(std::ostream& out, std::string_view description,
+                   const std::vector<NamedView>& views) {
+  JsonWriter writer(out);
+  std::string& text = writer.text();
+  text += "{\"description\":";
+  appendJsonString(text, description);
+  text += ",\"views\":{";
   for (size_t i = 0; i < views.size(); ++i) {
-    if (i > 0) out += ',';
-    appendJsonString(out, views[i].name);
-    out += ':';
-    appendRowsJson(out, views[i].view);
+    if (i > 0) text += ',';
+    appendJsonString(text, views[i].name);
+    text += ':';
+    walkValues(views[i].view, writer);
   }
-  out += "}}";
-  return out;
+  text += "}}";
+  writer.flush();
 }
 
 }  // namespace vek::vekdb

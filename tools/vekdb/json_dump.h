@@ -7,6 +7,7 @@
 // "name:T".
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,12 +21,14 @@ struct NamedView {
   View view;
 };
 
-// The whole dump, without a line end. description is the stored text, in Windows-1252.
-std::string dumpJson(std::string_view description, const std::vector<NamedView>& views);
+// Writes the whole dump to out, without a line end, as it walks the views: its memory does not
+// grow with its output, and a view without columns costs its output alone. description is the
+// stored text, in Windows-1252. A stream that fails stops the dump with std::ios_base::failure.
+void writeDumpJson(std::ostream& out, std::string_view description,
+                   const std::vector<NamedView>& views);
 
-// Appends the rows of view as a JSON array of objects. Nested views are walked with a stack of
-// their own, so that no depth of nesting exhausts the call stack.
-void appendRowsJson(std::string& out, const View& view);
+// Writes the rows of view as a JSON array of objects, in the same way.
+void writeRowsJson(std::ostream& out, const View& view);
 
 // Appends a Windows-1252 text as a JSON string.
 void appendJsonString(std::string& out, std::string_view windows1252);
