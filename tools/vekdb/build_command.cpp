@@ -207,18 +207,12 @@ Command buildCommand() {
           "file stay empty.\n"
           "\n"
           "A TSV file is UTF-8 text, one row per line, cells separated by tabs. Its first line\n"
-          "names the properties of its columns, in any order; where a view has two properties
-"
-          "of one name the header says which with its type, as in name:S. Cells are read by
-"
-          "type: I a decimal integer, F and D a decimal number (or nan, inf, -inf; a number
-"
-          "beyond the type's range is rounded, to an infinity or to zero), S any text whose
-"
-          "characters Windows-1252 can hold, B and M hex digits, two per byte. A text, and the
-"
-          "bytes of B and M, hold at most 2147483647 bytes.
-"
+          "names the properties of its columns, in any order; where a view has two properties\n"
+          "of one name the header says which with its type, as in name:S. Cells are read by\n"
+          "type: I a decimal integer, F and D a decimal number (or nan, inf, -inf; a number\n"
+          "beyond the type's range is rounded, to an infinity or to zero), S any text whose\n"
+          "characters Windows-1252 can hold, B and M hex digits, two per byte. A text, and the\n"
+          "bytes of B and M, hold at most 2147483647 bytes.\n"
           "\n"
           "A structure with a top-level view authors or products is taken for the directory:\n"
           "unless --no-directory-checks is given, it must have the directory's shape (the\n"
