@@ -193,4 +193,28 @@ void StringColumnHandler::removeValues(RowIndex position, RowIndex count) {
   offsets_.addFrom(r, uint32_t(0) - (end - start));
 }
 
+std::string_view StringColumnHandler::TextReader::next() {
+  const uint32_t size = column_.size();
+  if (position_ >= size) return {};
+  // Most texts end in the run they start in; one that crosses into the next run (a chunk
+  // boundary or the gap) is gathered run by run.
+  copy_.clear();
+  bool copied = false;
+  while (position_ < size) {
+    const auto* run = reinterpret_cast<const char*>(column_.readAddress(position_));
+    const auto length = uint32_t(column_.runLength(position_));
+    const void* zero = std::memchr(run, 0, length);
+    const uint32_t taken =
+        zero != nullptr ? uint32_t(static_cast<const char*>(zero) - run) : length;
+    position_ += taken + (zero != nullptr ? 1 : 0);
+    if (zero != nullptr && !copied) {
+      return std::string_view(run, std::min<size_t>(taken, ValueBuffer::kMaxLength));
+    }
+    copy_.append(run, taken);
+    copied = true;
+    if (zero != nullptr) break;
+  }
+  return std::string_view(copy_).substr(0, ValueBuffer::kMaxLength);
+}
+
 }  // namespace vek
