@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/author_ids.h"
 #include "app/directory.h"
 #include "app/filtered_list.h"
 #include "app/link_static.h"
@@ -137,7 +138,7 @@ class MainWindow : public Dialog {
   // The first row of authors whose id is authorId, or -1.
   RowIndex authorRowOf(int32_t authorId) const;
   // Selects the item of list whose value is value, or none.
-  static void selectItemOf(ListBox& list, RowIndex value);
+  static void selectItemOf(FilteredList& list, RowIndex value);
 
   // Controls of template 100.
   LogoButton logoButton_{*this, main_ids::logo};
@@ -177,6 +178,8 @@ class MainWindow : public Dialog {
 
   std::unique_ptr<FilteredList> authorList_;
   std::unique_ptr<FilteredList> productList_;
+  // The ids of authors and products, for finding an author's row and products.
+  std::unique_ptr<AuthorIds> ids_;
 
   bool byCompany_ = false;
   RowIndex currentProduct_ = -1;

@@ -11,7 +11,7 @@ NarrowingList::NarrowingList(Platform& platform, const View& searchProps, const 
                              std::string_view filterName, uint16_t filterMask)
     : windowless_(platform, 0),
       list_(std::make_unique<FilteredList>(ListBox(windowless_, 1), searchProps, dataView)) {
-  if (!filterName.empty()) list_->SetFilter(filterName, filterMask);
+  if (!filterName.empty()) list_->setFilter(filterName, filterMask);
 }
 
 const std::vector<Keystroke>& keystrokeScript() {

@@ -22,11 +22,11 @@ namespace vek::bench {
 
 class NarrowingList {
  public:
-  // filterName names the platform filter's integer property (empty: none), as SetFilter sets it.
+  // filterName names the platform filter's integer property (empty: none), as setFilter sets it.
   NarrowingList(Platform& platform, const View& searchProps, const View& dataView,
                 std::string_view filterName = {}, uint16_t filterMask = 0);
 
-  void ApplyPrefix(std::string_view text) { list_->ApplyPrefix(text); }
+  void applyPrefix(std::string_view text) { list_->applyPrefix(text); }
   // The item values, in item order: rows of dataView.
   const std::vector<uint32_t>& items() const { return list_->items(); }
 

@@ -30,8 +30,8 @@ struct OurLists {
   NarrowingList authors{*gPlatform, authorSearchProperties(), storedDirectory().authors};
 
   void key(const std::string& text) {
-    products.ApplyPrefix(text);
-    authors.ApplyPrefix(text);
+    products.applyPrefix(text);
+    authors.applyPrefix(text);
   }
 };
 

@@ -1,0 +1,364 @@
+#include "app/word_index.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "app/row_values.h"
+#include "app/text_class.h"
+#include "engine/core/collation.h"
+
+namespace vek {
+
+namespace {
+
+// The distinct words met while reading the rows, in the order first met: their upper-cased bytes
+// back to back, and an open-addressing hash table over them. Each slot holds its word's first
+// eight bytes and length, so that a lookup of a short word (most are) reads one slot and nothing
+// else.
+class WordTable {
+ public:
+  struct Word {
+    uint64_t head;  // the first eight bytes, in memory order, zero beyond the word
+    uint32_t offset;
+    uint32_t length;
+  };
+
+  WordTable() : slots_(kInitialSlots) {}
+
+  // The word's number, adding it when it is new. head holds its first eight bytes as Word does.
+  uint32_t idOf(const uint8_t* word, uint32_t length, uint64_t head) {
+    const uint64_t hash = hashOf(word, length, head);
+    const uint32_t key = keyOf(hash, length);
+    const size_t mask = slots_.size() - 1;
+    size_t at = hash & mask;
+    for (;; at = (at + 1) & mask) {
+      const Slot& slot = slots_[at];
+      if (slot.key == 0) break;
+      if (slot.key == key && slot.head == head &&
+          (length <= 8 ||
+           std::memcmp(bytes_.data() + words_[slot.id].offset + 8, word + 8, length - 8) == 0)) {
+        return slot.id;
+      }
+    }
+    auto id = static_cast<uint32_t>(words_.size());
+    words_.push_back(Word{head, static_cast<uint32_t>(bytes_.size()), length});
+    bytes_.append(reinterpret_cast<const char*>(word), length);
+    slots_[at] = Slot{head, key, id};
+    if (words_.size() * 4 > slots_.size() * 3) grow();
+    return id;
+  }
+
+  const std::vector<Word>& words() const { return words_; }
+  std::string_view text(const Word& w) const {
+    return std::string_view(bytes_).substr(w.offset, w.length);
+  }
+
+ private:
+  struct Slot {
+    uint64_t head = 0;
+    uint32_t key = 0;  // length and part of the hash; 0 for an empty slot
+    uint32_t id = 0;
+  };
+  static constexpr size_t kInitialSlots = 1024;
+
+  static uint64_t mix(uint64_t x) {
+    x = (x ^ (x >> 31)) * 0x7FB5D329728EA185u;
+    x = (x ^ (x >> 27)) * 0x81DADEF4BC2DD44Du;
+    return x ^ (x >> 33);
+  }
+  static uint64_t hashOf(const uint8_t* word, uint32_t length, uint64_t head) {
+    uint64_t hash = mix(head ^ (uint64_t{length} << 56));
+    for (uint32_t i = 8; i < length; i += 8) {
+      uint64_t chunk = 0;
+      std::memcpy(&chunk, word + i, std::min<uint32_t>(8, length - i));
+      hash = mix(hash ^ chunk);
+    }
+    return hash;
+  }
+  // Never 0: the length (at least 1) sits in the low byte.
+  static uint32_t keyOf(uint64_t hash, uint32_t length) {
+    return static_cast<uint32_t>(hash >> 40) << 8 | std::min<uint32_t>(length, 255);
+  }
+  void grow() {
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    const size_t mask = slots_.size() - 1;
+    for (const Slot& slot : old) {
+      if (slot.key == 0) continue;
+      const Word& w = words_[slot.id];
+      size_t at =
+          hashOf(reinterpret_cast<const uint8_t*>(bytes_.data() + w.offset), w.length, w.head) &
+          mask;
+      while (slots_[at].key != 0) at = (at + 1) & mask;
+      slots_[at] = slot;
+    }
+  }
+
+  std::vector<Word> words_;
+  std::string bytes_;
+  std::vector<Slot> slots_;
+};
+
+// The word numbers of every row, row after row, in blocks (no copy as it grows).
+class RowWords {
+ public:
+  void push(uint32_t id) {
+    if (used_ == kBlock || blocks_.empty()) {
+      blocks_.push_back(std::make_unique<uint32_t[]>(kBlock));
+      used_ = 0;
+    }
+    blocks_.back()[used_++] = id;
+    ++size_;
+  }
+  size_t size() const { return size_; }
+  uint32_t operator[](size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
+
+ private:
+  static constexpr size_t kBlock = size_t{1} << 20;
+  std::vector<std::unique_ptr<uint32_t[]>> blocks_;
+  size_t used_ = 0;
+  size_t size_ = 0;
+};
+
+// Bytes that end a word map to 0 here; every other byte to 1 + its upper-case form.
+constexpr std::array<uint16_t, 256> makeWordBytes() {
+  std::array<uint16_t, 256> map{};
+  for (int c = 0; c < 256; ++c) {
+    bool white = c == ' ' || (c >= '\t' && c <= '\r');
+    map[c] = white ? 0 : static_cast<uint16_t>(1 + detail::kUpperAnsi[c]);
+  }
+  return map;
+}
+constexpr std::array<uint16_t, 256> kWordBytes = makeWordBytes();
+
+}  // namespace
+
+WordIndex::WordIndex(const View& view, const View& searchProps)
+    : view_(view), rowCount_(view.rowCount()) {
+  for (int16_t p = 0; p < searchProps.propertyCount(); ++p) {
+    searchIds_.push_back(searchProps.propertyAt(p));
+  }
+  build();
+}
+
+void WordIndex::build() {
+  const auto rows = static_cast<uint32_t>(rowCount_);
+  std::vector<TextsInRowOrder> texts;
+  for (int16_t id : searchIds_) texts.emplace_back(view_, id);
+
+  // One pass, row by row: each word upper-cased and numbered, each number kept once per row.
+  WordTable table;
+  // Per word: the last row it was counted for, and the number of rows it occurs in.
+  constexpr uint32_t kNoRow = UINT32_MAX;
+  std::vector<uint32_t> lastRow;
+  std::vector<uint32_t> rowsOfId;
+  RowWords rowWords;
+  std::vector<uint32_t> rowEnd(size_t(rows) + 1, 0);
+  std::vector<uint8_t> word;
+  for (uint32_t row = 0; row < rows; ++row) {
+    for (TextsInRowOrder& source : texts) {
+      std::string_view value = source.next();
+      if (word.size() < value.size()) word.resize(value.size());
+      const auto* bytes = reinterpret_cast<const uint8_t*>(value.data());
+      const size_t n = value.size();
+      size_t i = 0;
+      while (i < n) {
+        uint16_t mapped = kWordBytes[bytes[i]];
+        if (mapped == 0) {
+          ++i;
+          continue;
+        }
+        uint32_t length = 0;
+        uint64_t head = 0;
+        do {
+          auto upper = static_cast<uint8_t>(mapped - 1);
+          if (length < 8) head |= uint64_t{upper} << (8 * length);
+          word[length++] = upper;
+          ++i;
+        } while (i < n && (mapped = kWordBytes[bytes[i]]) != 0);
+        uint32_t id = table.idOf(word.data(), length, head);
+        if (id == lastRow.size()) {
+          lastRow.push_back(kNoRow);
+          rowsOfId.push_back(0);
+        }
+        if (lastRow[id] != row) {
+          lastRow[id] = row;
+          ++rowsOfId[id];
+          rowWords.push(id);
+        }
+      }
+    }
+    rowEnd[size_t(row) + 1] = static_cast<uint32_t>(rowWords.size());
+  }
+
+  // The vocabulary in byte order, and where each word's rows go in the flat array.
+  const std::vector<WordTable::Word>& found = table.words();
+  std::vector<uint32_t> order(found.size());
+  for (uint32_t id = 0; id < order.size(); ++id) order[id] = id;
+  // The first eight bytes decide most comparisons: byte-swapped, they compare as the bytes do.
+  std::vector<uint64_t> keys(found.size());
+  for (uint32_t id = 0; id < keys.size(); ++id) keys[id] = __builtin_bswap64(found[id].head);
+  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+    if (keys[a] != keys[b]) return keys[a] < keys[b];
+    return table.text(found[a]) < table.text(found[b]);
+  });
+  wordStart_.assign(1, 0);
+  postingStart_.assign(1, 0);
+  wordStart_.reserve(order.size() + 1);
+  postingStart_.reserve(order.size() + 1);
+  std::vector<uint32_t> next(found.size());
+  for (uint32_t id : order) {
+    next[id] = postingStart_.back();
+    words_.append(table.text(found[id]));
+    wordStart_.push_back(static_cast<uint32_t>(words_.size()));
+    postingStart_.push_back(postingStart_.back() + rowsOfId[id]);
+  }
+  size_t w = 0;
+  for (size_t b = 0; b < 256; ++b) {
+    while (w < order.size() && static_cast<uint8_t>(words_[wordStart_[w]]) < b) ++w;
+    firstByte_[b] = static_cast<uint32_t>(w);
+  }
+  firstByte_[256] = static_cast<uint32_t>(order.size());
+
+  // Rows in ascending order land in ascending order within each word.
+  postings_.resize(rowWords.size());
+  size_t at = 0;
+  for (uint32_t row = 0; row < rows; ++row) {
+    for (; at < rowEnd[size_t(row) + 1]; ++at) postings_[next[rowWords[at]]++] = row;
+  }
+}
+
+size_t WordIndex::memoryBytes() const {
+  return sizeof(*this) + words_.capacity() + wordStart_.capacity() * 4 +
+         postingStart_.capacity() * 4 + postings_.capacity() * 4 + searchIds_.capacity() * 2;
+}
+
+WordIndex::Words WordIndex::wordsStartingWith(std::string_view prefix) const {
+  // The words from the first not below prefix on, as long as they start with it.
+  size_t lo = 0, hi = wordCount();
+  while (lo < hi) {
+    size_t mid = lo + (hi - lo) / 2;
+    if (word(mid) < prefix) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  const size_t first = lo;
+  hi = wordCount();
+  while (lo < hi) {
+    size_t mid = lo + (hi - lo) / 2;
+    if (word(mid).starts_with(prefix)) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  return Words{first, lo};
+}
+
+void sortDistinct(std::vector<uint32_t>& rows, uint32_t universe) {
+  // A pass over a bit per row costs about universe / 64 steps; a sort about n log n.
+  if (rows.size() * 16 <= size_t(universe) / 64 + 16) {
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return;
+  }
+  std::vector<uint64_t> bits(size_t(universe) / 64 + 1, 0);
+  for (uint32_t row : rows) bits[row / 64] |= uint64_t{1} << (row % 64);
+  rows.clear();
+  for (size_t k = 0; k < bits.size(); ++k) {
+    for (uint64_t word = bits[k]; word != 0; word &= word - 1) {
+      rows.push_back(static_cast<uint32_t>(k * 64 + static_cast<size_t>(__builtin_ctzll(word))));
+    }
+  }
+}
+
+void WordIndex::rowsOf(const std::vector<Words>& words, std::vector<uint32_t>& rows) const {
+  rows.clear();
+  size_t total = 0;
+  for (const Words& w : words) total += postingStart_[w.last] - postingStart_[w.first];
+  rows.reserve(total);
+  for (const Words& w : words) {
+    rows.insert(rows.end(), postings_.begin() + postingStart_[w.first],
+                postings_.begin() + postingStart_[w.last]);
+  }
+  // One word's rows are in order already; the rows of several are sorted together.
+  if (words.size() != 1 || words[0].last - words[0].first != 1) {
+    sortDistinct(rows, static_cast<uint32_t>(rowCount_));
+  }
+}
+
+bool WordIndex::holdsAtWordStart(RowIndex row, std::string_view text) const {
+  RowSet* rowSet = view_.rowSet();
+  for (int16_t propId : searchIds_) {
+    if (!rowSet->getCell(row, propId, value_)) continue;
+    if (containsAtWordStartUpper(value_.bytes(), text)) return true;
+  }
+  return false;
+}
+
+void WordIndex::rowsMatching(std::string_view text, std::vector<uint32_t>& rows) const {
+  rows.clear();
+  if (text.empty()) return;
+  auto white = [](char c) { return isWhiteSpaceByte(static_cast<uint8_t>(c)); };
+
+  if (text.size() == 1) {
+    int k = ClassCode(static_cast<uint8_t>(text[0]));
+    if (k == 0) return;
+    std::vector<Words> words;
+    for (int b = 1; b < 256; ++b) {
+      if (ClassCode(static_cast<uint8_t>(b)) == k && firstByte_[b] < firstByte_[b + 1]) {
+        words.push_back(Words{firstByte_[b], firstByte_[b + 1]});
+      }
+    }
+    if (!words.empty()) rowsOf(words, rows);
+    return;
+  }
+  if (white(text[0]) || white(text[1])) return;
+
+  // Word by word: a complete word (white space follows it) must occur whole, the last part as the
+  // start of a word. A text without white space is one such last part.
+  std::vector<uint32_t> some;
+  bool first = true;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t stop = start;
+    while (stop < text.size() && !white(text[stop])) ++stop;
+    std::string_view part = text.substr(start, stop - start);
+    Words words = wordsStartingWith(part);
+    // The word equal to part is the first of the words starting with it, when there is one.
+    if (stop < text.size()) {
+      words.last =
+          words.first < words.last && word(words.first) == part ? words.first + 1 : words.first;
+    }
+    if (words.first == words.last) {
+      rows.clear();
+      return;
+    }
+    rowsOf({words}, first ? rows : some);
+    if (!first) {
+      // Both ascending: rows keeps the rows some also holds.
+      size_t kept = 0;
+      auto other = some.begin();
+      for (uint32_t row : rows) {
+        while (other != some.end() && *other < row) ++other;
+        if (other != some.end() && *other == row) rows[kept++] = row;
+      }
+      rows.resize(kept);
+      if (rows.empty()) return;
+    }
+    first = false;
+    start = stop;
+    while (start < text.size() && white(text[start])) ++start;
+  }
+  // A single part is decided by the words alone; parts spanning words are read again.
+  if (std::none_of(text.begin(), text.end(), white)) return;
+  auto kept = std::remove_if(rows.begin(), rows.end(), [&](uint32_t row) {
+    return !holdsAtWordStart(static_cast<RowIndex>(row), text);
+  });
+  rows.erase(kept, rows.end());
+}
+
+}  // namespace vek

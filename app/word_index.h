@@ -1,0 +1,93 @@
+// WordIndex: the words of a list's search properties, so that narrowing by a prefix finds its rows
+// without reading the rows again. A word is a maximal run of bytes that are not white space. The
+// index is built once, in one pass over every row's values, and holds every word upper-cased with
+// the system's map (upperAnsi) as a sorted vocabulary of distinct words (unsigned byte order),
+// each with the rows it occurs in (ascending, each row once), all in one flat array laid out in
+// vocabulary order. The words that start with a text are one range of the vocabulary, found by
+// binary search, and their rows one contiguous slice of the array.
+//
+// How a text (upper case, not empty) becomes rows, in rowsMatching, the one place that says it:
+// - One character stands for its class (ClassCode): the rows with a word whose first byte has the
+//   class. Upper-casing keeps every byte's class, so the upper-cased words decide it as the
+//   values would. White space matches nothing.
+// - A text whose first or second byte is white space matches nothing: no word starts with white
+//   space or has it as its second byte.
+// - A text without white space: the rows with a word that starts with it.
+// - A text with white space further on spans words ("AB C"): it can only occur where a value
+//   holds its first word whole, each further complete word whole and a word starting with its last
+//   part, so the rows holding all of these are the candidates, and the exact test reads their
+//   values again: the text must occur in a value, upper-cased, at position 0 or right after a
+//   white-space byte.
+// The cost of a text follows the rows it matches (for a text spanning words, its candidates), not
+// the rows of the view. The index keeps the view and its search properties for the exact test.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/value_buffer.h"
+#include "engine/core/view.h"
+
+namespace vek {
+
+class WordIndex {
+ public:
+  // Reads the values of searchProps (a view without rows that lists properties) in every row of
+  // view. The rows never change afterwards.
+  WordIndex(const View& view, const View& searchProps);
+
+  // The rows of the view that text selects, ascending and each once; none for an empty text.
+  void rowsMatching(std::string_view text, std::vector<uint32_t>& rows) const;
+
+  RowIndex rowCount() const { return rowCount_; }
+  size_t wordCount() const { return wordStart_.size() - 1; }
+  // One per distinct word of a row.
+  size_t occurrenceCount() const { return postings_.size(); }
+  // The word at a position of the vocabulary, and the number of rows it occurs in.
+  std::string_view word(size_t w) const {
+    return std::string_view(words_).substr(wordStart_[w], wordStart_[w + 1] - wordStart_[w]);
+  }
+  size_t rowsOfWord(size_t w) const { return postingStart_[w + 1] - postingStart_[w]; }
+  // What the index holds in memory, in bytes.
+  size_t memoryBytes() const;
+
+ private:
+  // The words first .. last - 1 of the vocabulary.
+  struct Words {
+    size_t first;
+    size_t last;
+  };
+
+  void build();
+  // The words that start with prefix.
+  Words wordsStartingWith(std::string_view prefix) const;
+  // The rows of the words, ascending and each once.
+  void rowsOf(const std::vector<Words>& words, std::vector<uint32_t>& rows) const;
+  // Whether some search property of the row holds text, upper-cased, at a word start.
+  bool holdsAtWordStart(RowIndex row, std::string_view text) const;
+
+  View view_;
+  std::vector<int16_t> searchIds_;
+  RowIndex rowCount_ = 0;
+
+  // Word w is words_[wordStart_[w], wordStart_[w + 1]); its rows are
+  // postings_[postingStart_[w], postingStart_[w + 1]).
+  std::string words_;
+  std::vector<uint32_t> wordStart_;
+  std::vector<uint32_t> postingStart_;
+  std::vector<uint32_t> postings_;
+  // The first word whose first byte is b or greater, for b = 0 .. 256.
+  std::array<uint32_t, 257> firstByte_{};
+
+  mutable ValueBuffer value_;
+};
+
+// Sorts rows (each below universe) ascending and drops repeats: few rows by sorting them, many
+// through a bit per row, so that the cost stays near the number of rows given.
+void sortDistinct(std::vector<uint32_t>& rows, uint32_t universe);
+
+}  // namespace vek
