@@ -27,6 +27,14 @@ std::string_view TextsInRowOrder::next() {
   return value_.bytes();
 }
 
+void TextsInRowOrder::skip(RowIndex rows) {
+  if (reader_) {
+    reader_->skip(rows);
+  } else {
+    row_ += rows;
+  }
+}
+
 std::vector<int32_t> intsInRowOrder(const View& view, int16_t propId) {
   RowSet* rows = view.rowSet();
   const auto n = static_cast<size_t>(view.rowCount());

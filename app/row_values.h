@@ -21,6 +21,11 @@ class TextsInRowOrder {
   TextsInRowOrder(const View& view, int16_t propId);
   // The next row's text, valid until the next call.
   std::string_view next();
+  // Passes over the next rows.
+  void skip(RowIndex rows);
+  // Whether the texts come straight from a stored column: such readers, made on one thread, may
+  // then read on separate threads at once (nothing else reads the row set meanwhile).
+  bool direct() const { return reader_.has_value(); }
 
  private:
   RowSet* rows_;

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
+#include <functional>
 #include <memory>
+#include <thread>
 
 #include "app/row_values.h"
 #include "app/text_class.h"
@@ -27,7 +30,7 @@ class WordTable {
   WordTable() : slots_(kInitialSlots) {}
 
   // The word's number, adding it when it is new. head holds its first eight bytes as Word does.
-  uint32_t idOf(const uint8_t* word, uint32_t length, uint64_t head) {
+  [[gnu::always_inline]] uint32_t idOf(const uint8_t* word, uint32_t length, uint64_t head) {
     const uint64_t hash = hashOf(word, length, head);
     const uint32_t key = keyOf(hash, length);
     const size_t mask = slots_.size() - 1;
@@ -134,30 +137,101 @@ constexpr std::array<uint16_t, 256> kWordBytes = makeWordBytes();
 
 }  // namespace
 
-WordIndex::WordIndex(const View& view, const View& searchProps)
+WordIndex::WordIndex(const View& view, const View& searchProps, unsigned parts)
     : view_(view), rowCount_(view.rowCount()) {
   for (int16_t p = 0; p < searchProps.propertyCount(); ++p) {
     searchIds_.push_back(searchProps.propertyAt(p));
   }
-  build();
+  build(parts);
 }
 
-void WordIndex::build() {
-  const auto rows = static_cast<uint32_t>(rowCount_);
-  std::vector<TextsInRowOrder> texts;
-  for (int16_t id : searchIds_) texts.emplace_back(view_, id);
+namespace {
 
-  // One pass, row by row: each word upper-cased and numbered, each number kept once per row.
+// One range of rows, read on a thread of its own: its words numbered in a table of its own, and the
+// word numbers of each row (each word once per row).
+struct Part {
+  uint32_t begin = 0;
+  uint32_t end = 0;
+  std::vector<TextsInRowOrder> texts;
   WordTable table;
-  // Per word: the last row it was counted for, and the number of rows it occurs in.
-  constexpr uint32_t kNoRow = UINT32_MAX;
-  std::vector<uint32_t> lastRow;
-  std::vector<uint32_t> rowsOfId;
+  // Per word of the part: the number of rows it occurs in, and where its next row goes in the
+  // flat array of all rows; and the part's words in byte order.
+  std::vector<uint32_t> rows;
+  std::vector<uint32_t> next;
+  // The part's words in byte order, with their orderKey.
+  std::vector<std::pair<uint64_t, uint32_t>> sorted;
   RowWords rowWords;
-  std::vector<uint32_t> rowEnd(size_t(rows) + 1, 0);
+  // rowWords of row begin + k end at rowEnd[k + 1].
+  std::vector<uint32_t> rowEnd;
+  std::exception_ptr error;
+};
+
+// The rows of a view are split for reading when its texts come straight from stored columns and
+// there are enough of them to be worth a thread each.
+constexpr uint32_t kRowsPerPart = 25000;
+constexpr unsigned kMostParts = 8;
+
+unsigned partsFor(uint32_t rows, const std::vector<TextsInRowOrder>& texts, unsigned wanted) {
+  for (const TextsInRowOrder& t : texts) {
+    if (!t.direct()) return 1;
+  }
+  if (wanted > 0) return wanted;
+  unsigned cores = std::max(std::thread::hardware_concurrency(), 1u);
+  return std::clamp<unsigned>(rows / kRowsPerPart, 1, std::min(cores, kMostParts));
+}
+
+// Runs work on every part, the first on this thread and the others on threads of their own, and
+// passes on the first failure once all are done.
+void onEveryPart(std::vector<Part>& parts, const std::function<void(Part&)>& work) {
+  auto guarded = [&work](Part& part) {
+    try {
+      work(part);
+    } catch (...) {
+      part.error = std::current_exception();
+    }
+  };
+  std::vector<std::thread> threads;
+  for (size_t p = 1; p < parts.size(); ++p) threads.emplace_back(guarded, std::ref(parts[p]));
+  guarded(parts[0]);
+  for (std::thread& t : threads) t.join();
+  for (Part& part : parts) {
+    if (part.error) std::rethrow_exception(part.error);
+  }
+}
+
+// The first eight bytes of a word byte-swapped compare as its bytes do; they decide most
+// comparisons of two words.
+uint64_t orderKey(const WordTable::Word& w) {
+  return __builtin_bswap64(w.head);
+}
+
+// Two words of the same first eight bytes, by their bytes.
+bool wordBefore(const Part& a, uint32_t x, const Part& b, uint32_t y) {
+  return a.table.text(a.table.words()[x]) < b.table.text(b.table.words()[y]);
+}
+
+void sortWords(Part& part) {
+  const std::vector<WordTable::Word>& words = part.table.words();
+  part.sorted.resize(words.size());
+  for (uint32_t id = 0; id < words.size(); ++id) part.sorted[id] = {orderKey(words[id]), id};
+  std::sort(part.sorted.begin(), part.sorted.end(), [&part](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first < b.first;
+    return wordBefore(part, a.second, part, b.second);
+  });
+}
+
+void readPart(Part& part) {
+  constexpr uint32_t kNoRow = UINT32_MAX;
+  for (TextsInRowOrder& source : part.texts) source.skip(static_cast<RowIndex>(part.begin));
+  // The pass works on locals, which the compiler keeps at hand, and hands them to the part after.
+  WordTable table;
+  std::vector<uint32_t> lastRow;
+  std::vector<uint32_t> rows;
+  RowWords rowWords;
+  std::vector<uint32_t> rowEnd(size_t(part.end - part.begin) + 1, 0);
   std::vector<uint8_t> word;
-  for (uint32_t row = 0; row < rows; ++row) {
-    for (TextsInRowOrder& source : texts) {
+  for (uint32_t row = part.begin; row < part.end; ++row) {
+    for (TextsInRowOrder& source : part.texts) {
       std::string_view value = source.next();
       if (word.size() < value.size()) word.resize(value.size());
       const auto* bytes = reinterpret_cast<const uint8_t*>(value.data());
@@ -180,58 +254,129 @@ void WordIndex::build() {
         uint32_t id = table.idOf(word.data(), length, head);
         if (id == lastRow.size()) {
           lastRow.push_back(kNoRow);
-          rowsOfId.push_back(0);
+          rows.push_back(0);
         }
         if (lastRow[id] != row) {
           lastRow[id] = row;
-          ++rowsOfId[id];
+          ++rows[id];
           rowWords.push(id);
         }
       }
     }
-    rowEnd[size_t(row) + 1] = static_cast<uint32_t>(rowWords.size());
+    rowEnd[row - part.begin + 1] = static_cast<uint32_t>(rowWords.size());
   }
+  part.table = std::move(table);
+  part.rows = std::move(rows);
+  part.rowWords = std::move(rowWords);
+  part.rowEnd = std::move(rowEnd);
+  sortWords(part);
+}
 
-  // The vocabulary in byte order, and where each word's rows go in the flat array.
-  const std::vector<WordTable::Word>& found = table.words();
-  std::vector<uint32_t> order(found.size());
-  for (uint32_t id = 0; id < order.size(); ++id) order[id] = id;
-  // The first eight bytes decide most comparisons: byte-swapped, they compare as the bytes do.
-  std::vector<uint64_t> keys(found.size());
-  for (uint32_t id = 0; id < keys.size(); ++id) keys[id] = __builtin_bswap64(found[id].head);
-  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-    if (keys[a] != keys[b]) return keys[a] < keys[b];
-    return table.text(found[a]) < table.text(found[b]);
-  });
+// Rows in ascending order land in ascending order within each word.
+void scatterPart(Part& part, uint32_t* postings) {
+  size_t at = 0;
+  for (uint32_t row = part.begin; row < part.end; ++row) {
+    for (const uint32_t stop = part.rowEnd[row - part.begin + 1]; at < stop; ++at) {
+      postings[part.next[part.rowWords[at]]++] = row;
+    }
+  }
+}
+
+}  // namespace
+
+void WordIndex::build(unsigned wanted) {
+  const auto rows = static_cast<uint32_t>(rowCount_);
+  std::vector<TextsInRowOrder> texts;
+  for (int16_t id : searchIds_) texts.emplace_back(view_, id);
+
+  // Each part reads its rows: every word upper-cased and numbered, each number kept once per row.
+  // The readers are made here, on this thread, and each part's pass over the rows before its own.
+  const unsigned count = partsFor(rows, texts, wanted);
+  std::vector<Part> parts(count);
+  for (unsigned p = 0; p < count; ++p) {
+    parts[p].begin = static_cast<uint32_t>(uint64_t{rows} * p / count);
+    parts[p].end = static_cast<uint32_t>(uint64_t{rows} * (p + 1) / count);
+    for (int16_t id : searchIds_) parts[p].texts.emplace_back(view_, id);
+  }
+  onEveryPart(parts, readPart);
+
+  // The parts' sorted words merged into the vocabulary, each part's word numbered with its place
+  // there; then where each word's rows go in the flat array: after those of the same word in the
+  // parts before.
+  std::vector<std::vector<uint32_t>> placeOf(count);
+  std::vector<size_t> at(count, 0);
+  for (unsigned p = 0; p < count; ++p) placeOf[p].resize(parts[p].sorted.size());
+  std::vector<uint32_t> rowsOf;
   wordStart_.assign(1, 0);
-  postingStart_.assign(1, 0);
-  wordStart_.reserve(order.size() + 1);
-  postingStart_.reserve(order.size() + 1);
-  std::vector<uint32_t> next(found.size());
-  for (uint32_t id : order) {
-    next[id] = postingStart_.back();
-    words_.append(table.text(found[id]));
+  for (;;) {
+    // The least of the parts' next words: by their keys, and by their bytes where keys tie.
+    int first = -1;
+    for (unsigned p = 0; p < count; ++p) {
+      if (at[p] == parts[p].sorted.size()) continue;
+      if (first < 0) {
+        first = int(p);
+        continue;
+      }
+      const auto& mine = parts[p].sorted[at[p]];
+      const auto& least = parts[size_t(first)].sorted[at[size_t(first)]];
+      if (mine.first < least.first ||
+          (mine.first == least.first &&
+           wordBefore(parts[p], mine.second, parts[size_t(first)], least.second))) {
+        first = int(p);
+      }
+    }
+    if (first < 0) break;
+    const Part& lead = parts[size_t(first)];
+    const auto [key, leadId] = lead.sorted[at[size_t(first)]];
+    const WordTable::Word& leadWord = lead.table.words()[leadId];
+    std::string_view text = lead.table.text(leadWord);
+    const auto place = static_cast<uint32_t>(rowsOf.size());
+    rowsOf.push_back(0);
+    words_.append(text);
     wordStart_.push_back(static_cast<uint32_t>(words_.size()));
-    postingStart_.push_back(postingStart_.back() + rowsOfId[id]);
+    for (unsigned p = 0; p < count; ++p) {
+      if (at[p] == parts[p].sorted.size()) continue;
+      const auto [otherKey, id] = parts[p].sorted[at[p]];
+      if (otherKey != key) continue;
+      const WordTable::Word& other = parts[p].table.words()[id];
+      if (other.length != leadWord.length ||
+          (other.length > 8 && parts[p].table.text(other) != text)) {
+        continue;
+      }
+      placeOf[p][id] = place;
+      rowsOf[place] += parts[p].rows[id];
+      ++at[p];
+    }
+  }
+  postingStart_.assign(1, 0);
+  postingStart_.reserve(rowsOf.size() + 1);
+  for (uint32_t n : rowsOf) postingStart_.push_back(postingStart_.back() + n);
+  std::vector<uint32_t> next(postingStart_.begin(), postingStart_.end() - 1);
+  for (unsigned p = 0; p < count; ++p) {
+    Part& part = parts[p];
+    part.next.resize(part.rows.size());
+    for (size_t l = 0; l < part.rows.size(); ++l) {
+      uint32_t place = placeOf[p][l];
+      part.next[l] = next[place];
+      next[place] += part.rows[l];
+    }
   }
   size_t w = 0;
   for (size_t b = 0; b < 256; ++b) {
-    while (w < order.size() && static_cast<uint8_t>(words_[wordStart_[w]]) < b) ++w;
+    while (w < wordCount() && static_cast<uint8_t>(words_[wordStart_[w]]) < b) ++w;
     firstByte_[b] = static_cast<uint32_t>(w);
   }
-  firstByte_[256] = static_cast<uint32_t>(order.size());
+  firstByte_[256] = static_cast<uint32_t>(wordCount());
 
-  // Rows in ascending order land in ascending order within each word.
-  postings_.resize(rowWords.size());
-  size_t at = 0;
-  for (uint32_t row = 0; row < rows; ++row) {
-    for (; at < rowEnd[size_t(row) + 1]; ++at) postings_[next[rowWords[at]]++] = row;
-  }
+  // Not zeroed first: every entry is written once, by the part its row belongs to.
+  postingCount_ = postingStart_.back();
+  postings_.reset(new uint32_t[postingCount_]);
+  onEveryPart(parts, [this](Part& part) { scatterPart(part, postings_.get()); });
 }
 
 size_t WordIndex::memoryBytes() const {
   return sizeof(*this) + words_.capacity() + wordStart_.capacity() * 4 +
-         postingStart_.capacity() * 4 + postings_.capacity() * 4 + searchIds_.capacity() * 2;
+         postingStart_.capacity() * 4 + postingCount_ * 4 + searchIds_.capacity() * 2;
 }
 
 WordIndex::Words WordIndex::wordsStartingWith(std::string_view prefix) const {
@@ -281,8 +426,8 @@ void WordIndex::rowsOf(const std::vector<Words>& words, std::vector<uint32_t>& r
   for (const Words& w : words) total += postingStart_[w.last] - postingStart_[w.first];
   rows.reserve(total);
   for (const Words& w : words) {
-    rows.insert(rows.end(), postings_.begin() + postingStart_[w.first],
-                postings_.begin() + postingStart_[w.last]);
+    rows.insert(rows.end(), postings_.get() + postingStart_[w.first],
+                postings_.get() + postingStart_[w.last]);
   }
   // One word's rows are in order already; the rows of several are sorted together.
   if (words.size() != 1 || words[0].last - words[0].first != 1) {

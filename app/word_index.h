@@ -25,6 +25,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,8 +38,10 @@ namespace vek {
 class WordIndex {
  public:
   // Reads the values of searchProps (a view without rows that lists properties) in every row of
-  // view. The rows never change afterwards.
-  WordIndex(const View& view, const View& searchProps);
+  // view. The rows never change afterwards. A view stored in columns is read in parts, on as
+  // many threads as there are parts: parts, or with 0 as many as the rows and the machine's
+  // cores are worth (any number gives the same index).
+  WordIndex(const View& view, const View& searchProps, unsigned parts = 0);
 
   // The rows of the view that text selects, ascending and each once; none for an empty text.
   void rowsMatching(std::string_view text, std::vector<uint32_t>& rows) const;
@@ -46,7 +49,7 @@ class WordIndex {
   RowIndex rowCount() const { return rowCount_; }
   size_t wordCount() const { return wordStart_.size() - 1; }
   // One per distinct word of a row.
-  size_t occurrenceCount() const { return postings_.size(); }
+  size_t occurrenceCount() const { return postingCount_; }
   // The word at a position of the vocabulary, and the number of rows it occurs in.
   std::string_view word(size_t w) const {
     return std::string_view(words_).substr(wordStart_[w], wordStart_[w + 1] - wordStart_[w]);
@@ -62,7 +65,7 @@ class WordIndex {
     size_t last;
   };
 
-  void build();
+  void build(unsigned parts);
   // The words that start with prefix.
   Words wordsStartingWith(std::string_view prefix) const;
   // The rows of the words, ascending and each once.
@@ -79,7 +82,8 @@ class WordIndex {
   std::string words_;
   std::vector<uint32_t> wordStart_;
   std::vector<uint32_t> postingStart_;
-  std::vector<uint32_t> postings_;
+  std::unique_ptr<uint32_t[]> postings_;
+  size_t postingCount_ = 0;
   // The first word whose first byte is b or greater, for b = 0 .. 256.
   std::array<uint32_t, 257> firstByte_{};
 

@@ -217,4 +217,25 @@ std::string_view StringColumnHandler::TextReader::next() {
   return std::string_view(copy_).substr(0, ValueBuffer::kMaxLength);
 }
 
+void StringColumnHandler::TextReader::skip(RowIndex rows) {
+  const uint32_t size = column_.size();
+  auto remaining = static_cast<uint64_t>(std::max<RowIndex>(rows, 0));
+  while (remaining > 0 && position_ < size) {
+    const uint8_t* run = column_.readAddress(position_);
+    const auto length = uint32_t(column_.runLength(position_));
+    const auto zeros = uint64_t(std::count(run, run + length, uint8_t{0}));
+    if (zeros < remaining) {
+      remaining -= zeros;
+      position_ += length;
+      continue;
+    }
+    // The last row passed over ends in this run.
+    const uint8_t* at = run;
+    for (; remaining > 0; --remaining) {
+      at = static_cast<const uint8_t*>(std::memchr(at, 0, size_t(run + length - at))) + 1;
+    }
+    position_ += uint32_t(at - run);
+  }
+}
+
 }  // namespace vek

@@ -55,6 +55,9 @@ class StringColumnHandler : public ColumnHandler {
     explicit TextReader(StringColumnHandler& handler) : column_(handler.column()) {}
     // The next row's text; rows past the stored texts read empty.
     std::string_view next();
+    // Passes over the next rows' texts, counting their zero bytes run by run. Once the Column is
+    // loaded, readers on separate threads may read it together while nothing changes it.
+    void skip(RowIndex rows);
 
    private:
     Column& column_;

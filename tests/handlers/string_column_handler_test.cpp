@@ -156,12 +156,19 @@ TEST(StringColumn, LongTextsAcrossChunks) {
 
 // The reader of every row in order gives what getValue gives row by row: texts in one chunk,
 // texts across chunk boundaries and across the gap, empty texts, a last text without its zero and
-// rows past the stored texts.
+// rows past the stored texts; and so does one that first passes over some rows.
 TEST(StringColumn, TextReaderGivesEveryRowInOrder) {
   auto readAll = [](Strings& c) {
-    StringColumnHandler::TextReader reader(c.handler());
     std::vector<std::string> out;
-    for (int16_t r = 0; r < c.table().rowCount(); ++r) out.emplace_back(reader.next());
+    for (int16_t first = 0; first <= c.table().rowCount(); ++first) {
+      StringColumnHandler::TextReader reader(c.handler());
+      reader.skip(first);
+      std::vector<std::string> rest;
+      for (int16_t r = first; r < c.table().rowCount(); ++r) rest.emplace_back(reader.next());
+      if (first == 0) out = rest;
+      std::vector<std::string> expected(out.begin() + first, out.end());
+      EXPECT_EQ(rest, expected) << "from row " << first;
+    }
     return out;
   };
   {
