@@ -66,5 +66,11 @@ void appendRows(const View& view, const SourceTable& source);
 
 // Makes the table name(columns...) in db and inserts every source row, rowid = row + 1.
 void loadIntoSqlite(Database& db, const SourceTable& source);
+// What a datafile of these views cannot do without: the texts with their terminators, the
+// integers at the smallest width that holds them, the structure description and the header.
+double formatFloorBytes(const std::vector<const View*>& views, const std::string& description);
+
+// The same for every row of a view, with its integer and text columns.
+void loadViewIntoSqlite(Database& db, const std::string& name, const View& view);
 
 }  // namespace vek::bench

@@ -1,9 +1,13 @@
 #include "bench/narrowing.h"
 
+#include <algorithm>
+
+#include "app/main_window.h"
 #include "app/text_class.h"
 #include "engine/core/collation.h"
 #include "engine/core/property.h"
 #include "platform/controls.h"
+#include "platform/testing.h"
 
 namespace vek::bench {
 
@@ -37,6 +41,29 @@ const std::vector<Keystroke>& keystrokeScript() {
     return keys;
   }();
   return script;
+}
+
+void pressKeystroke(Dialog& window, const Keystroke& k) {
+  if (k.erase) {
+    testing::pressKey(window, main_ids::prefixBox, testing::Key::backspace);
+  } else {
+    testing::typeText(window, main_ids::prefixBox, k.text.substr(k.text.size() - 1));
+  }
+  testing::processEvents();
+}
+
+std::vector<uint32_t> itemsOf(Dialog& window, int id) {
+  ListBox list(window, id);
+  std::vector<uint32_t> items;
+  for (int i = 0; i < list.count(); ++i) items.push_back(list.itemData(i));
+  return items;
+}
+
+double percentile(std::vector<double> samples, double p) {
+  if (samples.empty()) return 0;
+  std::sort(samples.begin(), samples.end());
+  size_t at = size_t(p * double(samples.size() - 1) + 0.5);
+  return samples[std::min(at, samples.size() - 1)];
 }
 
 View authorSearchProperties() {

@@ -29,6 +29,7 @@ class NarrowingList {
   void applyPrefix(std::string_view text) { list_->applyPrefix(text); }
   // The item values, in item order: rows of dataView.
   const std::vector<uint32_t>& items() const { return list_->items(); }
+  const FilteredList& list() const { return *list_; }
 
  private:
   Dialog windowless_;
@@ -43,6 +44,13 @@ struct Keystroke {
   std::string text;  // the box's text afterwards, upper-cased
 };
 const std::vector<Keystroke>& keystrokeScript();
+
+// One keystroke of the script in the real window's prefix box, and the events it causes.
+void pressKeystroke(Dialog& window, const Keystroke& k);
+// The item values of a list box of a window.
+std::vector<uint32_t> itemsOf(Dialog& window, int id);
+// The value below which the share p (0 to 1) of the samples lie.
+double percentile(std::vector<double> samples, double p);
 
 // The search property lists of the two lists, as the main window declares them.
 View authorSearchProperties();

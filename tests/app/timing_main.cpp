@@ -14,6 +14,7 @@
 #include "app/directory.h"
 #include "app/main_window.h"
 #include "engine/io/chunk_codec.h"
+#include "engine/io/folder_resources.h"
 #include "engine/io/resource_stream.h"
 #include "platform/platform.h"
 #include "platform/testing.h"
@@ -43,8 +44,11 @@ int main(int argc, char** argv) {
 
   Clock::time_point built = Clock::now();
   vek::setUnscrambleRoutine(vek::DescrambleSpan);
-  std::unique_ptr<vek::Directory> directory =
-      vek::LoadEmbeddedDatafile(vek::browserResources(), vek::firstChunkId);
+  std::unique_ptr<vek::FolderResources> folder;
+  if (argc > 1) folder = std::make_unique<vek::FolderResources>(argv[1]);
+  std::unique_ptr<vek::Directory> directory = vek::LoadEmbeddedDatafile(
+      folder ? static_cast<vek::ResourceProvider&>(*folder) : vek::browserResources(),
+      vek::firstChunkId);
   double loadMs = msSince(built);
 
   Clock::time_point opening = Clock::now();
