@@ -7,8 +7,9 @@
 
 namespace vek {
 
-FilteredList::FilteredList(const ListBox& listBox, const View& searchProps, const View& dataView)
-    : listBox_(listBox), searchProps_(searchProps), dataView_(dataView) {
+FilteredList::FilteredList(const ListBox& listBox, const View& searchProps, const View& dataView,
+                           std::unique_ptr<WordIndex> index)
+    : listBox_(listBox), searchProps_(searchProps), dataView_(dataView), index_(std::move(index)) {
   buildInitials();
   setView(dataView);
 }

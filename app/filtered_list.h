@@ -29,15 +29,18 @@ namespace vek {
 class FilteredList {
  public:
   // searchProps lists the properties searched for the prefix (a view without rows); the word index
-  // is built over dataView, here. The new list shows every row of dataView.
-  FilteredList(const ListBox& listBox, const View& searchProps, const View& dataView);
+  // is built over dataView, here, unless the caller has started it already (index, over the same
+  // views). The new list shows every row of dataView.
+  FilteredList(const ListBox& listBox, const View& searchProps, const View& dataView,
+               std::unique_ptr<WordIndex> index = nullptr);
 
   // Shows view (dataView itself, or a view built over it), keeping the prefix in force.
   void setView(const View& view);
   // Rebuilds the items: every row of the display view that passes the platform filter. Empties
   // the prefix.
   void refill();
-  // Builds the word index of dataView, once.
+  // Builds the word index of dataView, once (a large one is built on threads while the list goes
+  // on; index().wait() waits for it, as every narrowing does).
   void buildInitials();
   // Narrows to the rows with a word that starts with text (already upper case). A text that does
   // not extend the current prefix refills first.

@@ -23,8 +23,27 @@ constexpr int kAuthorFrameLeft = 175;
 MainWindow::MainWindow(Platform& platform)
     : MainWindow(platform, LoadEmbeddedDatafile(platform.resources(), kFirstDatafileResource)) {}
 
+namespace {
+
+View authorSearchProperties() {
+  StringProperty author("author"), company("company"), cityZip("city_zip"), country("country");
+  return View::structureOf(author, company).followedBy(cityZip).followedBy(country);
+}
+
+View productSearchProperties() {
+  StringProperty product("product"), oneLiner("one_liner"), keywords("keywords");
+  return View::structureOf(product, oneLiner).followedBy(keywords);
+}
+
+}  // namespace
+
 MainWindow::MainWindow(Platform& platform, std::unique_ptr<Directory> directory)
-    : Dialog(platform, kTemplateId), directory_(std::move(directory)) {}
+    : Dialog(platform, kTemplateId),
+      directory_(std::move(directory)),
+      authorSearch_(authorSearchProperties()),
+      productSearch_(productSearchProperties()),
+      authorIndex_(std::make_unique<WordIndex>(directory_->topView("authors"), authorSearch_)),
+      productIndex_(std::make_unique<WordIndex>(directory_->topView("products"), productSearch_)) {}
 
 MainWindow::~MainWindow() {
   // The window goes first, so that no event of the toolkit reaches a member already destroyed;
@@ -73,15 +92,10 @@ bool MainWindow::onInitDialog() {
   setText(text() + "  -  " + edition + "  -  " + std::to_string(products_.rowCount()) +
           " products, " + std::to_string(authors_.rowCount()) + " authors");
 
-  StringProperty cityZip("city_zip");
-  StringProperty country("country");
-  StringProperty oneLiner("one_liner");
-  StringProperty keywords("keywords");
-  View authorSearch = View::structureOf(author_, company_).followedBy(cityZip).followedBy(country);
-  View productSearch = View::structureOf(product_, oneLiner).followedBy(keywords);
-
-  authorList_ = std::make_unique<FilteredList>(authorListBox_, authorSearch, authors_);
-  productList_ = std::make_unique<FilteredList>(productListBox_, productSearch, products_);
+  authorList_ = std::make_unique<FilteredList>(authorListBox_, authorSearch_, authors_,
+                                               std::move(authorIndex_));
+  productList_ = std::make_unique<FilteredList>(productListBox_, productSearch_, products_,
+                                                std::move(productIndex_));
   productListBox_.setAccessibleName("Products");
 
   showAuthorOrder();
@@ -90,6 +104,10 @@ bool MainWindow::onInitDialog() {
 
   addShortcut(kReportKey, [this] { reportKeyPressed(); });
   for (const char* keys : kCloseKeys) addShortcut(keys, [this] { onClose(); });
+
+  // The window opens with its lists ready to narrow: no keystroke waits for an index.
+  authorList_->index().wait();
+  productList_->index().wait();
 
   platform().setCursor(platform().arrowCursor());
   return true;

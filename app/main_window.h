@@ -176,6 +176,13 @@ class MainWindow : public Dialog {
   StringProperty website_{"website"};
   StringProperty url_{"url"};
 
+  // The lists' word indexes, started as soon as the directory is there so that they are built
+  // while the window is, and handed to the lists.
+  View authorSearch_;
+  View productSearch_;
+  std::unique_ptr<WordIndex> authorIndex_;
+  std::unique_ptr<WordIndex> productIndex_;
+
   std::unique_ptr<FilteredList> authorList_;
   std::unique_ptr<FilteredList> productList_;
   // The ids of authors and products, for finding an author's row and products.

@@ -116,9 +116,11 @@ class RowWords {
   }
   size_t size() const { return size_; }
   uint32_t operator[](size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
+  // Frees the block that holds number i, once nothing before i + kBlock is read any more.
+  void releaseBlockOf(size_t i) { blocks_[i / kBlock].reset(); }
+  static constexpr size_t kBlock = size_t{1} << 20;
 
  private:
-  static constexpr size_t kBlock = size_t{1} << 20;
   std::vector<std::unique_ptr<uint32_t[]>> blocks_;
   size_t used_ = 0;
   size_t size_ = 0;
@@ -136,14 +138,6 @@ constexpr std::array<uint16_t, 256> makeWordBytes() {
 constexpr std::array<uint16_t, 256> kWordBytes = makeWordBytes();
 
 }  // namespace
-
-WordIndex::WordIndex(const View& view, const View& searchProps, unsigned parts)
-    : view_(view), rowCount_(view.rowCount()) {
-  for (int16_t p = 0; p < searchProps.propertyCount(); ++p) {
-    searchIds_.push_back(searchProps.propertyAt(p));
-  }
-  build(parts);
-}
 
 namespace {
 
@@ -273,31 +267,76 @@ void readPart(Part& part) {
 }
 
 // Rows in ascending order land in ascending order within each word.
+// Each block of the part's word numbers goes as soon as it has been read, so that the flat array
+// grows in the room they leave.
 void scatterPart(Part& part, uint32_t* postings) {
   size_t at = 0;
   for (uint32_t row = part.begin; row < part.end; ++row) {
     for (const uint32_t stop = part.rowEnd[row - part.begin + 1]; at < stop; ++at) {
       postings[part.next[part.rowWords[at]]++] = row;
+      if ((at + 1) % RowWords::kBlock == 0) part.rowWords.releaseBlockOf(at);
     }
   }
+  part.rowWords = RowWords();
 }
 
 }  // namespace
 
-void WordIndex::build(unsigned wanted) {
+struct WordIndex::Parts {
+  std::vector<Part> list;
+};
+
+WordIndex::WordIndex(const View& view, const View& searchProps, unsigned wanted)
+    : view_(view), rowCount_(view.rowCount()) {
+  for (int16_t p = 0; p < searchProps.propertyCount(); ++p) {
+    searchIds_.push_back(searchProps.propertyAt(p));
+  }
+  // The readers are made here, on this thread; each part's pass over the rows before its own is
+  // made on its own thread.
   const auto rows = static_cast<uint32_t>(rowCount_);
   std::vector<TextsInRowOrder> texts;
   for (int16_t id : searchIds_) texts.emplace_back(view_, id);
-
-  // Each part reads its rows: every word upper-cased and numbered, each number kept once per row.
-  // The readers are made here, on this thread, and each part's pass over the rows before its own.
   const unsigned count = partsFor(rows, texts, wanted);
-  std::vector<Part> parts(count);
+  parts_ = std::make_unique<Parts>();
+  parts_->list.resize(count);
   for (unsigned p = 0; p < count; ++p) {
-    parts[p].begin = static_cast<uint32_t>(uint64_t{rows} * p / count);
-    parts[p].end = static_cast<uint32_t>(uint64_t{rows} * (p + 1) / count);
-    for (int16_t id : searchIds_) parts[p].texts.emplace_back(view_, id);
+    Part& part = parts_->list[p];
+    part.begin = static_cast<uint32_t>(uint64_t{rows} * p / count);
+    part.end = static_cast<uint32_t>(uint64_t{rows} * (p + 1) / count);
+    if (p == 0) {
+      part.texts = std::move(texts);
+    } else {
+      for (int16_t id : searchIds_) part.texts.emplace_back(view_, id);
+    }
   }
+  if (count == 1) {
+    build(*parts_);
+    parts_.reset();
+    return;
+  }
+  builder_ = std::thread([this] {
+    try {
+      build(*parts_);
+    } catch (...) {
+      error_ = std::current_exception();
+    }
+    parts_.reset();
+  });
+}
+
+WordIndex::~WordIndex() {
+  if (builder_.joinable()) builder_.join();
+}
+
+void WordIndex::wait() const {
+  if (builder_.joinable()) builder_.join();
+  if (error_) std::rethrow_exception(error_);
+}
+
+void WordIndex::build(Parts& all) {
+  std::vector<Part>& parts = all.list;
+  const auto count = static_cast<unsigned>(parts.size());
+  // Each part reads its rows: every word upper-cased and numbered, each number kept once per row.
   onEveryPart(parts, readPart);
 
   // The parts' sorted words merged into the vocabulary, each part's word numbered with its place
@@ -360,13 +399,18 @@ void WordIndex::build(unsigned wanted) {
       part.next[l] = next[place];
       next[place] += part.rows[l];
     }
+    // The part's own words are all placed: only its rows' word numbers are needed from here.
+    part.table = WordTable();
+    part.sorted = {};
+    part.rows = {};
   }
+  const size_t words = wordStart_.size() - 1;
   size_t w = 0;
   for (size_t b = 0; b < 256; ++b) {
-    while (w < wordCount() && static_cast<uint8_t>(words_[wordStart_[w]]) < b) ++w;
+    while (w < words && static_cast<uint8_t>(words_[wordStart_[w]]) < b) ++w;
     firstByte_[b] = static_cast<uint32_t>(w);
   }
-  firstByte_[256] = static_cast<uint32_t>(wordCount());
+  firstByte_[256] = static_cast<uint32_t>(words);
 
   // Not zeroed first: every entry is written once, by the part its row belongs to.
   postingCount_ = postingStart_.back();
@@ -375,6 +419,7 @@ void WordIndex::build(unsigned wanted) {
 }
 
 size_t WordIndex::memoryBytes() const {
+  wait();
   return sizeof(*this) + words_.capacity() + wordStart_.capacity() * 4 +
          postingStart_.capacity() * 4 + postingCount_ * 4 + searchIds_.capacity() * 2;
 }
@@ -445,6 +490,7 @@ bool WordIndex::holdsAtWordStart(RowIndex row, std::string_view text) const {
 }
 
 void WordIndex::rowsMatching(std::string_view text, std::vector<uint32_t>& rows) const {
+  wait();
   rows.clear();
   if (text.empty()) return;
   auto white = [](char c) { return isWhiteSpaceByte(static_cast<uint8_t>(c)); };

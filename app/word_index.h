@@ -25,9 +25,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "engine/core/value_buffer.h"
@@ -38,23 +40,41 @@ namespace vek {
 class WordIndex {
  public:
   // Reads the values of searchProps (a view without rows that lists properties) in every row of
-  // view. The rows never change afterwards. A view stored in columns is read in parts, on as
-  // many threads as there are parts: parts, or with 0 as many as the rows and the machine's
-  // cores are worth (any number gives the same index).
+  // view; the rows never change afterwards. A view stored in columns is read in parts, on as many
+  // threads as there are parts: parts, or with 0 as many as the rows and the machine's cores are
+  // worth (any number gives the same index). An index of several parts is built while the caller
+  // goes on: nothing else may read the view's stored texts' handlers or change the view meanwhile,
+  // and every use of the index waits for it. The view's other columns may be read.
   WordIndex(const View& view, const View& searchProps, unsigned parts = 0);
+  ~WordIndex();
+  WordIndex(const WordIndex&) = delete;
+  WordIndex& operator=(const WordIndex&) = delete;
+
+  // Waits until the index is built; a failure of the build is passed on here.
+  void wait() const;
 
   // The rows of the view that text selects, ascending and each once; none for an empty text.
   void rowsMatching(std::string_view text, std::vector<uint32_t>& rows) const;
 
   RowIndex rowCount() const { return rowCount_; }
-  size_t wordCount() const { return wordStart_.size() - 1; }
+  size_t wordCount() const {
+    wait();
+    return wordStart_.size() - 1;
+  }
   // One per distinct word of a row.
-  size_t occurrenceCount() const { return postingCount_; }
+  size_t occurrenceCount() const {
+    wait();
+    return postingCount_;
+  }
   // The word at a position of the vocabulary, and the number of rows it occurs in.
   std::string_view word(size_t w) const {
+    wait();
     return std::string_view(words_).substr(wordStart_[w], wordStart_[w + 1] - wordStart_[w]);
   }
-  size_t rowsOfWord(size_t w) const { return postingStart_[w + 1] - postingStart_[w]; }
+  size_t rowsOfWord(size_t w) const {
+    wait();
+    return postingStart_[w + 1] - postingStart_[w];
+  }
   // What the index holds in memory, in bytes.
   size_t memoryBytes() const;
 
@@ -65,7 +85,10 @@ class WordIndex {
     size_t last;
   };
 
-  void build(unsigned parts);
+  // The parts of the rows, each with readers of its own (made on the constructing thread), and
+  // the build from them: read, merge, and the rows written into the flat array.
+  struct Parts;
+  void build(Parts& parts);
   // The words that start with prefix.
   Words wordsStartingWith(std::string_view prefix) const;
   // The rows of the words, ascending and each once.
@@ -86,6 +109,11 @@ class WordIndex {
   size_t postingCount_ = 0;
   // The first word whose first byte is b or greater, for b = 0 .. 256.
   std::array<uint32_t, 257> firstByte_{};
+
+  // The thread that builds an index of several parts, and how the build failed.
+  mutable std::thread builder_;
+  mutable std::exception_ptr error_;
+  std::unique_ptr<Parts> parts_;
 
   mutable ValueBuffer value_;
 };
