@@ -163,10 +163,15 @@ std::string scaleChunkFolder(RowIndex products) {
 }
 
 void loadChunks(const std::string& folder, MemoryResources& chunks) {
+  // Each chunk in a block of its own size, as the program's image holds them: no slack.
   for (uint32_t id = firstChunkId; id <= 0xFFFF; ++id) {
-    std::ifstream in(folder + "/" + FolderResources::fileName(uint16_t(id)), std::ios::binary);
-    if (!in) break;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    std::string path = folder + "/" + FolderResources::fileName(uint16_t(id));
+    std::error_code ec;
+    auto size = std::filesystem::file_size(path, ec);
+    if (ec) break;
+    std::vector<uint8_t> bytes(size);
+    std::ifstream in(path, std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size))) break;
     chunks.add(resource_type::rcData, uint16_t(id), std::move(bytes));
   }
 }

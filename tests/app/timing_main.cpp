@@ -1,8 +1,8 @@
-// Times the browser on the directory embedded in it (about 4,000 authors and 9,000 products): from
-// the start of main, through loading the embedded chunks, to both lists filled and shown, and
-// single keystrokes of
-// narrowing on the full product list. One start-up per process (the toolkit starts once); run it
-// several times and take the medians.
+// Times the browser on the directory embedded in it, or on the chunks in the folder named as its
+// argument (app_timing build/bench-scale/1M/rcdata): from the start of main, through loading the
+// chunks, to both lists filled and shown, and single keystrokes of narrowing on the full product
+// list. One start-up per process (the toolkit starts once); run it several times and take the
+// medians.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
