@@ -176,8 +176,9 @@ unsigned partsFor(uint32_t rows, const std::vector<TextsInRowOrder>& texts, unsi
 
 // Runs work on every part, the first on this thread and the others on threads of their own, and
 // passes on the first failure once all are done.
-void onEveryPart(std::vector<Part>& parts, const std::function<void(Part&)>& work) {
-  auto guarded = [&work](Part& part) {
+template <typename P>
+void onEveryPart(std::vector<P>& parts, const std::function<void(P&)>& work) {
+  auto guarded = [&work](P& part) {
     try {
       work(part);
     } catch (...) {
@@ -188,7 +189,7 @@ void onEveryPart(std::vector<Part>& parts, const std::function<void(Part&)>& wor
   for (size_t p = 1; p < parts.size(); ++p) threads.emplace_back(guarded, std::ref(parts[p]));
   guarded(parts[0]);
   for (std::thread& t : threads) t.join();
-  for (Part& part : parts) {
+  for (P& part : parts) {
     if (part.error) std::rethrow_exception(part.error);
   }
 }
@@ -296,6 +297,8 @@ WordIndex::WordIndex(const View& view, const View& searchProps, unsigned wanted)
   const auto rows = static_cast<uint32_t>(rowCount_);
   std::vector<TextsInRowOrder> texts;
   for (int16_t id : searchIds_) texts.emplace_back(view_, id);
+  direct_ =
+      std::all_of(texts.begin(), texts.end(), [](const TextsInRowOrder& t) { return t.direct(); });
   const unsigned count = partsFor(rows, texts, wanted);
   parts_ = std::make_unique<Parts>();
   parts_->list.resize(count);
@@ -337,7 +340,7 @@ void WordIndex::build(Parts& all) {
   std::vector<Part>& parts = all.list;
   const auto count = static_cast<unsigned>(parts.size());
   // Each part reads its rows: every word upper-cased and numbered, each number kept once per row.
-  onEveryPart(parts, readPart);
+  onEveryPart<Part>(parts, readPart);
 
   // The parts' sorted words merged into the vocabulary, each part's word numbered with its place
   // there; then where each word's rows go in the flat array: after those of the same word in the
@@ -415,7 +418,7 @@ void WordIndex::build(Parts& all) {
   // Not zeroed first: every entry is written once, by the part its row belongs to.
   postingCount_ = postingStart_.back();
   postings_.reset(new uint32_t[postingCount_]);
-  onEveryPart(parts, [this](Part& part) { scatterPart(part, postings_.get()); });
+  onEveryPart<Part>(parts, [this](Part& part) { scatterPart(part, postings_.get()); });
 }
 
 size_t WordIndex::memoryBytes() const {
@@ -546,10 +549,61 @@ void WordIndex::rowsMatching(std::string_view text, std::vector<uint32_t>& rows)
   }
   // A single part is decided by the words alone; parts spanning words are read again.
   if (std::none_of(text.begin(), text.end(), white)) return;
-  auto kept = std::remove_if(rows.begin(), rows.end(), [&](uint32_t row) {
-    return !holdsAtWordStart(static_cast<RowIndex>(row), text);
+  keepHolding(text, rows);
+}
+
+namespace {
+
+// One range of the candidates of the exact test, read on a thread of its own.
+struct Check {
+  size_t begin = 0;
+  size_t end = 0;
+  std::vector<TextsInRowOrder> texts;
+  std::exception_ptr error;
+};
+
+constexpr size_t kCandidatesPerCheck = 10000;
+
+}  // namespace
+
+void WordIndex::keepHolding(std::string_view text, std::vector<uint32_t>& rows) const {
+  // Few candidates, or a view not read straight from its columns: cell by cell.
+  unsigned count =
+      std::min<unsigned>(std::max(std::thread::hardware_concurrency(), 1u), kMostParts);
+  count = static_cast<unsigned>(std::min<size_t>(count, rows.size() / kCandidatesPerCheck));
+  if (!direct_ || count < 2) {
+    auto kept = std::remove_if(rows.begin(), rows.end(), [&](uint32_t row) {
+      return !holdsAtWordStart(static_cast<RowIndex>(row), text);
+    });
+    rows.erase(kept, rows.end());
+    return;
+  }
+  // Many: each range walks the columns from its first candidate on, on a thread of its own.
+  std::vector<uint8_t> keep(rows.size(), 0);
+  std::vector<Check> checks(count);
+  for (unsigned c = 0; c < count; ++c) {
+    checks[c].begin = rows.size() * c / count;
+    checks[c].end = rows.size() * (c + 1) / count;
+    for (int16_t id : searchIds_) checks[c].texts.emplace_back(view_, id);
+  }
+  onEveryPart<Check>(checks, [&](Check& check) {
+    uint32_t next = 0;
+    for (size_t i = check.begin; i < check.end; ++i) {
+      const uint32_t row = rows[i];
+      bool holds = false;
+      for (TextsInRowOrder& source : check.texts) {
+        source.skip(static_cast<RowIndex>(row - next));
+        holds = containsAtWordStartUpper(source.next(), text) || holds;
+      }
+      keep[i] = holds;
+      next = row + 1;
+    }
   });
-  rows.erase(kept, rows.end());
+  size_t kept = 0;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (keep[i] != 0) rows[kept++] = rows[i];
+  }
+  rows.resize(kept);
 }
 
 }  // namespace vek

@@ -93,12 +93,16 @@ class WordIndex {
   Words wordsStartingWith(std::string_view prefix) const;
   // The rows of the words, ascending and each once.
   void rowsOf(const std::vector<Words>& words, std::vector<uint32_t>& rows) const;
-  // Whether some search property of the row holds text, upper-cased, at a word start.
+  // Whether some search property of the row holds text, upper-cased, at a word start; and the
+  // candidates (ascending) that do.
   bool holdsAtWordStart(RowIndex row, std::string_view text) const;
+  void keepHolding(std::string_view text, std::vector<uint32_t>& rows) const;
 
   View view_;
   std::vector<int16_t> searchIds_;
   RowIndex rowCount_ = 0;
+  // Whether the texts are read straight from stored columns (and may be read on threads).
+  bool direct_ = false;
 
   // Word w is words_[wordStart_[w], wordStart_[w + 1]); its rows are
   // postings_[postingStart_[w], postingStart_[w + 1]).

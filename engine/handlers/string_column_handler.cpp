@@ -218,23 +218,34 @@ std::string_view StringColumnHandler::TextReader::next() {
 }
 
 void StringColumnHandler::TextReader::skip(RowIndex rows) {
+  // Many rows: each run's zero bytes counted at once, until the run where the last row passed over
+  // ends; a few rows: their ends found one by one.
+  constexpr uint64_t kCountFrom = 16;
   const uint32_t size = column_.size();
   auto remaining = static_cast<uint64_t>(std::max<RowIndex>(rows, 0));
   while (remaining > 0 && position_ < size) {
     const uint8_t* run = column_.readAddress(position_);
     const auto length = uint32_t(column_.runLength(position_));
-    const auto zeros = uint64_t(std::count(run, run + length, uint8_t{0}));
-    if (zeros < remaining) {
-      remaining -= zeros;
-      position_ += length;
-      continue;
+    if (remaining > kCountFrom) {
+      const auto zeros = uint64_t(std::count(run, run + length, uint8_t{0}));
+      if (zeros < remaining) {
+        remaining -= zeros;
+        position_ += length;
+        continue;
+      }
     }
-    // The last row passed over ends in this run.
-    const uint8_t* at = run;
-    for (; remaining > 0; --remaining) {
-      at = static_cast<const uint8_t*>(std::memchr(at, 0, size_t(run + length - at))) + 1;
+    uint32_t passed = length;
+    for (const uint8_t* at = run; remaining > 0;) {
+      const void* zero = std::memchr(at, 0, size_t(run + length - at));
+      if (zero == nullptr) {
+        passed = length;
+        break;
+      }
+      at = static_cast<const uint8_t*>(zero) + 1;
+      --remaining;
+      passed = uint32_t(at - run);
     }
-    position_ += uint32_t(at - run);
+    position_ += passed;
   }
 }
 

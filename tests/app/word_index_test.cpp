@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/text_class.h"
+#include "engine/core/collation.h"
 #include "engine/core/owned_row.h"
 #include "engine/core/property.h"
 #include "engine/store/store.h"
@@ -63,6 +65,39 @@ TEST(WordIndexTest, PartsReadOnThreadsMakeTheSameIndex) {
         ASSERT_EQ(rows, expected) << text;
       }
     }
+  }
+}
+
+// Texts spanning words with enough candidates to be read again in parts, on threads, against the
+// values scanned here: the white space between the words must be the text's own.
+TEST(WordIndexTest, TextsSpanningWordsAreReadAgainExactly) {
+  StringProperty a("a"), b("b");
+  const char* const variants[] = {"ka lox", "lox ka", "ka\tlo", "xka lo", "ka  lo", "KA Lo"};
+  View rows;
+  for (int r = 0; r < 30000; ++r) {
+    OwnedRow row;
+    row[a].setString(variants[r % 6]);
+    row[b].setString(r % 7 == 0 ? "zz ka lo" : "");
+    rows.rowSet()->insertRows(rows.rowCount(), row, 1);
+  }
+  Storage storage;
+  View stored = storage.storeView("rows", rows);
+  WordIndex index(stored, View::structureOf(a, b));
+  for (std::string text : {"KA LO", "KA  LO", "KA\tLO", "LOX KA", "KA LOX", "ZZ KA L"}) {
+    SCOPED_TRACE(text);
+    std::vector<uint32_t> expected, found;
+    for (RowIndex r = 0; r < stored.rowCount(); ++r) {
+      for (const StringProperty* p : {&a, &b}) {
+        std::string value = stored[r][*p].asString();
+        upperAnsiInPlace(value);
+        if (containsAtWordStart(value, text)) {
+          expected.push_back(uint32_t(r));
+          break;
+        }
+      }
+    }
+    index.rowsMatching(text, found);
+    EXPECT_EQ(found, expected);
   }
 }
 
