@@ -23,19 +23,15 @@ constexpr int kAuthorFrameLeft = 175;
 MainWindow::MainWindow(Platform& platform)
     : MainWindow(platform, LoadEmbeddedDatafile(platform.resources(), kFirstDatafileResource)) {}
 
-namespace {
-
-View authorSearchProperties() {
+View MainWindow::authorSearchProperties() {
   StringProperty author("author"), company("company"), cityZip("city_zip"), country("country");
   return View::structureOf(author, company).followedBy(cityZip).followedBy(country);
 }
 
-View productSearchProperties() {
+View MainWindow::productSearchProperties() {
   StringProperty product("product"), oneLiner("one_liner"), keywords("keywords");
   return View::structureOf(product, oneLiner).followedBy(keywords);
 }
-
-}  // namespace
 
 MainWindow::MainWindow(Platform& platform, std::unique_ptr<Directory> directory)
     : Dialog(platform, kTemplateId),

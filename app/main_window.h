@@ -83,6 +83,11 @@ class MainWindow : public Dialog {
   static constexpr const char* kReportKey = "Ctrl+D";
   static constexpr const char* kCloseKeys[] = {"Ctrl+Q", "Ctrl+W"};
 
+  // The search property lists of the two lists (structure views): an author's name, company, city
+  // and country; a product's name, one-line description and keywords.
+  static View authorSearchProperties();
+  static View productSearchProperties();
+
   // A product's homepage: its url, with the author's website put in front of a url that holds no
   // colon (a relative one). Empty for an empty url.
   static std::string Homepage(const std::string& url, const std::string& website);

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "bench/report.h"
 #include "engine/core/owned_row.h"
 #include "engine/core/property.h"
 #include "engine/core/table.h"
@@ -214,6 +215,41 @@ void loadIntoSqlite(Database& db, const SourceTable& source) {
   }
   db.exec("COMMIT");
 }
+
+void rowsOf(const View& base, const View& derived, std::vector<int>& rows) {
+  rows.clear();
+  RowIndex n = derived.rowCount();
+  for (RowIndex i = 0; i < n; ++i) rows.push_back(base.indexOf(derived.rowAt(i)));
+}
+
+void rowsOf(Statement& query, std::vector<int>& rows) {
+  rows.clear();
+  while (query.step()) rows.push_back(int(query.columnInt(0) - 1));
+  query.reset();
+}
+
+void deleteRowids(Statement& remove, const std::vector<int64_t>& rowids) {
+  for (int64_t rowid : rowids) {
+    remove.bind(1, rowid);
+    remove.run();
+  }
+}
+
+void checkSameCount(const std::string& scenario, size_t ours, size_t peer) {
+  if (ours != peer) {
+    Results::instance().addNote(scenario + ": ours gives " + std::to_string(ours) +
+                                " rows, sqlite " + std::to_string(peer));
+  }
+}
+
+View companyOrder(const View& authors) {
+  StringProperty company("company");
+  return authors.selectRange(stringKeyRow(company, "0"), OwnedRow())
+      .sortOn(View::structureOf(company));
+}
+
+const char* const kCompanySql =
+    "SELECT rowid FROM authors WHERE company >= '0' COLLATE NOCASE ORDER BY company COLLATE NOCASE";
 
 namespace {
 

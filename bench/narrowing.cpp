@@ -66,16 +66,6 @@ double percentile(std::vector<double> samples, double p) {
   return samples[std::min(at, samples.size() - 1)];
 }
 
-View authorSearchProperties() {
-  StringProperty author("author"), company("company"), cityZip("city_zip"), country("country");
-  return View::structureOf(author, company).followedBy(cityZip).followedBy(country);
-}
-
-View productSearchProperties() {
-  StringProperty product("product"), oneLiner("one_liner"), keywords("keywords");
-  return View::structureOf(product, oneLiner).followedBy(keywords);
-}
-
 ScanFloor::ScanFloor(const View& searchProps, const View& dataView)
     : rowCount_(size_t(dataView.rowCount())), propCount_(size_t(searchProps.propertyCount())) {
   values_.reserve(rowCount_ * propCount_);

@@ -52,10 +52,6 @@ std::vector<uint32_t> itemsOf(Dialog& window, int id);
 // The value below which the share p (0 to 1) of the samples lie.
 double percentile(std::vector<double> samples, double p);
 
-// The search property lists of the two lists, as the main window declares them.
-View authorSearchProperties();
-View productSearchProperties();
-
 // The floor: every value upper-cased and scanned on every keystroke, from plain strings.
 class ScanFloor {
  public:

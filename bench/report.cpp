@@ -154,7 +154,7 @@ const std::vector<Line>& lines() {
   return table;
 }
 
-std::optional<double> ratio(const char* ours, const char* peer, bool timed = true) {
+std::optional<double> ratio(const std::string& ours, const std::string& peer, bool timed = true) {
   const Results& r = Results::instance();
   std::optional<double> a = timed ? r.time(ours) : r.value(ours);
   std::optional<double> b = timed ? r.time(peer) : r.value(peer);
@@ -332,15 +332,7 @@ void printScaleTable(std::ostream& out) {
 std::vector<Goal> scaleGoals() {
   std::vector<Goal> list;
   auto scaleRatio = [](RowIndex size, const char* ours, const char* peer, bool timed) {
-    return [=]() -> std::optional<double> {
-      const Results& r = Results::instance();
-      std::optional<double> a =
-          timed ? r.time(scaleName(size, ours)) : r.value(scaleName(size, ours));
-      std::optional<double> b =
-          timed ? r.time(scaleName(size, peer)) : r.value(scaleName(size, peer));
-      if (!a || !b || *b <= 0) return std::nullopt;
-      return *a / *b;
-    };
+    return [=] { return ratio(scaleName(size, ours), scaleName(size, peer), timed); };
   };
   for (RowIndex size : scaleSizes()) {
     const std::string at = " at " + sizeLabel(size);
@@ -384,11 +376,7 @@ std::vector<Goal> scaleGoals() {
     RowIndex small = sizes.front(), large = sizes.back();
     list.push_back({"keystroke of 10 matches, " + sizeLabel(large) + " vs " + sizeLabel(small),
                     [small, large] {
-                      const Results& r = Results::instance();
-                      std::optional<double> a = r.time(scaleName(large, "ten/ours"));
-                      std::optional<double> b = r.time(scaleName(small, "ten/ours"));
-                      if (!a || !b || *b <= 0) return std::optional<double>();
-                      return std::optional<double>(*a / *b);
+                      return ratio(scaleName(large, "ten/ours"), scaleName(small, "ten/ours"));
                     },
                     2, "x"});
   }

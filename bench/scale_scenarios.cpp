@@ -170,9 +170,10 @@ void windowKeystrokes(benchmark::State& state, RowIndex size) {
 
 struct ScaleLists {
   explicit ScaleLists(RowIndex size)
-      : products(*gPlatform, productSearchProperties(), ScaleDirectory::of(size).products(),
-                 "machines", 255),
-        authors(*gPlatform, authorSearchProperties(), ScaleDirectory::of(size).authors()) {}
+      : products(*gPlatform, MainWindow::productSearchProperties(),
+                 ScaleDirectory::of(size).products(), "machines", 255),
+        authors(*gPlatform, MainWindow::authorSearchProperties(),
+                ScaleDirectory::of(size).authors()) {}
   void key(const std::string& text) {
     products.applyPrefix(text);
     authors.applyPrefix(text);
@@ -269,42 +270,18 @@ void tenMatchesOurs(benchmark::State& state, RowIndex size) {
 // company order, sort, select, edit in the middle, commit: as the sample's scenarios, on the
 // directory's own rows.
 
-const char* const kCompanySql =
-    "SELECT rowid FROM authors WHERE company >= '0' COLLATE NOCASE ORDER BY company COLLATE NOCASE";
-
-void rowsOf(const View& base, const View& derived, std::vector<int>& rows) {
-  rows.clear();
-  RowIndex n = derived.rowCount();
-  for (RowIndex i = 0; i < n; ++i) rows.push_back(base.indexOf(derived.rowAt(i)));
-}
-
-void rowsOf(Statement& query, std::vector<int>& rows) {
-  rows.clear();
-  while (query.step()) rows.push_back(int(query.columnInt(0) - 1));
-  query.reset();
-}
-
-void checkSameCount(RowIndex size, const char* scenario, size_t ours, size_t peer) {
-  if (ours != peer) {
-    Results::instance().addNote(std::string(scenario) + " at " + sizeLabel(size) + ": ours gives " +
-                                std::to_string(ours) + " rows, sqlite " + std::to_string(peer));
-  }
-}
-
 void companyOurs(benchmark::State& state, RowIndex size) {
   View authors = ScaleDirectory::of(size).authors();
-  StringProperty company("company");
   std::vector<int> rows;
   for (auto _ : state) {
-    View companies = authors.selectRange(stringKeyRow(company, "0"), OwnedRow())
-                         .sortOn(View::structureOf(company));
+    View companies = companyOrder(authors);
     rowsOf(authors, companies, rows);
     benchmark::DoNotOptimize(rows.data());
   }
   Statement peer(ScaleDirectory::of(size).sqlite().get(), kCompanySql);
   std::vector<int> peerRows;
   rowsOf(peer, peerRows);
-  checkSameCount(size, "company order", rows.size(), peerRows.size());
+  checkSameCount("company order at " + sizeLabel(size), rows.size(), peerRows.size());
 }
 
 void companySqlite(benchmark::State& state, RowIndex size) {
@@ -357,7 +334,7 @@ void selectOurs(benchmark::State& state, RowIndex size) {
   peer.bind(1, int64_t(selectedAuthor(size)));
   std::vector<int> peerRows;
   rowsOf(peer, peerRows);
-  checkSameCount(size, "select", rows.size(), peerRows.size());
+  checkSameCount("select at " + sizeLabel(size), rows.size(), peerRows.size());
 }
 
 void selectSqlite(benchmark::State& state, RowIndex size) {
@@ -424,10 +401,7 @@ void editSqlite(benchmark::State& state, RowIndex size) {
       insert.run();
       rowids[size_t(i)] = sqlite3_last_insert_rowid(db.get());
     }
-    for (int i = 0; i < kEdits; ++i) {
-      remove.bind(1, rowids[size_t(i)]);
-      remove.run();
-    }
+    deleteRowids(remove, rowids);
     db.exec("COMMIT");
   }
 }
