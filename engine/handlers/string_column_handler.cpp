@@ -157,12 +157,14 @@ void StringColumnHandler::insertValues(RowIndex position, const ValueBuffer& val
   ensureSize(start);
   insertColumnBytes(start, total, false);
   // The new bytes, text and zero count times, written run by run.
-  uint32_t done = 0;
+  // at: the place in the text (or its zero) of the byte being written, without a division per
+  // byte.
+  uint32_t at = 0;
   for (RunIterator run(col, start, start + total); run.next();) {
     uint8_t* to = run.writableData();
-    for (int16_t i = 0; i < run.length(); ++i, ++done) {
-      const uint32_t at = done % each;
+    for (int16_t i = 0; i < run.length(); ++i) {
       to[i] = at < length ? uint8_t(text[at]) : 0;
+      if (++at == each) at = 0;
     }
   }
 
