@@ -428,8 +428,11 @@ size_t WordIndex::memoryBytes() const {
 }
 
 WordIndex::Words WordIndex::wordsStartingWith(std::string_view prefix) const {
-  // The words from the first not below prefix on, as long as they start with it.
-  size_t lo = 0, hi = wordCount();
+  // Among the words of the prefix's first byte: from the first not below prefix on, as long as
+  // they start with it.
+  const auto b = static_cast<uint8_t>(prefix[0]);
+  size_t lo = firstByte_[b], hi = firstByte_[b + 1];
+  const size_t end = hi;
   while (lo < hi) {
     size_t mid = lo + (hi - lo) / 2;
     if (word(mid) < prefix) {
@@ -439,7 +442,7 @@ WordIndex::Words WordIndex::wordsStartingWith(std::string_view prefix) const {
     }
   }
   const size_t first = lo;
-  hi = wordCount();
+  hi = end;
   while (lo < hi) {
     size_t mid = lo + (hi - lo) / 2;
     if (word(mid).starts_with(prefix)) {

@@ -89,7 +89,7 @@ class WordIndex {
   // the build from them: read, merge, and the rows written into the flat array.
   struct Parts;
   void build(Parts& parts);
-  // The words that start with prefix.
+  // The words that start with prefix (not empty).
   Words wordsStartingWith(std::string_view prefix) const;
   // The rows of the words, ascending and each once.
   void rowsOf(const std::vector<Words>& words, std::vector<uint32_t>& rows) const;
