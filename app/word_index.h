@@ -3,8 +3,12 @@
 // index is built once, in one pass over every row's values, and holds every word upper-cased with
 // the system's map (upperAnsi) as a sorted vocabulary of distinct words (unsigned byte order),
 // each with the rows it occurs in (ascending, each row once), all in one flat array laid out in
-// vocabulary order. The words that start with a text are one range of the vocabulary, found by
-// binary search, and their rows one contiguous slice of the array.
+// vocabulary order: four bytes for each distinct word of a row, and the vocabulary beside. The
+// words that start with a text are one range of the vocabulary, found by binary search among the
+// words of its first byte, and their rows one contiguous slice of the array. A large view is read
+// in ranges of rows on threads of their own, each numbering its words in a table of its own; the
+// ranges' sorted words are merged into the vocabulary and each range writes its rows into the
+// array at the places the merge gives (the index is the same for any number of ranges).
 //
 // How a text (upper case, not empty) becomes rows, in rowsMatching, the one place that says it:
 // - One character stands for its class (ClassCode): the rows with a word whose first byte has the
