@@ -19,13 +19,13 @@
 #include "platform/platform.h"
 #include "platform/testing.h"
 
-namespace vek {
+namespace vek::test {
 
 void registerTinyDirectoryResources(MemoryResources& table);
 
 namespace {
 
-namespace t = vek::testing;
+namespace t = vek::test;
 namespace ids = main_ids;
 
 std::unique_ptr<Platform> gPlatform;
@@ -54,24 +54,24 @@ TEST(OwnDirectory, TheBrowserShowsTheDirectoryItWasBuiltWith) {
       return;
     }
     if (dynamic_cast<AboutDialog*>(&d) != nullptr) {
-      seen.credits = Control(d, about_ids::credits).text();
+      seen.credits = Control(d, about_ids::kCredits).text();
       t::pressKey(d, t::Key::escape);
       return;
     }
     seen.title = d.text();
-    seen.products = itemTexts(d, ids::productListBox);
-    seen.authors = itemTexts(d, ids::authorListBox);
-    t::click(d, ids::byCompany);
-    seen.companies = itemTexts(d, ids::authorListBox);
-    t::click(d, ids::byAuthor);
-    t::clickItem(d, ids::productListBox, 1);
+    seen.products = itemTexts(d, ids::kProductListBox);
+    seen.authors = itemTexts(d, ids::kAuthorListBox);
+    t::click(d, ids::kByCompany);
+    seen.companies = itemTexts(d, ids::kAuthorListBox);
+    t::click(d, ids::kByAuthor);
+    t::clickItem(d, ids::kProductListBox, 1);
     t::processEvents();
     std::filesystem::path out =
         std::filesystem::path(VEK_BINARY_DIR) / "screenshots" / "own_directory.png";
     std::filesystem::create_directories(out.parent_path());
     EXPECT_TRUE(t::saveScreenshot(d, out.string())) << out;
-    t::doubleClickItem(d, ids::productListBox, 1);
-    t::click(d, ids::logo);
+    t::doubleClickItem(d, ids::kProductListBox, 1);
+    t::click(d, ids::kLogo);
     t::requestClose(d);
   });
   BrowserApp app;
@@ -106,7 +106,7 @@ TEST(OwnDirectory, TheBrowserShowsTheDirectoryItWasBuiltWith) {
 }
 
 }  // namespace
-}  // namespace vek
+}  // namespace vek::test
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);

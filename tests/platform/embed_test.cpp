@@ -5,7 +5,7 @@
 #include "engine/io/resource_provider.h"
 #include "resources/browser_resources.h"
 
-namespace vek {
+namespace vek::test {
 
 void registerTestChunks(MemoryResources& table);
 void registerNoChunks(MemoryResources& table);
@@ -77,4 +77,4 @@ TEST(Embedding, BrowserResourcesAreAllThere) {
 }
 
 }  // namespace
-}  // namespace vek
+}  // namespace vek::test
