@@ -61,7 +61,8 @@ namespace qt {
 
 bool staticWraps(uint32_t style, const QString& shown) {
   uint32_t kind = style & style::kStaticKindMask;
-  bool wrapping = kind == style::kLeftText || kind == style::kCenterText || kind == style::kRightText;
+  bool wrapping =
+      kind == style::kLeftText || kind == style::kCenterText || kind == style::kRightText;
   return wrapping && (shown.contains(QLatin1Char(' ')) || shown.contains(QLatin1Char('\t')));
 }
 
@@ -388,9 +389,9 @@ void Dialog::Impl::buildControl(const ControlTemplate& c, QButtonGroup*& radioGr
         bool sideways = (c.style & style::kAutoHScroll) || (c.style & style::kHScroll);
         t->setLineWrapMode(sideways ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
         t->setVerticalScrollBarPolicy((c.style & style::kVScroll) ? Qt::ScrollBarAlwaysOn
-                                                                 : Qt::ScrollBarAlwaysOff);
+                                                                  : Qt::ScrollBarAlwaysOff);
         t->setHorizontalScrollBarPolicy((c.style & style::kHScroll) ? Qt::ScrollBarAsNeeded
-                                                                   : Qt::ScrollBarAlwaysOff);
+                                                                    : Qt::ScrollBarAlwaysOff);
         t->setTabChangesFocus(true);
         if (!(c.style & style::kBorder)) t->setFrameShape(QFrame::NoFrame);
         if (c.style & style::kNoHideSel) {
@@ -438,12 +439,12 @@ void Dialog::Impl::buildControl(const ControlTemplate& c, QButtonGroup*& radioGr
         // The program's texts take the mouse to select, and pass it on to the dialog; the
         // template's labels let it through.
         QLabel* l = (c.style & style::kNoPrefix) ? new qt::StaticText(this, id, c.style, window)
-                                                : new QLabel(window);
+                                                 : new QLabel(window);
         l->setTextFormat(Qt::PlainText);
         l->setText(toDisplay(c.text));
         Qt::Alignment h = kind == style::kCenterText  ? Qt::AlignHCenter
                           : kind == style::kRightText ? Qt::AlignRight
-                                                     : Qt::AlignLeft;
+                                                      : Qt::AlignLeft;
         l->setAlignment(h | Qt::AlignTop);
         l->setWordWrap(qt::staticWraps(c.style, l->text()));
         w = l;
@@ -461,7 +462,7 @@ void Dialog::Impl::buildControl(const ControlTemplate& c, QButtonGroup*& radioGr
       v->setItemHeight(QFontMetrics(font).height());
       v->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
       v->setVerticalScrollBarPolicy((c.style & style::kVScroll) ? Qt::ScrollBarAsNeeded
-                                                               : Qt::ScrollBarAlwaysOff);
+                                                                : Qt::ScrollBarAlwaysOff);
       if (!(c.style & style::kBorder)) v->setFrameShape(QFrame::NoFrame);
       v->setCursor(Qt::ArrowCursor);
       e->model = v->model();
