@@ -20,14 +20,14 @@ bool AboutDialog::onInitDialog() {
   logo_.setBitmap(platform().loadBitmap("DuvOVO"));
   const Font& font = mainWindow_->linkFont();
   for (LinkStatic* link : {&homePageLink_, &contactLink_, &offlinePageLink_}) {
-    link->SetFonts(font, font);
+    link->setFonts(font, font);
   }
   std::string home = settings::homePageAddress();
   std::string email(settings::contactEmail());
   std::string offline = settings::offlinePageAddress();
-  homePageLink_.SetLink(home, home);
-  contactLink_.SetLink(email, "mailto:" + email);
-  offlinePageLink_.SetLink(offline, offline);
+  homePageLink_.setLink(home, home);
+  contactLink_.setLink(email, "mailto:" + email);
+  offlinePageLink_.setLink(offline, offline);
   if (std::string credits = platform().loadString(kCreditsString); !credits.empty()) {
     credits_.setText(credits);
   }
@@ -36,11 +36,11 @@ bool AboutDialog::onInitDialog() {
 }
 
 void AboutDialog::onCommand(int id, Notify code) {
-  RouteCommandToLinks({&homePageLink_, &contactLink_, &offlinePageLink_}, id, code);
+  routeCommandToLinks({&homePageLink_, &contactLink_, &offlinePageLink_}, id, code);
 }
 
 void AboutDialog::onContextMenu(int id, std::vector<MenuItem>& items) {
-  AddLinkMenuItems({&homePageLink_, &contactLink_, &offlinePageLink_}, id, items);
+  addLinkMenuItems({&homePageLink_, &contactLink_, &offlinePageLink_}, id, items);
 }
 
 void AboutDialog::onMouseMove(Point client) {
@@ -52,7 +52,7 @@ void AboutDialog::onLeftButtonDown(Point client) {
 }
 
 void AboutDialog::routeMouse(MouseMessage message, Point client) {
-  RouteMouseToLinks(*this, {&homePageLink_, &contactLink_, &offlinePageLink_}, message, client);
+  routeMouseToLinks(*this, {&homePageLink_, &contactLink_, &offlinePageLink_}, message, client);
 }
 
 }  // namespace vek

@@ -16,11 +16,11 @@ namespace vek {
 class MainWindow;
 
 namespace about_ids {
-constexpr int logo = 1016;
-constexpr int homePageLink = 1022;
-constexpr int contactLink = 1023;
-constexpr int offlinePageLink = 1024;
-constexpr int credits = 1025;
+constexpr int kLogo = 1016;
+constexpr int kHomePageLink = 1022;
+constexpr int kContactLink = 1023;
+constexpr int kOfflinePageLink = 1024;
+constexpr int kCredits = 1025;
 }  // namespace about_ids
 
 class AboutDialog : public Dialog {
@@ -47,11 +47,11 @@ class AboutDialog : public Dialog {
  private:
   void routeMouse(MouseMessage message, Point client);
 
-  BitmapButton logo_{*this, about_ids::logo};
-  Static credits_{*this, about_ids::credits};
-  LinkStatic offlinePageLink_{*this, about_ids::offlinePageLink};
-  LinkStatic contactLink_{*this, about_ids::contactLink};
-  LinkStatic homePageLink_{*this, about_ids::homePageLink};
+  BitmapButton logo_{*this, about_ids::kLogo};
+  Static credits_{*this, about_ids::kCredits};
+  LinkStatic offlinePageLink_{*this, about_ids::kOfflinePageLink};
+  LinkStatic contactLink_{*this, about_ids::kContactLink};
+  LinkStatic homePageLink_{*this, about_ids::kHomePageLink};
   MainWindow* mainWindow_;
 };
 

@@ -14,13 +14,13 @@
 namespace vek {
 
 int BrowserApp::run(int& argc, char** argv) {
-  CommandLine line = ParseCommandLine(std::vector<std::string>(argv + (argc > 0), argv + argc));
+  CommandLine line = parseCommandLine(std::vector<std::string>(argv + (argc > 0), argv + argc));
   switch (line.action) {
     case CommandLine::Action::help:
-      std::fputs(HelpText().c_str(), stdout);
+      std::fputs(helpText().c_str(), stdout);
       return kExitSuccess;
     case CommandLine::Action::version:
-      std::fputs(VersionText().c_str(), stdout);
+      std::fputs(versionText().c_str(), stdout);
       return kExitSuccess;
     case CommandLine::Action::usageError:
       std::fprintf(stderr, "vek: %s\nTry 'vek --help'.\n", line.error.c_str());
@@ -31,7 +31,7 @@ int BrowserApp::run(int& argc, char** argv) {
   std::unique_ptr<Directory> directory;
   if (!line.datafile.empty()) {
     std::string error;
-    directory = OpenDatafile(line.datafile, &error);
+    directory = openDatafile(line.datafile, &error);
     if (directory == nullptr) {
       std::fprintf(stderr, "vek: %s\n", error.c_str());
       return kExitFailure;

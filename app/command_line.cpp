@@ -4,7 +4,7 @@
 
 namespace vek {
 
-CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+CommandLine parseCommandLine(const std::vector<std::string>& args) {
   CommandLine line;
   auto usage = [&line](std::string error) {
     line.action = CommandLine::Action::usageError;
@@ -34,7 +34,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   return line;
 }
 
-std::string HelpText() {
+std::string helpText() {
   return "Usage: vek [FILE]\n"
          "The Off-line VEK: browse the directory of shareware authors, their companies and\n"
          "their products.\n"
@@ -50,7 +50,7 @@ std::string HelpText() {
          "could be reached, 2 for a command line it does not understand.\n";
 }
 
-std::string VersionText() {
+std::string versionText() {
   return "vek (The Off-line VEK) " + std::string(settings::version()) + "\n";
 }
 

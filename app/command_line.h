@@ -21,9 +21,9 @@ struct CommandLine {
 };
 
 // args: the arguments after the program name.
-CommandLine ParseCommandLine(const std::vector<std::string>& args);
+CommandLine parseCommandLine(const std::vector<std::string>& args);
 
-std::string HelpText();
-std::string VersionText();
+std::string helpText();
+std::string versionText();
 
 }  // namespace vek

@@ -17,13 +17,13 @@ constexpr const char* kEmptyLine = "\r\n";
 
 }  // namespace
 
-std::string MainWindow::Homepage(const std::string& url, const std::string& website) {
+std::string MainWindow::homepage(const std::string& url, const std::string& website) {
   if (url.empty()) return {};
   bool relative = url.find(':') == std::string::npos;
   return relative ? website + url : url;
 }
 
-std::string MainWindow::PlatformsText(int32_t machines) {
+std::string MainWindow::platformsText(int32_t machines) {
   static constexpr struct {
     int32_t bit;
     const char* name;
@@ -36,7 +36,7 @@ std::string MainWindow::PlatformsText(int32_t machines) {
   return text;
 }
 
-bool MainWindow::AppendLine(std::string& text, std::string_view propertyName,
+bool MainWindow::appendLine(std::string& text, std::string_view propertyName,
                             const RowHandle& row) {
   std::string value = row[StringProperty(propertyName)].asString();
   if (value.empty()) return false;
@@ -45,16 +45,16 @@ bool MainWindow::AppendLine(std::string& text, std::string_view propertyName,
   return true;
 }
 
-void MainWindow::ShowProduct(RowIndex p) {
+void MainWindow::showProduct(RowIndex p) {
   if (p == currentProduct_) return;
   currentProduct_ = p;
 
   std::string name;
-  std::string homepage;
+  std::string home;
   std::string values;
   std::string platforms;
   if (p == -1) {
-    ClearAuthor();
+    clearAuthor();
     previousButton_.enable(false);
     nextButton_.enable(false);
     productLabels_.setText("");
@@ -65,18 +65,18 @@ void MainWindow::ShowProduct(RowIndex p) {
     RowIndex a = authorRowOf(id);
 
     name = r[product_].asString();
-    homepage = Homepage(r[url_].asString(), a >= 0 ? authors_[a][website_].asString() : "");
-    values = homepage + kEmptyLine;
+    home = homepage(r[url_].asString(), a >= 0 ? authors_[a][website_].asString() : "");
+    values = home + kEmptyLine;
     for (const char* line : {"one_liner", "keywords", "graphic"}) {
-      if (!AppendLine(values, line, r)) values += kEmptyLine;
+      if (!appendLine(values, line, r)) values += kEmptyLine;
     }
-    platforms = PlatformsText(r[IntProperty("machines")].asInt());
+    platforms = platformsText(r[IntProperty("machines")].asInt());
     if (platforms.empty()) platforms = "(unspecified platform)";
 
     if (a >= 0) {
-      ShowAuthor(a);
+      showAuthor(a);
     } else {
-      ClearAuthor();
+      clearAuthor();
     }
     productLabels_.setText(kProductLabels);
 
@@ -86,20 +86,20 @@ void MainWindow::ShowProduct(RowIndex p) {
     previousButton_.enable(first < p);
     nextButton_.enable(p < last);
   }
-  productLink_.SetLink(name, homepage);
+  productLink_.setLink(name, home);
   productValues_.setText(values);
   platforms_.setText(platforms);
 }
 
-void MainWindow::ShowAuthor(RowIndex a) {
+void MainWindow::showAuthor(RowIndex a) {
   RowHandle r = authors_[a];
   std::string name = r[author_].asString();
   std::string page = settings::authorPageAddress(r[id_].asInt());
 
   std::string values;
   std::string link;
-  if (!AppendLine(values, "company", r)) values += kEmptyLine;
-  if (AppendLine(values, "website", r)) {
+  if (!appendLine(values, "company", r)) values += kEmptyLine;
+  if (appendLine(values, "website", r)) {
     link = r[website_].asString();
   } else {
     values += kEmptyLine;
@@ -107,23 +107,23 @@ void MainWindow::ShowAuthor(RowIndex a) {
   // The address block always has four lines: the lines present move up.
   int emptyLines = 0;
   for (const char* line : {"address_1", "address_2", "city_zip", "country"}) {
-    if (!AppendLine(values, line, r)) ++emptyLines;
+    if (!appendLine(values, line, r)) ++emptyLines;
   }
   for (int i = 0; i < emptyLines; ++i) values += kEmptyLine;
-  if (!AppendLine(values, "phone", r)) values += kEmptyLine;
-  if (!AppendLine(values, "fax", r)) values += kEmptyLine;
+  if (!appendLine(values, "phone", r)) values += kEmptyLine;
+  if (!appendLine(values, "fax", r)) values += kEmptyLine;
 
   // The link shows the id itself: the page address's last four characters are the id only when
   // it has four digits.
-  authorPageLink_.SetLink(std::to_string(r[id_].asInt()), page);
-  authorLink_.SetLink(name, link);
+  authorPageLink_.setLink(std::to_string(r[id_].asInt()), page);
+  authorLink_.setLink(name, link);
   authorValues_.setText(values);
   authorLabels_.setText(kAuthorLabels);
 }
 
-void MainWindow::ClearAuthor() {
-  authorPageLink_.SetLink("", "");
-  authorLink_.SetLink("", "");
+void MainWindow::clearAuthor() {
+  authorPageLink_.setLink("", "");
+  authorLink_.setLink("", "");
   authorValues_.setText("");
   authorLabels_.setText("");
 }

@@ -28,7 +28,7 @@ bool DetailsDialog::onInitDialog() {
 }
 
 void DetailsDialog::onCommand(int id, Notify code) {
-  if (id == details_ids::copyAll && code == Notify::clicked) copyAll();
+  if (id == details_ids::kCopyAll && code == Notify::clicked) copyAll();
 }
 
 void DetailsDialog::copyAll() {

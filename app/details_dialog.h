@@ -13,8 +13,8 @@
 namespace vek {
 
 namespace details_ids {
-constexpr int report = 1023;
-constexpr int copyAll = 1024;
+constexpr int kReport = 1023;
+constexpr int kCopyAll = 1024;
 }  // namespace details_ids
 
 class DetailsDialog : public Dialog {
@@ -37,7 +37,7 @@ class DetailsDialog : public Dialog {
  private:
   void copyAll();
 
-  Edit report_{*this, details_ids::report};
+  Edit report_{*this, details_ids::kReport};
   Font font_;
   std::string text_;
 };

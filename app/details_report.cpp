@@ -17,7 +17,7 @@ namespace {
 constexpr const char* kLineEnd = "\r\n";
 
 // label, the row's text of the named property and a line end; nothing for an empty value.
-std::string FieldLine(std::string_view label, std::string_view propertyName, const RowHandle& row) {
+std::string fieldLine(std::string_view label, std::string_view propertyName, const RowHandle& row) {
   std::string value = row[StringProperty(propertyName)].asString();
   if (value.empty()) return {};
   std::string line(label);
@@ -38,7 +38,7 @@ constexpr struct {
 
 }  // namespace
 
-std::string MainWindow::ReportText(int32_t n) const {
+std::string MainWindow::reportText(int32_t n) const {
   std::string text = "VEK page: " + settings::authorPageAddress(n) + kLineEnd + kLineEnd;
 
   // A product whose id names no author still gets its report, without the author's lines.
@@ -46,7 +46,7 @@ std::string MainWindow::ReportText(int32_t n) const {
   std::string website;
   if (a >= 0) {
     RowHandle r = authors_[a];
-    for (const auto& field : kAuthorFields) text += FieldLine(field.label, field.property, r);
+    for (const auto& field : kAuthorFields) text += fieldLine(field.label, field.property, r);
     website = r[website_].asString();
   }
 
@@ -62,19 +62,19 @@ std::string MainWindow::ReportText(int32_t n) const {
                     static_cast<long>(r[seq].asInt()));
       text += number + name + kLineEnd;
     }
-    text += FieldLine("    Desc: ", "one_liner", r);
-    text += FieldLine("    Keys: ", "keywords", r);
-    text += FieldLine("    Icon: ", "graphic", r);
-    std::string homepage = Homepage(r[url_].asString(), website);
-    if (!homepage.empty()) text += "    Home: " + homepage + kLineEnd;
-    std::string platforms = PlatformsText(r[machines].asInt());
+    text += fieldLine("    Desc: ", "one_liner", r);
+    text += fieldLine("    Keys: ", "keywords", r);
+    text += fieldLine("    Icon: ", "graphic", r);
+    std::string home = homepage(r[url_].asString(), website);
+    if (!home.empty()) text += "    Home: " + home + kLineEnd;
+    std::string platforms = platformsText(r[machines].asInt());
     if (!platforms.empty()) text += "    Syst:" + platforms + kLineEnd;
   }
   return text;
 }
 
-void MainWindow::ShowReport(int32_t n) {
-  DetailsDialog details(*this, ReportText(n));
+void MainWindow::showReport(int32_t n) {
+  DetailsDialog details(*this, reportText(n));
   details.runModal();
 }
 
@@ -83,12 +83,12 @@ void MainWindow::productDoubleClicked() {
   if (selected < 0) return;
   uint32_t p = productListBox_.itemData(selected);
   if (p >= static_cast<uint32_t>(products_.rowCount())) return;
-  ShowReport(products_[static_cast<RowIndex>(p)][id_].asInt());
+  showReport(products_[static_cast<RowIndex>(p)][id_].asInt());
 }
 
 void MainWindow::reportKeyPressed() {
   if (currentProduct_ >= 0) {
-    ShowReport(products_[currentProduct_][id_].asInt());
+    showReport(products_[currentProduct_][id_].asInt());
   } else if (authorListBox_.selection() >= 0) {
     authorDoubleClicked();
   } else {
@@ -105,7 +105,7 @@ void MainWindow::authorDoubleClicked() {
   auto a = static_cast<RowIndex>(value);
   if (byCompany_) a = authors_.indexOf(companies_.rowAt(a));
   if (a < 0) return;
-  ShowReport(authors_[a][id_].asInt());
+  showReport(authors_[a][id_].asInt());
 }
 
 }  // namespace vek

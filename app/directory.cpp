@@ -95,7 +95,7 @@ std::string describe(const FileError& e) {
 
 }  // namespace
 
-std::unique_ptr<Directory> LoadEmbeddedDatafile(ResourceProvider& resources,
+std::unique_ptr<Directory> loadEmbeddedDatafile(ResourceProvider& resources,
                                                 uint16_t firstResourceId) {
   auto directory = std::make_unique<StorageDirectory>();
   {
@@ -106,7 +106,7 @@ std::unique_ptr<Directory> LoadEmbeddedDatafile(ResourceProvider& resources,
   return directory;
 }
 
-std::unique_ptr<Directory> OpenDatafile(const std::string& path, std::string* error) {
+std::unique_ptr<Directory> openDatafile(const std::string& path, std::string* error) {
   auto fail = [&](const std::string& why) -> std::unique_ptr<Directory> {
     *error = path + ": " + why;
     return nullptr;

@@ -36,13 +36,13 @@ class MemoryDirectory : public Directory {
 // The directory embedded in the program: the datafile carried by the raw-data resources from
 // firstResourceId upward. What cannot be read is left out (a source without chunks gives a
 // directory without views); nothing is reported.
-std::unique_ptr<Directory> LoadEmbeddedDatafile(ResourceProvider& resources,
+std::unique_ptr<Directory> loadEmbeddedDatafile(ResourceProvider& resources,
                                                 uint16_t firstResourceId);
 
 // A datafile of the user's, in either layout, opened read-only and read whole into memory, so
 // that nothing the browser does later touches the file. Null, with *error saying why (naming the
 // file as given), when it cannot be read, is not a sound datafile, or lacks a view or property
 // the browser reads (with its type). Its title is the file's name.
-std::unique_ptr<Directory> OpenDatafile(const std::string& path, std::string* error);
+std::unique_ptr<Directory> openDatafile(const std::string& path, std::string* error);
 
 }  // namespace vek

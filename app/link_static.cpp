@@ -23,16 +23,16 @@ constexpr double kDarkBelow = 0.179;
 
 }  // namespace
 
-double LinkStatic::Contrast(Color a, Color b) {
+double LinkStatic::contrast(Color a, Color b) {
   double la = luminance(a);
   double lb = luminance(b);
   return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-Color LinkStatic::ColorOn(Color background, Color desktopLink) {
+Color LinkStatic::colorOn(Color background, Color desktopLink) {
   if (luminance(background) >= kDarkBelow) return kLinkColor;
   Color c = desktopLink;
-  for (int step = 1; Contrast(c, background) < kMinimumContrast && step <= 20; ++step) {
+  for (int step = 1; contrast(c, background) < kMinimumContrast && step <= 20; ++step) {
     auto toWhite = [step](uint8_t v) { return static_cast<uint8_t>(v + (255 - v) * step / 20); };
     c = Color{toWhite(desktopLink.red), toWhite(desktopLink.green), toWhite(desktopLink.blue)};
   }
@@ -42,19 +42,19 @@ Color LinkStatic::ColorOn(Color background, Color desktopLink) {
 LinkStatic::LinkStatic(Dialog& dialog, int id)
     : Static(dialog, id), handCursor_(dialog.platform().loadCursor(kHandCursorGroup)) {}
 
-void LinkStatic::SetFonts(const Font& plainFont, const Font& addressFont) {
+void LinkStatic::setFonts(const Font& plainFont, const Font& addressFont) {
   plainFont_ = plainFont;
   addressFont_ = addressFont;
 }
 
-void LinkStatic::SetLink(std::string_view text, std::string_view address) {
+void LinkStatic::setLink(std::string_view text, std::string_view address) {
   const Font& font = address.empty() ? plainFont_ : addressFont_;
   if (!font.isNull()) setFont(font, true);
   if (address.empty()) {
     clearColors();
   } else {
     Platform& p = dialog().platform();
-    setTextColor(ColorOn(p.sysColor(SysColor::buttonFace), p.sysColor(SysColor::link)));
+    setTextColor(colorOn(p.sysColor(SysColor::buttonFace), p.sysColor(SysColor::link)));
   }
   enable();
   setText(text);
@@ -62,20 +62,20 @@ void LinkStatic::SetLink(std::string_view text, std::string_view address) {
   setFocusable(!address_.empty());
 }
 
-bool LinkStatic::OnChildNotify(MouseMessage message) {
+bool LinkStatic::onChildNotify(MouseMessage message) {
   if (address_.empty()) return false;
   switch (message) {
     case MouseMessage::mouseMove:
       dialog().platform().setCursor(handCursor_);
       return true;
     case MouseMessage::leftButtonDown:
-      Open();
+      open();
       return true;
   }
   return false;
 }
 
-void LinkStatic::Open() {
+void LinkStatic::open() {
   if (address_.empty()) return;
   Platform& platform = dialog().platform();
   // The address may come from the datafile: the desktop layer opens only web and mail
@@ -91,11 +91,11 @@ void LinkStatic::Open() {
                        [&platform, address] { platform.setClipboardText(address); });
 }
 
-bool RouteMouseToLinks(Dialog& dialog, std::initializer_list<LinkStatic*> links,
+bool routeMouseToLinks(Dialog& dialog, std::initializer_list<LinkStatic*> links,
                        MouseMessage message, Point client) {
   Point screen = dialog.clientToScreen(client);
   for (LinkStatic* link : links) {
-    if (link->windowRect().contains(screen) && link->OnChildNotify(message)) return true;
+    if (link->windowRect().contains(screen) && link->onChildNotify(message)) return true;
   }
   if (message == MouseMessage::mouseMove) {
     dialog.platform().setCursor(dialog.platform().arrowCursor());
@@ -103,17 +103,17 @@ bool RouteMouseToLinks(Dialog& dialog, std::initializer_list<LinkStatic*> links,
   return false;
 }
 
-bool RouteCommandToLinks(std::initializer_list<LinkStatic*> links, int id, Notify code) {
+bool routeCommandToLinks(std::initializer_list<LinkStatic*> links, int id, Notify code) {
   for (LinkStatic* link : links) {
     if (link->id() == id && link->isLink() && code == Notify::clicked) {
-      link->Open();
+      link->open();
       return true;
     }
   }
   return false;
 }
 
-void AddLinkMenuItems(std::initializer_list<LinkStatic*> links, int id,
+void addLinkMenuItems(std::initializer_list<LinkStatic*> links, int id,
                       std::vector<MenuItem>& items) {
   for (LinkStatic* link : links) {
     if (link->id() != id || !link->isLink()) continue;

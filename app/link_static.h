@@ -38,21 +38,21 @@ class LinkStatic : public Static {
   LinkStatic(Dialog& dialog, int id);
 
   // The font shown while the control holds no address, and the one shown while it does.
-  void SetFonts(const Font& plainFont, const Font& addressFont);
+  void setFonts(const Font& plainFont, const Font& addressFont);
   // Shows text and keeps address (empty: not a link); always enables the control.
-  void SetLink(std::string_view text, std::string_view address);
+  void setLink(std::string_view text, std::string_view address);
   // A mouse message over the control, passed on by its dialog. Only a link handles it: a move
   // shows the hand cursor, a press opens the address. Returns whether handled.
-  bool OnChildNotify(MouseMessage message);
+  bool onChildNotify(MouseMessage message);
   // Hands the address to the desktop. A failure beeps and shows a message in the dialog naming
   // the address and why, with a button that copies the address.
-  void Open();
+  void open();
 
   // The colour of a link on a background: kLinkColor on a light one; on a dark one the desktop's
   // link colour, lightened as far as it takes to reach kMinimumContrast.
-  static Color ColorOn(Color background, Color desktopLink);
+  static Color colorOn(Color background, Color desktopLink);
   // The contrast ratio of two colours, from 1 (the same) to 21 (black and white).
-  static double Contrast(Color a, Color b);
+  static double contrast(Color a, Color b);
 
   const std::string& address() const { return address_; }
   bool isLink() const { return !address_.empty(); }
@@ -70,13 +70,13 @@ class LinkStatic : public Static {
 // The mouse routing of a dialog with links: the first link in order whose rectangle holds the
 // point (client coordinates of dialog) and that handles the message takes it. A move that no
 // link takes shows the arrow cursor. Returns whether a link took the message.
-bool RouteMouseToLinks(Dialog& dialog, std::initializer_list<LinkStatic*> links,
+bool routeMouseToLinks(Dialog& dialog, std::initializer_list<LinkStatic*> links,
                        MouseMessage message, Point client);
 // A notification of control id: a link that holds an address opens it on Notify::clicked (Enter
 // or Space while it has the focus). Returns whether a link took it.
-bool RouteCommandToLinks(std::initializer_list<LinkStatic*> links, int id, Notify code);
+bool routeCommandToLinks(std::initializer_list<LinkStatic*> links, int id, Notify code);
 // The context menu of control id: a link that holds an address adds "Copy address".
-void AddLinkMenuItems(std::initializer_list<LinkStatic*> links, int id,
+void addLinkMenuItems(std::initializer_list<LinkStatic*> links, int id,
                       std::vector<MenuItem>& items);
 
 }  // namespace vek

@@ -13,7 +13,7 @@ LogoButton::LogoButton(Dialog& dialog, int id)
 
 // A button takes the mouse itself, so the hand comes from the control's own cursor, which the
 // desktop shows on every move over it and takes away when the mouse leaves.
-void LogoButton::Attach(int alignLeft) {
+void LogoButton::attach(int alignLeft) {
   Dialog& d = dialog();
   int buttonLeft = windowRect().left - d.clientToScreen(Point{0, 0}).x;
   int left = d.mapDialogRect(Rect{alignLeft, 0, alignLeft, 0}).left - buttonLeft;

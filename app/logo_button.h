@@ -16,7 +16,7 @@ class LogoButton : public BitmapButton {
   // Gives the control its picture and its cursor, once the dialog's window exists. The picture's
   // left edge goes to alignLeft (dialog units from the dialog's left), so that it lines up with
   // what lies beneath it rather than with the button's own, wider, rectangle.
-  void Attach(int alignLeft);
+  void attach(int alignLeft);
 
   const Bitmap& picture() const { return picture_; }
   const Cursor& handCursor() const { return handCursor_; }

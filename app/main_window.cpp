@@ -21,7 +21,7 @@ constexpr int kAuthorFrameLeft = 175;
 }  // namespace
 
 MainWindow::MainWindow(Platform& platform)
-    : MainWindow(platform, LoadEmbeddedDatafile(platform.resources(), kFirstDatafileResource)) {}
+    : MainWindow(platform, loadEmbeddedDatafile(platform.resources(), kFirstDatafileResource)) {}
 
 View MainWindow::authorSearchProperties() {
   StringProperty author("author"), company("company"), cityZip("city_zip"), country("country");
@@ -50,7 +50,7 @@ MainWindow::~MainWindow() {
 bool MainWindow::onInitDialog() {
   byCompany_ = false;
   currentProduct_ = -1;
-  logoButton_.Attach(kAuthorFrameLeft);
+  logoButton_.attach(kAuthorFrameLeft);
 
   FontDesc desc;
   desc.height = -8;
@@ -67,7 +67,7 @@ bool MainWindow::onInitDialog() {
     s->setFont(normalFont_, false);
   }
   for (LinkStatic* link : {&productLink_, &authorLink_, &authorPageLink_}) {
-    link->SetFonts(boldFont_, linkFont_);
+    link->setFonts(boldFont_, linkFont_);
   }
 
   int itemHeight = normalFont_.metrics().height;
@@ -96,7 +96,7 @@ bool MainWindow::onInitDialog() {
 
   showAuthorOrder();
   platformChanged();
-  SyncSelection();
+  syncSelection();
 
   addShortcut(kReportKey, [this] { reportKeyPressed(); });
   for (const char* keys : kCloseKeys) addShortcut(keys, [this] { onClose(); });
@@ -114,7 +114,7 @@ bool MainWindow::onInitDialog() {
 void MainWindow::onOk() {
   std::string taken = productValues_.text();
   if (taken.empty()) taken = prefixBox_.text();
-  ShowProduct(-1);
+  showProduct(-1);
   prefixBox_.setFocus();
   prefixBox_.setText("");
   prefixChanged();
@@ -131,39 +131,39 @@ void MainWindow::onClose() {
 }
 
 void MainWindow::onCommand(int id, Notify code) {
-  if (RouteCommandToLinks({&authorLink_, &authorPageLink_, &productLink_}, id, code)) return;
+  if (routeCommandToLinks({&authorLink_, &authorPageLink_, &productLink_}, id, code)) return;
   switch (id) {
-    case main_ids::prefixBox:
+    case main_ids::kPrefixBox:
       if (code == Notify::change) prefixChanged();
       break;
-    case main_ids::platformBox:
+    case main_ids::kPlatformBox:
       if (code == Notify::selChange) {
         platformChanged();
-        SyncSelection();
+        syncSelection();
       }
       break;
-    case main_ids::productListBox:
+    case main_ids::kProductListBox:
       if (code == Notify::selChange) productChosen();
       if (code == Notify::doubleClick) productDoubleClicked();
       break;
-    case main_ids::authorListBox:
+    case main_ids::kAuthorListBox:
       if (code == Notify::selChange) authorChosen();
       if (code == Notify::doubleClick) authorDoubleClicked();
       break;
-    case main_ids::byAuthor:
+    case main_ids::kByAuthor:
       if (code == Notify::clicked) showAuthorOrder();
       break;
-    case main_ids::byCompany:
+    case main_ids::kByCompany:
       if (code == Notify::clicked) showCompanyOrder();
       break;
-    case main_ids::previousProduct:
+    case main_ids::kPreviousProduct:
       if (code == Notify::clicked) stepProduct(-1);
       break;
-    case main_ids::nextProduct:
+    case main_ids::kNextProduct:
       if (code == Notify::clicked) stepProduct(1);
       break;
-    case main_ids::logo:
-      if (code == Notify::clicked) ShowAbout();
+    case main_ids::kLogo:
+      if (code == Notify::clicked) showAbout();
       break;
     default:
       break;
@@ -171,9 +171,9 @@ void MainWindow::onCommand(int id, Notify code) {
 }
 
 void MainWindow::onContextMenu(int id, std::vector<MenuItem>& items) {
-  AddLinkMenuItems({&authorLink_, &authorPageLink_, &productLink_}, id, items);
-  if (id == main_ids::productListBox || id == main_ids::authorListBox) {
-    bool products = id == main_ids::productListBox;
+  addLinkMenuItems({&authorLink_, &authorPageLink_, &productLink_}, id, items);
+  if (id == main_ids::kProductListBox || id == main_ids::kAuthorListBox) {
+    bool products = id == main_ids::kProductListBox;
     ListBox& list = products ? productListBox_ : authorListBox_;
     items.push_back(MenuItem{"&Details report",
                              [this, products] {
@@ -197,10 +197,10 @@ void MainWindow::onLeftButtonDown(Point client) {
 }
 
 void MainWindow::routeMouse(MouseMessage message, Point client) {
-  RouteMouseToLinks(*this, {&authorLink_, &authorPageLink_, &productLink_}, message, client);
+  routeMouseToLinks(*this, {&authorLink_, &authorPageLink_, &productLink_}, message, client);
 }
 
-void MainWindow::ShowAbout() {
+void MainWindow::showAbout() {
   AboutDialog about(*this);
   about.runModal();
   prefixBox_.setFocus();
@@ -212,7 +212,7 @@ void MainWindow::showAuthorOrder() {
   byCompany_ = false;
   authorListBox_.setAccessibleName("Authors");
   if (authorList_ != nullptr) authorList_->setView(authors_);
-  SyncSelection();
+  syncSelection();
 }
 
 // The companies view: the authors whose company is not below "0" (which leaves out those
@@ -226,16 +226,16 @@ void MainWindow::showCompanyOrder() {
   byCompany_ = true;
   authorListBox_.setAccessibleName("Companies");
   if (authorList_ != nullptr) authorList_->setView(companies_);
-  SyncSelection();
+  syncSelection();
 }
 
 std::string MainWindow::itemText(int id, uint32_t value) const {
   const View* view = nullptr;
   const Property* shown = nullptr;
-  if (id == main_ids::authorListBox && authorList_ != nullptr) {
+  if (id == main_ids::kAuthorListBox && authorList_ != nullptr) {
     view = &authorList_->displayView();
     shown = byCompany_ ? &company_ : &author_;
-  } else if (id == main_ids::productListBox) {
+  } else if (id == main_ids::kProductListBox) {
     view = &products_;
     shown = &product_;
   }
@@ -289,21 +289,21 @@ void MainWindow::platformChanged() {
 
 void MainWindow::productChosen() {
   int selected = productListBox_.selection();
-  ShowProduct(selected < 0 ? RowIndex{-1}
+  showProduct(selected < 0 ? RowIndex{-1}
                            : static_cast<RowIndex>(productListBox_.itemData(selected)));
-  SyncSelection();
+  syncSelection();
 }
 
 void MainWindow::authorChosen() {
   int selected = authorListBox_.selection();
   if (selected < 0) {
-    ShowProduct(-1);
+    showProduct(-1);
     return;
   }
   auto a = static_cast<RowIndex>(authorListBox_.itemData(selected));
   if (byCompany_) a = authors_.indexOf(companies_.rowAt(a));
   if (a < 0) {
-    ShowProduct(-1);
+    showProduct(-1);
     return;
   }
   int32_t id = authors_[a][id_].asInt();
@@ -313,8 +313,8 @@ void MainWindow::authorChosen() {
   } else {
     p = ids_->firstProduct(id);
   }
-  ShowProduct(p);
-  SyncSelection();
+  showProduct(p);
+  syncSelection();
 }
 
 namespace {
@@ -346,8 +346,8 @@ void MainWindow::stepProduct(int step) {
   if (i == same.end()) return;
   int64_t q = (i - same.begin()) + int64_t{step};
   if (q < 0 || q >= static_cast<int64_t>(same.size())) return;
-  ShowProduct(same[static_cast<size_t>(q)]);
-  SyncSelection();
+  showProduct(same[static_cast<size_t>(q)]);
+  syncSelection();
 }
 
 RowIndex MainWindow::authorRowOf(int32_t authorId) const {
@@ -367,7 +367,7 @@ void MainWindow::selectItemOf(FilteredList& list, RowIndex value) {
   box.setSelection(list.itemOf(wanted));
 }
 
-void MainWindow::SyncSelection() {
+void MainWindow::syncSelection() {
   if (productList_ == nullptr || authorList_ == nullptr) return;
   if (currentProduct_ == -1) {
     productListBox_.setSelection(-1);

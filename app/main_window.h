@@ -27,23 +27,23 @@ class Platform;
 
 // Control ids of dialog template 100.
 namespace main_ids {
-constexpr int prefixBox = 1000;
-constexpr int authorListBox = 1001;
-constexpr int productListBox = 1002;
-constexpr int authorLink = 1004;
-constexpr int authorValues = 1005;
-constexpr int productLink = 1006;
-constexpr int productValues = 1007;
-constexpr int byAuthor = 1008;
-constexpr int byCompany = 1009;
-constexpr int productLabels = 1010;
-constexpr int authorLabels = 1011;
-constexpr int platforms = 1012;
-constexpr int authorPageLink = 1013;
-constexpr int platformBox = 1014;
-constexpr int logo = 1016;
-constexpr int previousProduct = 1026;
-constexpr int nextProduct = 1027;
+constexpr int kPrefixBox = 1000;
+constexpr int kAuthorListBox = 1001;
+constexpr int kProductListBox = 1002;
+constexpr int kAuthorLink = 1004;
+constexpr int kAuthorValues = 1005;
+constexpr int kProductLink = 1006;
+constexpr int kProductValues = 1007;
+constexpr int kByAuthor = 1008;
+constexpr int kByCompany = 1009;
+constexpr int kProductLabels = 1010;
+constexpr int kAuthorLabels = 1011;
+constexpr int kPlatforms = 1012;
+constexpr int kAuthorPageLink = 1013;
+constexpr int kPlatformBox = 1014;
+constexpr int kLogo = 1016;
+constexpr int kPreviousProduct = 1026;
+constexpr int kNextProduct = 1027;
 }  // namespace main_ids
 
 class MainWindow : public Dialog {
@@ -60,23 +60,23 @@ class MainWindow : public Dialog {
 
   // Makes row p of products current (-1: none) and fills the panes; nothing happens when p is
   // already current.
-  void ShowProduct(RowIndex p);
+  void showProduct(RowIndex p);
   // Fills the author part of the panes from row a of authors.
-  void ShowAuthor(RowIndex a);
-  void ClearAuthor();
+  void showAuthor(RowIndex a);
+  void clearAuthor();
   // Appends the row's text of the named property and "\r\n" to text and returns true, or returns
   // false for an empty value.
-  static bool AppendLine(std::string& text, std::string_view propertyName, const RowHandle& row);
+  static bool appendLine(std::string& text, std::string_view propertyName, const RowHandle& row);
   // Brings the selections of both list boxes in step with the current product.
-  void SyncSelection();
+  void syncSelection();
 
   // The details report of the author with id n and all of the author's products, shown modally
   // over the window until the user closes it.
-  void ShowReport(int32_t n);
+  void showReport(int32_t n);
   // The text of that report ("\r\n" line ends).
-  std::string ReportText(int32_t n) const;
+  std::string reportText(int32_t n) const;
   // Runs the About box modally, then gives the focus back to the prefix box.
-  void ShowAbout();
+  void showAbout();
 
   // The key that opens the report (it clashes with none of the window's mnemonics), and the keys
   // of the close request beside the title bar's.
@@ -90,10 +90,10 @@ class MainWindow : public Dialog {
 
   // A product's homepage: its url, with the author's website put in front of a url that holds no
   // colon (a relative one). Empty for an empty url.
-  static std::string Homepage(const std::string& url, const std::string& website);
+  static std::string homepage(const std::string& url, const std::string& website);
   // The platforms of a product, from the low bits of its machines: " DOS", " Win", ... run
   // together; empty when none is set.
-  static std::string PlatformsText(int32_t machines);
+  static std::string platformsText(int32_t machines);
 
   RowIndex currentProduct() const { return currentProduct_; }
   bool byCompany() const { return byCompany_; }
@@ -146,23 +146,23 @@ class MainWindow : public Dialog {
   static void selectItemOf(FilteredList& list, RowIndex value);
 
   // Controls of template 100.
-  LogoButton logoButton_{*this, main_ids::logo};
-  Edit prefixBox_{*this, main_ids::prefixBox};
-  ComboBox platformBox_{*this, main_ids::platformBox};
-  RadioButton byAuthorButton_{*this, main_ids::byAuthor};
-  RadioButton byCompanyButton_{*this, main_ids::byCompany};
-  ListBox productListBox_{*this, main_ids::productListBox};
-  ListBox authorListBox_{*this, main_ids::authorListBox};
-  LinkStatic authorLink_{*this, main_ids::authorLink};
-  Static authorLabels_{*this, main_ids::authorLabels};
-  Static authorValues_{*this, main_ids::authorValues};
-  LinkStatic authorPageLink_{*this, main_ids::authorPageLink};
-  LinkStatic productLink_{*this, main_ids::productLink};
-  Static productLabels_{*this, main_ids::productLabels};
-  Static productValues_{*this, main_ids::productValues};
-  Static platforms_{*this, main_ids::platforms};
-  Button previousButton_{*this, main_ids::previousProduct};
-  Button nextButton_{*this, main_ids::nextProduct};
+  LogoButton logoButton_{*this, main_ids::kLogo};
+  Edit prefixBox_{*this, main_ids::kPrefixBox};
+  ComboBox platformBox_{*this, main_ids::kPlatformBox};
+  RadioButton byAuthorButton_{*this, main_ids::kByAuthor};
+  RadioButton byCompanyButton_{*this, main_ids::kByCompany};
+  ListBox productListBox_{*this, main_ids::kProductListBox};
+  ListBox authorListBox_{*this, main_ids::kAuthorListBox};
+  LinkStatic authorLink_{*this, main_ids::kAuthorLink};
+  Static authorLabels_{*this, main_ids::kAuthorLabels};
+  Static authorValues_{*this, main_ids::kAuthorValues};
+  LinkStatic authorPageLink_{*this, main_ids::kAuthorPageLink};
+  LinkStatic productLink_{*this, main_ids::kProductLink};
+  Static productLabels_{*this, main_ids::kProductLabels};
+  Static productValues_{*this, main_ids::kProductValues};
+  Static platforms_{*this, main_ids::kPlatforms};
+  Button previousButton_{*this, main_ids::kPreviousProduct};
+  Button nextButton_{*this, main_ids::kNextProduct};
 
   Font normalFont_;
   Font boldFont_;

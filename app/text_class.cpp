@@ -4,7 +4,7 @@
 
 namespace vek {
 
-int ClassCode(uint8_t c) {
+int classCode(uint8_t c) {
   if (c >= 'A' && c <= 'Z') return c - 'A' + 1;
   if (c >= 'a' && c <= 'z') return c - 'a' + 1;
   if (c >= '0' && c <= '9') return 27;

@@ -10,7 +10,7 @@ namespace vek {
 
 // 1 to 26 for the letters A to Z and a to z, 27 for the digits, 0 for white space (space, tab,
 // line feed, vertical tab, form feed, carriage return), 28 for every other byte.
-int ClassCode(uint8_t c);
+int classCode(uint8_t c);
 
 inline bool isWhiteSpaceByte(uint8_t c) {
   return c == ' ' || (c >= '\t' && c <= '\r');

@@ -502,11 +502,11 @@ void WordIndex::rowsMatching(std::string_view text, std::vector<uint32_t>& rows)
   auto white = [](char c) { return isWhiteSpaceByte(static_cast<uint8_t>(c)); };
 
   if (text.size() == 1) {
-    int k = ClassCode(static_cast<uint8_t>(text[0]));
+    int k = classCode(static_cast<uint8_t>(text[0]));
     if (k == 0) return;
     std::vector<Words> words;
     for (int b = 1; b < 256; ++b) {
-      if (ClassCode(static_cast<uint8_t>(b)) == k && firstByte_[b] < firstByte_[b + 1]) {
+      if (classCode(static_cast<uint8_t>(b)) == k && firstByte_[b] < firstByte_[b + 1]) {
         words.push_back(Words{firstByte_[b], firstByte_[b + 1]});
       }
     }

@@ -11,7 +11,7 @@
 // array at the places the merge gives (the index is the same for any number of ranges).
 //
 // How a text (upper case, not empty) becomes rows, in rowsMatching, the one place that says it:
-// - One character stands for its class (ClassCode): the rows with a word whose first byte has the
+// - One character stands for its class (classCode): the rows with a word whose first byte has the
 //   class. Upper-casing keeps every byte's class, so the upper-cased words decide it as the
 //   values would. White space matches nothing.
 // - A text whose first or second byte is white space matches nothing: no word starts with white

@@ -136,7 +136,7 @@ SourceTable makeSynthetic() {
 }  // namespace
 
 const SampleDirectory& sampleDirectory() {
-  static const SampleDirectory directory = [] {
+  static const SampleDirectory kDirectory = [] {
     SampleDirectory d;
     d.structure = readWholeFile(directoryPath("structure.txt"));
     while (!d.structure.empty() && (d.structure.back() == '\n' || d.structure.back() == '\r')) {
@@ -147,12 +147,12 @@ const SampleDirectory& sampleDirectory() {
     d.products = readTsvTable(*root, "products", "products.tsv");
     return d;
   }();
-  return directory;
+  return kDirectory;
 }
 
 const SourceTable& syntheticTable() {
-  static const SourceTable table = makeSynthetic();
-  return table;
+  static const SourceTable kTable = makeSynthetic();
+  return kTable;
 }
 
 void appendRows(const View& view, const SourceTable& source) {

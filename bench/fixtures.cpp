@@ -14,7 +14,7 @@ namespace vek::bench {
 const DirectoryViews& storedDirectory() {
   static std::unique_ptr<Storage> storage;
   static std::unique_ptr<StoredTables> fallback;
-  static const DirectoryViews views = [] {
+  static const DirectoryViews kViews = [] {
     // As the browser's start-up does before anything reads.
     setUnscrambleRoutine(DescrambleSpan);
     storage = std::make_unique<Storage>();
@@ -33,7 +33,7 @@ const DirectoryViews& storedDirectory() {
     }
     return v;
   }();
-  return views;
+  return kViews;
 }
 
 StoredTables& storedSynthetic() {
@@ -59,23 +59,23 @@ Database& peerDatabase() {
 }
 
 const std::vector<uint8_t>& sampleSqliteImage() {
-  static const std::vector<uint8_t> image = [] {
+  static const std::vector<uint8_t> kImage = [] {
     Database db;
     loadIntoSqlite(db, sampleDirectory().authors);
     loadIntoSqlite(db, sampleDirectory().products);
     db.exec("VACUUM");
     return db.serialize();
   }();
-  return image;
+  return kImage;
 }
 
 const std::string& scratchFolder() {
-  static const std::string folder = [] {
+  static const std::string kFolder = [] {
     std::string path = std::string(VEK_BINARY_DIR) + "/bench-files";
     std::filesystem::create_directories(path);
     return path;
   }();
-  return folder;
+  return kFolder;
 }
 
 }  // namespace vek::bench

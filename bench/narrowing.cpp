@@ -19,7 +19,7 @@ NarrowingList::NarrowingList(Platform& platform, const View& searchProps, const 
 }
 
 const std::vector<Keystroke>& keystrokeScript() {
-  static const std::vector<Keystroke> script = [] {
+  static const std::vector<Keystroke> kScript = [] {
     // Common and rare word starts, one-letter words, a digit start, an accented word and a word
     // that matches nothing beyond its first letters.
     const char* const words[] = {"SOFTWARE", "WINDOWS", "GAME",  "EDITOR",      "SMITH",
@@ -40,16 +40,16 @@ const std::vector<Keystroke>& keystrokeScript() {
     }
     return keys;
   }();
-  return script;
+  return kScript;
 }
 
 void pressKeystroke(Dialog& window, const Keystroke& k) {
   if (k.erase) {
-    testing::pressKey(window, main_ids::prefixBox, testing::Key::backspace);
+    test::pressKey(window, main_ids::kPrefixBox, test::Key::backspace);
   } else {
-    testing::typeText(window, main_ids::prefixBox, k.text.substr(k.text.size() - 1));
+    test::typeText(window, main_ids::kPrefixBox, k.text.substr(k.text.size() - 1));
   }
-  testing::processEvents();
+  test::processEvents();
 }
 
 std::vector<uint32_t> itemsOf(Dialog& window, int id) {
@@ -89,10 +89,10 @@ void ScanFloor::narrow(std::string_view text, std::vector<uint32_t>& rows) {
       }
       if (text.size() == 1) {
         // A single character stands for its class, as in the list.
-        int k = ClassCode(uint8_t(text[0]));
+        int k = classCode(uint8_t(text[0]));
         for (size_t i = 0; i < scratch_.size() && !found; ++i) {
           bool start = i == 0 || isWhiteSpaceByte(uint8_t(scratch_[i - 1]));
-          found = start && k != 0 && ClassCode(uint8_t(scratch_[i])) == k;
+          found = start && k != 0 && classCode(uint8_t(scratch_[i])) == k;
         }
       } else {
         found = containsAtWordStart(scratch_, text);

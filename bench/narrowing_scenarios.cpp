@@ -148,7 +148,7 @@ void windowKeystrokes(benchmark::State& state, Platform* platform) {
     state.SkipWithError("the main window did not open");
     return;
   }
-  testing::processEvents();
+  test::processEvents();
 
   // Once: the window's lists hold what the engine-side narrowing keeps, after every keystroke.
   static bool checked = false;
@@ -159,8 +159,8 @@ void windowKeystrokes(benchmark::State& state, Platform* platform) {
     for (const Keystroke& k : keystrokeScript()) {
       pressKeystroke(window, k);
       ours.key(k.text);
-      if (itemsOf(window, main_ids::productListBox) != ours.products.items() ||
-          itemsOf(window, main_ids::authorListBox) != ours.authors.items()) {
+      if (itemsOf(window, main_ids::kProductListBox) != ours.products.items() ||
+          itemsOf(window, main_ids::kAuthorListBox) != ours.authors.items()) {
         ++differ;
       }
     }

@@ -128,7 +128,7 @@ std::string format(const Line& line, std::optional<double> v) {
 }
 
 const std::vector<Line>& lines() {
-  static const std::vector<Line> table = {
+  static const std::vector<Line> kTable = {
       {"start-up: lists shown, index built", "startup/ours", "floor: expand", "startup/floor"},
       {"start-up: lists shown, index built", "startup/ours", "sqlite: open+read names",
        "startup/sqlite"},
@@ -151,7 +151,7 @@ const std::vector<Line>& lines() {
       {"size shipped", "size/payload", "sqlite: same file", "size/sqlite", Line::bytes},
       {"compression", "size/payload", "gzip -9 of datafile", "size/gzip", Line::bytes},
   };
-  return table;
+  return kTable;
 }
 
 std::optional<double> ratio(const std::string& ours, const std::string& peer, bool timed = true) {
@@ -167,7 +167,7 @@ std::optional<double> valueOf(const char* name) {
 }
 
 const std::vector<Goal>& goals() {
-  static const std::vector<Goal> list = {
+  static const std::vector<Goal> kGoals = {
       {"start-up vs floor", [] { return ratio("startup/ours", "startup/floor"); }, 2, "x"},
       {"start-up vs sqlite", [] { return ratio("startup/ours", "startup/sqlite"); }, 1, "x"},
       {"keystroke narrowing vs fts5", [] { return ratio("narrowing/ours", "narrowing/fts5"); }, 0.1,
@@ -185,7 +185,7 @@ const std::vector<Goal>& goals() {
        1.03, "x"},
       {"size shipped", [] { return ratio("size/payload", "size/sqlite", false); }, 0.5, "x"},
   };
-  return list;
+  return kGoals;
 }
 
 void printGoal(std::ostream& out, const Goal& g) {
@@ -213,7 +213,7 @@ struct ScaleRow {
 };
 
 const std::vector<ScaleRow>& scaleRows() {
-  static const std::vector<ScaleRow> rows = {
+  static const std::vector<ScaleRow> kRows = {
       {"start-up: lists shown, index built",
        "startup/ours",
        Line::time,
@@ -258,7 +258,7 @@ const std::vector<ScaleRow>& scaleRows() {
        1,
        {{"floor: texts+ints+structure", "size/floor"}, {"sqlite: vacuumed file", "size/sqlite"}}},
   };
-  return rows;
+  return kRows;
 }
 
 std::string scaleName(RowIndex size, const char* scenario) {

@@ -190,7 +190,7 @@ ScaleDirectory::ScaleDirectory(RowIndex products) {
   loadChunks(folder + "/rcdata", chunks_);
   // As the browser's start-up does before anything reads.
   setUnscrambleRoutine(DescrambleSpan);
-  directory_ = LoadEmbeddedDatafile(chunks_, firstChunkId);
+  directory_ = loadEmbeddedDatafile(chunks_, firstChunkId);
   authors_ = directory_->topView("authors");
   products_ = directory_->topView("products");
 }

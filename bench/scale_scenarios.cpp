@@ -75,12 +75,12 @@ void startupOurs(benchmark::State& state, RowIndex size) {
   for (auto _ : state) {
     Clock::time_point start = Clock::now();
     auto window =
-        std::make_unique<MainWindow>(*gPlatform, LoadEmbeddedDatafile(*chunks, firstChunkId));
+        std::make_unique<MainWindow>(*gPlatform, loadEmbeddedDatafile(*chunks, firstChunkId));
     if (!window->create()) {
       state.SkipWithError("the main window did not open");
       return;
     }
-    testing::processEvents();
+    test::processEvents();
     state.SetIterationTime(secondsSince(start));
   }
 }
@@ -89,7 +89,7 @@ void loadOurs(benchmark::State& state, RowIndex size) {
   ResourceProvider* chunks = &chunksOf(size);
   setUnscrambleRoutine(DescrambleSpan);
   for (auto _ : state) {
-    std::unique_ptr<Directory> directory = LoadEmbeddedDatafile(*chunks, firstChunkId);
+    std::unique_ptr<Directory> directory = loadEmbeddedDatafile(*chunks, firstChunkId);
     benchmark::DoNotOptimize(directory.get());
   }
 }
@@ -143,12 +143,12 @@ void windowKeystrokes(benchmark::State& state, RowIndex size) {
   firsts.clear();
   for (auto _ : state) {
     state.PauseTiming();
-    MainWindow window(*gPlatform, LoadEmbeddedDatafile(d.chunks(), firstChunkId));
+    MainWindow window(*gPlatform, loadEmbeddedDatafile(d.chunks(), firstChunkId));
     if (!window.create()) {
       state.SkipWithError("the main window did not open");
       return;
     }
-    testing::processEvents();
+    test::processEvents();
     state.ResumeTiming();
     bool first = true;
     for (const Keystroke& k : keystrokeScript()) {
@@ -354,7 +354,7 @@ constexpr int kEdits = 1000;
 
 void editOurs(benchmark::State& state, RowIndex size) {
   std::unique_ptr<Directory> copy =
-      LoadEmbeddedDatafile(ScaleDirectory::of(size).chunks(), firstChunkId);
+      loadEmbeddedDatafile(ScaleDirectory::of(size).chunks(), firstChunkId);
   View products = copy->topView("products");
   RowSet& rowSet = *products.rowSet();
   const RowIndex middle = products.rowCount() / 2;
@@ -515,9 +515,9 @@ int runScaleChild(Platform& platform, RowIndex size) {
   MemoryResources chunks;
   loadChunks(scaleChunkFolder(size), chunks);
   {
-    MainWindow window(platform, LoadEmbeddedDatafile(chunks, firstChunkId));
+    MainWindow window(platform, loadEmbeddedDatafile(chunks, firstChunkId));
     if (!window.create()) return 1;
-    testing::processEvents();
+    test::processEvents();
     for (const Keystroke& k : keystrokeScript()) pressKeystroke(window, k);
   }
   // The peak of this process's own memory (its high-water mark): getrusage would also count the

@@ -98,7 +98,7 @@ struct NewRows {
 };
 
 const NewRows& newRows() {
-  static const NewRows rows = [] {
+  static const NewRows kRows = [] {
     NewRows r;
     const SourceTable& t = syntheticTable();
     for (int i = 0; i < kEdits; ++i) {
@@ -110,7 +110,7 @@ const NewRows& newRows() {
     }
     return r;
   }();
-  return rows;
+  return kRows;
 }
 
 void editOurs(benchmark::State& state) {

@@ -104,7 +104,7 @@ class Edit : public Control {
 // items it shows only, so a list of a million items costs no work per item in the toolkit.
 class ListBox : public Control {
  public:
-  static constexpr uint32_t errorValue = 0xFFFFFFFF;
+  static constexpr uint32_t kErrorValue = 0xFFFFFFFF;
 
   using Control::Control;
   // Appends an item; returns its index, -1 when there is no list box.
@@ -122,7 +122,7 @@ class ListBox : public Control {
   // kept). kept lists the values of the items that stay, in item order.
   void retainItems(const std::vector<uint32_t>& kept);
   int count() const;
-  // errorValue for an index out of range.
+  // kErrorValue for an index out of range.
   uint32_t itemData(int index) const;
   bool setItemData(int index, uint32_t value);
   // The selected item, -1 for none. Setting -1 clears the selection. Neither sends a

@@ -20,8 +20,8 @@ namespace vek {
 
 class Platform;
 
-constexpr int idOk = 1;
-constexpr int idCancel = 2;
+constexpr int kIdOk = 1;
+constexpr int kIdCancel = 2;
 
 // One item of a context menu: its text (an "&" marks its mnemonic), the key that does the same,
 // shown beside it, and what choosing it does.
@@ -94,8 +94,8 @@ class Dialog {
  protected:
   // After the controls exist; true gives the focus to the first control in tab order.
   virtual bool onInitDialog() { return true; }
-  virtual void onOk() { endDialog(idOk); }
-  virtual void onCancel() { endDialog(idCancel); }
+  virtual void onOk() { endDialog(kIdOk); }
+  virtual void onCancel() { endDialog(kIdCancel); }
   // The close request (title bar, Alt+F4).
   virtual void onClose() { onCancel(); }
   // A notification of control id. Clicks of buttons 1 and 2 arrive as onOk and onCancel.

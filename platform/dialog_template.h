@@ -29,7 +29,7 @@ struct EdgeShares {
 struct ControlTemplate {
   int id = -1;  // -1 for controls the program never addresses (labels, frames)
   ControlClass controlClass = ControlClass::staticText;
-  uint32_t style = 0;  // always includes style::child | style::visible
+  uint32_t style = 0;  // always includes style::kChild | style::kVisible
   Rect bounds;         // dialog units: left, top, right = left + cx, bottom = top + cy
   std::string text;
   std::vector<std::string> items;  // initial items of a combo box, in order

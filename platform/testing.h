@@ -12,7 +12,7 @@
 #include "platform/geometry.h"
 #include "platform/graphics.h"
 
-namespace vek::testing {
+namespace vek::test {
 
 enum class Key { enter, escape, tab, backspace, del, up, down, home, end, space };
 
@@ -90,4 +90,4 @@ bool saveScreenshot(Dialog& dialog, const std::string& path);
 // it, drive it and end it. An empty function removes the hook.
 void setModalHook(std::function<void(Dialog&)> hook);
 
-}  // namespace vek::testing
+}  // namespace vek::test

@@ -78,7 +78,7 @@ void Control::setText(std::string_view text) {
   if (auto* label = qobject_cast<QLabel*>(w)) {
     QString shown = toDisplay(text);
     // Without a control to move to, a mnemonic mark only hides itself.
-    if (label->buddy() == nullptr && !(e->tpl.style & style::noPrefix)) {
+    if (label->buddy() == nullptr && !(e->tpl.style & style::kNoPrefix)) {
       QString plain;
       for (qsizetype i = 0; i < shown.size(); ++i) {
         if (shown[i] == QLatin1Char('&') && i + 1 < shown.size()) ++i;
@@ -336,7 +336,7 @@ int ListBox::count() const {
 
 uint32_t ListBox::itemData(int index) const {
   qt::ListModel* m = modelOf(*dialog_, id_);
-  return m != nullptr ? m->value(index) : errorValue;
+  return m != nullptr ? m->value(index) : kErrorValue;
 }
 
 bool ListBox::setItemData(int index, uint32_t value) {

@@ -60,8 +60,9 @@ bool hasMnemonic(std::string_view text) {
 namespace qt {
 
 bool staticWraps(uint32_t style, const QString& shown) {
-  uint32_t kind = style & style::staticKindMask;
-  bool wrapping = kind == style::leftText || kind == style::centerText || kind == style::rightText;
+  uint32_t kind = style & style::kStaticKindMask;
+  bool wrapping =
+      kind == style::kLeftText || kind == style::kCenterText || kind == style::kRightText;
   return wrapping && (shown.contains(QLatin1Char(' ')) || shown.contains(QLatin1Char('\t')));
 }
 
@@ -183,7 +184,7 @@ void DialogWindow::keyPressEvent(QKeyEvent* event) {
     }
     for (const auto& c : dialog_->controls) {
       if (c->tpl.controlClass == ControlClass::button &&
-          (c->tpl.style & style::buttonKindMask) == style::defPushButton) {
+          (c->tpl.style & style::kButtonKindMask) == style::kDefPushButton) {
         if (c->widget->isEnabled()) dialog_->notify(c->tpl.id, Notify::clicked);
         return;
       }
@@ -243,9 +244,9 @@ ControlEntry* Dialog::Impl::find(int id) const {
 
 void Dialog::Impl::notify(int id, Notify code) {
   if (window == nullptr || ended) return;
-  if (code == Notify::clicked && id == idOk) {
+  if (code == Notify::clicked && id == kIdOk) {
     owner->onOk();
-  } else if (code == Notify::clicked && id == idCancel) {
+  } else if (code == Notify::clicked && id == kIdCancel) {
     owner->onCancel();
   } else {
     owner->onCommand(id, code);
@@ -272,10 +273,10 @@ bool Dialog::Impl::build() {
     parent = owner->owner_->impl_->window;
   }
   Qt::WindowFlags flags = (parent != nullptr ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint;
-  if ((tpl.style & style::caption) == style::caption) flags |= Qt::WindowTitleHint;
-  if (tpl.style & style::sysMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-  if (tpl.style & style::minimizeBox) flags |= Qt::WindowMinimizeButtonHint;
-  if (tpl.style & style::maximizeBox) flags |= Qt::WindowMaximizeButtonHint;
+  if ((tpl.style & style::kCaption) == style::kCaption) flags |= Qt::WindowTitleHint;
+  if (tpl.style & style::kSysMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  if (tpl.style & style::kMinimizeBox) flags |= Qt::WindowMinimizeButtonHint;
+  if (tpl.style & style::kMaximizeBox) flags |= Qt::WindowMaximizeButtonHint;
 
   window = new qt::DialogWindow(this, parent, flags);
   font = platform->mapFont(tpl.fontFace, tpl.fontPointSize, 0, false, false);
@@ -286,7 +287,7 @@ bool Dialog::Impl::build() {
   base = DialogBaseUnits{(letters / 26 + 1) / 2, metrics.height()};
   Rect size = vek::mapDialogRect(Rect{0, 0, tpl.width, tpl.height}, base);
   minimum = QSize(size.width(), size.height());
-  if (tpl.style & style::thickFrame) {
+  if (tpl.style & style::kThickFrame) {
     window->setMinimumSize(minimum);
     window->resize(minimum);
   } else {
@@ -302,7 +303,7 @@ bool Dialog::Impl::build() {
   // for assistive technology when it has no text of its own.
   for (size_t i = 0; i < controls.size(); ++i) {
     auto* label = qobject_cast<QLabel*>(controls[i]->widget);
-    if (label == nullptr || (controls[i]->tpl.style & style::noPrefix) ||
+    if (label == nullptr || (controls[i]->tpl.style & style::kNoPrefix) ||
         !hasMnemonic(controls[i]->text)) {
       continue;
     }
@@ -335,23 +336,23 @@ void Dialog::Impl::buildControl(const ControlTemplate& c, QButtonGroup*& radioGr
 
   switch (c.controlClass) {
     case ControlClass::button: {
-      uint32_t kind = c.style & style::buttonKindMask;
-      if (kind == style::ownerDrawButton) {
+      uint32_t kind = c.style & style::kButtonKindMask;
+      if (kind == style::kOwnerDrawButton) {
         auto* b = new qt::BitmapButtonWidget(window);
         b->setText(toUnicode(c.text));
         QObject::connect(b, &QAbstractButton::clicked, window,
                          [this, id] { notify(id, Notify::clicked); });
-        if (!(c.style & style::tabStop)) focusable = false;
+        if (!(c.style & style::kTabStop)) focusable = false;
         w = b;
-      } else if (kind == style::groupBox) {
+      } else if (kind == style::kGroupBox) {
         auto* g = new QGroupBox(toUnicode(c.text), window);
         g->setAttribute(Qt::WA_TransparentForMouseEvents);
         focusable = false;
         w = g;
-      } else if (kind == style::autoRadioButton || kind == style::radioButton) {
+      } else if (kind == style::kAutoRadioButton || kind == style::kRadioButton) {
         auto* r = new QRadioButton(toUnicode(c.text), window);
         r->setAutoExclusive(false);
-        if (radioGroup == nullptr || (c.style & style::group)) {
+        if (radioGroup == nullptr || (c.style & style::kGroup)) {
           radioGroup = new QButtonGroup(window);
           radioGroup->setExclusive(true);
         }
@@ -361,7 +362,7 @@ void Dialog::Impl::buildControl(const ControlTemplate& c, QButtonGroup*& radioGr
         QObject::connect(r, &QAbstractButton::clicked, window,
                          [this, id] { notify(id, Notify::clicked); });
         w = r;
-      } else if (kind == style::checkBox || kind == style::autoCheckBox) {
+      } else if (kind == style::kCheckBox || kind == style::kAutoCheckBox) {
         auto* b = new QCheckBox(toUnicode(c.text), window);
         QObject::connect(b, &QAbstractButton::clicked, window,
                          [this, id] { notify(id, Notify::clicked); });
@@ -369,31 +370,31 @@ void Dialog::Impl::buildControl(const ControlTemplate& c, QButtonGroup*& radioGr
       } else {
         auto* b = new QPushButton(toUnicode(c.text), window);
         b->setAutoDefault(false);
-        b->setDefault(kind == style::defPushButton);
+        b->setDefault(kind == style::kDefPushButton);
         QObject::connect(b, &QAbstractButton::clicked, window,
                          [this, id] { notify(id, Notify::clicked); });
         w = b;
       }
-      if (w != nullptr && kind != style::groupBox) w->setCursor(Qt::ArrowCursor);
+      if (w != nullptr && kind != style::kGroupBox) w->setCursor(Qt::ArrowCursor);
       break;
     }
     case ControlClass::edit: {
-      if (c.style & style::multiLine) {
+      if (c.style & style::kMultiLine) {
         auto* t = new QPlainTextEdit(window);
         t->setPlainText(toDisplay(c.text));
-        t->setReadOnly(c.style & style::readOnly);
-        if (c.style & style::readOnly) {
+        t->setReadOnly(c.style & style::kReadOnly);
+        if (c.style & style::kReadOnly) {
           t->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         }
-        bool sideways = (c.style & style::autoHScroll) || (c.style & style::hScroll);
+        bool sideways = (c.style & style::kAutoHScroll) || (c.style & style::kHScroll);
         t->setLineWrapMode(sideways ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
-        t->setVerticalScrollBarPolicy((c.style & style::vScroll) ? Qt::ScrollBarAlwaysOn
-                                                                 : Qt::ScrollBarAlwaysOff);
-        t->setHorizontalScrollBarPolicy((c.style & style::hScroll) ? Qt::ScrollBarAsNeeded
-                                                                   : Qt::ScrollBarAlwaysOff);
+        t->setVerticalScrollBarPolicy((c.style & style::kVScroll) ? Qt::ScrollBarAlwaysOn
+                                                                  : Qt::ScrollBarAlwaysOff);
+        t->setHorizontalScrollBarPolicy((c.style & style::kHScroll) ? Qt::ScrollBarAsNeeded
+                                                                    : Qt::ScrollBarAlwaysOff);
         t->setTabChangesFocus(true);
-        if (!(c.style & style::border)) t->setFrameShape(QFrame::NoFrame);
-        if (c.style & style::noHideSel) {
+        if (!(c.style & style::kBorder)) t->setFrameShape(QFrame::NoFrame);
+        if (c.style & style::kNoHideSel) {
           QPalette p = t->palette();
           p.setColor(QPalette::Inactive, QPalette::Highlight,
                      p.color(QPalette::Active, QPalette::Highlight));
@@ -406,8 +407,8 @@ void Dialog::Impl::buildControl(const ControlTemplate& c, QButtonGroup*& radioGr
         w = t;
       } else {
         auto* l = new QLineEdit(toUnicode(c.text), window);
-        l->setFrame(c.style & style::border);
-        l->setReadOnly(c.style & style::readOnly);
+        l->setFrame(c.style & style::kBorder);
+        l->setReadOnly(c.style & style::kReadOnly);
         QObject::connect(l, &QLineEdit::textChanged, window,
                          [this, id] { notify(id, Notify::change); });
         w = l;
@@ -415,16 +416,16 @@ void Dialog::Impl::buildControl(const ControlTemplate& c, QButtonGroup*& radioGr
       break;
     }
     case ControlClass::staticText: {
-      uint32_t kind = c.style & style::staticKindMask;
+      uint32_t kind = c.style & style::kStaticKindMask;
       focusable = false;
-      if (kind == style::blackFrame || kind == style::grayFrame || kind == style::blackRect ||
-          kind == style::grayRect) {
+      if (kind == style::kBlackFrame || kind == style::kGrayFrame || kind == style::kBlackRect ||
+          kind == style::kGrayRect) {
         auto* f = new QFrame(window);
-        QColor color = (kind == style::blackFrame || kind == style::blackRect)
+        QColor color = (kind == style::kBlackFrame || kind == style::kBlackRect)
                            ? QColor(Qt::black)
                            : f->palette().color(QPalette::Mid);
         QPalette p = f->palette();
-        if (kind == style::blackFrame || kind == style::grayFrame) {
+        if (kind == style::kBlackFrame || kind == style::kGrayFrame) {
           f->setFrameStyle(QFrame::Box | QFrame::Plain);
           f->setLineWidth(1);
           p.setColor(QPalette::WindowText, color);
@@ -437,13 +438,13 @@ void Dialog::Impl::buildControl(const ControlTemplate& c, QButtonGroup*& radioGr
       } else {
         // The program's texts take the mouse to select, and pass it on to the dialog; the
         // template's labels let it through.
-        QLabel* l = (c.style & style::noPrefix) ? new qt::StaticText(this, id, c.style, window)
-                                                : new QLabel(window);
+        QLabel* l = (c.style & style::kNoPrefix) ? new qt::StaticText(this, id, c.style, window)
+                                                 : new QLabel(window);
         l->setTextFormat(Qt::PlainText);
         l->setText(toDisplay(c.text));
-        Qt::Alignment h = kind == style::centerText  ? Qt::AlignHCenter
-                          : kind == style::rightText ? Qt::AlignRight
-                                                     : Qt::AlignLeft;
+        Qt::Alignment h = kind == style::kCenterText  ? Qt::AlignHCenter
+                          : kind == style::kRightText ? Qt::AlignRight
+                                                      : Qt::AlignLeft;
         l->setAlignment(h | Qt::AlignTop);
         l->setWordWrap(qt::staticWraps(c.style, l->text()));
         w = l;
@@ -460,9 +461,9 @@ void Dialog::Impl::buildControl(const ControlTemplate& c, QButtonGroup*& radioGr
       v->setFont(font);
       v->setItemHeight(QFontMetrics(font).height());
       v->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-      v->setVerticalScrollBarPolicy((c.style & style::vScroll) ? Qt::ScrollBarAsNeeded
-                                                               : Qt::ScrollBarAlwaysOff);
-      if (!(c.style & style::border)) v->setFrameShape(QFrame::NoFrame);
+      v->setVerticalScrollBarPolicy((c.style & style::kVScroll) ? Qt::ScrollBarAsNeeded
+                                                                : Qt::ScrollBarAlwaysOff);
+      if (!(c.style & style::kBorder)) v->setFrameShape(QFrame::NoFrame);
       v->setCursor(Qt::ArrowCursor);
       e->model = v->model();
       w = v;
@@ -470,7 +471,7 @@ void Dialog::Impl::buildControl(const ControlTemplate& c, QButtonGroup*& radioGr
     }
     case ControlClass::comboBox: {
       auto* cb = new QComboBox(window);
-      cb->setEditable((c.style & style::comboKindMask) == style::dropDown);
+      cb->setEditable((c.style & style::kComboKindMask) == style::kDropDown);
       for (const std::string& item : c.items) cb->addItem(toUnicode(item));
       cb->setCurrentIndex(-1);
       cb->setCursor(Qt::ArrowCursor);
@@ -491,10 +492,10 @@ void Dialog::Impl::buildControl(const ControlTemplate& c, QButtonGroup*& radioGr
   if (!focusable) {
     w->setFocusPolicy(Qt::NoFocus);
   } else {
-    w->setFocusPolicy((c.style & style::tabStop) ? Qt::StrongFocus : Qt::ClickFocus);
+    w->setFocusPolicy((c.style & style::kTabStop) ? Qt::StrongFocus : Qt::ClickFocus);
   }
-  w->setEnabled(!(c.style & style::disabled));
-  w->setVisible(c.style & style::visible);
+  w->setEnabled(!(c.style & style::kDisabled));
+  w->setVisible(c.style & style::kVisible);
   e->widget = w;
   controls.push_back(std::move(entry));
 }
@@ -502,7 +503,7 @@ void Dialog::Impl::buildControl(const ControlTemplate& c, QButtonGroup*& radioGr
 void Dialog::Impl::focusFirstTabStop() {
   for (const auto& c : controls) {
     QWidget* w = c->widget;
-    if ((c->tpl.style & style::tabStop) && w->focusPolicy() != Qt::NoFocus && w->isEnabled() &&
+    if ((c->tpl.style & style::kTabStop) && w->focusPolicy() != Qt::NoFocus && w->isEnabled() &&
         !w->isHidden()) {
       w->setFocus(Qt::TabFocusReason);
       return;
@@ -712,7 +713,7 @@ Font Dialog::font() const {
 }
 
 bool Dialog::isResizable() const {
-  return (impl_->tpl.style & style::thickFrame) != 0;
+  return (impl_->tpl.style & style::kThickFrame) != 0;
 }
 
 void Dialog::addShortcut(std::string_view keys, std::function<void()> action) {

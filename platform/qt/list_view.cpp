@@ -231,7 +231,7 @@ bool ListModel::setValue(int index, uint32_t value) {
 }
 
 uint32_t ListModel::value(int index) const {
-  if (index < 0 || index >= count()) return ListBox::errorValue;
+  if (index < 0 || index >= count()) return ListBox::kErrorValue;
   return items_[static_cast<size_t>(index)];
 }
 
@@ -277,7 +277,7 @@ void ListModel::userSelects(int row) {
   selection_ = row;
   showSelection(true);
   ControlEntry* e = dialog_->find(id_);
-  if (e != nullptr && (e->tpl.style & style::notify)) dialog_->notify(id_, Notify::selChange);
+  if (e != nullptr && (e->tpl.style & style::kNotify)) dialog_->notify(id_, Notify::selChange);
 }
 
 // The list view.
@@ -400,7 +400,7 @@ void ListView::mouseDoubleClickEvent(QMouseEvent* event) {
   if (row < 0) return;
   model_->userSelects(row);
   ControlEntry* e = dialog_->find(id_);
-  if (e != nullptr && (e->tpl.style & style::notify)) dialog_->notify(id_, Notify::doubleClick);
+  if (e != nullptr && (e->tpl.style & style::kNotify)) dialog_->notify(id_, Notify::doubleClick);
 }
 
 void ListView::keyPressEvent(QKeyEvent* event) {

@@ -53,9 +53,9 @@ std::vector<StaticText::Line> StaticText::lines() const {
       line.visible = std::min(line.visible, length);
     }
     int shownWidth = fm.horizontalAdvance(line.shown);
-    uint32_t kind = style_ & style::staticKindMask;
-    if (kind == style::rightText) line.x = width - shownWidth;
-    if (kind == style::centerText) line.x = (width - shownWidth) / 2;
+    uint32_t kind = style_ & style::kStaticKindMask;
+    if (kind == style::kRightText) line.x = width - shownWidth;
+    if (kind == style::kCenterText) line.x = (width - shownWidth) / 2;
     line.y = static_cast<int>(out.size()) * fm.height();
     out.push_back(line);
   };
@@ -192,7 +192,7 @@ void StaticText::paintEvent(QPaintEvent*) {
   if (hasFocus()) {
     QStyleOptionFocusRect option;
     option.initFrom(this);
-    option.rect = (style_ & style::staticKindMask) == style::rightText
+    option.rect = (style_ & style::kStaticKindMask) == style::kRightText
                       ? QRect(width() - textRight - 2, 0, textRight + 2, height())
                       : QRect(0, 0, std::min(width(), textRight + 2), height());
     style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &p, this);

@@ -10,7 +10,7 @@
 #include "platform/qt/internal.h"
 #include "platform/qt/text_codec.h"
 
-namespace vek::testing {
+namespace vek::test {
 
 namespace {
 
@@ -277,9 +277,9 @@ void clickMessageButton(Dialog& dialog) {
 }
 
 void useDarkPalette(bool dark) {
-  static const QPalette light = QApplication::palette();
+  static const QPalette kLight = QApplication::palette();
   if (!dark) {
-    QApplication::setPalette(light);
+    QApplication::setPalette(kLight);
     return;
   }
   QPalette p;
@@ -406,4 +406,4 @@ void setModalHook(std::function<void(Dialog&)> hook) {
   Platform::instance().impl()->modalHook = std::move(hook);
 }
 
-}  // namespace vek::testing
+}  // namespace vek::test

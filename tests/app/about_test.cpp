@@ -34,7 +34,7 @@ TEST_F(AboutTest, TheLogoOpensTheAboutBoxWhoseLinksOpenTheSiteAndTheMailProgram)
     ++seen.dialogs;
     seen.caption = d.text();
     auto& about = dynamic_cast<AboutDialog&>(d);
-    for (int id : {about::homePageLink, about::contactLink, about::offlinePageLink}) {
+    for (int id : {about::kHomePageLink, about::kContactLink, about::kOfflinePageLink}) {
       std::string shown = Control(d, id).text();
       seen.texts.push_back(shown);
       seen.blue = showsColor(d, id, LinkStatic::kLinkColor);
@@ -49,7 +49,7 @@ TEST_F(AboutTest, TheLogoOpensTheAboutBoxWhoseLinksOpenTheSiteAndTheMailProgram)
       seen.handOverLinks &= platform().currentCursor() == link->handCursor();
       t::mouseClick(d, centreOf(d, link->id()));
     }
-    seen.credits = Control(d, about::credits).text();
+    seen.credits = Control(d, about::kCredits).text();
     t::mouseMove(d, Point{3, 3});
     seen.arrowElsewhere = platform().currentCursor() == platform().arrowCursor();
     std::filesystem::path out =
@@ -58,7 +58,7 @@ TEST_F(AboutTest, TheLogoOpensTheAboutBoxWhoseLinksOpenTheSiteAndTheMailProgram)
     EXPECT_TRUE(t::saveScreenshot(d, out.string())) << out;
     t::pressKey(d, t::Key::escape);
   });
-  t::click(w(), ids::logo);
+  t::click(w(), ids::kLogo);
   t::setModalHook(nullptr);
 
   EXPECT_EQ(seen.dialogs, 1);
@@ -79,7 +79,7 @@ TEST_F(AboutTest, TheLogoOpensTheAboutBoxWhoseLinksOpenTheSiteAndTheMailProgram)
   EXPECT_TRUE(seen.arrowElsewhere);
   EXPECT_EQ(shell.opened, seen.addresses);
   // Closed, the box gives the focus back to the prefix box; the window stays as it was.
-  EXPECT_TRUE(Control(w(), ids::prefixBox).hasFocus());
+  EXPECT_TRUE(Control(w(), ids::kPrefixBox).hasFocus());
   EXPECT_TRUE(w().isCreated());
   EXPECT_EQ(w().currentProduct(), -1);
 }
@@ -90,7 +90,7 @@ TEST_F(AboutTest, OkEnterAndEscapeCloseTheAboutBox) {
     void (*close)(Dialog&);
   };
   const Case cases[] = {
-      {"OK", [](Dialog& d) { t::click(d, idOk); }},
+      {"OK", [](Dialog& d) { t::click(d, kIdOk); }},
       {"Enter", [](Dialog& d) { t::pressKey(d, t::Key::enter); }},
       {"Escape", [](Dialog& d) { t::pressKey(d, t::Key::escape); }},
   };
@@ -103,24 +103,24 @@ TEST_F(AboutTest, OkEnterAndEscapeCloseTheAboutBox) {
     bool closed = false;
     t::setModalHook([&](Dialog& d) {
       ++dialogs;
-      okHasFocus = Control(d, idOk).hasFocus();
+      okHasFocus = Control(d, kIdOk).hasFocus();
       // The logo: a picture, not a plain face.
-      std::vector<Color> pixels = t::grabPixels(d, t::controlRect(d, about::logo));
+      std::vector<Color> pixels = t::grabPixels(d, t::controlRect(d, about::kLogo));
       Color face = platform().sysColor(SysColor::buttonFace);
       for (Color p : pixels) pictureShown |= p != face;
       c.close(d);
       t::processEvents();
-      closed = !t::isVisible(d, idOk);
+      closed = !t::isVisible(d, kIdOk);
       if (!closed) d.endDialog(0);  // so that the test goes on
     });
-    w().ShowAbout();
+    w().showAbout();
     t::setModalHook(nullptr);
     EXPECT_EQ(dialogs, 1);
     EXPECT_TRUE(closed);
     EXPECT_TRUE(okHasFocus);
     EXPECT_TRUE(pictureShown);
-    EXPECT_TRUE(Control(w(), ids::prefixBox).hasFocus());
-    EXPECT_EQ(text(ids::prefixBox), "SM");
+    EXPECT_TRUE(Control(w(), ids::kPrefixBox).hasFocus());
+    EXPECT_EQ(text(ids::kPrefixBox), "SM");
   }
 }
 

@@ -38,7 +38,7 @@ TEST(CommandLineTest, OptionsAndTheDatafile) {
       {{""}, A::usageError, "", "empty"},
   };
   for (const Case& c : cases) {
-    CommandLine line = ParseCommandLine(c.args);
+    CommandLine line = parseCommandLine(c.args);
     SCOPED_TRACE(c.args.empty() ? "(none)" : c.args[0]);
     EXPECT_EQ(line.action, c.action);
     if (c.action == A::browse) {
@@ -46,8 +46,8 @@ TEST(CommandLineTest, OptionsAndTheDatafile) {
     }
     EXPECT_NE(line.error.find(c.error), std::string::npos) << line.error;
   }
-  EXPECT_NE(HelpText().find("Usage: vek [FILE]"), std::string::npos);
-  EXPECT_EQ(VersionText().rfind("vek (The Off-line VEK) ", 0), 0u);
+  EXPECT_NE(helpText().find("Usage: vek [FILE]"), std::string::npos);
+  EXPECT_EQ(versionText().rfind("vek (The Off-line VEK) ", 0), 0u);
 }
 
 class DatafileTest : public ::testing::Test {
@@ -95,7 +95,7 @@ TEST_F(DatafileTest, EitherLayoutOpensAndTheTitleNamesTheFile) {
     SCOPED_TRACE(randomAccess);
     std::string path = sample(randomAccess ? "random.vek" : "sequential.vek", randomAccess);
     std::string error;
-    std::unique_ptr<Directory> directory = OpenDatafile(path, &error);
+    std::unique_ptr<Directory> directory = openDatafile(path, &error);
     ASSERT_NE(directory, nullptr) << error;
     // Everything is in memory now: the file may go.
     fs::remove(path);
@@ -103,8 +103,8 @@ TEST_F(DatafileTest, EitherLayoutOpensAndTheTitleNamesTheFile) {
     ASSERT_TRUE(window.create());
     std::string name = randomAccess ? "random.vek" : "sequential.vek";
     EXPECT_EQ(window.text(), "The Off-line VEK  -  " + name + "  -  8 products, 7 authors");
-    window.ShowProduct(0);
-    EXPECT_EQ(Control(window, ids::productLink).text(), "Smith Editor");
+    window.showProduct(0);
+    EXPECT_EQ(Control(window, ids::kProductLink).text(), "Smith Editor");
   }
 }
 
@@ -145,7 +145,7 @@ TEST_F(DatafileTest, WhatIsNotADirectoryIsRefusedNamingTheFileAndWhatIsMissing) 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     std::string error;
-    EXPECT_EQ(OpenDatafile(c.path, &error), nullptr);
+    EXPECT_EQ(openDatafile(c.path, &error), nullptr);
     EXPECT_EQ(error.rfind(c.path + ": ", 0), 0u) << error;
     for (const std::string& part : c.says) {
       EXPECT_NE(error.find(part), std::string::npos) << error;
@@ -168,7 +168,7 @@ TEST_F(DatafileTest, ADamagedFileIsRefusedOrOpensButNeverCrashes) {
       damaged[i] = static_cast<char>(damaged[i] ^ 0x5A);
       writeBytes(path, damaged);
       std::string error;
-      std::unique_ptr<Directory> directory = OpenDatafile(path, &error);
+      std::unique_ptr<Directory> directory = openDatafile(path, &error);
       if (directory == nullptr) {
         EXPECT_EQ(error.rfind(path, 0), 0u);
         continue;

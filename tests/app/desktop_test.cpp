@@ -22,9 +22,9 @@ Point lineOf(MainWindow& w, int id, int k) {
 }
 
 TEST_F(DesktopTest, ExtraSizeGoesToTheListsAndTheValueColumnsNeverBelowTheTemplate) {
-  const std::vector<int> watched = {ids::productListBox, ids::authorListBox, ids::authorValues,
-                                    ids::productValues,  ids::authorLink,    ids::authorPageLink,
-                                    ids::platforms,      ids::prefixBox,     ids::logo};
+  const std::vector<int> watched = {ids::kProductListBox, ids::kAuthorListBox, ids::kAuthorValues,
+                                    ids::kProductValues,  ids::kAuthorLink,    ids::kAuthorPageLink,
+                                    ids::kPlatforms,      ids::kPrefixBox,     ids::kLogo};
   Rect client = w().clientRect();
   std::vector<Rect> before;
   for (int id : watched) before.push_back(t::controlRect(w(), id));
@@ -38,15 +38,15 @@ TEST_F(DesktopTest, ExtraSizeGoesToTheListsAndTheValueColumnsNeverBelowTheTempla
 
   t::resizeWindow(w(), client.width() + 200, client.height() + 90);
   ASSERT_EQ(w().clientRect(), (Rect{0, 0, client.width() + 200, client.height() + 90}));
-  grown(ids::productListBox, 0, 0, 100, 90);
-  grown(ids::authorListBox, 100, 0, 200, 90);
-  grown(ids::authorValues, 100, 90, 200, 90);
-  grown(ids::productValues, 0, 90, 200, 90);
-  grown(ids::authorLink, 100, 90, 200, 90);
-  grown(ids::authorPageLink, 200, 90, 200, 90);
-  grown(ids::platforms, 200, 90, 200, 90);
-  grown(ids::prefixBox, 0, 0, 0, 0);
-  grown(ids::logo, 100, 0, 100, 0);
+  grown(ids::kProductListBox, 0, 0, 100, 90);
+  grown(ids::kAuthorListBox, 100, 0, 200, 90);
+  grown(ids::kAuthorValues, 100, 90, 200, 90);
+  grown(ids::kProductValues, 0, 90, 200, 90);
+  grown(ids::kAuthorLink, 100, 90, 200, 90);
+  grown(ids::kAuthorPageLink, 200, 90, 200, 90);
+  grown(ids::kPlatforms, 200, 90, 200, 90);
+  grown(ids::kPrefixBox, 0, 0, 0, 0);
+  grown(ids::kLogo, 100, 0, 100, 0);
 
   // Smaller than the template it cannot be; back at its size every control is where it was.
   t::resizeWindow(w(), 100, 100);
@@ -62,15 +62,15 @@ TEST_F(DesktopTest, TheReportGrowsAndScrollsSideways) {
   bool resizable = false;
   t::setModalHook([&](Dialog& d) {
     resizable = d.isResizable();
-    box = t::controlRect(d, details_ids::report);
-    ok = t::controlRect(d, idOk);
+    box = t::controlRect(d, details_ids::kReport);
+    ok = t::controlRect(d, kIdOk);
     Rect client = d.clientRect();
     t::resizeWindow(d, client.width() + 120, client.height() + 60);
-    grownBox = t::controlRect(d, details_ids::report);
-    grownOk = t::controlRect(d, idOk);
-    d.endDialog(idOk);
+    grownBox = t::controlRect(d, details_ids::kReport);
+    grownOk = t::controlRect(d, kIdOk);
+    d.endDialog(kIdOk);
   });
-  w().ShowReport(1234);
+  w().showReport(1234);
   t::setModalHook(nullptr);
   EXPECT_TRUE(resizable);
   EXPECT_EQ(grownBox, (Rect{box.left, box.top, box.right + 120, box.bottom + 60}));
@@ -86,40 +86,41 @@ TEST_F(DesktopTest, AValueThatDoesNotFitEndsInAnEllipsisAndShowsWholeInItsToolti
   p.one_liner = "fits";
   p.keywords = keywords;
   open(makeDirectory({a}, {p}));
-  w().ShowProduct(0);
+  w().showProduct(0);
 
   // Line 2 of the product values is the keywords; line 1 fits.
-  std::string shown = t::shownText(w(), ids::productValues);
+  std::string shown = t::shownText(w(), ids::kProductValues);
   EXPECT_NE(shown.find("fits\r\nkkk"), std::string::npos) << shown;
   EXPECT_NE(shown.find("k\x85\r\n"), std::string::npos);  // "…" in Windows-1252
-  EXPECT_EQ(Control(w(), ids::productValues).text(), "\r\nfits\r\n" + keywords + "\r\n\r\n");
-  EXPECT_EQ(t::toolTip(w(), lineOf(w(), ids::productValues, 2)), keywords);
-  EXPECT_EQ(t::toolTip(w(), lineOf(w(), ids::productValues, 1)), "");
-  EXPECT_EQ(t::toolTip(w(), centreOf(w(), ids::authorLink)), name);
-  EXPECT_EQ(text(ids::authorLink), name);
+  EXPECT_EQ(Control(w(), ids::kProductValues).text(), "\r\nfits\r\n" + keywords + "\r\n\r\n");
+  EXPECT_EQ(t::toolTip(w(), lineOf(w(), ids::kProductValues, 2)), keywords);
+  EXPECT_EQ(t::toolTip(w(), lineOf(w(), ids::kProductValues, 1)), "");
+  EXPECT_EQ(t::toolTip(w(), centreOf(w(), ids::kAuthorLink)), name);
+  EXPECT_EQ(text(ids::kAuthorLink), name);
 
   // With room enough the value shows whole, and there is no tooltip.
   Rect client = w().clientRect();
   t::resizeWindow(w(), client.width() + w().productLink().addressFont().textWidth(name) * 2,
                   client.height());
-  EXPECT_EQ(t::shownText(w(), ids::authorLink), name);
-  EXPECT_EQ(t::toolTip(w(), centreOf(w(), ids::authorLink)), "");
+  EXPECT_EQ(t::shownText(w(), ids::kAuthorLink), name);
+  EXPECT_EQ(t::toolTip(w(), centreOf(w(), ids::kAuthorLink)), "");
 }
 
 TEST_F(DesktopTest, PaneTextsSelectWithTheMouseAndCopyFromTheirMenu) {
-  clickValue(ids::productListBox, 0);
+  clickValue(ids::kProductListBox, 0);
   // From the left edge of the first line of the author values into its middle.
-  Point from = lineOf(w(), ids::authorValues, 0);
-  from.x = t::controlRect(w(), ids::authorValues).left;
+  Point from = lineOf(w(), ids::kAuthorValues, 0);
+  from.x = t::controlRect(w(), ids::kAuthorValues).left;
   Point to{from.x + w().normalFont().textWidth("Smith Sof"), from.y};
   t::drag(w(), from, to);
-  EXPECT_EQ(t::selectedText(w(), ids::authorValues), "Smith Sof");
-  EXPECT_EQ(t::contextMenu(w(), ids::authorValues, from, "Copy"), std::vector<std::string>{"Copy"});
+  EXPECT_EQ(t::selectedText(w(), ids::kAuthorValues), "Smith Sof");
+  EXPECT_EQ(t::contextMenu(w(), ids::kAuthorValues, from, "Copy"),
+            std::vector<std::string>{"Copy"});
   EXPECT_EQ(platform().clipboardText(), "Smith Sof");
   // Another author's values come without the selection.
-  clickValue(ids::productListBox, 3);
-  EXPECT_EQ(t::selectedText(w(), ids::authorValues), "");
-  clickValue(ids::productListBox, 0);
+  clickValue(ids::kProductListBox, 3);
+  EXPECT_EQ(t::selectedText(w(), ids::kAuthorValues), "");
+  clickValue(ids::kProductListBox, 0);
 
   // Without a selection Copy takes the whole text; on a link the menu can also copy the address.
   struct Case {
@@ -127,9 +128,9 @@ TEST_F(DesktopTest, PaneTextsSelectWithTheMouseAndCopyFromTheirMenu) {
     std::string copy, copyAddress;
   };
   const Case cases[] = {
-      {ids::productLink, "Smith Editor", "http://www.smithsoft.com/editor.html"},
-      {ids::authorPageLink, "1234", settings::authorPageAddress(1234)},
-      {ids::platforms, " DOS", ""},
+      {ids::kProductLink, "Smith Editor", "http://www.smithsoft.com/editor.html"},
+      {ids::kAuthorPageLink, "1234", settings::authorPageAddress(1234)},
+      {ids::kPlatforms, " DOS", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
@@ -145,21 +146,21 @@ TEST_F(DesktopTest, PaneTextsSelectWithTheMouseAndCopyFromTheirMenu) {
 
 TEST_F(DesktopTest, TabReachesEachLinkWhichEnterAndSpaceOpen) {
   ShellRecorder shell;
-  clickValue(ids::productListBox, 0);
-  Control(w(), ids::prefixBox).setFocus();
+  clickValue(ids::kProductListBox, 0);
+  Control(w(), ids::kPrefixBox).setFocus();
   std::vector<int> order;
-  for (int i = 0; i < 20 && (order.empty() || order.back() != ids::prefixBox); ++i) {
+  for (int i = 0; i < 20 && (order.empty() || order.back() != ids::kPrefixBox); ++i) {
     t::pressKey(w(), t::Key::tab);
     order.push_back(t::focusedControl(w()));
   }
   auto at = [&](int id) { return std::find(order.begin(), order.end(), id) - order.begin(); };
-  ASSERT_LT(at(ids::productLink), static_cast<long>(order.size()))
+  ASSERT_LT(at(ids::kProductLink), static_cast<long>(order.size()))
       << ::testing::PrintToString(order);
   // Down the window: the lists, the author's two links, the product's link.
-  EXPECT_LT(at(ids::productListBox), at(ids::authorListBox));
-  EXPECT_LT(at(ids::authorListBox), at(ids::authorLink));
-  EXPECT_LT(at(ids::authorLink), at(ids::authorPageLink));
-  EXPECT_LT(at(ids::authorPageLink), at(ids::productLink));
+  EXPECT_LT(at(ids::kProductListBox), at(ids::kAuthorListBox));
+  EXPECT_LT(at(ids::kAuthorListBox), at(ids::kAuthorLink));
+  EXPECT_LT(at(ids::kAuthorLink), at(ids::kAuthorPageLink));
+  EXPECT_LT(at(ids::kAuthorPageLink), at(ids::kProductLink));
 
   struct Case {
     int id;
@@ -167,13 +168,13 @@ TEST_F(DesktopTest, TabReachesEachLinkWhichEnterAndSpaceOpen) {
     std::string address;
   };
   const Case cases[] = {
-      {ids::authorLink, t::Key::enter, "http://www.smithsoft.com/"},
-      {ids::authorPageLink, t::Key::space, settings::authorPageAddress(1234)},
-      {ids::productLink, t::Key::enter, "http://www.smithsoft.com/editor.html"},
+      {ids::kAuthorLink, t::Key::enter, "http://www.smithsoft.com/"},
+      {ids::kAuthorPageLink, t::Key::space, settings::authorPageAddress(1234)},
+      {ids::kProductLink, t::Key::enter, "http://www.smithsoft.com/editor.html"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
-    Control(w(), ids::prefixBox).setFocus();
+    Control(w(), ids::kPrefixBox).setFocus();
     std::vector<Color> unfocused = t::grabPixels(w(), t::controlRect(w(), c.id));
     while (t::focusedControl(w()) != c.id) t::pressKey(w(), t::Key::tab);
     EXPECT_NE(t::grabPixels(w(), t::controlRect(w(), c.id)), unfocused);  // the focus frame
@@ -185,12 +186,12 @@ TEST_F(DesktopTest, TabReachesEachLinkWhichEnterAndSpaceOpen) {
 
   // A text that is not a link is not a stop.
   open(makeDirectory({authorRow(1, "No Website")}, {productRow(1, 1, "No Homepage")}));
-  w().ShowProduct(0);
-  Control(w(), ids::prefixBox).setFocus();
+  w().showProduct(0);
+  Control(w(), ids::kPrefixBox).setFocus();
   for (int i = 0; i < 20; ++i) {
     t::pressKey(w(), t::Key::tab);
-    EXPECT_NE(t::focusedControl(w()), ids::authorLink);
-    EXPECT_NE(t::focusedControl(w()), ids::productLink);
+    EXPECT_NE(t::focusedControl(w()), ids::kAuthorLink);
+    EXPECT_NE(t::focusedControl(w()), ids::kProductLink);
   }
 }
 
@@ -205,10 +206,10 @@ TEST_F(DesktopTest, AFailedLaunchBeepsAndSaysWhyWithAButtonThatCopiesTheAddress)
     std::string address, why;
   };
   const Case cases[] = {
-      {ids::authorLink, "http://www.smithsoft.com/", "could not open it"},
-      {ids::productLink, "file:///etc/passwd", "Only web addresses"},
+      {ids::kAuthorLink, "http://www.smithsoft.com/", "could not open it"},
+      {ids::kProductLink, "file:///etc/passwd", "Only web addresses"},
   };
-  clickValue(ids::productListBox, 0);
+  clickValue(ids::kProductListBox, 0);
   EXPECT_EQ(t::messageText(w()), "");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.address);
@@ -224,7 +225,7 @@ TEST_F(DesktopTest, AFailedLaunchBeepsAndSaysWhyWithAButtonThatCopiesTheAddress)
   }
   // The next link that opens takes the message away.
   shell.opens = true;
-  t::mouseClick(w(), centreOf(w(), ids::authorLink));
+  t::mouseClick(w(), centreOf(w(), ids::kAuthorLink));
   EXPECT_EQ(t::messageText(w()), "");
 }
 
@@ -233,11 +234,11 @@ TEST_F(DesktopTest, TheIdLinkShowsTheAuthorsIdWholeAndOpensTheirPage) {
   for (int32_t id : {1, 4464, 70000, 999999}) {
     SCOPED_TRACE(id);
     open(makeDirectory({authorRow(id, "Author")}, {productRow(id, 1, "Product")}));
-    w().ShowProduct(0);
-    EXPECT_EQ(text(ids::authorPageLink), std::to_string(id));
-    EXPECT_EQ(t::shownText(w(), ids::authorPageLink), std::to_string(id));
+    w().showProduct(0);
+    EXPECT_EQ(text(ids::kAuthorPageLink), std::to_string(id));
+    EXPECT_EQ(t::shownText(w(), ids::kAuthorPageLink), std::to_string(id));
     shell.opened.clear();
-    t::mouseClick(w(), centreOf(w(), ids::authorPageLink));
+    t::mouseClick(w(), centreOf(w(), ids::kAuthorPageLink));
     EXPECT_EQ(shell.opened, std::vector<std::string>{settings::authorPageAddress(id)});
   }
 }
@@ -251,14 +252,14 @@ struct DarkPalette {
 TEST_F(DesktopTest, OnADarkPaletteLinksTakeTheDesktopsLinkColourLightenedToReadWell) {
   DarkPalette dark;
   open(makeDirectory(sampleAuthors(), sampleProducts()));
-  clickValue(ids::productListBox, 0);
+  clickValue(ids::kProductListBox, 0);
   Color background = platform().sysColor(SysColor::buttonFace);
   Color desktop = platform().sysColor(SysColor::link);
-  ASSERT_LT(LinkStatic::Contrast(desktop, background), LinkStatic::kMinimumContrast);
-  Color link = LinkStatic::ColorOn(background, desktop);
-  EXPECT_GE(LinkStatic::Contrast(link, background), LinkStatic::kMinimumContrast);
-  EXPECT_LT(LinkStatic::Contrast(link, background), LinkStatic::kMinimumContrast + 1.5);
-  for (int id : {ids::productLink, ids::authorLink, ids::authorPageLink}) {
+  ASSERT_LT(LinkStatic::contrast(desktop, background), LinkStatic::kMinimumContrast);
+  Color link = LinkStatic::colorOn(background, desktop);
+  EXPECT_GE(LinkStatic::contrast(link, background), LinkStatic::kMinimumContrast);
+  EXPECT_LT(LinkStatic::contrast(link, background), LinkStatic::kMinimumContrast + 1.5);
+  for (int id : {ids::kProductLink, ids::kAuthorLink, ids::kAuthorPageLink}) {
     EXPECT_TRUE(showsColor(w(), id, link)) << id;
     EXPECT_FALSE(showsColor(w(), id, LinkStatic::kLinkColor)) << id;
   }
@@ -275,27 +276,27 @@ TEST(LinkColorTest, TheClassicBlueOnLightBackgroundsTheDesktopsOnDarkOnes) {
       {{0, 0, 0}, {0, 0, 224}, {}},                      // lightened
   };
   for (const Case& c : cases) {
-    Color got = LinkStatic::ColorOn(c.background, c.desktop);
-    EXPECT_GE(LinkStatic::Contrast(got, c.background), LinkStatic::kMinimumContrast);
+    Color got = LinkStatic::colorOn(c.background, c.desktop);
+    EXPECT_GE(LinkStatic::contrast(got, c.background), LinkStatic::kMinimumContrast);
     if (c.expected != Color{}) {
       EXPECT_EQ(got, c.expected);
     }
   }
-  EXPECT_NEAR(LinkStatic::Contrast({0, 0, 0}, {255, 255, 255}), 21.0, 1e-9);
-  EXPECT_NEAR(LinkStatic::Contrast({10, 20, 30}, {10, 20, 30}), 1.0, 1e-9);
+  EXPECT_NEAR(LinkStatic::contrast({0, 0, 0}, {255, 255, 255}), 21.0, 1e-9);
+  EXPECT_NEAR(LinkStatic::contrast({10, 20, 30}, {10, 20, 30}), 1.0, 1e-9);
 }
 
 TEST_F(DesktopTest, TheFocusedListShowsTheStrongHighlightTheOtherThePaleOne) {
   Color strong = platform().sysColor(SysColor::highlight);
   Color pale = platform().sysColor(SysColor::inactiveHighlight);
   ASSERT_NE(strong, pale);
-  clickValue(ids::productListBox, 0);  // the author's item is selected too
-  ASSERT_EQ(selectedValue(ids::authorListBox), 0);
+  clickValue(ids::kProductListBox, 0);  // the author's item is selected too
+  ASSERT_EQ(selectedValue(ids::kAuthorListBox), 0);
   struct Case {
     int focused, other;
   };
-  for (Case c : {Case{ids::productListBox, ids::authorListBox},
-                 Case{ids::authorListBox, ids::productListBox}}) {
+  for (Case c : {Case{ids::kProductListBox, ids::kAuthorListBox},
+                 Case{ids::kAuthorListBox, ids::kProductListBox}}) {
     Control(w(), c.focused).setFocus();
     t::processEvents();
     EXPECT_TRUE(showsColor(w(), c.focused, strong)) << c.focused;
@@ -309,8 +310,8 @@ TEST_F(DesktopTest, TheFocusedListShowsTheStrongHighlightTheOtherThePaleOne) {
 std::string reportOpenedBy(const std::function<void()>& action) {
   std::string report;
   t::setModalHook([&](Dialog& d) {
-    report = Control(d, details_ids::report).text();
-    d.endDialog(idOk);
+    report = Control(d, details_ids::kReport).text();
+    d.endDialog(kIdOk);
   });
   action();
   t::setModalHook(nullptr);
@@ -325,21 +326,21 @@ TEST_F(DesktopTest, TheReportKeyAndTheListMenuOpenTheReport) {
   EXPECT_EQ(reportOpenedBy([&] { t::pressShortcut(w(), MainWindow::kReportKey); }), "");
   EXPECT_EQ(platform().beepCount(), beeps + 1);
 
-  clickValue(ids::productListBox, 0);
-  Control(w(), ids::prefixBox).setFocus();
+  clickValue(ids::kProductListBox, 0);
+  Control(w(), ids::kPrefixBox).setFocus();
   EXPECT_EQ(reportOpenedBy([&] { t::pressShortcut(w(), MainWindow::kReportKey); }), smith);
 
   // A right click selects the item under the mouse, whose author the menu reports on.
-  ListBox products(w(), ids::productListBox);
-  Point third = centreOf(w(), ids::productListBox);
-  third.y = t::controlRect(w(), ids::productListBox).top + products.itemHeight() * 3 + 3;
+  ListBox products(w(), ids::kProductListBox);
+  Point third = centreOf(w(), ids::kProductListBox);
+  third.y = t::controlRect(w(), ids::kProductListBox).top + products.itemHeight() * 3 + 3;
   std::vector<std::string> menu;
   EXPECT_EQ(reportOpenedBy(
-                [&] { menu = t::contextMenu(w(), ids::productListBox, third, "Details report"); }),
+                [&] { menu = t::contextMenu(w(), ids::kProductListBox, third, "Details report"); }),
             dupont);
   EXPECT_EQ(menu, (std::vector<std::string>{"Copy", "Details report"}));
   EXPECT_EQ(w().currentProduct(), 3);
-  t::contextMenu(w(), ids::productListBox, third, "Copy");
+  t::contextMenu(w(), ids::kProductListBox, third, "Copy");
   EXPECT_EQ(platform().clipboardText(), "Dupont Paint");
 }
 
@@ -366,7 +367,7 @@ TEST_F(DesktopTest, TheLogoLinesUpWithTheFrameBeneathIt) {
     SCOPED_TRACE(extra);
     Rect client = w().clientRect();
     t::resizeWindow(w(), w().mapDialogRect(Rect{0, 0, 339, 250}).right + extra, client.height());
-    Rect logo = t::controlRect(w(), ids::logo);
+    Rect logo = t::controlRect(w(), ids::kLogo);
     int middle = (logo.top + logo.bottom) / 2;
     std::vector<Color> row = t::grabPixels(w(), Rect{logo.left, middle, logo.right, middle + 1});
     Color face = platform().sysColor(SysColor::buttonFace);

@@ -80,7 +80,7 @@ std::unique_ptr<Directory> makeDirectory(const std::vector<AuthorRow>& authors,
 }
 
 const std::vector<AuthorRow>& sampleAuthors() {
-  static const std::vector<AuthorRow> rows = {
+  static const std::vector<AuthorRow> kRows = {
       // 0: everything filled in, address_2 empty.
       {1234, "John Smith", "Smith Software", "http://www.smithsoft.com/", "12 Main Street", "",
        "Springfield, IL 62701", "USA", "+1 217 555 0100", "+1 217 555 0101"},
@@ -101,11 +101,11 @@ const std::vector<AuthorRow>& sampleAuthors() {
       {4000, "Dave Second", "Smith Software", "http://www.smithsoft.com/dave/", "", "", "Boston",
        "USA", "", ""},
   };
-  return rows;
+  return kRows;
 }
 
 const std::vector<ProductRow>& sampleProducts() {
-  static const std::vector<ProductRow> rows = {
+  static const std::vector<ProductRow> kRows = {
       // 0, 2, 5: the three products of John Smith.
       {1234, 1, "Smith Editor", "editor.html", "A text editor for DOS", "editor text",
        "http://www.smithsoft.com/ed.gif", 1},
@@ -123,7 +123,7 @@ const std::vector<ProductRow>& sampleProducts() {
       // 7: a digit word and an accented word.
       {555, 1, "Baker 7Zip", "7zip.html", "Compression tools", "\xE9lan archive", "", 1 | 2},
   };
-  return rows;
+  return kRows;
 }
 
 namespace {

@@ -12,7 +12,7 @@
 #include "engine/store/store.h"
 #include "engine/store/table_node.h"
 
-namespace vek {
+namespace vek::test {
 namespace {
 
 class ChunkSink : public File {
@@ -56,7 +56,7 @@ TEST(EmbeddedDirectory, LoadsTheViewsOfThePackedDatafile) {
   }
 
   setUnscrambleRoutine(DescrambleSpan);
-  auto directory = LoadEmbeddedDatafile(resources, firstChunkId);
+  auto directory = loadEmbeddedDatafile(resources, firstChunkId);
   View loadedAuthors = directory->topView("authors");
   View loadedProducts = directory->topView("products");
   ASSERT_EQ(loadedAuthors.rowCount(), 3000);
@@ -70,10 +70,10 @@ TEST(EmbeddedDirectory, LoadsTheViewsOfThePackedDatafile) {
 TEST(EmbeddedDirectory, NoChunksGiveNoViews) {
   MemoryResources resources;
   setUnscrambleRoutine(DescrambleSpan);
-  auto directory = LoadEmbeddedDatafile(resources, firstChunkId);
+  auto directory = loadEmbeddedDatafile(resources, firstChunkId);
   EXPECT_EQ(directory->topView("authors").rowCount(), 0);
   EXPECT_EQ(directory->topView("products").rowCount(), 0);
 }
 
 }  // namespace
-}  // namespace vek
+}  // namespace vek::test

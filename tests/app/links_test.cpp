@@ -24,26 +24,26 @@ TEST_F(LinksTest, ALinkIsBlueShowsTheHandAndOpensItsAddressAnEmptyOneIsPlainAndI
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.product);
-    clickValue(ids::productListBox, c.product);
+    clickValue(ids::kProductListBox, c.product);
     const LinkStatic& link = w().productLink();
     ASSERT_EQ(link.address(), c.address);
     bool isLink = !link.address().empty();
-    EXPECT_EQ(showsColor(w(), ids::productLink, LinkStatic::kLinkColor), isLink);
-    Rect r = t::controlRect(w(), ids::productLink);
+    EXPECT_EQ(showsColor(w(), ids::kProductLink, LinkStatic::kLinkColor), isLink);
+    Rect r = t::controlRect(w(), ids::kProductLink);
     std::vector<Color> corner =
         t::grabPixels(w(), Rect{r.right - 2, r.bottom - 2, r.right - 1, r.bottom - 1});
     ASSERT_EQ(corner.size(), 1u);
     EXPECT_EQ(corner[0], face);  // links and plain texts alike lie on the dialog's background
 
     platform().setCursor(isLink ? platform().arrowCursor() : link.handCursor());
-    t::mouseMove(w(), centreOf(w(), ids::productLink));
+    t::mouseMove(w(), centreOf(w(), ids::kProductLink));
     const Cursor& expected = isLink ? link.handCursor() : platform().arrowCursor();
     EXPECT_EQ(platform().currentCursor(), expected);
-    EXPECT_TRUE(t::showsCursor(w(), centreOf(w(), ids::productLink), expected));
+    EXPECT_TRUE(t::showsCursor(w(), centreOf(w(), ids::kProductLink), expected));
 
     int beeps = platform().beepCount();
     shell.opened.clear();
-    t::mouseClick(w(), centreOf(w(), ids::productLink));
+    t::mouseClick(w(), centreOf(w(), ids::kProductLink));
     EXPECT_EQ(shell.opened,
               isLink ? std::vector<std::string>{c.address} : std::vector<std::string>{});
     EXPECT_EQ(platform().beepCount(), beeps);
@@ -60,11 +60,11 @@ TEST_F(LinksTest, TheAuthorPageLinkShowsTheIdAndOpensThePage) {
   };
   for (const Case& c : {Case{0, "1234", 1234}, Case{3, "987", 987}}) {
     SCOPED_TRACE(c.shown);
-    clickValue(ids::productListBox, c.product);
-    ASSERT_EQ(text(ids::authorPageLink), c.shown);
+    clickValue(ids::kProductListBox, c.product);
+    ASSERT_EQ(text(ids::kAuthorPageLink), c.shown);
     shell.opened.clear();
-    t::mouseClick(w(), centreOf(w(), ids::authorPageLink));
-    t::mouseClick(w(), centreOf(w(), ids::authorLink));
+    t::mouseClick(w(), centreOf(w(), ids::kAuthorPageLink));
+    t::mouseClick(w(), centreOf(w(), ids::kAuthorLink));
     EXPECT_EQ(shell.opened, (std::vector<std::string>{settings::authorPageAddress(c.id),
                                                       w().authorLink().address()}));
   }
@@ -104,24 +104,24 @@ TEST_F(LinksTest, OnlyWebAndMailAddressesAreOpenedEverythingElseBeeps) {
   ShellRecorder shell;
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].website);
-    w().ShowProduct(static_cast<int16_t>(i));
+    w().showProduct(static_cast<int16_t>(i));
     ASSERT_EQ(w().authorLink().address(), cases[i].website);
     shell.opened.clear();
     int beeps = platform().beepCount();
-    t::mouseClick(w(), centreOf(w(), ids::authorLink));
+    t::mouseClick(w(), centreOf(w(), ids::kAuthorLink));
     EXPECT_EQ(shell.opened, cases[i].opened ? std::vector<std::string>{cases[i].website}
                                             : std::vector<std::string>{});
     EXPECT_EQ(platform().beepCount(), beeps + (cases[i].opened ? 0 : 1));
-    EXPECT_EQ(text(ids::authorLink), "Author " + std::to_string(i));
+    EXPECT_EQ(text(ids::kAuthorLink), "Author " + std::to_string(i));
   }
 }
 
 TEST_F(LinksTest, ARelativeHomepageOfAnAuthorWithoutAWebsiteBeepsAndOpensNothing) {
   ShellRecorder shell;
-  clickValue(ids::productListBox, 4);  // "notes.html"
+  clickValue(ids::kProductListBox, 4);  // "notes.html"
   ASSERT_EQ(w().productLink().address(), "notes.html");
   int beeps = platform().beepCount();
-  t::mouseClick(w(), centreOf(w(), ids::productLink));
+  t::mouseClick(w(), centreOf(w(), ids::kProductLink));
   EXPECT_TRUE(shell.opened.empty());
   EXPECT_EQ(platform().beepCount(), beeps + 1);
 }
@@ -129,26 +129,26 @@ TEST_F(LinksTest, ARelativeHomepageOfAnAuthorWithoutAWebsiteBeepsAndOpensNothing
 TEST_F(LinksTest, AFailedLaunchBeepsAndLeavesTheLinkAsItWas) {
   ShellRecorder shell;
   shell.opens = false;
-  clickValue(ids::productListBox, 0);
+  clickValue(ids::kProductListBox, 0);
   int beeps = platform().beepCount();
-  t::mouseClick(w(), centreOf(w(), ids::productLink));
+  t::mouseClick(w(), centreOf(w(), ids::kProductLink));
   EXPECT_EQ(shell.opened, std::vector<std::string>{"http://www.smithsoft.com/editor.html"});
   EXPECT_EQ(platform().beepCount(), beeps + 1);
   EXPECT_EQ(w().productLink().address(), "http://www.smithsoft.com/editor.html");
-  EXPECT_EQ(text(ids::productLink), "Smith Editor");
-  EXPECT_TRUE(showsColor(w(), ids::productLink, LinkStatic::kLinkColor));
+  EXPECT_EQ(text(ids::kProductLink), "Smith Editor");
+  EXPECT_TRUE(showsColor(w(), ids::kProductLink, LinkStatic::kLinkColor));
 }
 
 TEST_F(LinksTest, TheHandShowsOverTheLogoAndTheLinksAndTheArrowElsewhere) {
-  clickValue(ids::productListBox, 0);
+  clickValue(ids::kProductListBox, 0);
   const Cursor& hand = w().logoButton().handCursor();
   ASSERT_FALSE(hand.isNull());
-  EXPECT_TRUE(t::showsCursor(w(), centreOf(w(), ids::logo), hand));
+  EXPECT_TRUE(t::showsCursor(w(), centreOf(w(), ids::kLogo), hand));
 
-  t::mouseMove(w(), centreOf(w(), ids::authorLink));
+  t::mouseMove(w(), centreOf(w(), ids::kAuthorLink));
   EXPECT_EQ(platform().currentCursor(), w().authorLink().handCursor());
   // Off the link, over the dialog's surface, a frame and the labels: the arrow again.
-  Rect labels = t::controlRect(w(), ids::authorLabels);
+  Rect labels = t::controlRect(w(), ids::kAuthorLabels);
   for (Point p : {Point{3, 3}, Point{labels.left + 2, labels.top + 2}}) {
     platform().setCursor(w().authorLink().handCursor());
     t::mouseMove(w(), p);
@@ -156,7 +156,7 @@ TEST_F(LinksTest, TheHandShowsOverTheLogoAndTheLinksAndTheArrowElsewhere) {
     EXPECT_TRUE(t::showsCursor(w(), p, platform().arrowCursor()));
   }
   // The lists and buttons keep the arrow of their own.
-  EXPECT_TRUE(t::showsCursor(w(), centreOf(w(), ids::productListBox), platform().arrowCursor()));
+  EXPECT_TRUE(t::showsCursor(w(), centreOf(w(), ids::kProductListBox), platform().arrowCursor()));
 }
 
 // A dialog of two links that overlap, routed as the browser's dialogs route theirs.
@@ -171,10 +171,10 @@ class OverlapDialog : public Dialog {
 
  protected:
   void onMouseMove(Point p) override {
-    RouteMouseToLinks(*this, {&first, &second}, MouseMessage::mouseMove, p);
+    routeMouseToLinks(*this, {&first, &second}, MouseMessage::mouseMove, p);
   }
   void onLeftButtonDown(Point p) override {
-    RouteMouseToLinks(*this, {&first, &second}, MouseMessage::leftButtonDown, p);
+    routeMouseToLinks(*this, {&first, &second}, MouseMessage::leftButtonDown, p);
   }
 };
 
@@ -208,8 +208,8 @@ TEST(LinkRoutingTest, WhereLinksOverlapTheFirstInOrderWithAnAddressTakesTheMouse
   ShellRecorder shell;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.first) + " | " + c.second);
-    d.first.SetLink("first", c.first);
-    d.second.SetLink("second", c.second);
+    d.first.setLink("first", c.first);
+    d.second.setLink("second", c.second);
     const LinkStatic* taker = c.taker == 1 ? &d.first : c.taker == 2 ? &d.second : nullptr;
     shell.opened.clear();
     platform().setCursor(platform().arrowCursor());
@@ -221,8 +221,8 @@ TEST(LinkRoutingTest, WhereLinksOverlapTheFirstInOrderWithAnAddressTakesTheMouse
                                              : std::vector<std::string>{});
   }
   // Outside the overlap each link is alone.
-  d.first.SetLink("first", "http://first.example.com/");
-  d.second.SetLink("second", "http://second.example.com/");
+  d.first.setLink("first", "http://first.example.com/");
+  d.second.setLink("second", "http://second.example.com/");
   shell.opened.clear();
   t::mouseClick(d, Point{a.left + 2, overlap.y});
   t::mouseClick(d, Point{b.right - 2, overlap.y});

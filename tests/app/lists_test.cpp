@@ -17,37 +17,37 @@ namespace {
 using ListsTest = WindowTest;
 
 TEST_F(ListsTest, CompanyOrderListsAuthorsWithACompanyByCompany) {
-  t::click(w(), ids::byCompany);
+  t::click(w(), ids::kByCompany);
   EXPECT_TRUE(w().byCompany());
   // Jane Osmith has no company and "!Best Tools" sorts below "0": both are left out; the two
   // authors of Smith Software follow each other.
-  EXPECT_EQ(itemTexts(ids::authorListBox),
+  EXPECT_EQ(itemTexts(ids::kAuthorListBox),
             (std::vector<std::string>{"Archer Games", "Nobody Inc", "Smith Software",
                                       "Smith Software", "Z\xC9NITH Logiciels"}));
-  EXPECT_EQ(items(ids::authorListBox), rows({0, 1, 2, 3, 4}));
+  EXPECT_EQ(items(ids::kAuthorListBox), rows({0, 1, 2, 3, 4}));
   EXPECT_EQ(w().companies().rowCount(), 5);
   EXPECT_EQ(w().authors().indexOf(w().companies().rowAt(2)), 0);
   EXPECT_EQ(w().authors().indexOf(w().companies().rowAt(3)), 6);
 
-  t::click(w(), ids::byAuthor);
+  t::click(w(), ids::kByAuthor);
   EXPECT_FALSE(w().byCompany());
-  EXPECT_EQ(items(ids::authorListBox), rows({0, 1, 2, 3, 4, 5, 6}));
-  EXPECT_EQ(itemTexts(ids::authorListBox).front(), "John Smith");
+  EXPECT_EQ(items(ids::kAuthorListBox), rows({0, 1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(itemTexts(ids::kAuthorListBox).front(), "John Smith");
 }
 
 TEST_F(ListsTest, APrefixTypedBeforeASwitchStillNarrowsAfterIt) {
   typePrefix("smi");
-  EXPECT_EQ(items(ids::authorListBox), rows({0, 6}));
-  t::click(w(), ids::byCompany);
-  EXPECT_EQ(items(ids::authorListBox), rows({2, 3}));
-  EXPECT_EQ(itemTexts(ids::authorListBox),
+  EXPECT_EQ(items(ids::kAuthorListBox), rows({0, 6}));
+  t::click(w(), ids::kByCompany);
+  EXPECT_EQ(items(ids::kAuthorListBox), rows({2, 3}));
+  EXPECT_EQ(itemTexts(ids::kAuthorListBox),
             (std::vector<std::string>{"Smith Software", "Smith Software"}));
   // Narrowing further in company order reads the authors' words through the companies view.
   typePrefix("th");
-  EXPECT_EQ(items(ids::authorListBox), rows({2, 3}));
-  t::click(w(), ids::byAuthor);
-  EXPECT_EQ(items(ids::authorListBox), rows({0, 6}));
-  EXPECT_EQ(text(ids::prefixBox), "smith");
+  EXPECT_EQ(items(ids::kAuthorListBox), rows({2, 3}));
+  t::click(w(), ids::kByAuthor);
+  EXPECT_EQ(items(ids::kAuthorListBox), rows({0, 6}));
+  EXPECT_EQ(text(ids::kPrefixBox), "smith");
 }
 
 // Each prefix is typed into an empty box, key by key, as a user would (text outside ASCII, which
@@ -77,29 +77,29 @@ TEST_F(ListsTest, PrefixNarrowsBothListsToWordStarts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    Edit(w(), ids::prefixBox).setText("");
+    Edit(w(), ids::kPrefixBox).setText("");
     std::string typed = c.typed;
     if (std::all_of(typed.begin(), typed.end(), [](char b) { return b >= 0; })) {
       typePrefix(typed);
     } else {
-      Edit(w(), ids::prefixBox).setText(typed);
+      Edit(w(), ids::kPrefixBox).setText(typed);
     }
-    EXPECT_EQ(items(ids::productListBox), c.products);
-    EXPECT_EQ(items(ids::authorListBox), c.authors);
+    EXPECT_EQ(items(ids::kProductListBox), c.products);
+    EXPECT_EQ(items(ids::kAuthorListBox), c.authors);
   }
 }
 
 TEST_F(ListsTest, DeletingACharacterRefillsAndAppliesTheShorterPrefix) {
   typePrefix("smx");
-  EXPECT_TRUE(items(ids::productListBox).empty());
-  EXPECT_TRUE(items(ids::authorListBox).empty());
-  t::pressKey(w(), ids::prefixBox, t::Key::backspace);
-  EXPECT_EQ(items(ids::productListBox), rows({0, 2, 5}));
-  EXPECT_EQ(items(ids::authorListBox), rows({0, 6}));
-  t::pressKey(w(), ids::prefixBox, t::Key::backspace);
-  t::pressKey(w(), ids::prefixBox, t::Key::backspace);
-  EXPECT_EQ(items(ids::productListBox).size(), 8u);
-  EXPECT_EQ(items(ids::authorListBox).size(), 7u);
+  EXPECT_TRUE(items(ids::kProductListBox).empty());
+  EXPECT_TRUE(items(ids::kAuthorListBox).empty());
+  t::pressKey(w(), ids::kPrefixBox, t::Key::backspace);
+  EXPECT_EQ(items(ids::kProductListBox), rows({0, 2, 5}));
+  EXPECT_EQ(items(ids::kAuthorListBox), rows({0, 6}));
+  t::pressKey(w(), ids::kPrefixBox, t::Key::backspace);
+  t::pressKey(w(), ids::kPrefixBox, t::Key::backspace);
+  EXPECT_EQ(items(ids::kProductListBox).size(), 8u);
+  EXPECT_EQ(items(ids::kAuthorListBox).size(), 7u);
 }
 
 TEST_F(ListsTest, PlatformChoiceNarrowsProductsByOneBitOrNone) {
@@ -121,20 +121,20 @@ TEST_F(ListsTest, PlatformChoiceNarrowsProductsByOneBitOrNone) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    t::chooseComboItem(w(), ids::platformBox, c.item);
+    t::chooseComboItem(w(), ids::kPlatformBox, c.item);
     t::processEvents();
-    EXPECT_EQ(text(ids::platformBox), c.text);
+    EXPECT_EQ(text(ids::kPlatformBox), c.text);
     EXPECT_EQ(w().productList()->filterMask(), c.mask);
-    EXPECT_EQ(items(ids::productListBox), c.products);
-    EXPECT_EQ(items(ids::authorListBox).size(), 7u);  // the author list has no platform filter
+    EXPECT_EQ(items(ids::kProductListBox), c.products);
+    EXPECT_EQ(items(ids::kAuthorListBox).size(), 7u);  // the author list has no platform filter
   }
   // The prefix stays in force through a change of platform, and the other way round.
   typePrefix("smi");
-  t::chooseComboItem(w(), ids::platformBox, 1);
+  t::chooseComboItem(w(), ids::kPlatformBox, 1);
   t::processEvents();
-  EXPECT_EQ(items(ids::productListBox), rows({0, 2}));
-  t::pressKey(w(), ids::prefixBox, t::Key::backspace);
-  EXPECT_EQ(items(ids::productListBox), rows({0, 2}));
+  EXPECT_EQ(items(ids::kProductListBox), rows({0, 2}));
+  t::pressKey(w(), ids::kPrefixBox, t::Key::backspace);
+  EXPECT_EQ(items(ids::kProductListBox), rows({0, 2}));
 }
 
 // A list on a dialog without a window works the same: it keeps its items itself. Going back to a
@@ -177,8 +177,8 @@ TEST(FilteredListWithoutWindow, EveryStepHoldsTheRowsTheValuesCallFor) {
         }
         for (size_t at = 0; at < value.size() && !keep; ++at) {
           bool start = at == 0 || isWhiteSpaceByte(uint8_t(value[at - 1]));
-          int k = ClassCode(uint8_t(text[0]));
-          keep = start && k != 0 && ClassCode(uint8_t(value[at])) == k;
+          int k = classCode(uint8_t(text[0]));
+          keep = start && k != 0 && classCode(uint8_t(value[at])) == k;
         }
       }
       if (keep) rows.push_back(uint32_t(i));

@@ -117,7 +117,7 @@ bool keeps(const std::vector<std::string>& values, const std::string& text) {
   for (const std::string& value : values) {
     int pos = 1;
     for (char byte : value) {
-      int k = ClassCode(uint8_t(byte));
+      int k = classCode(uint8_t(byte));
       if (k == 0) {
         pos = 1;
         continue;
@@ -127,9 +127,9 @@ bool keeps(const std::vector<std::string>& values, const std::string& text) {
       ++pos;
     }
   }
-  if ((first & (1u << ClassCode(uint8_t(text[0])))) == 0) return false;
+  if ((first & (1u << classCode(uint8_t(text[0])))) == 0) return false;
   if (text.size() == 1) return true;
-  if ((second & (1u << ClassCode(uint8_t(text[1])))) == 0) return false;
+  if ((second & (1u << classCode(uint8_t(text[1])))) == 0) return false;
   for (std::string value : values) {
     upperAnsiInPlace(value);
     for (size_t at = value.find(text); at != std::string::npos; at = value.find(text, at + 1)) {
@@ -159,7 +159,7 @@ TEST_F(NarrowingDifferential, BothListsHoldTheRowsTheRulesGive) {
         storage.commit();
       }
       std::string error;
-      std::unique_ptr<Directory> stored = OpenDatafile(datafile, &error);
+      std::unique_ptr<Directory> stored = openDatafile(datafile, &error);
       ASSERT_NE(stored, nullptr) << error;
       open(std::move(stored));
     }
@@ -180,12 +180,12 @@ TEST_F(NarrowingDifferential, BothListsHoldTheRowsTheRulesGive) {
         typed = randomText(random, d.words);
       } else if (what < 85) {
         platform = int(random.below(7));
-        t::chooseComboItem(w(), ids::platformBox, platform);
+        t::chooseComboItem(w(), ids::kPlatformBox, platform);
       } else {
         byCompany = random.chance(50);
-        t::click(w(), byCompany ? ids::byCompany : ids::byAuthor);
+        t::click(w(), byCompany ? ids::kByCompany : ids::kByAuthor);
       }
-      if (what < 75) Edit(w(), ids::prefixBox).setText(typed);
+      if (what < 75) Edit(w(), ids::kPrefixBox).setText(typed);
       t::processEvents();
 
       std::string text = typed;
@@ -207,8 +207,8 @@ TEST_F(NarrowingDifferential, BothListsHoldTheRowsTheRulesGive) {
         if (keeps({r.author, r.company, r.city_zip, r.country}, text))
           authors.push_back(uint32_t(i));
       }
-      ASSERT_EQ(items(ids::productListBox), products);
-      ASSERT_EQ(items(ids::authorListBox), authors);
+      ASSERT_EQ(items(ids::kProductListBox), products);
+      ASSERT_EQ(items(ids::kAuthorListBox), authors);
       ASSERT_EQ(w().productList()->items(), products);
       ASSERT_EQ(w().authorList()->prefix(), text);
     }
@@ -220,7 +220,7 @@ TEST_F(NarrowingDifferential, BothListsHoldTheRowsTheRulesGive) {
 // and its upper-cased form decide a one-character prefix alike.
 TEST(NarrowingClasses, UpperCasingKeepsEveryBytesClass) {
   for (int c = 0; c < 256; ++c) {
-    EXPECT_EQ(ClassCode(upperAnsi(uint8_t(c))), ClassCode(uint8_t(c))) << c;
+    EXPECT_EQ(classCode(upperAnsi(uint8_t(c))), classCode(uint8_t(c))) << c;
   }
 }
 

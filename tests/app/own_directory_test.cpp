@@ -20,12 +20,14 @@
 #include "platform/testing.h"
 
 namespace vek {
-
 void registerTinyDirectoryResources(MemoryResources& table);
+}  // namespace vek
+
+namespace vek::test {
 
 namespace {
 
-namespace t = vek::testing;
+namespace t = vek::test;
 namespace ids = main_ids;
 
 std::unique_ptr<Platform> gPlatform;
@@ -54,24 +56,24 @@ TEST(OwnDirectory, TheBrowserShowsTheDirectoryItWasBuiltWith) {
       return;
     }
     if (dynamic_cast<AboutDialog*>(&d) != nullptr) {
-      seen.credits = Control(d, about_ids::credits).text();
+      seen.credits = Control(d, about_ids::kCredits).text();
       t::pressKey(d, t::Key::escape);
       return;
     }
     seen.title = d.text();
-    seen.products = itemTexts(d, ids::productListBox);
-    seen.authors = itemTexts(d, ids::authorListBox);
-    t::click(d, ids::byCompany);
-    seen.companies = itemTexts(d, ids::authorListBox);
-    t::click(d, ids::byAuthor);
-    t::clickItem(d, ids::productListBox, 1);
+    seen.products = itemTexts(d, ids::kProductListBox);
+    seen.authors = itemTexts(d, ids::kAuthorListBox);
+    t::click(d, ids::kByCompany);
+    seen.companies = itemTexts(d, ids::kAuthorListBox);
+    t::click(d, ids::kByAuthor);
+    t::clickItem(d, ids::kProductListBox, 1);
     t::processEvents();
     std::filesystem::path out =
         std::filesystem::path(VEK_BINARY_DIR) / "screenshots" / "own_directory.png";
     std::filesystem::create_directories(out.parent_path());
     EXPECT_TRUE(t::saveScreenshot(d, out.string())) << out;
-    t::doubleClickItem(d, ids::productListBox, 1);
-    t::click(d, ids::logo);
+    t::doubleClickItem(d, ids::kProductListBox, 1);
+    t::click(d, ids::kLogo);
     t::requestClose(d);
   });
   BrowserApp app;
@@ -106,7 +108,7 @@ TEST(OwnDirectory, TheBrowserShowsTheDirectoryItWasBuiltWith) {
 }
 
 }  // namespace
-}  // namespace vek
+}  // namespace vek::test
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
@@ -114,8 +116,8 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   static vek::MemoryResources resources;
   vek::registerTinyDirectoryResources(resources);
-  vek::gPlatform = std::make_unique<vek::Platform>(argc, argv, resources);
+  vek::test::gPlatform = std::make_unique<vek::Platform>(argc, argv, resources);
   int result = RUN_ALL_TESTS();
-  vek::gPlatform.reset();
+  vek::test::gPlatform.reset();
   return result;
 }

@@ -33,12 +33,12 @@ TEST_F(PanesTest, ProductPaneShowsTheHomepageAndFourLabelledLines) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.product);
-    clickValue(ids::productListBox, c.product);
+    clickValue(ids::kProductListBox, c.product);
     EXPECT_EQ(w().productLink().address(), c.homepage);
-    EXPECT_EQ(text(ids::productValues), c.values);
-    EXPECT_EQ(text(ids::productLabels), "Homepage:\r\nDescription:\r\nKeywords:\r\nIcon GIF:");
+    EXPECT_EQ(text(ids::kProductValues), c.values);
+    EXPECT_EQ(text(ids::kProductLabels), "Homepage:\r\nDescription:\r\nKeywords:\r\nIcon GIF:");
   }
-  EXPECT_EQ(text(ids::productLink), "Osmith Notes");
+  EXPECT_EQ(text(ids::kProductLink), "Osmith Notes");
 }
 
 TEST_F(PanesTest, AuthorPaneKeepsFourAddressLinesAndLinksToTheAuthorPage) {
@@ -66,13 +66,13 @@ TEST_F(PanesTest, AuthorPaneKeepsFourAddressLinesAndLinksToTheAuthorPage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    clickValue(ids::productListBox, c.product);
-    EXPECT_EQ(text(ids::authorLink), c.name);
+    clickValue(ids::kProductListBox, c.product);
+    EXPECT_EQ(text(ids::kAuthorLink), c.name);
     EXPECT_EQ(w().authorLink().address(), c.website);
-    EXPECT_EQ(text(ids::authorValues), c.values);
-    EXPECT_EQ(text(ids::authorLabels),
+    EXPECT_EQ(text(ids::kAuthorValues), c.values);
+    EXPECT_EQ(text(ids::kAuthorLabels),
               "Company:\r\nWebsite:\r\nAddress:\r\n\r\n\r\n\r\nPhone:\r\nFax:");
-    EXPECT_EQ(text(ids::authorPageLink), c.pageText);
+    EXPECT_EQ(text(ids::kAuthorPageLink), c.pageText);
     EXPECT_EQ(w().authorPageLink().address(), settings::authorPageAddress(c.id));
   }
   EXPECT_EQ(settings::authorPageAddress(987),
@@ -80,20 +80,20 @@ TEST_F(PanesTest, AuthorPaneKeepsFourAddressLinesAndLinksToTheAuthorPage) {
 }
 
 TEST_F(PanesTest, EveryLabelShowsWhole) {
-  clickValue(ids::productListBox, 0);
-  for (int id : {ids::authorLabels, ids::productLabels}) {
+  clickValue(ids::kProductListBox, 0);
+  for (int id : {ids::kAuthorLabels, ids::kProductLabels}) {
     SCOPED_TRACE(id);
     EXPECT_EQ(clippedLines(w(), id, w().normalFont(), text(id)), std::vector<std::string>{});
   }
   // The value columns keep their right edges.
-  EXPECT_EQ(t::controlRect(w(), ids::authorValues).right,
+  EXPECT_EQ(t::controlRect(w(), ids::kAuthorValues).right,
             w().mapDialogRect(Rect{0, 0, 321, 0}).right);
-  EXPECT_EQ(t::controlRect(w(), ids::productValues).right,
+  EXPECT_EQ(t::controlRect(w(), ids::kProductValues).right,
             w().mapDialogRect(Rect{0, 0, 331, 0}).right);
-  EXPECT_LT(t::controlRect(w(), ids::authorLabels).right,
-            t::controlRect(w(), ids::authorValues).left);
-  EXPECT_LT(t::controlRect(w(), ids::productLabels).right,
-            t::controlRect(w(), ids::productValues).left);
+  EXPECT_LT(t::controlRect(w(), ids::kAuthorLabels).right,
+            t::controlRect(w(), ids::kAuthorValues).left);
+  EXPECT_LT(t::controlRect(w(), ids::kProductLabels).right,
+            t::controlRect(w(), ids::kProductValues).left);
 }
 
 TEST_F(PanesTest, PlatformsTextNamesTheLowSixBits) {
@@ -118,8 +118,8 @@ TEST_F(PanesTest, PlatformsTextNamesTheLowSixBits) {
   open(makeDirectory({authorRow(1, "Author")}, products));
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].machines);
-    w().ShowProduct(static_cast<int16_t>(i));
-    EXPECT_EQ(text(ids::platforms), cases[i].text);
+    w().showProduct(static_cast<int16_t>(i));
+    EXPECT_EQ(text(ids::kPlatforms), cases[i].text);
   }
 }
 

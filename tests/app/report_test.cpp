@@ -84,7 +84,7 @@ TEST_F(ReportTest, TheReportListsTheAuthorThenEveryProductWithItsFilledLines) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
-    EXPECT_EQ(w().ReportText(c.id), c.text);
+    EXPECT_EQ(w().reportText(c.id), c.text);
   }
 }
 
@@ -102,7 +102,7 @@ TEST_F(ReportTest, ANumberLineIsTheAuthorIdThenTheSeqInAtLeastTwoDigits) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     open(makeDirectory({authorRow(c.id, "A")}, {productRow(c.id, c.seq, "P")}));
-    EXPECT_EQ(w().ReportText(c.id), pageLine(c.id) + "Author:   A\r\n\r\nProducts:\r\n" + c.line);
+    EXPECT_EQ(w().reportText(c.id), pageLine(c.id) + "Author:   A\r\n\r\nProducts:\r\n" + c.line);
   }
 }
 
@@ -122,7 +122,7 @@ Shown watchReports(const std::function<void()>& action) {
     ++shown.dialogs;
     shown.caption = d.text();
     shown.report = dynamic_cast<DetailsDialog&>(d).reportText();
-    shown.boxText = Control(d, details_ids::report).text();
+    shown.boxText = Control(d, details_ids::kReport).text();
     t::pressKey(d, t::Key::escape);
   });
   action();
@@ -141,17 +141,17 @@ TEST_F(ReportDialogTest, ADoubleClickInEitherListReportsTheAuthorOfTheItem) {
     int32_t id;  // 0: no report
   };
   const Case cases[] = {
-      {"a product", ids::productListBox, false, 2, 1234},
-      {"a product without an author", ids::productListBox, false, 6, 9999},
-      {"an author", ids::authorListBox, false, 2, 987},
-      {"a company", ids::authorListBox, true, 0, 2001},
+      {"a product", ids::kProductListBox, false, 2, 1234},
+      {"a product without an author", ids::kProductListBox, false, 6, 9999},
+      {"an author", ids::kAuthorListBox, false, 2, 987},
+      {"a company", ids::kAuthorListBox, true, 0, 2001},
       // Choosing an author without products leaves nothing selected, so the double click that
       // follows finds no item.
-      {"an author without products", ids::authorListBox, false, 5, 0},
+      {"an author without products", ids::kAuthorListBox, false, 5, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    t::click(w(), c.byCompany ? ids::byCompany : ids::byAuthor);
+    t::click(w(), c.byCompany ? ids::kByCompany : ids::kByAuthor);
     t::processEvents();
     int16_t current = -2;
     Shown shown = watchReports([&] {
@@ -165,7 +165,7 @@ TEST_F(ReportDialogTest, ADoubleClickInEitherListReportsTheAuthorOfTheItem) {
     EXPECT_EQ(shown.dialogs, 1);
     // The directory's title for the report ("Quorvel details" unless it sets its own).
     EXPECT_EQ(shown.caption, platform().loadString(DetailsDialog::kTitleString));
-    EXPECT_EQ(shown.report, w().ReportText(c.id));
+    EXPECT_EQ(shown.report, w().reportText(c.id));
     EXPECT_EQ(shown.report.rfind(pageLine(c.id), 0), 0u);
     EXPECT_EQ(shown.boxText, shown.report);
     // The report changes nothing in the window.
@@ -185,15 +185,15 @@ TEST(ReportWithoutSelectionTest, ADoubleClickWithNoSelectedItemDoesNothing) {
   ProbeWindow window(platform(), makeDirectory(sampleAuthors(), sampleProducts()));
   ASSERT_TRUE(window.create());
   Shown shown = watchReports([&] {
-    window.onCommand(ids::productListBox, Notify::doubleClick);
-    window.onCommand(ids::authorListBox, Notify::doubleClick);
+    window.onCommand(ids::kProductListBox, Notify::doubleClick);
+    window.onCommand(ids::kAuthorListBox, Notify::doubleClick);
   });
   EXPECT_EQ(shown.dialogs, 0);
 }
 
 TEST_F(ReportDialogTest, CopyAllSelectsTheWholeReportAndPutsItOnTheClipboard) {
-  clickValue(ids::productListBox, 3);  // Dupont Paint: an accented company
-  const std::string report = w().ReportText(987);
+  clickValue(ids::kProductListBox, 3);  // Dupont Paint: an accented company
+  const std::string report = w().reportText(987);
   ASSERT_NE(report.find("Z\xC9NITH"), std::string::npos);
   platform().setClipboardText("something else");
   bool copyHasFocus = false;
@@ -203,26 +203,26 @@ TEST_F(ReportDialogTest, CopyAllSelectsTheWholeReportAndPutsItOnTheClipboard) {
   bool centred = false;
   bool closed = false;
   t::setModalHook([&](Dialog& d) {
-    copyHasFocus = Control(d, details_ids::copyAll).hasFocus();
+    copyHasFocus = Control(d, details_ids::kCopyAll).hasFocus();
     const Font& font = dynamic_cast<DetailsDialog&>(d).reportFont();
     fixedPitch = !font.isNull() && font.textWidth("iiii") == font.textWidth("WWWW");
     Rect box = d.windowRect();
     Rect owner = w().windowRect();
     centred = std::abs((box.left + box.right) - (owner.left + owner.right)) <= 2 &&
               std::abs((box.top + box.bottom) - (owner.top + owner.bottom)) <= 2;
-    t::click(d, details_ids::copyAll);
-    selection = Edit(d, details_ids::report).selection();
+    t::click(d, details_ids::kCopyAll);
+    selection = Edit(d, details_ids::kReport).selection();
     clipboard = platform().clipboardText();
     std::filesystem::path out =
         std::filesystem::path(VEK_BINARY_DIR) / "screenshots" / "details_report.png";
     std::filesystem::create_directories(out.parent_path());
     EXPECT_TRUE(t::saveScreenshot(d, out.string())) << out;
-    t::click(d, idOk);
+    t::click(d, kIdOk);
     t::processEvents();
-    closed = !t::isVisible(d, idOk);
+    closed = !t::isVisible(d, kIdOk);
     if (!closed) d.endDialog(0);
   });
-  t::doubleClickItem(w(), ids::authorListBox, 2);
+  t::doubleClickItem(w(), ids::kAuthorListBox, 2);
   t::setModalHook(nullptr);
   EXPECT_TRUE(copyHasFocus);
   EXPECT_TRUE(fixedPitch);

@@ -67,16 +67,16 @@ TEST_F(SampleDirectoryTest, ListsHoldEveryRowAndCompanyOrderSortsTheCompanies) {
                             std::to_string(authors.rowCount()) + " authors");
   std::vector<uint32_t> all;
   for (int16_t i = 0; i < products.rowCount(); ++i) all.push_back(static_cast<uint32_t>(i));
-  EXPECT_EQ(items(ids::productListBox), all);
+  EXPECT_EQ(items(ids::kProductListBox), all);
   all.resize(static_cast<size_t>(authors.rowCount()));
-  EXPECT_EQ(items(ids::authorListBox), all);
+  EXPECT_EQ(items(ids::kAuthorListBox), all);
 
   size_t withCompany = 0;
   for (int16_t i = 0; i < authors.rowCount(); ++i) {
     withCompany += compareNoCase(cell(authors, i, "company"), "0") >= 0;
   }
-  t::click(w(), ids::byCompany);
-  std::vector<std::string> shown = itemTexts(ids::authorListBox);
+  t::click(w(), ids::kByCompany);
+  std::vector<std::string> shown = itemTexts(ids::kAuthorListBox);
   ASSERT_EQ(shown.size(), withCompany);
   ASSERT_LT(withCompany, static_cast<size_t>(authors.rowCount()));
   for (size_t i = 0; i < shown.size(); ++i) {
@@ -85,8 +85,8 @@ TEST_F(SampleDirectoryTest, ListsHoldEveryRowAndCompanyOrderSortsTheCompanies) {
       EXPECT_LE(compareNoCase(shown[i - 1], shown[i]), 0) << i;
     }
   }
-  t::click(w(), ids::byAuthor);
-  EXPECT_EQ(items(ids::authorListBox), all);
+  t::click(w(), ids::kByAuthor);
+  EXPECT_EQ(items(ids::kAuthorListBox), all);
 }
 
 TEST_F(SampleDirectoryTest, NarrowingKeepsExactlyTheRowsWithAMatchingWord) {
@@ -94,7 +94,7 @@ TEST_F(SampleDirectoryTest, NarrowingKeepsExactlyTheRowsWithAMatchingWord) {
   const View& authors = w().authors();
   for (const char* prefix : {"w", "win", "3", "ed", "s", "zip", "(", "mac", "q"}) {
     SCOPED_TRACE(prefix);
-    Edit(w(), ids::prefixBox).setText("");
+    Edit(w(), ids::kPrefixBox).setText("");
     typePrefix(prefix);
     std::vector<uint32_t> expected;
     for (int16_t i = 0; i < products.rowCount(); ++i) {
@@ -104,7 +104,7 @@ TEST_F(SampleDirectoryTest, NarrowingKeepsExactlyTheRowsWithAMatchingWord) {
         expected.push_back(static_cast<uint32_t>(i));
       }
     }
-    EXPECT_EQ(items(ids::productListBox), expected);
+    EXPECT_EQ(items(ids::kProductListBox), expected);
     expected.clear();
     for (int16_t i = 0; i < authors.rowCount(); ++i) {
       if (anyWordStartsWith({cell(authors, i, "author"), cell(authors, i, "company"),
@@ -113,14 +113,14 @@ TEST_F(SampleDirectoryTest, NarrowingKeepsExactlyTheRowsWithAMatchingWord) {
         expected.push_back(static_cast<uint32_t>(i));
       }
     }
-    EXPECT_EQ(items(ids::authorListBox), expected);
+    EXPECT_EQ(items(ids::kAuthorListBox), expected);
   }
 }
 
 // For people to look at: build/screenshots/main_window_product.png.
 TEST_F(SampleDirectoryTest, ScreenshotOfTheMainWindowWithAProduct) {
   typePrefix("ed");
-  t::clickItem(w(), ids::productListBox, 2);
+  t::clickItem(w(), ids::kProductListBox, 2);
   t::processEvents();
   ASSERT_NE(w().currentProduct(), -1);
   std::filesystem::path out =

@@ -14,7 +14,7 @@
 #include "resources/browser_resources.h"
 #include "tests/app/directory_fixture.h"
 
-namespace t = vek::testing;
+namespace t = vek::test;
 
 int main(int argc, char** argv) {
   if (argc != 3 || (std::string(argv[2]) != "light" && std::string(argv[2]) != "dark")) {
@@ -42,17 +42,17 @@ int main(int argc, char** argv) {
   if (!window.create()) return 1;
   t::processEvents();
   // A product with every line filled in, chosen from the list, so that both lists show it.
-  vek::ListBox products(window, vek::main_ids::productListBox);
+  vek::ListBox products(window, vek::main_ids::kProductListBox);
   int chosen = products.count() > 4 ? 4 : 0;
-  t::clickItem(window, vek::main_ids::productListBox, chosen);
+  t::clickItem(window, vek::main_ids::kProductListBox, chosen);
   save(window, "main-minimum.png");
 
   t::setModalHook([&](vek::Dialog& d) {
     save(d, d.templateId() == vek::AboutDialog::kTemplateId ? "about.png" : "report.png");
-    d.endDialog(vek::idOk);
+    d.endDialog(vek::kIdOk);
   });
-  window.ShowReport(window.products()[window.currentProduct()][vek::IntProperty("id")].asInt());
-  window.ShowAbout();
+  window.showReport(window.products()[window.currentProduct()][vek::IntProperty("id")].asInt());
+  window.showAbout();
   t::setModalHook(nullptr);
 
   vek::Rect client = window.clientRect();
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
 
   // A link that cannot be opened, with the message that says why.
   platform.setShellHandler([](const std::string&) { return false; });
-  vek::Rect link = t::controlRect(window, vek::main_ids::productLink);
+  vek::Rect link = t::controlRect(window, vek::main_ids::kProductLink);
   t::mouseClick(window, vek::Point{link.left + 2, (link.top + link.bottom) / 2});
   save(window, "main-launch-failed.png");
   return saved ? 0 : 1;

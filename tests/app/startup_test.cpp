@@ -29,7 +29,7 @@ TEST(BrowserAppTest, RunsOnTheEmbeddedDirectoryUntilTheCloseRequest) {
   // The application installs the routine itself, but only once it runs.
   setUnscrambleRoutine(DescrambleSpan);
   std::unique_ptr<Directory> embedded =
-      LoadEmbeddedDatafile(browserResources(), MainWindow::kFirstDatafileResource);
+      loadEmbeddedDatafile(browserResources(), MainWindow::kFirstDatafileResource);
   int products = embedded->topView("products").rowCount();
   int authors = embedded->topView("authors").rowCount();
 
@@ -38,13 +38,13 @@ TEST(BrowserAppTest, RunsOnTheEmbeddedDirectoryUntilTheCloseRequest) {
   bool openAfterKeys = false;
   t::setModalHook([&](Dialog& d) {
     title = d.text();
-    productItems = ListBox(d, ids::productListBox).count();
-    authorItems = ListBox(d, ids::authorListBox).count();
+    productItems = ListBox(d, ids::kProductListBox).count();
+    authorItems = ListBox(d, ids::kAuthorListBox).count();
     t::pressKey(d, t::Key::enter);
     t::pressKey(d, t::Key::enter);
     t::pressKey(d, t::Key::escape);
     t::processEvents();
-    openAfterKeys = d.isCreated() && t::isVisible(d, ids::prefixBox);
+    openAfterKeys = d.isCreated() && t::isVisible(d, ids::kPrefixBox);
     t::requestClose(d);
   });
   BrowserApp app;
@@ -59,15 +59,15 @@ TEST(BrowserAppTest, RunsOnTheEmbeddedDirectoryUntilTheCloseRequest) {
 
 TEST(BrowserAppTest, AnEmptyResourceSetGivesCountsOfZeroAndEmptyLists) {
   MemoryResources none;
-  MainWindow window(platform(), LoadEmbeddedDatafile(none, MainWindow::kFirstDatafileResource));
+  MainWindow window(platform(), loadEmbeddedDatafile(none, MainWindow::kFirstDatafileResource));
   ASSERT_TRUE(window.create());
   EXPECT_EQ(window.text(), titleFor(0, 0));
-  EXPECT_EQ(ListBox(window, ids::productListBox).count(), 0);
-  EXPECT_EQ(ListBox(window, ids::authorListBox).count(), 0);
+  EXPECT_EQ(ListBox(window, ids::kProductListBox).count(), 0);
+  EXPECT_EQ(ListBox(window, ids::kAuthorListBox).count(), 0);
   // Nothing to choose from, in either order.
-  t::click(window, ids::byCompany);
-  t::typeText(window, ids::prefixBox, "A");
-  EXPECT_EQ(ListBox(window, ids::authorListBox).count(), 0);
+  t::click(window, ids::kByCompany);
+  t::typeText(window, ids::kPrefixBox, "A");
+  EXPECT_EQ(ListBox(window, ids::kAuthorListBox).count(), 0);
   EXPECT_EQ(window.currentProduct(), -1);
 }
 
@@ -75,37 +75,37 @@ using StartupTest = WindowTest;
 
 TEST_F(StartupTest, TitleAndListsShowEveryRowInStoredOrder) {
   EXPECT_EQ(w().text(), titleFor(8, 7));
-  EXPECT_EQ(items(ids::productListBox), upTo(8));
-  EXPECT_EQ(items(ids::authorListBox), upTo(7));
-  std::vector<std::string> products = itemTexts(ids::productListBox);
+  EXPECT_EQ(items(ids::kProductListBox), upTo(8));
+  EXPECT_EQ(items(ids::kAuthorListBox), upTo(7));
+  std::vector<std::string> products = itemTexts(ids::kProductListBox);
   ASSERT_EQ(products.size(), 8u);
   EXPECT_EQ(products[0], "Smith Editor");
   EXPECT_EQ(products[7], "Baker 7Zip");
-  std::vector<std::string> authors = itemTexts(ids::authorListBox);
+  std::vector<std::string> authors = itemTexts(ids::kAuthorListBox);
   ASSERT_EQ(authors.size(), 7u);
   EXPECT_EQ(authors[2], "Pierre Dupont");
 }
 
 TEST_F(StartupTest, TheTemplateTextsStayUntilTheFirstProductIsShown) {
-  EXPECT_EQ(text(ids::productLink), "(click above for product details)");
-  EXPECT_EQ(text(ids::authorLink), "(click above for details)");
-  EXPECT_EQ(text(ids::authorPageLink), "(id)");
-  for (int id : {ids::productLink, ids::authorLink, ids::authorPageLink, ids::previousProduct,
-                 ids::nextProduct}) {
+  EXPECT_EQ(text(ids::kProductLink), "(click above for product details)");
+  EXPECT_EQ(text(ids::kAuthorLink), "(click above for details)");
+  EXPECT_EQ(text(ids::kAuthorPageLink), "(id)");
+  for (int id : {ids::kProductLink, ids::kAuthorLink, ids::kAuthorPageLink, ids::kPreviousProduct,
+                 ids::kNextProduct}) {
     EXPECT_FALSE(enabled(id)) << id;
   }
-  EXPECT_NE(text(ids::productValues).find("Click the logo"), std::string::npos);
-  EXPECT_EQ(text(ids::platformBox), "Any");
-  EXPECT_TRUE(Button(w(), ids::byAuthor).isChecked());
-  EXPECT_FALSE(Button(w(), ids::byCompany).isChecked());
-  EXPECT_TRUE(Control(w(), ids::prefixBox).hasFocus());
-  EXPECT_EQ(ListBox(w(), ids::productListBox).itemHeight(), w().normalFont().metrics().height);
-  EXPECT_EQ(ListBox(w(), ids::authorListBox).itemHeight(), w().normalFont().metrics().height);
+  EXPECT_NE(text(ids::kProductValues).find("Click the logo"), std::string::npos);
+  EXPECT_EQ(text(ids::kPlatformBox), "Any");
+  EXPECT_TRUE(Button(w(), ids::kByAuthor).isChecked());
+  EXPECT_FALSE(Button(w(), ids::kByCompany).isChecked());
+  EXPECT_TRUE(Control(w(), ids::kPrefixBox).hasFocus());
+  EXPECT_EQ(ListBox(w(), ids::kProductListBox).itemHeight(), w().normalFont().metrics().height);
+  EXPECT_EQ(ListBox(w(), ids::kAuthorListBox).itemHeight(), w().normalFont().metrics().height);
 
-  clickValue(ids::productListBox, 3);
-  EXPECT_EQ(text(ids::productLink), "Dupont Paint");
-  EXPECT_EQ(text(ids::authorLink), "Pierre Dupont");
-  for (int id : {ids::productLink, ids::authorLink, ids::authorPageLink}) {
+  clickValue(ids::kProductListBox, 3);
+  EXPECT_EQ(text(ids::kProductLink), "Dupont Paint");
+  EXPECT_EQ(text(ids::kAuthorLink), "Pierre Dupont");
+  for (int id : {ids::kProductLink, ids::kAuthorLink, ids::kAuthorPageLink}) {
     EXPECT_TRUE(enabled(id)) << id;
   }
 }
@@ -113,70 +113,70 @@ TEST_F(StartupTest, TheTemplateTextsStayUntilTheFirstProductIsShown) {
 TEST_F(StartupTest, EnterClearsThenHintsHowToQuit) {
   const std::string hint = "\r\n(To quit, press ALT+F4)";
   // At start the credits text shows: no hint.
-  t::pressKey(w(), ids::prefixBox, t::Key::enter);
-  EXPECT_NE(text(ids::productValues), hint);
-  EXPECT_NE(text(ids::productValues), "");
+  t::pressKey(w(), ids::kPrefixBox, t::Key::enter);
+  EXPECT_NE(text(ids::kProductValues), hint);
+  EXPECT_NE(text(ids::kProductValues), "");
 
   typePrefix("SMI");
-  clickValue(ids::productListBox, 0);
+  clickValue(ids::kProductListBox, 0);
   ASSERT_EQ(w().currentProduct(), 0);
   t::pressKey(w(), t::Key::enter);  // from the product list, which has the focus
   EXPECT_EQ(w().currentProduct(), -1);
-  EXPECT_EQ(text(ids::productValues), "");
-  EXPECT_EQ(text(ids::productLink), "");
-  EXPECT_EQ(text(ids::authorValues), "");
-  EXPECT_EQ(text(ids::prefixBox), "");
-  EXPECT_EQ(items(ids::productListBox).size(), 8u);  // the empty prefix shows everything again
-  EXPECT_TRUE(Control(w(), ids::prefixBox).hasFocus());
+  EXPECT_EQ(text(ids::kProductValues), "");
+  EXPECT_EQ(text(ids::kProductLink), "");
+  EXPECT_EQ(text(ids::kAuthorValues), "");
+  EXPECT_EQ(text(ids::kPrefixBox), "");
+  EXPECT_EQ(items(ids::kProductListBox).size(), 8u);  // the empty prefix shows everything again
+  EXPECT_TRUE(Control(w(), ids::kPrefixBox).hasFocus());
 
   // With nothing shown, a typed prefix is what Enter clears, without a hint.
   typePrefix("JO");
-  t::pressKey(w(), ids::prefixBox, t::Key::enter);
-  EXPECT_EQ(text(ids::prefixBox), "");
-  EXPECT_EQ(text(ids::productValues), "");
+  t::pressKey(w(), ids::kPrefixBox, t::Key::enter);
+  EXPECT_EQ(text(ids::kPrefixBox), "");
+  EXPECT_EQ(text(ids::kProductValues), "");
 
-  t::pressKey(w(), ids::prefixBox, t::Key::enter);
-  EXPECT_EQ(text(ids::productValues), hint);
+  t::pressKey(w(), ids::kPrefixBox, t::Key::enter);
+  EXPECT_EQ(text(ids::kProductValues), hint);
   EXPECT_TRUE(w().isCreated());
 }
 
 TEST_F(StartupTest, EscapeOnlySelectsThePrefix) {
   typePrefix("smi");
-  clickValue(ids::productListBox, 0);
-  ASSERT_FALSE(Control(w(), ids::prefixBox).hasFocus());
+  clickValue(ids::kProductListBox, 0);
+  ASSERT_FALSE(Control(w(), ids::kPrefixBox).hasFocus());
   t::pressKey(w(), t::Key::escape);
-  EXPECT_TRUE(Control(w(), ids::prefixBox).hasFocus());
-  EXPECT_EQ(Edit(w(), ids::prefixBox).selection(), std::make_pair(0, 3));
-  EXPECT_EQ(text(ids::prefixBox), "smi");
+  EXPECT_TRUE(Control(w(), ids::kPrefixBox).hasFocus());
+  EXPECT_EQ(Edit(w(), ids::kPrefixBox).selection(), std::make_pair(0, 3));
+  EXPECT_EQ(text(ids::kPrefixBox), "smi");
   EXPECT_EQ(w().currentProduct(), 0);
-  EXPECT_TRUE(t::isVisible(w(), ids::prefixBox));
+  EXPECT_TRUE(t::isVisible(w(), ids::kPrefixBox));
 }
 
 TEST_F(StartupTest, TheArrowCursorShowsOutsideTheLinks) {
   platform().setCursor(platform().loadCursor(110));
-  Rect frame = t::controlRect(w(), ids::authorLabels);
+  Rect frame = t::controlRect(w(), ids::kAuthorLabels);
   t::mouseMove(w(), Point{frame.left + 2, frame.top + 2});
   EXPECT_EQ(platform().currentCursor(), platform().arrowCursor());
 }
 
 TEST_F(StartupTest, EveryControlReadsToAScreenReader) {
-  EXPECT_EQ(t::accessibleName(w(), ids::prefixBox), "Select:");
+  EXPECT_EQ(t::accessibleName(w(), ids::kPrefixBox), "Select:");
   // On Linux a combo box reads as its current item; its label reaches the reader as a relation.
-  EXPECT_EQ(t::accessibleName(w(), ids::platformBox), "Any");
-  EXPECT_EQ(t::accessibleName(w(), ids::productListBox), "Products");
-  EXPECT_EQ(t::accessibleName(w(), ids::authorListBox), "Authors");
-  EXPECT_EQ(t::accessibleName(w(), ids::byCompany), "by Company");
-  EXPECT_EQ(t::accessibleName(w(), ids::logo), "About The Off-line VEK");
-  EXPECT_EQ(t::accessibleItemCount(w(), ids::productListBox), 8);
+  EXPECT_EQ(t::accessibleName(w(), ids::kPlatformBox), "Any");
+  EXPECT_EQ(t::accessibleName(w(), ids::kProductListBox), "Products");
+  EXPECT_EQ(t::accessibleName(w(), ids::kAuthorListBox), "Authors");
+  EXPECT_EQ(t::accessibleName(w(), ids::kByCompany), "by Company");
+  EXPECT_EQ(t::accessibleName(w(), ids::kLogo), "About The Off-line VEK");
+  EXPECT_EQ(t::accessibleItemCount(w(), ids::kProductListBox), 8);
 
-  clickValue(ids::productListBox, 0);
-  EXPECT_EQ(t::accessibleName(w(), ids::productLink), "Smith Editor");
-  EXPECT_EQ(t::accessibleName(w(), ids::authorPageLink), "1234");
-  EXPECT_NE(t::accessibleName(w(), ids::authorValues).find("Smith Software"), std::string::npos);
+  clickValue(ids::kProductListBox, 0);
+  EXPECT_EQ(t::accessibleName(w(), ids::kProductLink), "Smith Editor");
+  EXPECT_EQ(t::accessibleName(w(), ids::kAuthorPageLink), "1234");
+  EXPECT_NE(t::accessibleName(w(), ids::kAuthorValues).find("Smith Software"), std::string::npos);
 
-  t::click(w(), ids::byCompany);
-  EXPECT_EQ(t::accessibleName(w(), ids::authorListBox), "Companies");
-  EXPECT_EQ(itemTexts(ids::authorListBox).front(), "Archer Games");
+  t::click(w(), ids::kByCompany);
+  EXPECT_EQ(t::accessibleName(w(), ids::kAuthorListBox), "Companies");
+  EXPECT_EQ(itemTexts(ids::kAuthorListBox).front(), "Archer Games");
 }
 
 }  // namespace

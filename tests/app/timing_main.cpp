@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
   vek::setUnscrambleRoutine(vek::DescrambleSpan);
   std::unique_ptr<vek::FolderResources> folder;
   if (argc > 1) folder = std::make_unique<vek::FolderResources>(argv[1]);
-  std::unique_ptr<vek::Directory> directory = vek::LoadEmbeddedDatafile(
+  std::unique_ptr<vek::Directory> directory = vek::loadEmbeddedDatafile(
       folder ? static_cast<vek::ResourceProvider&>(*folder) : vek::browserResources(),
       vek::firstChunkId);
   double loadMs = msSince(built);
@@ -54,43 +54,43 @@ int main(int argc, char** argv) {
   Clock::time_point opening = Clock::now();
   vek::MainWindow window(platform, std::move(directory));
   if (!window.create()) return 1;
-  vek::testing::processEvents();
+  vek::test::processEvents();
   double windowMs = msSince(opening);
-  int products = vek::ListBox(window, vek::main_ids::productListBox).count();
-  int authors = vek::ListBox(window, vek::main_ids::authorListBox).count();
+  int products = vek::ListBox(window, vek::main_ids::kProductListBox).count();
+  int authors = vek::ListBox(window, vek::main_ids::kAuthorListBox).count();
 
   std::vector<double> keystrokes;
-  vek::Edit prefix(window, vek::main_ids::prefixBox);
+  vek::Edit prefix(window, vek::main_ids::kPrefixBox);
   for (char letter : std::string("sdtpfmcwbaegnqz")) {
     prefix.setText("");
-    vek::testing::processEvents();
+    vek::test::processEvents();
     Clock::time_point key = Clock::now();
-    vek::testing::typeText(window, vek::main_ids::prefixBox, std::string(1, letter));
-    vek::testing::processEvents();
+    vek::test::typeText(window, vek::main_ids::kPrefixBox, std::string(1, letter));
+    vek::test::processEvents();
     keystrokes.push_back(msSince(key));
   }
   std::vector<double> seconds;
   for (const char* pair : {"sp", "da", "te", "po", "fi", "ma", "ca", "we"}) {
     prefix.setText("");
-    vek::testing::typeText(window, vek::main_ids::prefixBox, std::string(1, pair[0]));
-    vek::testing::processEvents();
+    vek::test::typeText(window, vek::main_ids::kPrefixBox, std::string(1, pair[0]));
+    vek::test::processEvents();
     Clock::time_point key = Clock::now();
-    vek::testing::typeText(window, vek::main_ids::prefixBox, std::string(1, pair[1]));
-    vek::testing::processEvents();
+    vek::test::typeText(window, vek::main_ids::kPrefixBox, std::string(1, pair[1]));
+    vek::test::processEvents();
     seconds.push_back(msSince(key));
   }
 
   prefix.setText("");
-  vek::testing::processEvents();
+  vek::test::processEvents();
   Clock::time_point switching = Clock::now();
-  vek::testing::click(window, vek::main_ids::byCompany);
-  vek::testing::processEvents();
+  vek::test::click(window, vek::main_ids::kByCompany);
+  vek::test::processEvents();
   double companyMs = msSince(switching);
   std::vector<double> choices;
   for (int item : {10, 4000, 8000, 200, 6000, 1234, 7777}) {
     Clock::time_point choose = Clock::now();
-    vek::testing::clickItem(window, vek::main_ids::productListBox, item);
-    vek::testing::processEvents();
+    vek::test::clickItem(window, vek::main_ids::kProductListBox, item);
+    vek::test::processEvents();
     choices.push_back(msSince(choose));
   }
 

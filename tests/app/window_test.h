@@ -22,7 +22,7 @@ Platform& platform();
 void addTemplate(uint16_t id, std::string_view text);
 
 namespace ids = main_ids;
-namespace t = vek::testing;
+namespace t = vek::test;
 
 class WindowTest : public ::testing::Test {
  protected:
@@ -72,7 +72,7 @@ class WindowTest : public ::testing::Test {
   }
   // Replaces the prefix box's text by typing, as a user would.
   void typePrefix(const std::string& prefix) {
-    t::typeText(*window, ids::prefixBox, prefix);
+    t::typeText(*window, ids::kPrefixBox, prefix);
     t::processEvents();
   }
 

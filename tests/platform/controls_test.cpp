@@ -6,12 +6,12 @@
 #include "tests/platform/recording_dialog.h"
 #include "tests/platform/test_support.h"
 
-namespace vek {
+namespace vek::test {
 namespace {
 
 using test::Command;
 using test::RecordingDialog;
-namespace t = vek::testing;
+namespace t = vek::test;
 
 TEST(EditBox, EveryChangeNotifiesAlsoTheProgramsOwn) {
   RecordingDialog d(test::platform(), 100);
@@ -149,4 +149,4 @@ TEST(Controls, FocusAndEnable) {
 }
 
 }  // namespace
-}  // namespace vek
+}  // namespace vek::test

@@ -5,7 +5,7 @@
 #include "platform/styles.h"
 #include "tests/platform/test_support.h"
 
-namespace vek {
+namespace vek::test {
 namespace {
 
 DialogTemplate shipped(uint16_t id) {
@@ -39,10 +39,10 @@ void checkControls(const DialogTemplate& t, const std::vector<Expected>& table) 
     EXPECT_EQ(c->style & e.required, e.required);
     EXPECT_EQ(c->style & e.forbidden, 0u);
     if (e.cls == ControlClass::button) {
-      EXPECT_EQ(c->style & style::buttonKindMask, e.kind);
+      EXPECT_EQ(c->style & style::kButtonKindMask, e.kind);
     }
     if (e.cls == ControlClass::staticText) {
-      EXPECT_EQ(c->style & style::staticKindMask, e.kind);
+      EXPECT_EQ(c->style & style::kStaticKindMask, e.kind);
     }
     EXPECT_EQ(c->bounds, e.bounds);
     if (e.text != nullptr) {
@@ -53,7 +53,7 @@ void checkControls(const DialogTemplate& t, const std::vector<Expected>& table) 
 
 using CC = ControlClass;
 namespace s = style;
-constexpr uint32_t kList = s::ownerDrawFixed | s::notify | s::vScroll | s::noIntegralHeight;
+constexpr uint32_t kList = s::kOwnerDrawFixed | s::kNotify | s::kVScroll | s::kNoIntegralHeight;
 
 TEST(DialogTemplate, MainWindowHoldsItsControlsAsLaidOut) {
   DialogTemplate t = shipped(100);
@@ -63,46 +63,46 @@ TEST(DialogTemplate, MainWindowHoldsItsControlsAsLaidOut) {
   EXPECT_EQ(t.fontPointSize, 8);
   EXPECT_EQ(t.width, 339);
   EXPECT_EQ(t.height, 250);
-  EXPECT_EQ(t.style & (s::caption | s::sysMenu | s::minimizeBox),
-            s::caption | s::sysMenu | s::minimizeBox);
+  EXPECT_EQ(t.style & (s::kCaption | s::kSysMenu | s::kMinimizeBox),
+            s::kCaption | s::kSysMenu | s::kMinimizeBox);
   checkControls(
       t,
       {
-          {1016, CC::button, s::ownerDrawButton, 0, 0, {174, 9, 335, 25}, nullptr},
-          {1000, CC::edit, 0, s::tabStop, s::multiLine, {34, 8, 74, 20}, ""},
-          {1014, CC::comboBox, 0, s::dropDownList, 0, {118, 8, 166, 89}, nullptr},
-          {1008, CC::button, s::autoRadioButton, s::group, 0, {185, 38, 245, 48}, "by &Author"},
-          {1009, CC::button, s::autoRadioButton, 0, s::group, {250, 38, 315, 48}, "by &Company"},
-          {1002, CC::listBox, 0, kList, s::hasStrings, {10, 31, 165, 191}, nullptr},
-          {1001, CC::listBox, 0, kList, s::hasStrings, {185, 52, 320, 108}, nullptr},
+          {1016, CC::button, s::kOwnerDrawButton, 0, 0, {174, 9, 335, 25}, nullptr},
+          {1000, CC::edit, 0, s::kTabStop, s::kMultiLine, {34, 8, 74, 20}, ""},
+          {1014, CC::comboBox, 0, s::kDropDownList, 0, {118, 8, 166, 89}, nullptr},
+          {1008, CC::button, s::kAutoRadioButton, s::kGroup, 0, {185, 38, 245, 48}, "by &Author"},
+          {1009, CC::button, s::kAutoRadioButton, 0, s::kGroup, {250, 38, 315, 48}, "by &Company"},
+          {1002, CC::listBox, 0, kList, s::kHasStrings, {10, 31, 165, 191}, nullptr},
+          {1001, CC::listBox, 0, kList, s::kHasStrings, {185, 52, 320, 108}, nullptr},
           {1004,
            CC::staticText,
-           s::leftNoWordWrap,
-           s::noPrefix | s::disabled,
+           s::kLeftNoWordWrap,
+           s::kNoPrefix | s::kDisabled,
            0,
            {185, 113, 284, 123},
            "(click above for details)"},
-          {1011, CC::staticText, s::leftNoWordWrap, s::noPrefix, 0, {185, 125, 221, 189}, ""},
-          {1005, CC::staticText, s::leftNoWordWrap, s::noPrefix, 0, {226, 125, 321, 189}, ""},
+          {1011, CC::staticText, s::kLeftNoWordWrap, s::kNoPrefix, 0, {185, 125, 221, 189}, ""},
+          {1005, CC::staticText, s::kLeftNoWordWrap, s::kNoPrefix, 0, {226, 125, 321, 189}, ""},
           {1013,
            CC::staticText,
-           s::rightText,
-           s::noPrefix | s::disabled,
+           s::kRightText,
+           s::kNoPrefix | s::kDisabled,
            0,
            {285, 113, 319, 121},
            "(id)"},
           {1006,
            CC::staticText,
-           s::leftNoWordWrap,
-           s::noPrefix | s::disabled,
+           s::kLeftNoWordWrap,
+           s::kNoPrefix | s::kDisabled,
            0,
            {56, 200, 221, 210},
            "(click above for product details)"},
-          {1010, CC::staticText, s::leftNoWordWrap, s::noPrefix, 0, {9, 212, 51, 247}, ""},
-          {1007, CC::staticText, s::leftNoWordWrap, s::noPrefix, 0, {56, 212, 331, 247}, nullptr},
-          {1012, CC::staticText, s::rightText, s::noPrefix, 0, {225, 200, 328, 210}, ""},
-          {1026, CC::button, s::pushButton, s::disabled, 0, {9, 198, 21, 209}, "&<"},
-          {1027, CC::button, s::pushButton, s::disabled, 0, {23, 198, 35, 209}, "&>"},
+          {1010, CC::staticText, s::kLeftNoWordWrap, s::kNoPrefix, 0, {9, 212, 51, 247}, ""},
+          {1007, CC::staticText, s::kLeftNoWordWrap, s::kNoPrefix, 0, {56, 212, 331, 247}, nullptr},
+          {1012, CC::staticText, s::kRightText, s::kNoPrefix, 0, {225, 200, 328, 210}, ""},
+          {1026, CC::button, s::kPushButton, s::kDisabled, 0, {9, 198, 21, 209}, "&<"},
+          {1027, CC::button, s::kPushButton, s::kDisabled, 0, {23, 198, 35, 209}, "&>"},
       });
   const ControlTemplate* combo = t.control(1014);
   EXPECT_EQ(combo->items, (std::vector<std::string>{"Any", "MS-DOS", "Windows", "OS/2", "Macintosh",
@@ -115,14 +115,15 @@ TEST(DialogTemplate, MainWindowHoldsItsControlsAsLaidOut) {
   bool frame = false, select = false, platformLabel = false;
   for (const ControlTemplate& c : t.controls) {
     if (c.id != -1) continue;
-    frame |= (c.style & s::staticKindMask) == s::blackFrame && c.bounds == Rect{175, 31, 330, 191};
+    frame |=
+        (c.style & s::kStaticKindMask) == s::kBlackFrame && c.bounds == Rect{175, 31, 330, 191};
     select |= c.text == "&Select:";
     platformLabel |= c.text == "&Platform:";
   }
   EXPECT_TRUE(frame && select && platformLabel);
   // The prefix box is the first control that takes the focus.
   for (const ControlTemplate& c : t.controls) {
-    if (c.style & s::tabStop) {
+    if (c.style & s::kTabStop) {
       EXPECT_EQ(c.id, 1000);
       break;
     }
@@ -138,15 +139,27 @@ TEST(DialogTemplate, AboutBoxAndDetailsReport) {
   checkControls(
       about,
       {
-          {1024, CC::staticText, s::leftNoWordWrap, s::noPrefix, 0, {55, 66, 240, 74}, nullptr},
-          {1016, CC::button, s::ownerDrawButton, 0, 0, {25, 105, 95, 140}, nullptr},
-          {1022, CC::staticText, s::leftNoWordWrap, s::noPrefix, 0, {121, 107, 239, 115}, nullptr},
-          {1023, CC::staticText, s::leftNoWordWrap, s::noPrefix, 0, {121, 131, 239, 139}, nullptr},
-          {1, CC::button, s::defPushButton, s::tabStop, 0, {205, 11, 240, 25}, "OK"},
+          {1024, CC::staticText, s::kLeftNoWordWrap, s::kNoPrefix, 0, {55, 66, 240, 74}, nullptr},
+          {1016, CC::button, s::kOwnerDrawButton, 0, 0, {25, 105, 95, 140}, nullptr},
+          {1022,
+           CC::staticText,
+           s::kLeftNoWordWrap,
+           s::kNoPrefix,
+           0,
+           {121, 107, 239, 115},
+           nullptr},
+          {1023,
+           CC::staticText,
+           s::kLeftNoWordWrap,
+           s::kNoPrefix,
+           0,
+           {121, 131, 239, 139},
+           nullptr},
+          {1, CC::button, s::kDefPushButton, s::kTabStop, 0, {205, 11, 240, 25}, "OK"},
       });
   bool group = false;
   for (const ControlTemplate& c : about.controls) {
-    group |= c.controlClass == CC::button && (c.style & s::buttonKindMask) == s::groupBox &&
+    group |= c.controlClass == CC::button && (c.style & s::kButtonKindMask) == s::kGroupBox &&
              c.text == " Yet another service of: " && c.bounds == Rect{15, 85, 240, 163};
   }
   EXPECT_TRUE(group);
@@ -155,15 +168,15 @@ TEST(DialogTemplate, AboutBoxAndDetailsReport) {
   EXPECT_EQ(details.caption, "Quorvel details");
   EXPECT_EQ(details.width, 269);
   EXPECT_EQ(details.height, 173);
-  EXPECT_TRUE(details.style & s::modalFrame);
+  EXPECT_TRUE(details.style & s::kModalFrame);
   uint32_t report =
-      s::multiLine | s::readOnly | s::vScroll | s::border | s::autoHScroll | s::noHideSel;
+      s::kMultiLine | s::kReadOnly | s::kVScroll | s::kBorder | s::kAutoHScroll | s::kNoHideSel;
   checkControls(
       details,
       {
-          {1023, CC::edit, 0, report, s::tabStop, {2, 2, 267, 149}, ""},
-          {1024, CC::button, s::pushButton, s::tabStop, 0, {109, 154, 159, 169}, "Copy &All"},
-          {1, CC::button, s::defPushButton, s::tabStop, 0, {189, 154, 239, 169}, "OK"},
+          {1023, CC::edit, 0, report, s::kTabStop, {2, 2, 267, 149}, ""},
+          {1024, CC::button, s::kPushButton, s::kTabStop, 0, {109, 154, 159, 169}, "Copy &All"},
+          {1, CC::button, s::kDefPushButton, s::kTabStop, 0, {189, 154, 239, 169}, "OK"},
       });
 }
 
@@ -206,16 +219,16 @@ TEST(DialogTemplate, ReadsEscapesCommentsAndDefaults) {
   ASSERT_EQ(t->controls.size(), 2u);
   EXPECT_EQ(t->controls[0].text, "a\r\nb \"q\" \\ \t");
   EXPECT_EQ(t->controls[0].bounds, (Rect{1, 2, 4, 6}));
-  EXPECT_EQ(t->controls[0].style, s::child | s::visible);
+  EXPECT_EQ(t->controls[0].style, s::kChild | s::kVisible);
   EXPECT_EQ(t->controls[1].id, -1);
   EXPECT_EQ(t->fontFace, "MS Sans Serif");
 }
 
 TEST(DialogTemplate, TheMainWindowAndTheReportGrowTheirListsAndTheirReport) {
   for (int id : {100, 108}) {
-    EXPECT_TRUE(shipped(id).style & s::thickFrame) << id;
+    EXPECT_TRUE(shipped(id).style & s::kThickFrame) << id;
   }
-  EXPECT_FALSE(shipped(101).style & s::thickFrame);
+  EXPECT_FALSE(shipped(101).style & s::kThickFrame);
   struct Case {
     int dialog, control;
     EdgeShares shares;
@@ -233,7 +246,7 @@ TEST(DialogTemplate, TheMainWindowAndTheReportGrowTheirListsAndTheirReport) {
       "DIALOG 1\nSTYLE WS_THICKFRAME WS_MAXIMIZEBOX\nCONTROL 5 STATIC 0 0 1 1\nRESIZE 10 20 30 "
       "40\nCONTROL 6 STATIC 0 0 1 1\n");
   ASSERT_TRUE(t.has_value());
-  EXPECT_EQ(t->style, s::thickFrame | s::maximizeBox);
+  EXPECT_EQ(t->style, s::kThickFrame | s::kMaximizeBox);
   EXPECT_EQ(t->control(5)->resize, (EdgeShares{10, 20, 30, 40}));
   EXPECT_EQ(t->control(6)->resize, EdgeShares{});
 }
@@ -253,4 +266,4 @@ TEST(DialogTemplate, DialogUnitsRoundToTheNearestPixel) {
 }
 
 }  // namespace
-}  // namespace vek
+}  // namespace vek::test

@@ -9,11 +9,11 @@
 #include "tests/platform/recording_dialog.h"
 #include "tests/platform/test_support.h"
 
-namespace vek {
+namespace vek::test {
 namespace {
 
 using test::RecordingDialog;
-namespace t = vek::testing;
+namespace t = vek::test;
 
 TEST(Dialog, MainTemplateBuildsEveryControlWithItsText) {
   RecordingDialog d(test::platform(), 100);
@@ -99,7 +99,7 @@ TEST(Dialog, MissingTemplateOrWindowClassFails) {
   EXPECT_EQ(list.addItem(1), -1);
   EXPECT_EQ(list.count(), 0);
   EXPECT_EQ(list.selection(), -1);
-  EXPECT_EQ(list.itemData(0), ListBox::errorValue);
+  EXPECT_EQ(list.itemData(0), ListBox::kErrorValue);
   EXPECT_EQ(Control(broken, 1000).text(), "");
 }
 
@@ -129,8 +129,8 @@ TEST(Dialog, RunModalReturnsTheResultOfEndDialog) {
     std::function<void(Dialog&)> drive;
     int result;
   } cases[] = {
-      {[](Dialog& d) { t::requestClose(d); }, 7},    // onClose ends with 7
-      {[](Dialog& d) { t::click(d, idOk); }, idOk},  // the OK button of 108
+      {[](Dialog& d) { t::requestClose(d); }, 7},      // onClose ends with 7
+      {[](Dialog& d) { t::click(d, kIdOk); }, kIdOk},  // the OK button of 108
       {[](Dialog& d) { d.endDialog(42); }, 42},
   };
   for (const Case& c : cases) {
@@ -151,7 +151,7 @@ TEST(Dialog, DefaultButtonAnswersEnterInTheReport) {
   RecordingDialog d(test::platform(), 108);
   d.endOnOk = true;
   t::setModalHook([](Dialog& dialog) { t::pressKey(dialog, 1023, t::Key::enter); });
-  EXPECT_EQ(d.runModal(), idOk);
+  EXPECT_EQ(d.runModal(), kIdOk);
   t::setModalHook({});
   EXPECT_EQ(d.oks, 1);
   // The report's focus starts on "Copy &All", the first control in tab order.
@@ -168,9 +168,9 @@ TEST(Dialog, NestedModalDialogCentresOverItsOwner) {
   Rect aboutRect;
   t::setModalHook([&](Dialog& d) {
     aboutRect = d.windowRect();
-    d.endDialog(idOk);
+    d.endDialog(kIdOk);
   });
-  EXPECT_EQ(about.runModal(), idOk);
+  EXPECT_EQ(about.runModal(), kIdOk);
   t::setModalHook({});
   int dx = (aboutRect.left + aboutRect.right) / 2 - (ownerRect.left + ownerRect.right) / 2;
   int dy = (aboutRect.top + aboutRect.bottom) / 2 - (ownerRect.top + ownerRect.bottom) / 2;
@@ -257,4 +257,4 @@ TEST(Dialog, ScreenshotOfTheMainWindow) {
 }
 
 }  // namespace
-}  // namespace vek
+}  // namespace vek::test

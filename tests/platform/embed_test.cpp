@@ -6,9 +6,11 @@
 #include "resources/browser_resources.h"
 
 namespace vek {
-
 void registerTestChunks(MemoryResources& table);
 void registerNoChunks(MemoryResources& table);
+}  // namespace vek
+
+namespace vek::test {
 
 namespace {
 
@@ -77,4 +79,4 @@ TEST(Embedding, BrowserResourcesAreAllThere) {
 }
 
 }  // namespace
-}  // namespace vek
+}  // namespace vek::test

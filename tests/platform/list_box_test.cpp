@@ -7,11 +7,11 @@
 #include "tests/platform/recording_dialog.h"
 #include "tests/platform/test_support.h"
 
-namespace vek {
+namespace vek::test {
 namespace {
 
 using test::RecordingDialog;
-namespace t = vek::testing;
+namespace t = vek::test;
 
 std::vector<uint32_t> values(const ListBox& list) {
   std::vector<uint32_t> out;
@@ -39,8 +39,8 @@ TEST_F(ListBoxTest, ItemValuesByPosition) {
   EXPECT_TRUE(list.setItemData(0, 99));
   EXPECT_FALSE(list.setItemData(5, 1));
   EXPECT_EQ(values(list), (std::vector<uint32_t>{99, 20, 30, 0xFFFFFFFE, 40}));
-  EXPECT_EQ(list.itemData(-1), ListBox::errorValue);
-  EXPECT_EQ(list.itemData(5), ListBox::errorValue);
+  EXPECT_EQ(list.itemData(-1), ListBox::kErrorValue);
+  EXPECT_EQ(list.itemData(5), ListBox::kErrorValue);
   list.resetContent();
   EXPECT_EQ(list.count(), 0);
   EXPECT_EQ(list.selection(), -1);
@@ -243,4 +243,4 @@ TEST_F(ListBoxTest, ItemValuesFollowRandomInsertionsAndDeletions) {
 }
 
 }  // namespace
-}  // namespace vek
+}  // namespace vek::test

@@ -7,7 +7,7 @@
 
 #include "tests/platform/test_support.h"
 
-namespace vek {
+namespace vek::test {
 namespace {
 
 TEST(Platform, RunsOffscreenInTests) {
@@ -192,4 +192,4 @@ TEST(Platform, WindowClassesCompareWithoutCase) {
 }
 
 }  // namespace
-}  // namespace vek
+}  // namespace vek::test

@@ -43,7 +43,7 @@ class RecordingDialog : public Dialog {
   }
   void onOk() override {
     ++oks;
-    if (endOnOk) endDialog(idOk);
+    if (endOnOk) endDialog(kIdOk);
   }
   void onCancel() override { ++cancels; }
   void onClose() override {

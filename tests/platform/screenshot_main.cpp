@@ -67,8 +67,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "dialog %d could not be created\n", id);
     return 1;
   }
-  vek::testing::processEvents();
-  if (!vek::testing::saveScreenshot(dialog, out.string())) {
+  vek::test::processEvents();
+  if (!vek::test::saveScreenshot(dialog, out.string())) {
     std::fprintf(stderr, "could not save %s\n", out.string().c_str());
     return 1;
   }
