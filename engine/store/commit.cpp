@@ -271,7 +271,7 @@ bool StoreCore::commit(File* stream) {
 
     datafile::encodeHeader({file_.byteOrderFlag(), structure}, header);
     // Everything the new header points to is durable before the header is written.
-    file_.flushAndSetLength(0);
+    file_.flush();
     file_.seek(0);
     writingHeader = true;
     file_.write(header, datafile::kHeaderSize);
