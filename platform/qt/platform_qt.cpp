@@ -464,8 +464,4 @@ int Platform::beepCount() const {
   return impl_->beeps;
 }
 
-void ansiUpper(std::string& text) {
-  upperAnsiInPlace(text);
-}
-
 }  // namespace vek

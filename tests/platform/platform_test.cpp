@@ -179,12 +179,6 @@ TEST(Platform, SystemColoursContrast) {
   EXPECT_NE(p.sysColor(SysColor::highlight), p.sysColor(SysColor::window));
 }
 
-TEST(Platform, AnsiUpperUsesTheCollationMap) {
-  std::string text = "smi\xE9th o'brien \xFF\xF7";
-  ansiUpper(text);
-  EXPECT_EQ(text, "SMI\xC9TH O'BRIEN \x9F\xF7");
-}
-
 TEST(Platform, WindowClassesCompareWithoutCase) {
   Platform& p = test::platform();
   EXPECT_TRUE(p.isWindowClassRegistered("rizivivod"));
