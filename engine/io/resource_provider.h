@@ -1,6 +1,6 @@
 // Resources by type and by id or name, in the manner of an executable's resource section: find
 // gives a handle (null when missing), load and lock give the bytes, unlock and free release them.
-// The embedded directory's chunks are resources of type rcData numbered from 100; the browser's
+// The embedded directory's chunks are resources of type kRcData numbered from 100; the browser's
 // dialogs, strings and bitmaps come through the same interface.
 #pragma once
 

@@ -83,8 +83,8 @@ class CommitJournal {
   std::vector<Column*> unloads_;
 };
 
-// saveTable: writes the column records of every table below the root, depth first in the order
-// the load walk reads them, with its own stack so that deep nesting does not reach the call stack.
+// Writes the column records of every table below the root, depth first in the order the load walk
+// reads them, with its own stack so that deep nesting does not reach the call stack.
 class CommitWalk {
  public:
   // A file commit records in journal what it saves and unloads; a stream commit has none.
