@@ -50,7 +50,7 @@ int BrowserApp::run(int& argc, char** argv) {
 }
 
 bool BrowserApp::initInstance(Platform& platform, std::unique_ptr<Directory> directory) {
-  setUnscrambleRoutine(DescrambleSpan);
+  setUnscrambleRoutine(descrambleSpan);
   if (!platform.isWindowClassRegistered(kWindowClass)) {
     platform.registerWindowClass(kWindowClass, kIconGroup);
   }

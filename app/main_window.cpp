@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/about_dialog.h"
+#include "engine/core/collation.h"
 #include "engine/core/owned_row.h"
 #include "platform/platform.h"
 
@@ -274,7 +275,7 @@ std::string MainWindow::onItemText(int id, int, uint32_t value) {
 void MainWindow::prefixChanged() {
   if (productList_ == nullptr || authorList_ == nullptr) return;
   std::string text = prefixBox_.text();
-  ansiUpper(text);
+  upperAnsiInPlace(text);
   productList_->applyPrefix(text);
   authorList_->applyPrefix(text);
 }

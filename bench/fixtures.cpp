@@ -16,9 +16,9 @@ const DirectoryViews& storedDirectory() {
   static std::unique_ptr<StoredTables> fallback;
   static const DirectoryViews kViews = [] {
     // As the browser's start-up does before anything reads.
-    setUnscrambleRoutine(DescrambleSpan);
+    setUnscrambleRoutine(descrambleSpan);
     storage = std::make_unique<Storage>();
-    ResourceStream stream(browserResources(), firstChunkId);
+    ResourceStream stream(browserResources(), kFirstChunkId);
     storage->loadFrom(stream);
     DirectoryViews v{storage->viewRef("authors").asView(), storage->viewRef("products").asView()};
     const SampleDirectory& source = sampleDirectory();

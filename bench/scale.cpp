@@ -164,7 +164,7 @@ std::string scaleChunkFolder(RowIndex products) {
 
 void loadChunks(const std::string& folder, MemoryResources& chunks) {
   // Each chunk in a block of its own size, as the program's image holds them: no slack.
-  for (uint32_t id = firstChunkId; id <= 0xFFFF; ++id) {
+  for (uint32_t id = kFirstChunkId; id <= 0xFFFF; ++id) {
     std::string path = folder + "/" + FolderResources::fileName(uint16_t(id));
     std::error_code ec;
     auto size = std::filesystem::file_size(path, ec);
@@ -172,7 +172,7 @@ void loadChunks(const std::string& folder, MemoryResources& chunks) {
     std::vector<uint8_t> bytes(size);
     std::ifstream in(path, std::ios::binary);
     if (!in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size))) break;
-    chunks.add(resource_type::rcData, uint16_t(id), std::move(bytes));
+    chunks.add(resource_type::kRcData, uint16_t(id), std::move(bytes));
   }
 }
 
@@ -189,8 +189,8 @@ ScaleDirectory::ScaleDirectory(RowIndex products) {
   datafileBytes_ = std::filesystem::file_size(datafile_);
   loadChunks(folder + "/rcdata", chunks_);
   // As the browser's start-up does before anything reads.
-  setUnscrambleRoutine(DescrambleSpan);
-  directory_ = loadEmbeddedDatafile(chunks_, firstChunkId);
+  setUnscrambleRoutine(descrambleSpan);
+  directory_ = loadEmbeddedDatafile(chunks_, kFirstChunkId);
   authors_ = directory_->topView("authors");
   products_ = directory_->topView("products");
 }

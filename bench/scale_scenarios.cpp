@@ -71,11 +71,11 @@ ResourceProvider& chunksOf(RowIndex size) {
 
 void startupOurs(benchmark::State& state, RowIndex size) {
   ResourceProvider* chunks = &chunksOf(size);
-  setUnscrambleRoutine(DescrambleSpan);
+  setUnscrambleRoutine(descrambleSpan);
   for (auto _ : state) {
     Clock::time_point start = Clock::now();
     auto window =
-        std::make_unique<MainWindow>(*gPlatform, loadEmbeddedDatafile(*chunks, firstChunkId));
+        std::make_unique<MainWindow>(*gPlatform, loadEmbeddedDatafile(*chunks, kFirstChunkId));
     if (!window->create()) {
       state.SkipWithError("the main window did not open");
       return;
@@ -87,19 +87,19 @@ void startupOurs(benchmark::State& state, RowIndex size) {
 
 void loadOurs(benchmark::State& state, RowIndex size) {
   ResourceProvider* chunks = &chunksOf(size);
-  setUnscrambleRoutine(DescrambleSpan);
+  setUnscrambleRoutine(descrambleSpan);
   for (auto _ : state) {
-    std::unique_ptr<Directory> directory = loadEmbeddedDatafile(*chunks, firstChunkId);
+    std::unique_ptr<Directory> directory = loadEmbeddedDatafile(*chunks, kFirstChunkId);
     benchmark::DoNotOptimize(directory.get());
   }
 }
 
 void startupFloor(benchmark::State& state, RowIndex size) {
   ResourceProvider* chunks = &chunksOf(size);
-  setUnscrambleRoutine(DescrambleSpan);
-  std::vector<uint8_t> buffer(chunkCapacity);
+  setUnscrambleRoutine(descrambleSpan);
+  std::vector<uint8_t> buffer(kChunkCapacity);
   for (auto _ : state) {
-    ResourceStream stream(*chunks, firstChunkId);
+    ResourceStream stream(*chunks, kFirstChunkId);
     uint64_t total = 0;
     while (uint32_t got = stream.read(buffer.data(), uint32_t(buffer.size()))) total += got;
     benchmark::DoNotOptimize(total);
@@ -143,7 +143,7 @@ void windowKeystrokes(benchmark::State& state, RowIndex size) {
   firsts.clear();
   for (auto _ : state) {
     state.PauseTiming();
-    MainWindow window(*gPlatform, loadEmbeddedDatafile(d.chunks(), firstChunkId));
+    MainWindow window(*gPlatform, loadEmbeddedDatafile(d.chunks(), kFirstChunkId));
     if (!window.create()) {
       state.SkipWithError("the main window did not open");
       return;
@@ -354,7 +354,7 @@ constexpr int kEdits = 1000;
 
 void editOurs(benchmark::State& state, RowIndex size) {
   std::unique_ptr<Directory> copy =
-      loadEmbeddedDatafile(ScaleDirectory::of(size).chunks(), firstChunkId);
+      loadEmbeddedDatafile(ScaleDirectory::of(size).chunks(), kFirstChunkId);
   View products = copy->topView("products");
   RowSet& rowSet = *products.rowSet();
   const RowIndex middle = products.rowCount() / 2;
@@ -511,11 +511,11 @@ void registerScaleScenarios(Platform* platform) {
 }
 
 int runScaleChild(Platform& platform, RowIndex size) {
-  setUnscrambleRoutine(DescrambleSpan);
+  setUnscrambleRoutine(descrambleSpan);
   MemoryResources chunks;
   loadChunks(scaleChunkFolder(size), chunks);
   {
-    MainWindow window(platform, loadEmbeddedDatafile(chunks, firstChunkId));
+    MainWindow window(platform, loadEmbeddedDatafile(chunks, kFirstChunkId));
     if (!window.create()) return 1;
     test::processEvents();
     for (const Keystroke& k : keystrokeScript()) pressKeystroke(window, k);

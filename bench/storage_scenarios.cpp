@@ -120,21 +120,21 @@ double gzipSize(const std::string& file) {
 void sizes(benchmark::State& state) {
   for (auto _ : state) {
   }
-  setUnscrambleRoutine(DescrambleSpan);
+  setUnscrambleRoutine(descrambleSpan);
   ResourceProvider& resources = browserResources();
 
   // The datafile as the chunks carry it, and the chunks' payloads (without their header words).
   std::vector<uint8_t> datafile;
   {
-    ResourceStream stream(resources, firstChunkId);
-    std::vector<uint8_t> buffer(chunkCapacity);
+    ResourceStream stream(resources, kFirstChunkId);
+    std::vector<uint8_t> buffer(kChunkCapacity);
     while (uint32_t got = stream.read(buffer.data(), uint32_t(buffer.size()))) {
       datafile.insert(datafile.end(), buffer.begin(), buffer.begin() + got);
     }
   }
   double payload = 0, resourceBytes = 0;
-  for (uint32_t id = firstChunkId; id <= 0xFFFF; ++id) {
-    ResourceHandle handle = resources.find(resource_type::rcData, uint16_t(id));
+  for (uint32_t id = kFirstChunkId; id <= 0xFFFF; ++id) {
+    ResourceHandle handle = resources.find(resource_type::kRcData, uint16_t(id));
     if (handle == nullptr || !resources.load(handle)) break;
     uint32_t size = 0;
     const uint8_t* bytes = resources.lock(handle, &size);

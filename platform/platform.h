@@ -85,7 +85,4 @@ class Platform {
   std::unique_ptr<Impl> impl_;
 };
 
-// Upper-cases 8-bit text in place with the one Windows-1252 map of the system's collation.
-void ansiUpper(std::string& text);
-
 }  // namespace vek

@@ -53,7 +53,7 @@ struct ChangeNotice {
   const ValueBuffer* value = nullptr;
 };
 
-// The abstract row container, with its seventeen virtual operations. Born with a reference count
+// The abstract row container that every kind of row set implements. Born with a reference count
 // of 0; each View, DerivedRowSet, OwnedRow and subview cell on it holds one reference, and the
 // release of the last one deletes it.
 //

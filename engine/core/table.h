@@ -46,8 +46,8 @@ class Table : public RowSet {
   // persistent owner.
   void setRowCount(int64_t count) override;
 
-  // The three changes of the handler list below tell the views over the table, so that none of
-  // them keeps a column position of the old list.
+  // Like addHandler, the two changes of the handler list below tell the views over the table, so
+  // that none of them keeps a column position of the old list.
   // Deletes every handler, dropping their property references; the row count stays.
   void clearHandlers();
   // Puts handler in place of the handler at column, attaching it with the same property, and

@@ -75,9 +75,8 @@ class View {
   // empty value. -1 when no row matches. A negative start is refused with EngineError.
   RowIndex find(const RowHandle& key, RowIndex start = 0) const;
   // Grows the view with rows of empty values, or shrinks it from the end; a count outside 0 to
-  // kMaxRowCount is refused with EngineError. growBy is accepted for the callers that pass it and
-  // ignored.
-  void setSize(int64_t count, int growBy = 0);
+  // kMaxRowCount is refused with EngineError.
+  void setSize(int64_t count);
   // Grows the view to index + 1 rows when needed, then copies row into row index.
   void setAt(RowIndex index, const RowHandle& row);
   // Appends a copy of row; its index, or -1 when the view did not grow (a read-only view).

@@ -66,7 +66,7 @@ RowIndex View::find(const RowHandle& key, RowIndex start) const {
   return -1;
 }
 
-void View::setSize(int64_t count, int) {
+void View::setSize(int64_t count) {
   // A row set with dependents is resized through insertRows and removeRows even without columns,
   // so that the views built over it hear of the rows.
   if (propertyCount() == 0 && !rowSet_->hasDependents()) {

@@ -7,13 +7,13 @@
 
 namespace vek {
 
-const uint8_t sizeEncodeTable[5][5] = {
+const uint8_t kSizeEncodeTable[5][5] = {
     {0, 0, 0, 0, 0}, {0, 3, 3, 4, 5},  // width 1
     {0, 5, 5, 1, 1},                   // width 2
     {0, 0, 0, 0, 0}, {0, 6, 1, 2, 2},  // width 4
 };
 
-const uint8_t sizeDecodeTable[8][7] = {
+const uint8_t kSizeDecodeTable[8][7] = {
     {0, 0, 0, 0, 0, 0, 0},    //
     {0, 8, 16, 1, 32, 2, 4},  // 1 row
     {0, 4, 8, 1, 16, 2, 0},   // 2 rows
@@ -80,7 +80,7 @@ int IntColumnHandler::neededBits(int32_t v) {
 
 uint64_t IntColumnHandler::columnSize(int widthBits, int64_t rows) {
   if (rows >= 1 && rows <= 4 && (widthBits == 1 || widthBits == 2 || widthBits == 4)) {
-    return sizeEncodeTable[widthBits][rows];
+    return kSizeEncodeTable[widthBits][rows];
   }
   return (uint64_t(widthBits) * uint64_t(rows) + 7) / 8;
 }
@@ -317,7 +317,7 @@ void IntColumnHandler::columnsLoaded() {
     return;
   }
   uint64_t bits = uint64_t(size) * 8 / uint64_t(rows);
-  if (rows <= 7 && size >= 1 && size <= 6) bits = sizeDecodeTable[rows][size];
+  if (rows <= 7 && size >= 1 && size <= 6) bits = kSizeDecodeTable[rows][size];
   const bool impossible = bits > 64 || (bits == 0 && size > 0);
   if (impossible) {
     markDamaged();

@@ -13,10 +13,10 @@
 namespace vek {
 
 // Column size of R rows at widths 1, 2 and 4 for R from 1 to 4: [width][R]. Part of the format.
-extern const uint8_t sizeEncodeTable[5][5];
+extern const uint8_t kSizeEncodeTable[5][5];
 // Width of a Column of R rows (1 to 7) and S bytes (1 to 6): [R][S]; 0 marks a size no width
 // gives. Part of the format.
-extern const uint8_t sizeDecodeTable[8][7];
+extern const uint8_t kSizeDecodeTable[8][7];
 
 class IntColumnHandler : public ColumnHandler {
  public:

@@ -4,19 +4,19 @@
 
 namespace vek {
 
-void DescrambleSpan(uint16_t, uint16_t, uint8_t* data, uint16_t length) {
+void descrambleSpan(uint16_t, uint16_t, uint8_t* data, uint16_t length) {
   if (length == 0) return;
   uint8_t* i = data;
   uint8_t* j = data + length - 1;
   // Eight bytes from each end at a time while the two blocks do not meet: each block, reversed
   // and masked, goes to the other end.
-  constexpr uint64_t mask8 = 0x0101010101010101ull * scrambleMask;
+  constexpr uint64_t kMask8 = 0x0101010101010101ull * kScrambleMask;
   while (j - i >= 15) {
     uint64_t front, back;
     std::memcpy(&front, i, 8);
     std::memcpy(&back, j - 7, 8);
-    front = __builtin_bswap64(front) ^ mask8;
-    back = __builtin_bswap64(back) ^ mask8;
+    front = __builtin_bswap64(front) ^ kMask8;
+    back = __builtin_bswap64(back) ^ kMask8;
     std::memcpy(i, &back, 8);
     std::memcpy(j - 7, &front, 8);
     i += 8;
@@ -24,8 +24,8 @@ void DescrambleSpan(uint16_t, uint16_t, uint8_t* data, uint16_t length) {
   }
   while (i < j) {
     uint8_t front = *i;
-    *i = static_cast<uint8_t>(*j ^ scrambleMask);
-    *j = static_cast<uint8_t>(front ^ scrambleMask);
+    *i = static_cast<uint8_t>(*j ^ kScrambleMask);
+    *j = static_cast<uint8_t>(front ^ kScrambleMask);
     ++i;
     --j;
   }
@@ -38,14 +38,14 @@ namespace {
 int32_t expandCompressed(const uint8_t* in, size_t inSize, uint8_t* out, size_t outSize) {
   // A group of 16 items takes at most 32 bytes after its flag word and writes at most 16 x 16
   // bytes; with that much room on both sides, only the distances need checking.
-  constexpr size_t kGroupIn = 2 + 2 * itemsPerGroup;
-  constexpr size_t kGroupOut = itemsPerGroup * maxMatchLength;
+  constexpr size_t kGroupIn = 2 + 2 * kItemsPerGroup;
+  constexpr size_t kGroupOut = kItemsPerGroup * kMaxMatchLength;
   size_t inPos = 0;
   size_t outPos = 0;
   while (inSize - inPos >= kGroupIn && outSize - outPos >= kGroupOut) {
     uint32_t flags = in[inPos] | (uint32_t(in[inPos + 1]) << 8);
     inPos += 2;
-    for (uint32_t item = 0; item < itemsPerGroup; ++item, flags >>= 1) {
+    for (uint32_t item = 0; item < kItemsPerGroup; ++item, flags >>= 1) {
       if ((flags & 1) == 0) {
         out[outPos++] = in[inPos++];
         continue;
@@ -58,9 +58,9 @@ int32_t expandCompressed(const uint8_t* in, size_t inSize, uint8_t* out, size_t 
       if (distance == 0 || distance > outPos) return -1;
       uint8_t* to = out + outPos;
       const uint8_t* from = to - distance;
-      if (distance >= maxMatchLength) {
+      if (distance >= kMaxMatchLength) {
         // No overlap within the longest copy: move 16 bytes, of which length count.
-        std::memcpy(to, from, maxMatchLength);
+        std::memcpy(to, from, kMaxMatchLength);
       } else {
         for (size_t k = 0; k < length; ++k) to[k] = from[k];
       }
@@ -71,7 +71,7 @@ int32_t expandCompressed(const uint8_t* in, size_t inSize, uint8_t* out, size_t 
     if (inSize - inPos < 2) return -1;  // half a flag word
     uint32_t flags = in[inPos] | (uint32_t(in[inPos + 1]) << 8);
     inPos += 2;
-    for (uint32_t item = 0; item < itemsPerGroup && inPos < inSize; ++item, flags >>= 1) {
+    for (uint32_t item = 0; item < kItemsPerGroup && inPos < inSize; ++item, flags >>= 1) {
       if ((flags & 1) == 0) {
         if (outPos >= outSize) return -1;
         out[outPos++] = in[inPos++];
@@ -96,8 +96,8 @@ int32_t expandCompressed(const uint8_t* in, size_t inSize, uint8_t* out, size_t 
 
 }  // namespace
 
-int32_t ExpandChunk(std::span<const uint8_t> chunk, std::span<uint8_t> out) {
-  if (chunk.size() < 2 || chunk.size() > maxChunkBytes) return -1;
+int32_t expandChunk(std::span<const uint8_t> chunk, std::span<uint8_t> out) {
+  if (chunk.size() < 2 || chunk.size() > kMaxChunkBytes) return -1;
   const uint8_t* payload = chunk.data() + 2;
   size_t payloadSize = chunk.size() - 2;
   if (chunk[0] & 1) {

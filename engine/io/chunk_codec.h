@@ -16,26 +16,26 @@
 namespace vek {
 
 // The one-byte mask of the scramble; builder and reader must agree on it.
-constexpr uint8_t scrambleMask = 0xA7;
+constexpr uint8_t kScrambleMask = 0xA7;
 // Expanded bytes of one chunk at most: the size of the reader's buffer.
-constexpr uint32_t chunkCapacity = 10000;
+constexpr uint32_t kChunkCapacity = 10000;
 // n is 15 bits wide, so a resource carries at most this many meaningful bytes.
-constexpr uint32_t maxChunkBytes = 32767;
-constexpr uint32_t maxPayloadBytes = maxChunkBytes - 2;
+constexpr uint32_t kMaxChunkBytes = 32767;
+constexpr uint32_t kMaxPayloadBytes = kMaxChunkBytes - 2;
 // The chunks are numbered consecutively from here.
-constexpr uint16_t firstChunkId = 100;
+constexpr uint16_t kFirstChunkId = 100;
 
 // Back-reference limits of the compressed form.
-constexpr uint32_t minMatchLength = 2;  // a copy of 1 costs more than the literal
-constexpr uint32_t maxMatchLength = 16;
-constexpr uint32_t maxMatchDistance = 4095;
-constexpr uint32_t itemsPerGroup = 16;
+constexpr uint32_t kMinMatchLength = 2;  // a copy of 1 costs more than the literal
+constexpr uint32_t kMaxMatchLength = 16;
+constexpr uint32_t kMaxMatchDistance = 4095;
+constexpr uint32_t kItemsPerGroup = 16;
 
 // Scrambles or unscrambles (the operation is its own inverse) length bytes in place: the span is
-// reversed and every byte combined with scrambleMask, except the middle byte of an odd length,
+// reversed and every byte combined with kScrambleMask, except the middle byte of an odd length,
 // which stays where it is unmasked. The first two arguments are those of the unscrambling
 // routine's interface (a reserved 0 and the resource id) and are ignored.
-void DescrambleSpan(uint16_t reserved, uint16_t resourceId, uint8_t* data, uint16_t length);
+void descrambleSpan(uint16_t reserved, uint16_t resourceId, uint8_t* data, uint16_t length);
 
 // Expands one unscrambled chunk into out. chunk holds the n meaningful bytes: byte 0 is the stored
 // flag (0 or 1), byte 1 is ignored, the payload follows. Returns the number of bytes written, or
@@ -43,6 +43,6 @@ void DescrambleSpan(uint16_t reserved, uint16_t resourceId, uint8_t* data, uint1
 // compressed payload that would write past out, copy from before the start of its own output
 // (distance 0 or beyond the bytes produced so far) or read past its end (a flag word or a
 // back-reference cut off by the end). out is left with unspecified contents on failure.
-int32_t ExpandChunk(std::span<const uint8_t> chunk, std::span<uint8_t> out);
+int32_t expandChunk(std::span<const uint8_t> chunk, std::span<uint8_t> out);
 
 }  // namespace vek

@@ -19,7 +19,7 @@ namespace {
 
 // ---- Match finding ---------------------------------------------------------------------------
 //
-// The chunk's positions are sorted by their first maxMatchLength bytes. For strings in sorted
+// The chunk's positions are sorted by their first kMaxMatchLength bytes. For strings in sorted
 // order the common prefix of two of them is the minimum of the adjacent common prefixes between
 // them, so among the positions inside the window the longest match of a position is with its
 // nearest window neighbour in sorted order on one side or the other. The window (the 4095
@@ -117,8 +117,8 @@ class PrefixMinimum {
 };
 
 void checkChunkSize(std::span<const uint8_t> data) {
-  if (data.size() > chunkCapacity) {
-    throw EngineError("a chunk holds at most " + std::to_string(chunkCapacity) + " bytes, not " +
+  if (data.size() > kChunkCapacity) {
+    throw EngineError("a chunk holds at most " + std::to_string(kChunkCapacity) + " bytes, not " +
                       std::to_string(data.size()));
   }
 }
@@ -129,16 +129,16 @@ std::vector<ChunkMatch> findLongestMatches(std::span<const uint8_t> data) {
   checkChunkSize(data);
   const size_t n = data.size();
   std::vector<ChunkMatch> matches(n);
-  if (n < minMatchLength) return matches;
+  if (n < kMinMatchLength) return matches;
 
-  // Sort the positions by their first maxMatchLength bytes, least significant byte first, each
+  // Sort the positions by their first kMaxMatchLength bytes, least significant byte first, each
   // pass a stable counting sort; a position near the end of the chunk has a shorter key, and the
   // missing bytes sort below every byte value. Equal keys stay in position order.
   const uint8_t* bytes = data.data();
   std::vector<uint16_t> sorted(n);
   std::vector<uint16_t> scratch(n);
   for (size_t p = 0; p < n; ++p) sorted[p] = static_cast<uint16_t>(p);
-  for (size_t k = maxMatchLength; k-- > 0;) {
+  for (size_t k = kMaxMatchLength; k-- > 0;) {
     uint32_t start[257 + 1] = {};
     for (size_t p = 0; p < n; ++p) start[(p + k < n ? bytes[p + k] + 1 : 0) + 1]++;
     for (size_t b = 1; b <= 257; ++b) start[b] += start[b - 1];
@@ -157,7 +157,7 @@ std::vector<ChunkMatch> findLongestMatches(std::span<const uint8_t> data) {
     size_t a = sorted[i - 1];
     size_t b = sorted[i];
     size_t limit = n - (a > b ? a : b);
-    if (limit > maxMatchLength) limit = maxMatchLength;
+    if (limit > kMaxMatchLength) limit = kMaxMatchLength;
     size_t k = 0;
     while (k < limit && bytes[a + k] == bytes[b + k]) ++k;
     common[i] = static_cast<uint8_t>(k);
@@ -166,7 +166,7 @@ std::vector<ChunkMatch> findLongestMatches(std::span<const uint8_t> data) {
 
   RankSet window(n);
   for (size_t p = 0; p < n; ++p) {
-    if (p > maxMatchDistance) window.erase(rank[p - maxMatchDistance - 1]);
+    if (p > kMaxMatchDistance) window.erase(rank[p - kMaxMatchDistance - 1]);
     size_t r = rank[p];
     size_t bestLength = 0;
     size_t bestSource = 0;
@@ -182,7 +182,7 @@ std::vector<ChunkMatch> findLongestMatches(std::span<const uint8_t> data) {
         bestSource = source;
       }
     }
-    if (bestLength >= minMatchLength) {
+    if (bestLength >= kMinMatchLength) {
       matches[p].length = static_cast<uint8_t>(bestLength);
       matches[p].distance = static_cast<uint16_t>(p - bestSource);
     }
@@ -204,29 +204,29 @@ std::vector<ChunkMatch> findLongestMatches(std::span<const uint8_t> data) {
 std::vector<uint8_t> compressChunk(std::span<const uint8_t> data) {
   const std::vector<ChunkMatch> matches = findLongestMatches(data);
   const size_t n = data.size();
-  constexpr uint32_t slots = itemsPerGroup;
-  constexpr uint32_t unreached = UINT32_MAX;
+  constexpr uint32_t kSlots = kItemsPerGroup;
+  constexpr uint32_t kUnreached = UINT32_MAX;
 
-  std::vector<uint32_t> cost((n + 1) * slots, unreached);
-  std::vector<uint8_t> step((n + 1) * slots, 0);  // length of the item that reached the state
+  std::vector<uint32_t> cost((n + 1) * kSlots, kUnreached);
+  std::vector<uint8_t> step((n + 1) * kSlots, 0);  // length of the item that reached the state
   cost[0] = 0;
   for (size_t p = 0; p < n; ++p) {
-    const uint32_t* here = &cost[p * slots];
-    uint32_t cheapest = unreached;
-    for (uint32_t s = 0; s < slots; ++s) cheapest = here[s] < cheapest ? here[s] : cheapest;
-    if (cheapest == unreached) continue;
+    const uint32_t* here = &cost[p * kSlots];
+    uint32_t cheapest = kUnreached;
+    for (uint32_t s = 0; s < kSlots; ++s) cheapest = here[s] < cheapest ? here[s] : cheapest;
+    if (cheapest == kUnreached) continue;
     const uint32_t worthExpanding = cheapest + 2;
     const size_t longest = matches[p].length;
-    for (uint32_t s = 0; s < slots; ++s) {
+    for (uint32_t s = 0; s < kSlots; ++s) {
       if (here[s] >= worthExpanding) continue;
       uint32_t c = here[s] + (s == 0 ? 2 : 0);  // an item in slot 0 opens a group
-      size_t state = (p + 1) * slots + (s + 1) % slots;
+      size_t state = (p + 1) * kSlots + (s + 1) % kSlots;
       if (c + 1 < cost[state]) {
         cost[state] = c + 1;
         step[state] = 1;
       }
-      for (size_t length = minMatchLength; length <= longest; ++length) {
-        state += slots;
+      for (size_t length = kMinMatchLength; length <= longest; ++length) {
+        state += kSlots;
         if (c + 2 < cost[state]) {
           cost[state] = c + 2;
           step[state] = static_cast<uint8_t>(length);
@@ -236,15 +236,15 @@ std::vector<uint8_t> compressChunk(std::span<const uint8_t> data) {
   }
 
   // Walk the cheapest path back from the end, then write it front to back.
-  const uint32_t* last = &cost[n * slots];
-  uint32_t slot = static_cast<uint32_t>(std::min_element(last, last + slots) - last);
+  const uint32_t* last = &cost[n * kSlots];
+  uint32_t slot = static_cast<uint32_t>(std::min_element(last, last + kSlots) - last);
   const uint32_t payloadSize = last[slot];
   std::vector<uint8_t> items;  // item lengths, back to front
   for (size_t p = n; p > 0;) {
-    uint8_t length = step[p * slots + slot];
+    uint8_t length = step[p * kSlots + slot];
     items.push_back(length);
     p -= length;
-    slot = (slot + slots - 1) % slots;
+    slot = (slot + kSlots - 1) % kSlots;
   }
 
   std::vector<uint8_t> payload;
@@ -253,7 +253,7 @@ std::vector<uint8_t> compressChunk(std::span<const uint8_t> data) {
   size_t p = 0;
   for (size_t k = 0; k < items.size(); ++k) {
     size_t length = items[items.size() - 1 - k];
-    size_t item = k % itemsPerGroup;
+    size_t item = k % kItemsPerGroup;
     if (item == 0) {
       flagAt = payload.size();
       payload.push_back(0);
@@ -282,8 +282,8 @@ std::vector<uint8_t> packChunk(std::span<const uint8_t> data, bool* stored) {
   resource[0] = keepStored ? 1 : 0;
   std::copy(payload.begin(), payload.end(), resource.begin() + 2);
   // The reader trusts nothing, but a chunk that does not expand to its data must not ship.
-  std::vector<uint8_t> expanded(chunkCapacity);
-  int32_t got = ExpandChunk(resource, expanded);
+  std::vector<uint8_t> expanded(kChunkCapacity);
+  int32_t got = expandChunk(resource, expanded);
   if (got != int32_t(data.size()) || !std::equal(data.begin(), data.end(), expanded.begin())) {
     throw EngineError("packed chunk does not expand to its data");
   }
@@ -292,17 +292,17 @@ std::vector<uint8_t> packChunk(std::span<const uint8_t> data, bool* stored) {
   uint32_t header = (size << 1) | (keepStored ? 1u : 0u);
   resource[0] = static_cast<uint8_t>(header & 0xFF);
   resource[1] = static_cast<uint8_t>(header >> 8);
-  DescrambleSpan(0, 0, resource.data() + 2, static_cast<uint16_t>(size - 2));
+  descrambleSpan(0, 0, resource.data() + 2, static_cast<uint16_t>(size - 2));
   if (stored != nullptr) *stored = keepStored;
   return resource;
 }
 
 void checkPackable(uint64_t datafileBytes) {
-  if (datafileBytes <= maxPackedDatafileBytes) return;
+  if (datafileBytes <= kMaxPackedDatafileBytes) return;
   throw EngineError("the datafile is " + std::to_string(datafileBytes) +
-                    " bytes; the embedded chunks " + std::to_string(firstChunkId) +
-                    " to 65535 carry at most " + std::to_string(maxPackedDatafileBytes) +
-                    " bytes (" + std::to_string(chunkCapacity) + " a chunk)");
+                    " bytes; the embedded chunks " + std::to_string(kFirstChunkId) +
+                    " to 65535 carry at most " + std::to_string(kMaxPackedDatafileBytes) +
+                    " bytes (" + std::to_string(kChunkCapacity) + " a chunk)");
 }
 
 std::vector<std::vector<uint8_t>> packDatafile(std::span<const uint8_t> datafile,
@@ -311,8 +311,8 @@ std::vector<std::vector<uint8_t>> packDatafile(std::span<const uint8_t> datafile
   PackStats totals;
   totals.datafileBytes = datafile.size();
   std::vector<std::vector<uint8_t>> resources;
-  for (size_t at = 0; at < datafile.size(); at += chunkCapacity) {
-    size_t length = std::min<size_t>(chunkCapacity, datafile.size() - at);
+  for (size_t at = 0; at < datafile.size(); at += kChunkCapacity) {
+    size_t length = std::min<size_t>(kChunkCapacity, datafile.size() - at);
     bool stored = false;
     resources.push_back(packChunk(datafile.subspan(at, length), &stored));
     totals.chunks++;

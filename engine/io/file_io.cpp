@@ -50,10 +50,13 @@ void FileIo::write(const void* buffer, uint32_t count) {
   current().write(buffer, count);
 }
 
+void FileIo::flush() {
+  current().flush();
+}
+
 void FileIo::flushAndSetLength(uint32_t length) {
-  File& file = current();
-  file.flush();
-  if (static_cast<int32_t>(length) > 0) file.setLength(length);
+  flush();
+  if (static_cast<int32_t>(length) > 0) current().setLength(length);
 }
 
 uint32_t FileIo::readFrom(File& stream, void* buffer, uint32_t count) {

@@ -34,8 +34,10 @@ class FileIo {
   // Raises FileError endOfFile with system error -1 unless exactly count bytes came.
   virtual void readExact(void* buffer, uint32_t count);
   virtual void write(const void* buffer, uint32_t count);
-  // Makes everything written durable; then, when length is above 0 as a signed 32-bit number,
-  // cuts or extends the file to it.
+  // Makes everything written durable.
+  virtual void flush();
+  // Flushes; then, when length is above 0 as a signed 32-bit number, cuts or extends the file to
+  // it.
   virtual void flushAndSetLength(uint32_t length);
 
   // The stream's own read and write; the current file is not touched.

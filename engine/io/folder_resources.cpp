@@ -13,7 +13,7 @@ std::string FolderResources::fileName(uint16_t id) {
 }
 
 ResourceHandle FolderResources::find(uint16_t type, uint16_t id) {
-  if (type != resource_type::rcData) return nullptr;
+  if (type != resource_type::kRcData) return nullptr;
   std::filesystem::path path = folder_ / fileName(id);
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return nullptr;
@@ -64,8 +64,8 @@ const uint8_t* FolderResources::lock(ResourceHandle handle, uint32_t* size) {
   if (!entry->loaded) return nullptr;
   if (size != nullptr) *size = static_cast<uint32_t>(entry->bytes.size());
   // An empty file still locks: hand out a valid pointer.
-  static const uint8_t empty = 0;
-  return entry->bytes.empty() ? &empty : entry->bytes.data();
+  static const uint8_t kEmpty = 0;
+  return entry->bytes.empty() ? &kEmpty : entry->bytes.data();
 }
 
 void FolderResources::free(ResourceHandle handle) {

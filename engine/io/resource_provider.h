@@ -1,6 +1,6 @@
 // Resources by type and by id or name, in the manner of an executable's resource section: find
 // gives a handle (null when missing), load and lock give the bytes, unlock and free release them.
-// The embedded directory's chunks are resources of type rcData numbered from 100; the browser's
+// The embedded directory's chunks are resources of type kRcData numbered from 100; the browser's
 // dialogs, strings and bitmaps come through the same interface.
 #pragma once
 
@@ -14,14 +14,14 @@
 namespace vek {
 
 namespace resource_type {
-constexpr uint16_t cursor = 1;
-constexpr uint16_t bitmap = 2;
-constexpr uint16_t icon = 3;
-constexpr uint16_t dialog = 5;
-constexpr uint16_t string = 6;
-constexpr uint16_t rcData = 10;
-constexpr uint16_t groupCursor = 12;
-constexpr uint16_t groupIcon = 14;
+constexpr uint16_t kCursor = 1;
+constexpr uint16_t kBitmap = 2;
+constexpr uint16_t kIcon = 3;
+constexpr uint16_t kDialog = 5;
+constexpr uint16_t kString = 6;
+constexpr uint16_t kRcData = 10;
+constexpr uint16_t kGroupCursor = 12;
+constexpr uint16_t kGroupIcon = 14;
 }  // namespace resource_type
 
 // Opaque; null means "no such resource".

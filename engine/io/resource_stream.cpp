@@ -22,7 +22,7 @@ UnscrambleRoutine unscrambleRoutine() {
 
 ResourceStream::ResourceStream(ResourceProvider& resources, uint16_t firstResourceId)
     : resources_(resources),
-      bufferStart_(new uint8_t[chunkCapacity]),
+      bufferStart_(new uint8_t[kChunkCapacity]),
       readPos_(bufferStart_.get()),
       dataEnd_(bufferStart_.get()),
       nextResourceId_(firstResourceId) {}
@@ -50,7 +50,7 @@ bool ResourceStream::loadNextResource() {
   if (nextResourceId_ > 0xFFFF) return false;
   uint16_t id = static_cast<uint16_t>(nextResourceId_++);
 
-  ResourceHandle handle = resources_.find(resource_type::rcData, id);
+  ResourceHandle handle = resources_.find(resource_type::kRcData, id);
   if (handle == nullptr) return false;
   if (!resources_.load(handle)) {
     resources_.free(handle);
@@ -80,7 +80,7 @@ bool ResourceStream::loadNextResource() {
   if (!intact || routine == nullptr) return false;
   routine(0, id, copy.data() + 2, static_cast<uint16_t>(n - 2));
 
-  int32_t expanded = ExpandChunk(copy, std::span<uint8_t>(bufferStart_.get(), chunkCapacity));
+  int32_t expanded = expandChunk(copy, std::span<uint8_t>(bufferStart_.get(), kChunkCapacity));
   if (expanded < 0) return false;
   dataEnd_ = bufferStart_.get() + expanded;
   return true;

@@ -17,7 +17,7 @@ using UnscrambleRoutine = void (*)(uint16_t reserved, uint16_t resourceId, uint8
                                    uint16_t length);
 
 // The one process-wide unscrambling routine every ResourceStream calls; the application installs
-// DescrambleSpan once at start-up, before anything reads. Until one is installed, loading a
+// descrambleSpan once at start-up, before anything reads. Until one is installed, loading a
 // resource fails and the stream delivers no data.
 void setUnscrambleRoutine(UnscrambleRoutine routine);
 UnscrambleRoutine unscrambleRoutine();

@@ -83,8 +83,8 @@ class CommitJournal {
   std::vector<Column*> unloads_;
 };
 
-// saveTable: writes the column records of every table below the root, depth first in the order
-// the load walk reads them, with its own stack so that deep nesting does not reach the call stack.
+// Writes the column records of every table below the root, depth first in the order the load walk
+// reads them, with its own stack so that deep nesting does not reach the call stack.
 class CommitWalk {
  public:
   // A file commit records in journal what it saves and unloads; a stream commit has none.
@@ -271,7 +271,7 @@ bool StoreCore::commit(File* stream) {
 
     datafile::encodeHeader({file_.byteOrderFlag(), structure}, header);
     // Everything the new header points to is durable before the header is written.
-    file_.flushAndSetLength(0);
+    file_.flush();
     file_.seek(0);
     writingHeader = true;
     file_.write(header, datafile::kHeaderSize);

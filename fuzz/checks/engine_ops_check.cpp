@@ -92,37 +92,37 @@ std::string pickValue(int slot, uint8_t pick) {
   if (pick % 16 == 15) return std::string();
   switch (typeOf(slot)) {
     case 'I': {
-      static const int32_t values[] = {0, 1, -1, 2, 7, INT32_MIN, INT32_MAX, 65536};
-      return bytesOf(values[pick % 8]);
+      static const int32_t kValues[] = {0, 1, -1, 2, 7, INT32_MIN, INT32_MAX, 65536};
+      return bytesOf(kValues[pick % 8]);
     }
     case 'F': {
-      static const float values[] = {0.0f,  -0.0f, 1.5f,   -2.25f,
-                                     1e30f, 3.0f,  1e-40f, std::numeric_limits<float>::infinity()};
-      return bytesOf(values[pick % 8]);
+      static const float kValues[] = {0.0f,  -0.0f, 1.5f,   -2.25f,
+                                      1e30f, 3.0f,  1e-40f, std::numeric_limits<float>::infinity()};
+      return bytesOf(kValues[pick % 8]);
     }
     case 'D': {
-      static const double values[] = {0.0,
-                                      -0.0,
-                                      1.5,
-                                      -1e300,
-                                      5e-324,
-                                      2.0,
-                                      std::numeric_limits<double>::infinity(),
-                                      -std::numeric_limits<double>::infinity()};
-      return bytesOf(values[pick % 8]);
+      static const double kValues[] = {0.0,
+                                       -0.0,
+                                       1.5,
+                                       -1e300,
+                                       5e-324,
+                                       2.0,
+                                       std::numeric_limits<double>::infinity(),
+                                       -std::numeric_limits<double>::infinity()};
+      return bytesOf(kValues[pick % 8]);
     }
     case 'S': {
-      static const std::string values[] = {"",     "a",    "A",
-                                           "b",    "\xE1", "\xC1",
-                                           "0",    "ab",   std::string("a\0z", 3),
-                                           "\xFF", "\xDF", "a text past the inline area"};
-      return values[pick % 12];
+      static const std::string kValues[] = {"",     "a",    "A",
+                                            "b",    "\xE1", "\xC1",
+                                            "0",    "ab",   std::string("a\0z", 3),
+                                            "\xFF", "\xDF", "a text past the inline area"};
+      return kValues[pick % 12];
     }
     default: {
-      static const std::string values[] = {
+      static const std::string kValues[] = {
           "",   std::string(1, '\0'), std::string(2, '\0'), "a", "A", "\xFF",
           "ab", "seventeen bytes.."};
-      return values[pick % 8];
+      return kValues[pick % 8];
     }
   }
 }
@@ -183,11 +183,11 @@ int compareCells(int slot, const std::string& a, const std::string& b) {
 }
 
 std::string hex(const std::string& bytes) {
-  static const char digits[] = "0123456789abcdef";
+  static const char kDigits[] = "0123456789abcdef";
   std::string out;
   for (unsigned char c : bytes) {
-    out += digits[c >> 4];
-    out += digits[c & 15];
+    out += kDigits[c >> 4];
+    out += kDigits[c & 15];
   }
   return out.empty() ? "-" : out;
 }
@@ -894,14 +894,14 @@ class Harness {
     uint8_t b = in_.byte();
     int span = rows + (end ? 1 : 0);
     if (b >= 244 || span == 0) {
-      static const int far[] = {-1, kMaxRowCount, INT32_MIN};
+      static const int kFar[] = {-1, kMaxRowCount, INT32_MIN};
       switch (b % 4) {
         case 0:
           return span;
         case 1:
           return rows + 2;
         default:
-          return far[b % 3];
+          return kFar[b % 3];
       }
     }
     return b % span;
@@ -1248,8 +1248,8 @@ class Harness {
       uint8_t b = in_.byte();
       int start = b >= 250 ? -1 : int(in_.below(uint32_t(rows + 2)));
       int end = b % 4 == 0 ? -1 : int(in_.below(uint32_t(rows + 3)));
-      static const int steps[] = {1, 2, 3, -1, -2, 0};
-      int step = steps[in_.byte() % 6];
+      static const int kSteps[] = {1, 2, 3, -1, -2, 0};
+      int step = kSteps[in_.byte() % 6];
       std::string what = label + "slice " + std::to_string(start) + ":" + std::to_string(end) +
                          ":" + std::to_string(step) + over;
       log("build " + what);

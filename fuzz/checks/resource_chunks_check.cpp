@@ -20,7 +20,7 @@ constexpr size_t kMaxResources = 200;
 // Brute-force optimal parses are cheap only for short pieces.
 constexpr size_t kOptimalityPrefix = 200;
 // Three chunks' worth of the raw input are packed, which is enough to cross chunk boundaries.
-constexpr size_t kMaxPacked = 3 * chunkCapacity;
+constexpr size_t kMaxPacked = 3 * kChunkCapacity;
 
 using Bytes = std::vector<uint8_t>;
 
@@ -37,13 +37,13 @@ Bytes referenceDecode(const std::vector<std::optional<Bytes>>& resources) {
     size_t m = payload.size();
     for (size_t i = 0; i < m / 2; ++i) {
       uint8_t front = payload[i];
-      payload[i] = payload[m - 1 - i] ^ scrambleMask;
-      payload[m - 1 - i] = front ^ scrambleMask;
+      payload[i] = payload[m - 1 - i] ^ kScrambleMask;
+      payload[m - 1 - i] = front ^ kScrambleMask;
     }
     Bytes chunk;
     bool intact = true;
     if (r[0] & 1) {
-      intact = m <= chunkCapacity;
+      intact = m <= kChunkCapacity;
       chunk = payload;
     } else {
       size_t at = 0;
@@ -69,7 +69,7 @@ Bytes referenceDecode(const std::vector<std::optional<Bytes>>& resources) {
               for (size_t k = 0; k < length; ++k) chunk.push_back(chunk[chunk.size() - distance]);
             }
           }
-          if (chunk.size() > chunkCapacity) intact = false;
+          if (chunk.size() > kChunkCapacity) intact = false;
         }
       }
     }
@@ -80,13 +80,13 @@ Bytes referenceDecode(const std::vector<std::optional<Bytes>>& resources) {
 }
 
 uint32_t readStep(uint8_t plan, size_t index) {
-  static const uint32_t steps[8] = {1, 3, 16, 1000, 9999, 10000, 10001, 65536};
-  return steps[index % 2 == 0 ? plan & 7 : (plan >> 3) & 7];
+  static const uint32_t kSteps[8] = {1, 3, 16, 1000, 9999, 10000, 10001, 65536};
+  return kSteps[index % 2 == 0 ? plan & 7 : (plan >> 3) & 7];
 }
 
 // Everything the stream delivers, read as the plan says, then the reads after the end.
 Bytes readThrough(ResourceProvider& resources, uint8_t plan) {
-  ResourceStream stream(resources, firstChunkId);
+  ResourceStream stream(resources, kFirstChunkId);
   Bytes out;
   Bytes buffer(65536);
   for (size_t index = 0;; ++index) {
@@ -118,9 +118,9 @@ size_t optimalPayloadSize(std::span<const uint8_t> data) {
   cost[0][0] = 0;
   for (size_t p = 0; p < n; ++p) {
     size_t longest = 0;
-    for (size_t d = 1; d <= std::min<size_t>(p, maxMatchDistance); ++d) {
+    for (size_t d = 1; d <= std::min<size_t>(p, kMaxMatchDistance); ++d) {
       size_t k = 0;
-      while (k < maxMatchLength && p + k < n && data[p + k] == data[p + k - d]) ++k;
+      while (k < kMaxMatchLength && p + k < n && data[p + k] == data[p + k - d]) ++k;
       longest = std::max(longest, k);
     }
     for (size_t s = 0; s < 16; ++s) {
@@ -138,15 +138,15 @@ size_t optimalPayloadSize(std::span<const uint8_t> data) {
 
 void checkPacking(std::span<const uint8_t> data, uint8_t plan) {
   std::vector<Bytes> packed = packDatafile(data);
-  size_t chunks = (data.size() + chunkCapacity - 1) / chunkCapacity;
+  size_t chunks = (data.size() + kChunkCapacity - 1) / kChunkCapacity;
   FUZZ_CHECK(packed.size() == chunks, "packDatafile made " + std::to_string(packed.size()) +
                                           " chunks for " + std::to_string(data.size()) + " bytes");
   MemoryResources resources;
   for (size_t i = 0; i < packed.size(); ++i) {
     FUZZ_CHECK(
-        packed[i].size() <= 2 + std::min<size_t>(chunkCapacity, data.size() - i * chunkCapacity),
+        packed[i].size() <= 2 + std::min<size_t>(kChunkCapacity, data.size() - i * kChunkCapacity),
         "a packed chunk is longer than its stored form");
-    resources.add(resource_type::rcData, static_cast<uint16_t>(firstChunkId + i), packed[i]);
+    resources.add(resource_type::kRcData, static_cast<uint16_t>(kFirstChunkId + i), packed[i]);
   }
   Bytes back = readThrough(resources, plan);
   FUZZ_CHECK(back.size() == data.size() && std::equal(back.begin(), back.end(), data.begin()),
@@ -176,7 +176,7 @@ std::vector<uint8_t> resourceChunksInput(const std::vector<std::vector<uint8_t>>
 }
 
 void checkResourceChunks(std::span<const uint8_t> input) {
-  setUnscrambleRoutine(DescrambleSpan);
+  setUnscrambleRoutine(descrambleSpan);
   InputReader in(input);
   uint8_t plan = in.byte();
   std::vector<std::optional<Bytes>> resources;
@@ -189,8 +189,8 @@ void checkResourceChunks(std::span<const uint8_t> input) {
     }
     std::span<const uint8_t> bytes = in.take(length);
     resources.emplace_back(Bytes(bytes.begin(), bytes.end()));
-    provider.add(resource_type::rcData, static_cast<uint16_t>(firstChunkId + resources.size() - 1),
-                 *resources.back());
+    provider.add(resource_type::kRcData,
+                 static_cast<uint16_t>(kFirstChunkId + resources.size() - 1), *resources.back());
   }
 
   Bytes expected = referenceDecode(resources);

@@ -55,7 +55,7 @@ std::vector<Seed> resourceChunkSeeds(const std::filesystem::path& sourceDir) {
   // Damaged: a header claiming more bytes than the resource has; a back-reference of distance 0.
   const Bytes overlong = {0xFF, 0x00, 0x01, 0x02};
   Bytes distanceZero = {0, 0, 0x01, 0x00, 0x00, 0x00};
-  DescrambleSpan(0, 0, distanceZero.data() + 2, 4);
+  descrambleSpan(0, 0, distanceZero.data() + 2, 4);
   distanceZero[0] = static_cast<uint8_t>(6 << 1);
 
   std::vector<Seed> seeds = {

@@ -29,10 +29,10 @@ void SinkStream::write(const void* buffer, uint32_t count) {
 namespace {
 
 void appendHex(std::string& out, std::string_view bytes) {
-  static const char digits[] = "0123456789ABCDEF";
+  static const char kDigits[] = "0123456789ABCDEF";
   for (unsigned char c : bytes) {
-    out += digits[c >> 4];
-    out += digits[c & 15];
+    out += kDigits[c >> 4];
+    out += kDigits[c & 15];
   }
 }
 
@@ -139,8 +139,8 @@ void appendRow(const View& view, const OwnedRow& row) {
 
 // A memo of a length that depends on i: empty, short, and past the 4096 bytes of a chunk.
 std::string memoText(int i) {
-  static const size_t lengths[] = {0, 1, 300, 5000, 17, 9000};
-  return std::string(lengths[size_t(i) % 6], char('A' + i % 26));
+  static const size_t kLengths[] = {0, 1, 300, 5000, 17, 9000};
+  return std::string(kLengths[size_t(i) % 6], char('A' + i % 26));
 }
 
 }  // namespace

@@ -254,7 +254,7 @@ void Dialog::Impl::notify(int id, Notify code) {
 }
 
 bool Dialog::Impl::build() {
-  std::vector<uint8_t> bytes = platform->loadBytes(resource_type::dialog, owner->templateId_);
+  std::vector<uint8_t> bytes = platform->loadBytes(resource_type::kDialog, owner->templateId_);
   if (bytes.empty()) return false;
   std::optional<DialogTemplate> parsed = parseDialogTemplate(
       std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));

@@ -149,7 +149,7 @@ std::vector<uint8_t> Platform::Impl::loadBytes(uint16_t type, std::string_view n
 }
 
 std::string Platform::loadString(uint16_t id) const {
-  std::vector<uint8_t> bytes = impl_->loadBytes(resource_type::string, id);
+  std::vector<uint8_t> bytes = impl_->loadBytes(resource_type::kString, id);
   return std::string(bytes.begin(), bytes.end());
 }
 
@@ -198,11 +198,11 @@ const QPixmap& Bitmap::Impl::forRatio(qreal ratio) const {
 }
 
 Bitmap Platform::loadBitmap(std::string_view name) const {
-  return Bitmap(impl_->loadPicture(resource_type::bitmap, 0, name));
+  return Bitmap(impl_->loadPicture(resource_type::kBitmap, 0, name));
 }
 
 Bitmap Platform::loadBitmap(uint16_t id) const {
-  return Bitmap(impl_->loadPicture(resource_type::bitmap, id, {}));
+  return Bitmap(impl_->loadPicture(resource_type::kBitmap, id, {}));
 }
 
 int Bitmap::versions() const {
@@ -218,7 +218,7 @@ int Bitmap::height() const {
 
 // A cursor group: the hot spot's x and y (16 bits each, little-endian), then the picture.
 Cursor Platform::loadCursor(uint16_t groupId) const {
-  std::vector<uint8_t> bytes = impl_->loadBytes(resource_type::groupCursor, groupId);
+  std::vector<uint8_t> bytes = impl_->loadBytes(resource_type::kGroupCursor, groupId);
   if (bytes.size() <= 4) return {};
   int x = bytes[0] | (bytes[1] << 8);
   int y = bytes[2] | (bytes[3] << 8);
@@ -229,7 +229,7 @@ Cursor Platform::loadCursor(uint16_t groupId) const {
 }
 
 QIcon Platform::Impl::loadIcon(uint16_t groupId) const {
-  std::shared_ptr<Bitmap::Impl> picture = loadPicture(resource_type::groupIcon, groupId, {});
+  std::shared_ptr<Bitmap::Impl> picture = loadPicture(resource_type::kGroupIcon, groupId, {});
   if (picture == nullptr) return {};
   QIcon icon(picture->pixmap);
   // The desktop picks among them by size: each version at its own size in pixels.
@@ -462,10 +462,6 @@ void Platform::beep() {
 
 int Platform::beepCount() const {
   return impl_->beeps;
-}
-
-void ansiUpper(std::string& text) {
-  upperAnsiInPlace(text);
 }
 
 }  // namespace vek

@@ -52,11 +52,11 @@ TEST(EmbeddedDirectory, LoadsTheViewsOfThePackedDatafile) {
   ASSERT_GT(stats.chunks, 1u) << "the test wants a datafile that spans several chunks";
   MemoryResources resources;
   for (size_t i = 0; i < chunks.size(); ++i) {
-    resources.add(resource_type::rcData, uint16_t(firstChunkId + i), chunks[i]);
+    resources.add(resource_type::kRcData, uint16_t(kFirstChunkId + i), chunks[i]);
   }
 
-  setUnscrambleRoutine(DescrambleSpan);
-  auto directory = loadEmbeddedDatafile(resources, firstChunkId);
+  setUnscrambleRoutine(descrambleSpan);
+  auto directory = loadEmbeddedDatafile(resources, kFirstChunkId);
   View loadedAuthors = directory->topView("authors");
   View loadedProducts = directory->topView("products");
   ASSERT_EQ(loadedAuthors.rowCount(), 3000);
@@ -69,8 +69,8 @@ TEST(EmbeddedDirectory, LoadsTheViewsOfThePackedDatafile) {
 
 TEST(EmbeddedDirectory, NoChunksGiveNoViews) {
   MemoryResources resources;
-  setUnscrambleRoutine(DescrambleSpan);
-  auto directory = loadEmbeddedDatafile(resources, firstChunkId);
+  setUnscrambleRoutine(descrambleSpan);
+  auto directory = loadEmbeddedDatafile(resources, kFirstChunkId);
   EXPECT_EQ(directory->topView("authors").rowCount(), 0);
   EXPECT_EQ(directory->topView("products").rowCount(), 0);
 }

@@ -189,7 +189,7 @@ TEST_F(NarrowingDifferential, BothListsHoldTheRowsTheRulesGive) {
       t::processEvents();
 
       std::string text = typed;
-      ansiUpper(text);
+      upperAnsiInPlace(text);
       SCOPED_TRACE("step " + std::to_string(step) + " text '" + text + "' platform " +
                    std::to_string(platform) + (byCompany ? " by company" : " by author"));
       uint16_t mask = platform == 0 ? 255 : uint16_t(1u << (platform - 1));

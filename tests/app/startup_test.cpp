@@ -27,7 +27,7 @@ std::vector<uint32_t> upTo(int n) {
 // request ends the run.
 TEST(BrowserAppTest, RunsOnTheEmbeddedDirectoryUntilTheCloseRequest) {
   // The application installs the routine itself, but only once it runs.
-  setUnscrambleRoutine(DescrambleSpan);
+  setUnscrambleRoutine(descrambleSpan);
   std::unique_ptr<Directory> embedded =
       loadEmbeddedDatafile(browserResources(), MainWindow::kFirstDatafileResource);
   int products = embedded->topView("products").rowCount();

@@ -33,7 +33,7 @@ Platform& platform() {
 }
 
 void addTemplate(uint16_t id, std::string_view text) {
-  resourceTable().add(resource_type::dialog, id, std::vector<uint8_t>(text.begin(), text.end()));
+  resourceTable().add(resource_type::kDialog, id, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
 }  // namespace vek::test

@@ -43,12 +43,12 @@ int main(int argc, char** argv) {
   double platformMs = msSince(start);
 
   Clock::time_point built = Clock::now();
-  vek::setUnscrambleRoutine(vek::DescrambleSpan);
+  vek::setUnscrambleRoutine(vek::descrambleSpan);
   std::unique_ptr<vek::FolderResources> folder;
   if (argc > 1) folder = std::make_unique<vek::FolderResources>(argv[1]);
   std::unique_ptr<vek::Directory> directory = vek::loadEmbeddedDatafile(
       folder ? static_cast<vek::ResourceProvider&>(*folder) : vek::browserResources(),
-      vek::firstChunkId);
+      vek::kFirstChunkId);
   double loadMs = msSince(built);
 
   Clock::time_point opening = Clock::now();

@@ -23,6 +23,12 @@ TEST(Collation, UpperMapCoversAsciiAndAccentedLetters) {
   for (const Case& c : cases) EXPECT_EQ(upperAnsi(c.in), c.out) << int(c.in);
 }
 
+TEST(Collation, UpperAnsiInPlaceUsesTheMap) {
+  std::string text = "smi\xE9th o'brien \xFF\xF7";
+  upperAnsiInPlace(text);
+  EXPECT_EQ(text, "SMI\xC9TH O'BRIEN \x9F\xF7");
+}
+
 TEST(Collation, ComparesMappedUnsignedBytesUpToFirstZero) {
   struct Case {
     std::string a, b;

@@ -72,7 +72,7 @@ TEST_F(ViewOpsTest, SizeAndAppending) {
   EXPECT_EQ(bare.rowCount(), 5);
   EXPECT_EQ(bare.propertyCount(), 0);
 
-  people_.setSize(7, 100);
+  people_.setSize(7);
   EXPECT_EQ(people_.rowCount(), 7);
   EXPECT_EQ(people_[6][name_].asString(), "");
   people_.setSize(2);

@@ -99,7 +99,7 @@ TEST(IntColumn, EveryWidthReadsBackFromItsSize) {
   }
   for (int rows = 1; rows <= 7; ++rows) {
     for (int size = 1; size <= 6; ++size) {
-      const int width = sizeDecodeTable[rows][size];
+      const int width = kSizeDecodeTable[rows][size];
       if (width != 0) {
         EXPECT_EQ(IntColumnHandler::columnSize(width, rows), uint32_t(size));
       }

@@ -66,13 +66,13 @@ std::vector<uint8_t> textLike(Random& random, size_t size) {
 TEST(ExpandChunk, AgreesWithTheItemByItemRulesOnSoundAndDamagedChunks) {
   Random random(11);
   for (int round = 0; round < 400; ++round) {
-    size_t size = random.below(round < 40 ? 64 : chunkCapacity + 1);
+    size_t size = random.below(round < 40 ? 64 : kChunkCapacity + 1);
     std::vector<uint8_t> data = textLike(random, size);
     std::vector<uint8_t> chunk = {0, 0};
     std::vector<uint8_t> payload = compressChunk(data);
     chunk.insert(chunk.end(), payload.begin(), payload.end());
     // Damage: cut it short, change bytes, or give it a smaller output buffer.
-    size_t outSize = chunkCapacity;
+    size_t outSize = kChunkCapacity;
     switch (round % 4) {
       case 1:
         chunk.resize(2 + random.below(uint32_t(chunk.size() - 1)));
@@ -88,7 +88,7 @@ TEST(ExpandChunk, AgreesWithTheItemByItemRulesOnSoundAndDamagedChunks) {
     }
     std::vector<uint8_t> expected(outSize), actual(outSize);
     int32_t want = referenceExpand(chunk, expected);
-    int32_t got = ExpandChunk(chunk, actual);
+    int32_t got = expandChunk(chunk, actual);
     ASSERT_EQ(got, want) << "round " << round;
     if (round % 4 == 0) {
       ASSERT_EQ(got, int32_t(size)) << "round " << round;
@@ -106,9 +106,9 @@ TEST(DescrambleSpan, AgreesWithReversingAndMaskingAtEveryLength) {
     for (uint16_t i = 0; i < length; ++i) data[i] = uint8_t(i * 37 + 5);
     std::vector<uint8_t> expected(data.rbegin(), data.rend());
     for (uint16_t i = 0; i < length; ++i) {
-      if (length % 2 == 0 || i != length / 2) expected[i] ^= scrambleMask;
+      if (length % 2 == 0 || i != length / 2) expected[i] ^= kScrambleMask;
     }
-    DescrambleSpan(0, 0, data.data(), length);
+    descrambleSpan(0, 0, data.data(), length);
     EXPECT_EQ(data, expected) << length;
   }
 }

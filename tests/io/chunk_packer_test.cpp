@@ -23,7 +23,7 @@ using chunk_test::randomBytes;
 
 // Does copying length bytes from distance back at p reproduce data (the copy may overlap)?
 bool copies(const std::vector<uint8_t>& data, size_t p, size_t distance, size_t length) {
-  if (distance == 0 || distance > p || distance > maxMatchDistance || p + length > data.size()) {
+  if (distance == 0 || distance > p || distance > kMaxMatchDistance || p + length > data.size()) {
     return false;
   }
   for (size_t k = 0; k < length; ++k) {
@@ -35,19 +35,19 @@ bool copies(const std::vector<uint8_t>& data, size_t p, size_t distance, size_t 
 // The longest copy at p by trying every distance.
 int longestByEveryDistance(const std::vector<uint8_t>& data, size_t p) {
   size_t best = 0;
-  for (size_t d = 1; d <= std::min(p, size_t(maxMatchDistance)); ++d) {
+  for (size_t d = 1; d <= std::min(p, size_t(kMaxMatchDistance)); ++d) {
     size_t k = 0;
-    while (k < maxMatchLength && p + k < data.size() && data[p + k] == data[p + k - d]) ++k;
+    while (k < kMaxMatchLength && p + k < data.size() && data[p + k] == data[p + k - d]) ++k;
     best = std::max(best, k);
   }
-  return best < minMatchLength ? 0 : int(best);
+  return best < kMinMatchLength ? 0 : int(best);
 }
 
 std::vector<uint8_t> expand(const std::vector<uint8_t>& payload, bool stored) {
   std::vector<uint8_t> chunk{static_cast<uint8_t>(stored ? 1 : 0), 0};
   chunk.insert(chunk.end(), payload.begin(), payload.end());
-  std::vector<uint8_t> out(chunkCapacity);
-  int32_t got = ExpandChunk(chunk, out);
+  std::vector<uint8_t> out(kChunkCapacity);
+  int32_t got = expandChunk(chunk, out);
   EXPECT_GE(got, 0);
   out.resize(got < 0 ? 0 : size_t(got));
   return out;
@@ -68,7 +68,7 @@ uint32_t shortestByEnumeration(const std::vector<uint8_t>& data) {
       return;
     }
     walk(p + 1, items + 1, cost + 1);
-    for (size_t length = 1; length <= maxMatchLength; ++length) {
+    for (size_t length = 1; length <= kMaxMatchLength; ++length) {
       for (size_t d = 1; d <= p; ++d) {
         if (copies(data, p, d, length)) {
           walk(p + length, items + 1, cost + 2);
@@ -88,8 +88,8 @@ uint32_t shortestByItemCount(const std::vector<uint8_t>& data) {
   const size_t n = data.size();
   std::vector<std::vector<size_t>> lengths(n);
   for (size_t p = 0; p < n; ++p) {
-    for (size_t length = 1; length <= maxMatchLength; ++length) {
-      for (size_t d = 1; d <= std::min(p, size_t(maxMatchDistance)); ++d) {
+    for (size_t length = 1; length <= kMaxMatchLength; ++length) {
+      for (size_t d = 1; d <= std::min(p, size_t(kMaxMatchDistance)); ++d) {
         if (copies(data, p, d, length)) {
           lengths[p].push_back(length);
           break;
@@ -129,12 +129,12 @@ TEST(FindLongestMatches, AgreesWithTryingEveryDistance) {
       randomBytes(random, 500, 2),
       randomBytes(random, 2000, 4),
       directoryLikeBytes(random, 6000),
-      randomBytes(random, chunkCapacity, 3),
+      randomBytes(random, kChunkCapacity, 3),
   };
   // Sources exactly at the window's edge and just past it.
-  std::vector<uint8_t> edge = randomBytes(random, chunkCapacity, 256);
-  std::copy(edge.begin(), edge.begin() + 16, edge.begin() + maxMatchDistance);
-  std::copy(edge.begin() + 5000, edge.begin() + 5016, edge.begin() + 5000 + maxMatchDistance + 1);
+  std::vector<uint8_t> edge = randomBytes(random, kChunkCapacity, 256);
+  std::copy(edge.begin(), edge.begin() + 16, edge.begin() + kMaxMatchDistance);
+  std::copy(edge.begin() + 5000, edge.begin() + 5016, edge.begin() + 5000 + kMaxMatchDistance + 1);
   inputs.push_back(edge);
 
   for (const std::vector<uint8_t>& data : inputs) {
@@ -149,9 +149,9 @@ TEST(FindLongestMatches, AgreesWithTryingEveryDistance) {
     }
   }
   std::vector<ChunkMatch> atEdge = findLongestMatches(edge);
-  EXPECT_EQ(int(atEdge[maxMatchDistance].length), 16);
-  EXPECT_EQ(atEdge[maxMatchDistance].distance, maxMatchDistance);
-  EXPECT_LT(int(atEdge[5000 + maxMatchDistance + 1].length), 16);
+  EXPECT_EQ(int(atEdge[kMaxMatchDistance].length), 16);
+  EXPECT_EQ(atEdge[kMaxMatchDistance].distance, kMaxMatchDistance);
+  EXPECT_LT(int(atEdge[5000 + kMaxMatchDistance + 1].length), 16);
 }
 
 TEST(CompressChunk, NoParseIsShorter) {
@@ -209,8 +209,8 @@ TEST(PackChunk, KeepsTheShorterFormScrambledBehindItsHeader) {
       {bytes("ab"), true},  // 4 bytes compressed against 2 stored
       {randomBytes(random, 3000, 256), true},
       {bytes(std::string(20, 'a')), false},
-      {directoryLikeBytes(random, chunkCapacity), false},
-      {std::vector<uint8_t>(chunkCapacity, 0), false},
+      {directoryLikeBytes(random, kChunkCapacity), false},
+      {std::vector<uint8_t>(kChunkCapacity, 0), false},
   };
   for (const Case& c : cases) {
     bool stored = !c.stored;
@@ -221,21 +221,21 @@ TEST(PackChunk, KeepsTheShorterFormScrambledBehindItsHeader) {
     EXPECT_EQ(header & 1, c.stored ? 1u : 0u);
     EXPECT_EQ(header >> 1, resource.size());
     std::vector<uint8_t> payload(resource.begin() + 2, resource.end());
-    DescrambleSpan(0, 0, payload.data(), static_cast<uint16_t>(payload.size()));
+    descrambleSpan(0, 0, payload.data(), static_cast<uint16_t>(payload.size()));
     if (c.stored)
       EXPECT_EQ(payload, c.data);
     else
       EXPECT_LT(payload.size(), c.data.size());
     EXPECT_EQ(expand(payload, c.stored), c.data);
   }
-  EXPECT_THROW(packChunk(std::vector<uint8_t>(chunkCapacity + 1)), EngineError);
+  EXPECT_THROW(packChunk(std::vector<uint8_t>(kChunkCapacity + 1)), EngineError);
 }
 
 class PackDatafileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_ = unscrambleRoutine();
-    setUnscrambleRoutine(DescrambleSpan);
+    setUnscrambleRoutine(descrambleSpan);
   }
   void TearDown() override { setUnscrambleRoutine(saved_); }
 
@@ -262,10 +262,10 @@ TEST_F(PackDatafileTest, PacksAndReadsBackThroughTheStream) {
 
   MemoryResources resources;
   for (size_t i = 0; i < packed.size(); ++i) {
-    resources.add(resource_type::rcData, static_cast<uint16_t>(firstChunkId + i), packed[i]);
+    resources.add(resource_type::kRcData, static_cast<uint16_t>(kFirstChunkId + i), packed[i]);
   }
   for (uint32_t step : {1u, 999u, 10000u, 100000u}) {
-    ResourceStream stream(resources, firstChunkId);
+    ResourceStream stream(resources, kFirstChunkId);
     std::vector<uint8_t> back;
     std::vector<uint8_t> buffer(step);
     while (uint32_t got = stream.read(buffer.data(), step)) {
@@ -276,18 +276,18 @@ TEST_F(PackDatafileTest, PacksAndReadsBackThroughTheStream) {
 }
 
 TEST_F(PackDatafileTest, ChunkBoundaries) {
-  for (size_t size : {size_t(0), size_t(1), size_t(chunkCapacity), size_t(chunkCapacity + 1)}) {
+  for (size_t size : {size_t(0), size_t(1), size_t(kChunkCapacity), size_t(kChunkCapacity + 1)}) {
     std::vector<uint8_t> datafile(size);
     for (size_t k = 0; k < size; ++k) datafile[k] = static_cast<uint8_t>(k * k >> 3);
     PackStats stats;
     std::vector<std::vector<uint8_t>> packed = packDatafile(datafile, &stats);
-    EXPECT_EQ(packed.size(), (size + chunkCapacity - 1) / chunkCapacity) << size;
+    EXPECT_EQ(packed.size(), (size + kChunkCapacity - 1) / kChunkCapacity) << size;
     EXPECT_EQ(stats.chunks, packed.size());
     MemoryResources resources;
     for (size_t i = 0; i < packed.size(); ++i) {
-      resources.add(resource_type::rcData, static_cast<uint16_t>(firstChunkId + i), packed[i]);
+      resources.add(resource_type::kRcData, static_cast<uint16_t>(kFirstChunkId + i), packed[i]);
     }
-    ResourceStream stream(resources, firstChunkId);
+    ResourceStream stream(resources, kFirstChunkId);
     std::vector<uint8_t> back(size + 1);
     EXPECT_EQ(stream.read(back.data(), static_cast<uint32_t>(back.size())), size);
     back.resize(size);
@@ -297,10 +297,10 @@ TEST_F(PackDatafileTest, ChunkBoundaries) {
 
 // The ids 100 to 65535 carry 65436 chunks: a datafile one byte past them is refused by its size.
 TEST(CheckPackable, RefusesWhatTheChunkIdsCannotCarry) {
-  EXPECT_EQ(maxPackedDatafileBytes, uint64_t{65436} * chunkCapacity);
-  EXPECT_NO_THROW(checkPackable(maxPackedDatafileBytes));
+  EXPECT_EQ(kMaxPackedDatafileBytes, uint64_t{65436} * kChunkCapacity);
+  EXPECT_NO_THROW(checkPackable(kMaxPackedDatafileBytes));
   try {
-    checkPackable(maxPackedDatafileBytes + 1);
+    checkPackable(kMaxPackedDatafileBytes + 1);
     FAIL();
   } catch (const EngineError& e) {
     EXPECT_STREQ(e.what(),

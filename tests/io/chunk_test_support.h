@@ -15,7 +15,7 @@ inline std::vector<uint8_t> frame(bool stored, std::vector<uint8_t> payload,
                                   std::vector<uint8_t> padding = {}) {
   uint32_t n = static_cast<uint32_t>(payload.size() + 2);
   uint32_t header = (n << 1) | (stored ? 1u : 0u);
-  DescrambleSpan(0, 0, payload.data(), static_cast<uint16_t>(payload.size()));
+  descrambleSpan(0, 0, payload.data(), static_cast<uint16_t>(payload.size()));
   std::vector<uint8_t> resource{static_cast<uint8_t>(header), static_cast<uint8_t>(header >> 8)};
   resource.insert(resource.end(), payload.begin(), payload.end());
   resource.insert(resource.end(), padding.begin(), padding.end());
@@ -51,40 +51,40 @@ inline std::vector<uint8_t> randomBytes(Random& random, size_t size, uint32_t al
 // Records like a directory of software makers: names, towns, addresses, small numbers, with the
 // zero bytes and length prefixes a datafile's columns carry.
 inline std::vector<uint8_t> directoryLikeBytes(Random& random, size_t size) {
-  static const char* const words[] = {"Soft",
-                                      "Ware",
-                                      "Systems",
-                                      "Games",
-                                      "Utility",
-                                      "Disk",
-                                      "Tools",
-                                      "Graph",
-                                      "Shareware",
-                                      "Inc.",
-                                      "Ltd.",
-                                      "GmbH",
-                                      "http://www.example.com/",
-                                      "München",
-                                      "España",
-                                      "Paris",
-                                      "London",
-                                      "Editor",
-                                      "Viewer",
-                                      "Manager",
-                                      "for Windows",
-                                      "MS-DOS",
-                                      "OS/2",
-                                      "Street",
-                                      "Road",
-                                      "Box",
-                                      "12",
-                                      "Fax",
-                                      "Phone"};
+  static const char* const kWords[] = {"Soft",
+                                       "Ware",
+                                       "Systems",
+                                       "Games",
+                                       "Utility",
+                                       "Disk",
+                                       "Tools",
+                                       "Graph",
+                                       "Shareware",
+                                       "Inc.",
+                                       "Ltd.",
+                                       "GmbH",
+                                       "http://www.example.com/",
+                                       "München",
+                                       "España",
+                                       "Paris",
+                                       "London",
+                                       "Editor",
+                                       "Viewer",
+                                       "Manager",
+                                       "for Windows",
+                                       "MS-DOS",
+                                       "OS/2",
+                                       "Street",
+                                       "Road",
+                                       "Box",
+                                       "12",
+                                       "Fax",
+                                       "Phone"};
   std::vector<uint8_t> out;
   while (out.size() < size) {
     int fields = 1 + static_cast<int>(random.below(4));
     for (int f = 0; f < fields; ++f) {
-      std::string w = words[random.below(sizeof words / sizeof words[0])];
+      std::string w = kWords[random.below(sizeof kWords / sizeof kWords[0])];
       out.insert(out.end(), w.begin(), w.end());
       out.push_back(random.below(3) == 0 ? 0 : ' ');
     }

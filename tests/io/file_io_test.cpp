@@ -238,7 +238,7 @@ TEST(FileIo, WithoutAFileServesStreamsOnly) {
 
   // Its own operations have no file to work on.
   for (auto op : {+[](FileIo& f) { f.seek(0); }, +[](FileIo& f) { f.write("x", 1); },
-                  +[](FileIo& f) { f.flushAndSetLength(0); },
+                  +[](FileIo& f) { f.flush(); }, +[](FileIo& f) { f.flushAndSetLength(0); },
                   +[](FileIo& f) {
                     char c;
                     f.read(&c, 1);
@@ -284,7 +284,7 @@ TEST_F(FileIoTest, ColumnsSaveToAndLoadFromADiskFile) {
     column.resetZeroed(uint32_t(bytes.size()));
     column.writeBytes(0, bytes.data(), uint32_t(bytes.size()));
     column.saveTo(8);
-    io.flushAndSetLength(0);
+    io.flush();
   }
   FileIo io;
   io.open(path("data"), false);

@@ -23,7 +23,7 @@ class ChunkFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_ = unscrambleRoutine();
-    setUnscrambleRoutine(DescrambleSpan);
+    setUnscrambleRoutine(descrambleSpan);
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     folder = fs::path(VEK_BINARY_DIR) / "test_scratch" / "chunk_files" / info->name();
     fs::remove_all(folder);
@@ -71,7 +71,7 @@ TEST_F(ChunkFilesTest, WritesChunksAndRemovesOnlyStaleOnes) {
                                       "106.bin", "70000.bin", "99.bin", "notes.txt"}));
 
   FolderResources chunks(folder);
-  ResourceStream stream(chunks, firstChunkId);
+  ResourceStream stream(chunks, kFirstChunkId);
   std::vector<uint8_t> back(datafile.size() + 10);
   EXPECT_EQ(stream.read(back.data(), static_cast<uint32_t>(back.size())), datafile.size());
   back.resize(datafile.size());
@@ -119,14 +119,14 @@ TEST_F(ChunkFilesTest, ProviderFindsOnlyNumberedRawDataFiles) {
   fs::create_directory(folder / "102.bin");
   FolderResources chunks(folder);
 
-  EXPECT_EQ(chunks.find(resource_type::string, 100), nullptr);
-  EXPECT_EQ(chunks.find(resource_type::rcData, "100.bin"), nullptr);
-  EXPECT_EQ(chunks.find(resource_type::rcData, 102), nullptr);
-  EXPECT_EQ(chunks.find(resource_type::rcData, 103), nullptr);
+  EXPECT_EQ(chunks.find(resource_type::kString, 100), nullptr);
+  EXPECT_EQ(chunks.find(resource_type::kRcData, "100.bin"), nullptr);
+  EXPECT_EQ(chunks.find(resource_type::kRcData, 102), nullptr);
+  EXPECT_EQ(chunks.find(resource_type::kRcData, 103), nullptr);
 
-  ResourceHandle h = chunks.find(resource_type::rcData, 100);
+  ResourceHandle h = chunks.find(resource_type::kRcData, 100);
   ASSERT_NE(h, nullptr);
-  EXPECT_EQ(chunks.find(resource_type::rcData, 100), h);
+  EXPECT_EQ(chunks.find(resource_type::kRcData, 100), h);
   uint32_t size = 0;
   EXPECT_EQ(chunks.lock(h, &size), nullptr);  // not loaded yet
   ASSERT_TRUE(chunks.load(h));
@@ -138,7 +138,7 @@ TEST_F(ChunkFilesTest, ProviderFindsOnlyNumberedRawDataFiles) {
   EXPECT_EQ(chunks.lock(h, &size), nullptr);
 
   // The empty 101.bin is damaged, which ends the data after 100.
-  ResourceStream stream(chunks, firstChunkId);
+  ResourceStream stream(chunks, kFirstChunkId);
   char buffer[8];
   EXPECT_EQ(stream.read(buffer, sizeof buffer), 1u);
   EXPECT_EQ(buffer[0], 'z');

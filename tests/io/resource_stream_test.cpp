@@ -20,7 +20,7 @@ class ResourceStreamTest : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_ = unscrambleRoutine();
-    setUnscrambleRoutine(DescrambleSpan);
+    setUnscrambleRoutine(descrambleSpan);
   }
   void TearDown() override { setUnscrambleRoutine(saved_); }
 
@@ -45,7 +45,7 @@ const std::vector<uint8_t> storedHi = {0x0B, 0x00, 0x86, 0x69, 0xEF, 0xFF, 0xFF}
 // from 1 back.
 const std::vector<uint8_t> compressedRuns = {0x18, 0x00, 0xA6, 0xA8, 0xDF, 0xA4,
                                              0xA2, 0xC4, 0xC5, 0xC6, 0x58, 0x4F};
-const std::string compressedRunsText = "abcabcabcx" + std::string(16, 'x');
+const std::string kCompressedRunsText = "abcabcabcx" + std::string(16, 'x');
 // Compressed "A" in an odd payload of 3: flag word 0, literal 'A'.
 const std::vector<uint8_t> compressedA = {0x0A, 0x00, 0xE6, 0x00, 0xA7};
 
@@ -62,40 +62,41 @@ TEST(DescrambleSpan, ReversesAndMasksAllButTheMiddleByte) {
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> data = c.in;
-    DescrambleSpan(0, 100, data.data(), static_cast<uint16_t>(data.size()));
+    descrambleSpan(0, 100, data.data(), static_cast<uint16_t>(data.size()));
     EXPECT_EQ(data, c.out) << "length " << c.in.size();
-    DescrambleSpan(0, 100, data.data(), static_cast<uint16_t>(data.size()));
+    descrambleSpan(0, 100, data.data(), static_cast<uint16_t>(data.size()));
     EXPECT_EQ(data, c.in) << "its own inverse, length " << c.in.size();
   }
 }
 
 TEST_F(ResourceStreamTest, ReadsHandMadeChunksInIdOrderInOneCall) {
-  resources.add(resource_type::rcData, 103, compressedA);
-  resources.add(resource_type::rcData, 100, storedHi);
-  resources.add(resource_type::rcData, 101, {0x05, 0x00});  // stored, n = 2: no bytes
-  resources.add(resource_type::rcData, 102, compressedRuns);
-  resources.add(resource_type::rcData, 105, storedHi);  // past the gap at 104: not part of the data
-  resources.add(resource_type::string, 104, storedHi);  // another type does not fill the gap
+  resources.add(resource_type::kRcData, 103, compressedA);
+  resources.add(resource_type::kRcData, 100, storedHi);
+  resources.add(resource_type::kRcData, 101, {0x05, 0x00});  // stored, n = 2: no bytes
+  resources.add(resource_type::kRcData, 102, compressedRuns);
+  resources.add(resource_type::kRcData, 105,
+                storedHi);  // past the gap at 104: not part of the data
+  resources.add(resource_type::kString, 104, storedHi);  // another type does not fill the gap
 
-  ResourceStream stream(resources, firstChunkId);
+  ResourceStream stream(resources, kFirstChunkId);
   char buffer[100];
   ASSERT_EQ(stream.read(buffer, sizeof buffer), 30u);
-  EXPECT_EQ(std::string(buffer, 30), "Hi!" + compressedRunsText + "A");
+  EXPECT_EQ(std::string(buffer, 30), "Hi!" + kCompressedRunsText + "A");
   EXPECT_EQ(stream.nextResourceId(), 105u);
 }
 
 TEST_F(ResourceStreamTest, SmallReadsDeliverTheSameBytes) {
-  resources.add(resource_type::rcData, 100, storedHi);
-  resources.add(resource_type::rcData, 101, {0x04, 0x00});  // compressed, n = 2: no bytes
-  resources.add(resource_type::rcData, 102, compressedRuns);
+  resources.add(resource_type::kRcData, 100, storedHi);
+  resources.add(resource_type::kRcData, 101, {0x04, 0x00});  // compressed, n = 2: no bytes
+  resources.add(resource_type::kRcData, 102, compressedRuns);
   for (uint32_t step : {1u, 2u, 7u, 26u, 29u}) {
     ResourceStream stream(resources, 100);
-    EXPECT_EQ(readAll(stream, step), "Hi!" + compressedRunsText) << "step " << step;
+    EXPECT_EQ(readAll(stream, step), "Hi!" + kCompressedRunsText) << "step " << step;
   }
 }
 
 TEST_F(ResourceStreamTest, ReadOfZeroLoadsNothing) {
-  resources.add(resource_type::rcData, 100, storedHi);
+  resources.add(resource_type::kRcData, 100, storedHi);
   ResourceStream stream(resources, 100);
   char c = 0;
   EXPECT_EQ(stream.read(&c, 0), 0u);
@@ -105,8 +106,8 @@ TEST_F(ResourceStreamTest, ReadOfZeroLoadsNothing) {
 }
 
 TEST_F(ResourceStreamTest, ReadPastTheEndReturnsWhatRemainedThenZero) {
-  resources.add(resource_type::rcData, 100, storedHi);
-  resources.add(resource_type::rcData, 101, compressedA);
+  resources.add(resource_type::kRcData, 100, storedHi);
+  resources.add(resource_type::kRcData, 101, compressedA);
   ResourceStream stream(resources, 100);
   char buffer[8];
   EXPECT_EQ(stream.read(buffer, 2), 2u);
@@ -123,13 +124,13 @@ TEST_F(ResourceStreamTest, EmptyRunAndOtherFirstId) {
   char c;
   EXPECT_EQ(none.read(&c, 1), 0u);
 
-  resources.add(resource_type::rcData, 7, compressedA);
+  resources.add(resource_type::kRcData, 7, compressedA);
   ResourceStream fromSeven(resources, 7);
   EXPECT_EQ(readAll(fromSeven), "A");
 }
 
 TEST_F(ResourceStreamTest, WriteDoesNothing) {
-  resources.add(resource_type::rcData, 100, storedHi);
+  resources.add(resource_type::kRcData, 100, storedHi);
   ResourceStream stream(resources, 100);
   stream.write("xyz", 3);
   EXPECT_EQ(readAll(stream), "Hi!");
@@ -148,8 +149,8 @@ TEST_F(ResourceStreamTest, CallsTheInstalledRoutineWithIdAndPayload) {
   seenCalls.clear();
   setUnscrambleRoutine(recordingRoutine);
   std::vector<uint8_t> plain{0x0F, 0x00, 'a', 'b', 'c', 'd', 'e', '?'};  // stored, n = 7, padding
-  resources.add(resource_type::rcData, 100, plain);
-  resources.add(resource_type::rcData, 101, {0x07, 0x00, 'z'});
+  resources.add(resource_type::kRcData, 100, plain);
+  resources.add(resource_type::kRcData, 101, {0x07, 0x00, 'z'});
   ResourceStream stream(resources, 100);
   EXPECT_EQ(readAll(stream), "abcdez");
   EXPECT_EQ(seenCalls, (std::vector<std::string>{"0 100 abcde 10", "0 101 z 10"}));
@@ -157,7 +158,7 @@ TEST_F(ResourceStreamTest, CallsTheInstalledRoutineWithIdAndPayload) {
 
 TEST_F(ResourceStreamTest, NoRoutineInstalledDeliversNoData) {
   setUnscrambleRoutine(nullptr);
-  resources.add(resource_type::rcData, 100, storedHi);
+  resources.add(resource_type::kRcData, 100, storedHi);
   ResourceStream stream(resources, 100);
   char c;
   EXPECT_EQ(stream.read(&c, 1), 0u);
@@ -202,7 +203,7 @@ TEST_F(ResourceStreamTest, FarBackReferencesAndFullGroups) {
   p.copy(0x123, 4).copy(4095 - 3800, 1);
   expected += expected.substr(300 - 0x123, 4);
   expected.push_back(expected[expected.size() - 295]);
-  resources.add(resource_type::rcData, 100, frame(false, p.out));
+  resources.add(resource_type::kRcData, 100, frame(false, p.out));
   ResourceStream stream(resources, 100);
   EXPECT_EQ(readAll(stream, 64), expected);
 }
@@ -212,8 +213,9 @@ TEST_F(ResourceStreamTest, ChunkOfExactlyTheBufferSize) {
   p.literal('q');
   for (int i = 0; i < 624; ++i) p.copy(1, 16);
   p.copy(1, 15);  // 1 + 624 * 16 + 15 = 10000
-  resources.add(resource_type::rcData, 100, frame(false, p.out));
-  resources.add(resource_type::rcData, 101, frame(true, std::vector<uint8_t>(chunkCapacity, 'r')));
+  resources.add(resource_type::kRcData, 100, frame(false, p.out));
+  resources.add(resource_type::kRcData, 101,
+                frame(true, std::vector<uint8_t>(kChunkCapacity, 'r')));
   ResourceStream stream(resources, 100);
   EXPECT_EQ(readAll(stream, 4096), std::string(10000, 'q') + std::string(10000, 'r'));
 }
@@ -235,7 +237,7 @@ TEST_F(ResourceStreamTest, DamagedResourcesEndTheData) {
       {"n = 0", {0x00, 0x00, 'a'}},
       {"n = 1", {0x03, 0x00, 'a'}},
       {"n past the resource", {0x0B, 0x00, 'a', 'b'}},
-      {"stored past the buffer", frame(true, std::vector<uint8_t>(chunkCapacity + 1, 'x'))},
+      {"stored past the buffer", frame(true, std::vector<uint8_t>(kChunkCapacity + 1, 'x'))},
       {"expands past the buffer", tooLong()},
       {"distance 0", frame(false, PayloadBuilder().literal('a').copy(0, 3).out)},
       {"distance past the output", frame(false, PayloadBuilder().literal('a').copy(2, 3).out)},
@@ -258,9 +260,9 @@ TEST_F(ResourceStreamTest, DamagedResourcesEndTheData) {
   };
   for (const Case& c : cases) {
     MemoryResources set;
-    set.add(resource_type::rcData, 100, storedHi);
-    set.add(resource_type::rcData, 101, c.resource);
-    set.add(resource_type::rcData, 102, compressedA);
+    set.add(resource_type::kRcData, 100, storedHi);
+    set.add(resource_type::kRcData, 101, c.resource);
+    set.add(resource_type::kRcData, 102, compressedA);
     ResourceStream stream(set, 100);
     char buffer[32];
     EXPECT_EQ(stream.read(buffer, sizeof buffer), 3u) << c.what;
@@ -274,7 +276,7 @@ TEST_F(ResourceStreamTest, TrailingFlagWordEndsTheChunk) {
   for (int i = 0; i < 16; ++i) p.literal('a');
   p.out.push_back(0xFF);
   p.out.push_back(0xFF);
-  resources.add(resource_type::rcData, 100, frame(false, p.out));
+  resources.add(resource_type::kRcData, 100, frame(false, p.out));
   ResourceStream stream(resources, 100);
   EXPECT_EQ(readAll(stream), std::string(16, 'a'));
 }
@@ -291,8 +293,8 @@ TEST_F(ResourceStreamTest, DamagedCompressedChunkNeverOverruns) {
 
   auto readBack = [](const std::vector<uint8_t>& resource) {
     MemoryResources set;
-    set.add(resource_type::rcData, 100, resource);
-    set.add(resource_type::rcData, 101, compressedA);
+    set.add(resource_type::kRcData, 100, resource);
+    set.add(resource_type::kRcData, 101, compressedA);
     ResourceStream stream(set, 100);
     return readAll(stream, 4096).size();
   };
@@ -305,7 +307,7 @@ TEST_F(ResourceStreamTest, DamagedCompressedChunkNeverOverruns) {
       std::vector<uint8_t> damaged = good;
       damaged[at] = static_cast<uint8_t>(value);
       size_t got = readBack(damaged);
-      ASSERT_LE(got, chunkCapacity + 1) << "byte " << at << " = " << value;
+      ASSERT_LE(got, kChunkCapacity + 1) << "byte " << at << " = " << value;
       outcomes += got;
     }
   }

@@ -10,7 +10,7 @@ namespace {
 
 DialogTemplate shipped(uint16_t id) {
   ResourceProvider& r = test::resources();
-  ResourceHandle h = r.find(resource_type::dialog, id);
+  ResourceHandle h = r.find(resource_type::kDialog, id);
   EXPECT_NE(h, nullptr);
   uint32_t size = 0;
   const uint8_t* data = r.lock(h, &size);

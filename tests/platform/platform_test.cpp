@@ -74,7 +74,7 @@ TEST(Platform, BeepsAreCounted) {
 
 TEST(Platform, ResourcesByIdAndByNameInAnyCase) {
   Platform& p = test::platform();
-  test::resources().add(resource_type::string, 900, {'c', 'a', 'f', 0xE9});
+  test::resources().add(resource_type::kString, 900, {'c', 'a', 'f', 0xE9});
   EXPECT_EQ(p.loadString(900), "caf\xE9");
   EXPECT_EQ(p.loadString(901), "");
   // Each picture comes with a version at twice its size for screens that scale.
@@ -92,12 +92,12 @@ TEST(Platform, ResourcesByIdAndByNameInAnyCase) {
   EXPECT_TRUE(p.loadBitmap("NOSUCH").isNull());
   EXPECT_TRUE(p.loadBitmap(uint16_t{272}).isNull());
   ResourceProvider& r = p.resources();
-  EXPECT_EQ(r.find(resource_type::bitmap, "LoGo"), r.find(resource_type::bitmap, "LOGO"));
-  EXPECT_EQ(r.find(resource_type::dialog, 999), nullptr);
-  EXPECT_EQ(r.find(resource_type::string, "LOGO"), nullptr);  // the type matters
+  EXPECT_EQ(r.find(resource_type::kBitmap, "LoGo"), r.find(resource_type::kBitmap, "LOGO"));
+  EXPECT_EQ(r.find(resource_type::kDialog, 999), nullptr);
+  EXPECT_EQ(r.find(resource_type::kString, "LOGO"), nullptr);  // the type matters
 
   // A resource that is there but holds no picture gives a null handle, not a broken one.
-  test::resources().add(resource_type::bitmap, "BROKEN", {1, 2, 3});
+  test::resources().add(resource_type::kBitmap, "BROKEN", {1, 2, 3});
   EXPECT_TRUE(p.loadBitmap("broken").isNull());
 }
 
@@ -106,7 +106,7 @@ TEST(Platform, ASharperVersionCountsOnlyAtTwiceOrThreeTimesThePicturesSize) {
   auto png = [&](const char* logo) {
     std::vector<uint8_t> bytes;
     ResourceProvider& r = p.resources();
-    ResourceHandle h = r.find(resource_type::bitmap, logo);
+    ResourceHandle h = r.find(resource_type::kBitmap, logo);
     r.load(h);
     uint32_t size = 0;
     const uint8_t* data = r.lock(h, &size);
@@ -116,11 +116,11 @@ TEST(Platform, ASharperVersionCountsOnlyAtTwiceOrThreeTimesThePicturesSize) {
     return bytes;
   };
   // The logo (272 x 16) as a picture of its own, with versions of the right and the wrong size.
-  test::resources().add(resource_type::bitmap, "SHARP", png("LOGO"));
-  test::resources().add(resource_type::bitmap, "SHARP_2X", png("LOGO_2X"));
-  test::resources().add(resource_type::bitmap, "SHARP_3X", png("LOGO_2X"));  // only twice
-  test::resources().add(resource_type::bitmap, 77, png("LOGO"));
-  test::resources().add(resource_type::bitmap, "N77_2X", png("LOGO_2X"));
+  test::resources().add(resource_type::kBitmap, "SHARP", png("LOGO"));
+  test::resources().add(resource_type::kBitmap, "SHARP_2X", png("LOGO_2X"));
+  test::resources().add(resource_type::kBitmap, "SHARP_3X", png("LOGO_2X"));  // only twice
+  test::resources().add(resource_type::kBitmap, 77, png("LOGO"));
+  test::resources().add(resource_type::kBitmap, "N77_2X", png("LOGO_2X"));
   struct Case {
     Bitmap bitmap;
     int versions;
@@ -148,9 +148,9 @@ TEST(Platform, CursorsFromResourcesAndTheSystem) {
   std::vector<uint8_t> bad = {40, 0, 1, 0};
   ResourceProvider& r = p.resources();
   uint32_t size = 0;
-  const uint8_t* png = r.lock(r.find(resource_type::groupCursor, 110), &size);
+  const uint8_t* png = r.lock(r.find(resource_type::kGroupCursor, 110), &size);
   bad.insert(bad.end(), png + 4, png + size);
-  test::resources().add(resource_type::groupCursor, 112, bad);
+  test::resources().add(resource_type::kGroupCursor, 112, bad);
   EXPECT_TRUE(p.loadCursor(112).isNull());
 }
 
@@ -177,12 +177,6 @@ TEST(Platform, SystemColoursContrast) {
   EXPECT_NE(p.sysColor(SysColor::window), p.sysColor(SysColor::windowText));
   EXPECT_NE(p.sysColor(SysColor::highlight), p.sysColor(SysColor::highlightText));
   EXPECT_NE(p.sysColor(SysColor::highlight), p.sysColor(SysColor::window));
-}
-
-TEST(Platform, AnsiUpperUsesTheCollationMap) {
-  std::string text = "smi\xE9th o'brien \xFF\xF7";
-  ansiUpper(text);
-  EXPECT_EQ(text, "SMI\xC9TH O'BRIEN \x9F\xF7");
 }
 
 TEST(Platform, WindowClassesCompareWithoutCase) {

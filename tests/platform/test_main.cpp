@@ -28,7 +28,7 @@ Platform& platform() {
 }
 
 void addTemplate(uint16_t id, const std::string& text) {
-  resources().add(resource_type::dialog, id, std::vector<uint8_t>(text.begin(), text.end()));
+  resources().add(resource_type::kDialog, id, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
 }  // namespace vek::test

@@ -118,10 +118,10 @@ class Differential {
   }
 
   ValueBuffer randomValue(char type) {
-    static const int32_t ints[] = {0,     1,      15, 16, -1,  127,   128,
-                                   32767, -32769, 2,  3,  200, 40000, INT_MIN};
-    static const int32_t floatBits[] = {0, 1, 3, 15, 200, 0x3FC00000, int32_t(0xC0000000)};
-    static const double doubles[] = {0.0, 2.0, -1.5, 1e300};
+    static const int32_t kInts[] = {0,     1,      15, 16, -1,  127,   128,
+                                    32767, -32769, 2,  3,  200, 40000, INT_MIN};
+    static const int32_t kFloatBits[] = {0, 1, 3, 15, 200, 0x3FC00000, int32_t(0xC0000000)};
+    static const double kDoubles[] = {0.0, 2.0, -1.5, 1e300};
     static const std::vector<std::string> texts = {
         "", "a", "ab", "xyz", "hello world", std::string(300, 's'), std::string(5000, 'L')};
     static const std::vector<std::string> blobs = {
@@ -130,16 +130,16 @@ class Differential {
     ValueBuffer value;
     switch (type) {
       case 'I':
-        value.set(ints[pick(14)]);
+        value.set(kInts[pick(14)]);
         break;
       case 'F':
-        value.set(floatBits[pick(7)]);
+        value.set(kFloatBits[pick(7)]);
         break;
       case 'D':
         if (chance(20)) {
           value.set(uint64_t(pick(4)));
         } else {
-          value.set(doubles[pick(4)]);
+          value.set(kDoubles[pick(4)]);
         }
         break;
       case 'S':

@@ -144,8 +144,8 @@ class DifferentialTest : public ::testing::Test {
 
   // Past the 16-bit rows, the late property takes values of every width as well.
   int32_t lateValue() {
-    static const int32_t wide[] = {0, 1, 2, 3, 15, -1, 200, -40000, 70000, INT32_MIN};
-    return focus_ < 0 ? pick(4) : wide[pick(10)];
+    static const int32_t kWide[] = {0, 1, 2, 3, 15, -1, 200, -40000, 70000, INT32_MIN};
+    return focus_ < 0 ? pick(4) : kWide[pick(10)];
   }
 
   // A row or position below n: any, or while a boundary is in focus one of the rows around it.

@@ -20,8 +20,8 @@ class Recorder : public DerivedRowSet {
  public:
   Recorder(RowSet* inner, std::vector<std::string>* log) : DerivedRowSet(inner), log_(log) {}
   void applyChange(const ChangeNotice& n) override {
-    static const char* const kinds[] = {"none", "setRow", "insert", "remove", "move", "setCell"};
-    std::string text = kinds[static_cast<int>(n.kind)];
+    static const char* const kKinds[] = {"none", "setRow", "insert", "remove", "move", "setCell"};
+    std::string text = kKinds[static_cast<int>(n.kind)];
     text.append(" ").append(std::to_string(n.row));
     if (n.kind == ChangeKind::insertRows || n.kind == ChangeKind::removeRows ||
         n.kind == ChangeKind::moveRow) {

@@ -21,15 +21,15 @@ namespace vek::vekdb {
 namespace {
 
 // The help below names the limit.
-static_assert(maxPackedDatafileBytes == 654360000);
+static_assert(kMaxPackedDatafileBytes == 654360000);
 
 void printStats(const PackStats& stats, std::ostream& out) {
   out << "chunks: " << stats.chunks;
   if (stats.chunks == 1) {
-    out << " (" << FolderResources::fileName(firstChunkId) << ")";
+    out << " (" << FolderResources::fileName(kFirstChunkId) << ")";
   } else if (stats.chunks > 1) {
-    out << " (" << FolderResources::fileName(firstChunkId) << " to "
-        << FolderResources::fileName(uint16_t(firstChunkId + stats.chunks - 1)) << ")";
+    out << " (" << FolderResources::fileName(kFirstChunkId) << " to "
+        << FolderResources::fileName(uint16_t(kFirstChunkId + stats.chunks - 1)) << ")";
   }
   out << "\nstored: " << stats.storedChunks << "\npayload: " << stats.payloadBytes << " of "
       << stats.datafileBytes << " datafile bytes";
@@ -82,8 +82,8 @@ int runUnpack(const Arguments& args, Console&) {
   // A bad output is found before the chunks are read.
   OutputFile output(out);
   FolderResources chunks(folder);
-  setUnscrambleRoutine(DescrambleSpan);
-  ResourceStream stream(chunks, firstChunkId);
+  setUnscrambleRoutine(descrambleSpan);
+  ResourceStream stream(chunks, kFirstChunkId);
   std::vector<uint8_t> datafile;
   std::vector<uint8_t> buffer(1 << 16);
   for (;;) {
@@ -107,7 +107,7 @@ int runUnpack(const Arguments& args, Console&) {
                     "missing, but " + FolderResources::fileName(uint16_t(end + 1)) + " follows it");
   }
   if (datafile.empty()) {
-    throw dataError((folder / FolderResources::fileName(firstChunkId)).string(),
+    throw dataError((folder / FolderResources::fileName(kFirstChunkId)).string(),
                     "missing: the folder holds no chunks");
   }
   // Every chunk there was read, yet the last may still be gone: only a load tells whether the
