@@ -64,8 +64,8 @@ std::string platformsText(int32_t machines) {
   return text;
 }
 
-std::string productPaneValues(const RowHandle& product, const std::string& homepage) {
-  std::string values = homepage + kLineEnd;
+std::string productPaneValues(const RowHandle& product, const std::string& home) {
+  std::string values = home + kLineEnd;
   for (const char* line : {"one_liner", "keywords", "graphic"}) {
     if (!appendLine(values, line, product)) values += kLineEnd;
   }

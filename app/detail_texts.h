@@ -25,7 +25,7 @@ std::string platformsText(int32_t machines);
 
 // The product pane's values beside its labels: the homepage, the description, the keywords and
 // the icon, each on its line, empty or not.
-std::string productPaneValues(const RowHandle& product, const std::string& homepage);
+std::string productPaneValues(const RowHandle& product, const std::string& home);
 // The pane's platforms line: platformsText, or "(unspecified platform)" when it is empty.
 std::string productPanePlatforms(int32_t machines);
 // The author pane's values beside its labels: company, website, an address block of four lines

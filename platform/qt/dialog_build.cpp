@@ -239,7 +239,7 @@ Builder builderFor(ControlClass controlClass) {
     case ControlClass::comboBox:
       return buildComboBox;
   }
-  return buildStatic;
+  return buildStatic;  // not reached: the template parser knows only the classes above
 }
 
 }  // namespace
