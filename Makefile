@@ -35,12 +35,10 @@ test-asan: deps
 	@ctest --preset asan -j $(JOBS)
 
 bench: build
-	@if [ -x build/bin/vek-bench ]; then build/bin/vek-bench $(SCALE_SETTING); \
-	else echo "No benchmarks in the tree yet."; exit 1; fi
+	@build/bin/vek-bench $(SCALE_SETTING)
 
 fuzz: deps
-	@if [ -x tools/run-fuzz.sh ]; then tools/run-fuzz.sh $(FUZZ_SECONDS); \
-	else echo "No fuzz targets in the tree yet."; exit 1; fi
+	@tools/run-fuzz.sh $(FUZZ_SECONDS)
 
 install: build
 	@cmake --install build --prefix $(PREFIX) --strip

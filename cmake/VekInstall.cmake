@@ -16,32 +16,28 @@ include(CMakePackageConfigHelpers)
 set(VEK_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/vek)
 
 # The programs.
-if(TARGET vek)
-  install(TARGETS vek RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
-  install(FILES ${CMAKE_SOURCE_DIR}/resources/desktop/vek.desktop
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT Runtime)
-  install(FILES ${CMAKE_SOURCE_DIR}/resources/desktop/org.example.vek.metainfo.xml
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT Runtime)
-  foreach(size 16 32 48 64 128 256)
-    install(FILES ${CMAKE_SOURCE_DIR}/resources/desktop/icons/vek-${size}.png
-      DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
-      RENAME vek.png COMPONENT Runtime)
-  endforeach()
-endif()
+install(TARGETS vek RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
+install(FILES ${CMAKE_SOURCE_DIR}/resources/desktop/vek.desktop
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT Runtime)
+install(FILES ${CMAKE_SOURCE_DIR}/resources/desktop/org.example.vek.metainfo.xml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT Runtime)
+foreach(size 16 32 48 64 128 256)
+  install(FILES ${CMAKE_SOURCE_DIR}/resources/desktop/icons/vek-${size}.png
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+    RENAME vek.png COMPONENT Runtime)
+endforeach()
 
-if(TARGET vekdb)
-  install(TARGETS vekdb RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
-  # The man page is vekdb's own help, rewritten as roff each time vekdb is built.
-  set(_vekdb_man ${CMAKE_BINARY_DIR}/man/vekdb.1)
-  add_custom_command(OUTPUT ${_vekdb_man}
-    COMMAND ${CMAKE_COMMAND} -DVEKDB=$<TARGET_FILE:vekdb> -DOUTPUT=${_vekdb_man}
-      -DVERSION=${PROJECT_VERSION} -P ${CMAKE_SOURCE_DIR}/cmake/make_manpage.cmake
-    DEPENDS vekdb ${CMAKE_SOURCE_DIR}/cmake/make_manpage.cmake
-    COMMENT "Writing the vekdb man page from its help"
-    VERBATIM)
-  add_custom_target(vekdb_man ALL DEPENDS ${_vekdb_man})
-  install(FILES ${_vekdb_man} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT Runtime)
-endif()
+install(TARGETS vekdb RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
+# The man page is vekdb's own help, rewritten as roff each time vekdb is built.
+set(_vekdb_man ${CMAKE_BINARY_DIR}/man/vekdb.1)
+add_custom_command(OUTPUT ${_vekdb_man}
+  COMMAND ${CMAKE_COMMAND} -DVEKDB=$<TARGET_FILE:vekdb> -DOUTPUT=${_vekdb_man}
+    -DVERSION=${PROJECT_VERSION} -P ${CMAKE_SOURCE_DIR}/cmake/make_manpage.cmake
+  DEPENDS vekdb ${CMAKE_SOURCE_DIR}/cmake/make_manpage.cmake
+  COMMENT "Writing the vekdb man page from its help"
+  VERBATIM)
+add_custom_target(vekdb_man ALL DEPENDS ${_vekdb_man})
+install(FILES ${_vekdb_man} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT Runtime)
 
 # The engine: the library, every header under engine/ (the area headers include the rest), and
 # the package that finds them.

@@ -114,7 +114,8 @@ TEST_F(DesktopTest, PaneTextsSelectWithTheMouseAndCopyFromTheirMenu) {
   Point to{from.x + w().normalFont().textWidth("Smith Sof"), from.y};
   t::drag(w(), from, to);
   EXPECT_EQ(t::selectedText(w(), ids::kAuthorValues), "Smith Sof");
-  EXPECT_EQ(t::contextMenu(w(), ids::kAuthorValues, from, "Copy"), std::vector<std::string>{"Copy"});
+  EXPECT_EQ(t::contextMenu(w(), ids::kAuthorValues, from, "Copy"),
+            std::vector<std::string>{"Copy"});
   EXPECT_EQ(platform().clipboardText(), "Smith Sof");
   // Another author's values come without the selection.
   clickValue(ids::kProductListBox, 3);

@@ -19,9 +19,11 @@
 #include "platform/platform.h"
 #include "platform/testing.h"
 
-namespace vek::test {
-
+namespace vek {
 void registerTinyDirectoryResources(MemoryResources& table);
+}  // namespace vek
+
+namespace vek::test {
 
 namespace {
 
@@ -114,8 +116,8 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   static vek::MemoryResources resources;
   vek::registerTinyDirectoryResources(resources);
-  vek::gPlatform = std::make_unique<vek::Platform>(argc, argv, resources);
+  vek::test::gPlatform = std::make_unique<vek::Platform>(argc, argv, resources);
   int result = RUN_ALL_TESTS();
-  vek::gPlatform.reset();
+  vek::test::gPlatform.reset();
   return result;
 }

@@ -91,7 +91,8 @@ TEST_F(SelectionTest, AProductWithoutAnAuthorShowsWithAnEmptyAuthorPane) {
     EXPECT_EQ(w().productLink().address(), "orphan.html");
     EXPECT_EQ(text(ids::kProductValues), "orphan.html\r\nNobody's tool\r\n\r\n\r\n");
     EXPECT_EQ(text(ids::kPlatforms), " OS/2");
-    for (int id : {ids::kAuthorLink, ids::kAuthorPageLink, ids::kAuthorValues, ids::kAuthorLabels}) {
+    for (int id :
+         {ids::kAuthorLink, ids::kAuthorPageLink, ids::kAuthorValues, ids::kAuthorLabels}) {
       EXPECT_EQ(text(id), "") << id;
     }
     EXPECT_EQ(selectedValue(ids::kAuthorListBox), -1);

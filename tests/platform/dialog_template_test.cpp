@@ -115,7 +115,8 @@ TEST(DialogTemplate, MainWindowHoldsItsControlsAsLaidOut) {
   bool frame = false, select = false, platformLabel = false;
   for (const ControlTemplate& c : t.controls) {
     if (c.id != -1) continue;
-    frame |= (c.style & s::kStaticKindMask) == s::kBlackFrame && c.bounds == Rect{175, 31, 330, 191};
+    frame |=
+        (c.style & s::kStaticKindMask) == s::kBlackFrame && c.bounds == Rect{175, 31, 330, 191};
     select |= c.text == "&Select:";
     platformLabel |= c.text == "&Platform:";
   }
@@ -140,8 +141,20 @@ TEST(DialogTemplate, AboutBoxAndDetailsReport) {
       {
           {1024, CC::staticText, s::kLeftNoWordWrap, s::kNoPrefix, 0, {55, 66, 240, 74}, nullptr},
           {1016, CC::button, s::kOwnerDrawButton, 0, 0, {25, 105, 95, 140}, nullptr},
-          {1022, CC::staticText, s::kLeftNoWordWrap, s::kNoPrefix, 0, {121, 107, 239, 115}, nullptr},
-          {1023, CC::staticText, s::kLeftNoWordWrap, s::kNoPrefix, 0, {121, 131, 239, 139}, nullptr},
+          {1022,
+           CC::staticText,
+           s::kLeftNoWordWrap,
+           s::kNoPrefix,
+           0,
+           {121, 107, 239, 115},
+           nullptr},
+          {1023,
+           CC::staticText,
+           s::kLeftNoWordWrap,
+           s::kNoPrefix,
+           0,
+           {121, 131, 239, 139},
+           nullptr},
           {1, CC::button, s::kDefPushButton, s::kTabStop, 0, {205, 11, 240, 25}, "OK"},
       });
   bool group = false;

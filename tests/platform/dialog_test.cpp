@@ -129,7 +129,7 @@ TEST(Dialog, RunModalReturnsTheResultOfEndDialog) {
     std::function<void(Dialog&)> drive;
     int result;
   } cases[] = {
-      {[](Dialog& d) { t::requestClose(d); }, 7},    // onClose ends with 7
+      {[](Dialog& d) { t::requestClose(d); }, 7},      // onClose ends with 7
       {[](Dialog& d) { t::click(d, kIdOk); }, kIdOk},  // the OK button of 108
       {[](Dialog& d) { d.endDialog(42); }, 42},
   };

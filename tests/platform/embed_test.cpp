@@ -5,10 +5,12 @@
 #include "engine/io/resource_provider.h"
 #include "resources/browser_resources.h"
 
-namespace vek::test {
-
+namespace vek {
 void registerTestChunks(MemoryResources& table);
 void registerNoChunks(MemoryResources& table);
+}  // namespace vek
+
+namespace vek::test {
 
 namespace {
 
