@@ -2,48 +2,12 @@
 // its neighbour for the values, one line per label.
 #include <string>
 
+#include "app/detail_texts.h"
 #include "app/main_window.h"
 #include "app/settings.h"
 #include "engine/core/owned_row.h"
 
 namespace vek {
-
-namespace {
-
-constexpr const char* kProductLabels = "Homepage:\r\nDescription:\r\nKeywords:\r\nIcon GIF:";
-constexpr const char* kAuthorLabels =
-    "Company:\r\nWebsite:\r\nAddress:\r\n\r\n\r\n\r\nPhone:\r\nFax:";
-constexpr const char* kEmptyLine = "\r\n";
-
-}  // namespace
-
-std::string MainWindow::homepage(const std::string& url, const std::string& website) {
-  if (url.empty()) return {};
-  bool relative = url.find(':') == std::string::npos;
-  return relative ? website + url : url;
-}
-
-std::string MainWindow::platformsText(int32_t machines) {
-  static constexpr struct {
-    int32_t bit;
-    const char* name;
-  } kPlatforms[] = {{1, " DOS"}, {2, " Win"},   {4, " OS/2"},
-                    {8, " Mac"}, {16, " Unix"}, {32, " Web"}};
-  std::string text;
-  for (const auto& p : kPlatforms) {
-    if (machines & p.bit) text += p.name;
-  }
-  return text;
-}
-
-bool MainWindow::appendLine(std::string& text, std::string_view propertyName,
-                            const RowHandle& row) {
-  std::string value = row[StringProperty(propertyName)].asString();
-  if (value.empty()) return false;
-  text += value;
-  text += kEmptyLine;
-  return true;
-}
 
 void MainWindow::showProduct(RowIndex p) {
   if (p == currentProduct_) return;
@@ -66,19 +30,15 @@ void MainWindow::showProduct(RowIndex p) {
 
     name = r[product_].asString();
     home = homepage(r[url_].asString(), a >= 0 ? authors_[a][website_].asString() : "");
-    values = home + kEmptyLine;
-    for (const char* line : {"one_liner", "keywords", "graphic"}) {
-      if (!appendLine(values, line, r)) values += kEmptyLine;
-    }
-    platforms = platformsText(r[IntProperty("machines")].asInt());
-    if (platforms.empty()) platforms = "(unspecified platform)";
+    values = productPaneValues(r, home);
+    platforms = productPanePlatforms(r[IntProperty("machines")].asInt());
 
     if (a >= 0) {
       showAuthor(a);
     } else {
       clearAuthor();
     }
-    productLabels_.setText(kProductLabels);
+    productLabels_.setText(kProductPaneLabels);
 
     std::vector<RowIndex> same = ids_->products(id);
     RowIndex first = same.empty() ? p : same.front();
@@ -96,29 +56,12 @@ void MainWindow::showAuthor(RowIndex a) {
   std::string name = r[author_].asString();
   std::string page = settings::authorPageAddress(r[id_].asInt());
 
-  std::string values;
-  std::string link;
-  if (!appendLine(values, "company", r)) values += kEmptyLine;
-  if (appendLine(values, "website", r)) {
-    link = r[website_].asString();
-  } else {
-    values += kEmptyLine;
-  }
-  // The address block always has four lines: the lines present move up.
-  int emptyLines = 0;
-  for (const char* line : {"address_1", "address_2", "city_zip", "country"}) {
-    if (!appendLine(values, line, r)) ++emptyLines;
-  }
-  for (int i = 0; i < emptyLines; ++i) values += kEmptyLine;
-  if (!appendLine(values, "phone", r)) values += kEmptyLine;
-  if (!appendLine(values, "fax", r)) values += kEmptyLine;
-
   // The link shows the id itself: the page address's last four characters are the id only when
   // it has four digits.
   authorPageLink_.setLink(std::to_string(r[id_].asInt()), page);
-  authorLink_.setLink(name, link);
-  authorValues_.setText(values);
-  authorLabels_.setText(kAuthorLabels);
+  authorLink_.setLink(name, r[website_].asString());
+  authorValues_.setText(authorPaneValues(r));
+  authorLabels_.setText(kAuthorPaneLabels);
 }
 
 void MainWindow::clearAuthor() {

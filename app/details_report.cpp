@@ -1,76 +1,16 @@
 // The details report: one author's address block followed by all of the author's products, and
 // the double clicks in the lists that open it.
-#include <cstdio>
 #include <string>
-#include <string_view>
 
+#include "app/detail_texts.h"
 #include "app/details_dialog.h"
 #include "app/main_window.h"
-#include "app/settings.h"
-#include "engine/core/owned_row.h"
 #include "platform/platform.h"
 
 namespace vek {
 
-namespace {
-
-constexpr const char* kLineEnd = "\r\n";
-
-// label, the row's text of the named property and a line end; nothing for an empty value.
-std::string fieldLine(std::string_view label, std::string_view propertyName, const RowHandle& row) {
-  std::string value = row[StringProperty(propertyName)].asString();
-  if (value.empty()) return {};
-  std::string line(label);
-  line += value;
-  line += kLineEnd;
-  return line;
-}
-
-// The author fields in report order; every label is ten characters wide.
-constexpr struct {
-  const char* label;
-  const char* property;
-} kAuthorFields[] = {
-    {"Author:   ", "author"},    {"Company:  ", "company"},   {"Website:  ", "website"},
-    {"Address:  ", "address_1"}, {"Address2: ", "address_2"}, {"City/Zip: ", "city_zip"},
-    {"Country:  ", "country"},   {"Phone:    ", "phone"},     {"Fax:      ", "fax"},
-};
-
-}  // namespace
-
 std::string MainWindow::reportText(int32_t n) const {
-  std::string text = "VEK page: " + settings::authorPageAddress(n) + kLineEnd + kLineEnd;
-
-  // A product whose id names no author still gets its report, without the author's lines.
-  RowIndex a = authorRowOf(n);
-  std::string website;
-  if (a >= 0) {
-    RowHandle r = authors_[a];
-    for (const auto& field : kAuthorFields) text += fieldLine(field.label, field.property, r);
-    website = r[website_].asString();
-  }
-
-  text += "\r\nProducts:\r\n";
-  IntProperty seq("seq");
-  IntProperty machines("machines");
-  for (RowIndex row : ids_->products(n)) {
-    RowHandle r = products_[row];
-    std::string name = r[product_].asString();
-    if (!name.empty()) {
-      char number[48];
-      std::snprintf(number, sizeof number, "\r\n #%d%02ld: ", static_cast<int>(n),
-                    static_cast<long>(r[seq].asInt()));
-      text += number + name + kLineEnd;
-    }
-    text += fieldLine("    Desc: ", "one_liner", r);
-    text += fieldLine("    Keys: ", "keywords", r);
-    text += fieldLine("    Icon: ", "graphic", r);
-    std::string home = homepage(r[url_].asString(), website);
-    if (!home.empty()) text += "    Home: " + home + kLineEnd;
-    std::string platforms = platformsText(r[machines].asInt());
-    if (!platforms.empty()) text += "    Syst:" + platforms + kLineEnd;
-  }
-  return text;
+  return vek::reportText(n, authors_, products_, *ids_);
 }
 
 void MainWindow::showReport(int32_t n) {

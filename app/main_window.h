@@ -64,9 +64,6 @@ class MainWindow : public Dialog {
   // Fills the author part of the panes from row a of authors.
   void showAuthor(RowIndex a);
   void clearAuthor();
-  // Appends the row's text of the named property and "\r\n" to text and returns true, or returns
-  // false for an empty value.
-  static bool appendLine(std::string& text, std::string_view propertyName, const RowHandle& row);
   // Brings the selections of both list boxes in step with the current product.
   void syncSelection();
 
@@ -87,13 +84,6 @@ class MainWindow : public Dialog {
   // and country; a product's name, one-line description and keywords.
   static View authorSearchProperties();
   static View productSearchProperties();
-
-  // A product's homepage: its url, with the author's website put in front of a url that holds no
-  // colon (a relative one). Empty for an empty url.
-  static std::string homepage(const std::string& url, const std::string& website);
-  // The platforms of a product, from the low bits of its machines: " DOS", " Win", ... run
-  // together; empty when none is set.
-  static std::string platformsText(int32_t machines);
 
   RowIndex currentProduct() const { return currentProduct_; }
   bool byCompany() const { return byCompany_; }

@@ -1,4 +1,7 @@
-// The Qt side of the platform layer: the objects behind the handles of platform/*.h.
+// The Qt side of the platform layer: the objects behind the handles of platform/*.h. Widgets are
+// owned the toolkit's way, by their parent widget: a dialog's window owns its controls, and the
+// dialog's Impl owns the window. Every other raw pointer here names an object owned elsewhere
+// that outlives the holder; each says whose it is.
 #pragma once
 
 #include <QAbstractButton>
@@ -11,6 +14,7 @@
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 #include <functional>
@@ -19,6 +23,7 @@
 #include <vector>
 
 #include "platform/dialog.h"
+#include "platform/draw_context.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
 
@@ -45,7 +50,7 @@ struct Cursor::Impl {
 };
 
 struct Platform::Impl {
-  ResourceProvider* resources = nullptr;
+  ResourceProvider* resources = nullptr;  // the caller's, for the Platform's whole life
   std::unique_ptr<QApplication> app;
   struct WindowClass {
     std::string name;
@@ -62,7 +67,7 @@ struct Platform::Impl {
   QString sansFamily;
   QString fixedFamily;
   double fontScale = 1.0;
-  std::vector<Dialog*> modalStack;  // dialogs in runModal, innermost last
+  std::vector<Dialog*> modalStack;  // dialogs in runModal, innermost last; their callers' own
   std::function<void(Dialog&)> modalHook;
   // Stands in for the user at a context menu (tests): given the items' texts, the one chosen or -1.
   std::function<int(const std::vector<std::string>&)> menuHook;
@@ -113,6 +118,7 @@ class ListView;
 // in items and reach the view at once when redraw returns.
 class ListModel {
  public:
+  // The view owns the model; both live in the dialog's window.
   ListModel(Dialog::Impl* dialog, int id, ListView* view) : dialog_(dialog), id_(id), view_(view) {}
 
   int insert(int index, uint32_t value);
@@ -163,6 +169,7 @@ class ListModel {
 // assistive technology reads the items through its own interface (onItemText).
 class ListView : public QAbstractScrollArea {
  public:
+  // A control of the dialog, in its window (parent), which owns it.
   ListView(Dialog::Impl* dialog, int id, QWidget* parent);
 
   ListModel* model() const { return model_.get(); }
@@ -213,6 +220,7 @@ void installListAccessibility();
 // assistive technology.
 class StaticText : public QLabel {
  public:
+  // A control of the dialog, in its window (parent), which owns it.
   StaticText(Dialog::Impl* dialog, int id, uint32_t style, QWidget* parent);
 
   void setFocusable(bool on);
@@ -266,6 +274,7 @@ class StaticText : public QLabel {
 // The message across the bottom of a dialog's window (Dialog::showMessage).
 class MessageBar : public QFrame {
  public:
+  // A child of the window, which owns it; the bar owns its label and buttons.
   explicit MessageBar(QWidget* window);
   void show(const QString& text, const QString& buttonText, std::function<void()> action);
   // Lays the bar over the bottom of the window, as wide as it.
@@ -279,6 +288,7 @@ class MessageBar : public QFrame {
   std::function<void()> action_;
 };
 
+// The owner-drawn button that shows a picture, which it shares with the Bitmap it was given.
 class BitmapButtonWidget : public QAbstractButton {
  public:
   explicit BitmapButtonWidget(QWidget* parent) : QAbstractButton(parent) {}
@@ -299,24 +309,25 @@ class BitmapButtonWidget : public QAbstractButton {
 // One control of a dialog's window.
 struct ControlEntry {
   ControlTemplate tpl;
-  QWidget* widget = nullptr;
+  QWidget* widget = nullptr;       // owned by the dialog's window
   std::string text;                // the window text as set (statics, buttons), in 8-bit characters
   qt::ListModel* model = nullptr;  // of a list box, owned by its ListView
-  QButtonGroup* radioGroup = nullptr;
+  QButtonGroup* radioGroup = nullptr;  // of a radio button, owned by the dialog's window
   bool customColors = false;
   QRect home;  // the geometry at the template's size
 };
 
 struct Dialog::Impl {
-  Dialog* owner = nullptr;  // the Dialog this implements
-  Platform::Impl* platform = nullptr;
+  Dialog* owner = nullptr;             // the Dialog this implements, which owns it
+  Platform::Impl* platform = nullptr;  // the Platform's, which outlives every dialog
   DialogTemplate tpl;
+  // Owned: made by build, deleted by tearDown; null while the dialog has no window.
   qt::DialogWindow* window = nullptr;
   std::vector<std::unique_ptr<ControlEntry>> controls;
   QFont font;
   DialogBaseUnits base;
-  QSize minimum;  // the template's size
-  qt::MessageBar* message = nullptr;
+  QSize minimum;                      // the template's size
+  qt::MessageBar* message = nullptr;  // owned by the window; made when first shown
   bool ended = false;
   int result = 0;
 
@@ -345,6 +356,7 @@ struct Dialog::Impl {
 
 namespace qt {
 
+// The window of a dialog, owned by the dialog's Impl; parent is the owner dialog's window, if any.
 class DialogWindow : public QDialog {
  public:
   DialogWindow(Dialog::Impl* dialog, QWidget* parent, Qt::WindowFlags flags);
@@ -360,6 +372,27 @@ class DialogWindow : public QDialog {
 
  private:
   Dialog::Impl* dialog_;
+};
+
+// The drawing context of owner drawing: a painter, the caller's, plus the classic text and
+// background colours.
+class PainterContext : public DrawContext {
+ public:
+  PainterContext(QPainter* painter, const QFont& font);
+
+  void setTextColor(Color c) override;
+  void setBackgroundColor(Color c) override;
+  void selectFont(const Font& font) override;
+  void fillRect(const Rect& rect, Color color) override;
+  void textOutOpaque(const Rect& rect, int x, int y, std::string_view text) override;
+  void textOut(int x, int y, std::string_view text) override;
+  void drawFocusRect(const Rect& rect) override;
+  TextMetrics textMetrics() const override;
+
+ private:
+  QPainter* painter_;
+  QColor text_ = Qt::black;
+  QColor background_ = Qt::white;
 };
 
 // Whether a static shows text wrapped. The classic wrapping statics break lines at blanks only,

@@ -20,6 +20,13 @@ const QChar kEllipsis(0x2026);
 
 }  // namespace
 
+bool staticWraps(uint32_t style, const QString& shown) {
+  uint32_t kind = style & style::kStaticKindMask;
+  bool wrapping =
+      kind == style::kLeftText || kind == style::kCenterText || kind == style::kRightText;
+  return wrapping && (shown.contains(QLatin1Char(' ')) || shown.contains(QLatin1Char('\t')));
+}
+
 StaticText::StaticText(Dialog::Impl* dialog, int id, uint32_t style, QWidget* parent)
     : QLabel(parent), dialog_(dialog), id_(id), style_(style) {
   setTextFormat(Qt::PlainText);

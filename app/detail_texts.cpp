@@ -1,0 +1,133 @@
+#include "app/detail_texts.h"
+
+#include <cstdio>
+#include <string_view>
+
+#include "app/author_ids.h"
+#include "app/settings.h"
+#include "engine/core/owned_row.h"
+
+namespace vek {
+
+namespace {
+
+constexpr const char* kLineEnd = "\r\n";
+
+// Appends the row's text of the named property and a line end to text and returns true, or
+// returns false for an empty value.
+bool appendLine(std::string& text, std::string_view propertyName, const RowHandle& row) {
+  std::string value = row[StringProperty(propertyName)].asString();
+  if (value.empty()) return false;
+  text += value;
+  text += kLineEnd;
+  return true;
+}
+
+// label, the row's text of the named property and a line end; nothing for an empty value.
+std::string fieldLine(std::string_view label, std::string_view propertyName, const RowHandle& row) {
+  std::string value = row[StringProperty(propertyName)].asString();
+  if (value.empty()) return {};
+  std::string line(label);
+  line += value;
+  line += kLineEnd;
+  return line;
+}
+
+// The author fields in report order; every label is ten characters wide.
+constexpr struct {
+  const char* label;
+  const char* property;
+} kAuthorFields[] = {
+    {"Author:   ", "author"},    {"Company:  ", "company"},   {"Website:  ", "website"},
+    {"Address:  ", "address_1"}, {"Address2: ", "address_2"}, {"City/Zip: ", "city_zip"},
+    {"Country:  ", "country"},   {"Phone:    ", "phone"},     {"Fax:      ", "fax"},
+};
+
+}  // namespace
+
+std::string homepage(const std::string& url, const std::string& website) {
+  if (url.empty()) return {};
+  bool relative = url.find(':') == std::string::npos;
+  return relative ? website + url : url;
+}
+
+std::string platformsText(int32_t machines) {
+  static constexpr struct {
+    int32_t bit;
+    const char* name;
+  } kPlatforms[] = {{1, " DOS"}, {2, " Win"},   {4, " OS/2"},
+                    {8, " Mac"}, {16, " Unix"}, {32, " Web"}};
+  std::string text;
+  for (const auto& p : kPlatforms) {
+    if (machines & p.bit) text += p.name;
+  }
+  return text;
+}
+
+std::string productPaneValues(const RowHandle& product, const std::string& home) {
+  std::string values = home + kLineEnd;
+  for (const char* line : {"one_liner", "keywords", "graphic"}) {
+    if (!appendLine(values, line, product)) values += kLineEnd;
+  }
+  return values;
+}
+
+std::string productPanePlatforms(int32_t machines) {
+  std::string platforms = platformsText(machines);
+  return platforms.empty() ? "(unspecified platform)" : platforms;
+}
+
+std::string authorPaneValues(const RowHandle& author) {
+  std::string values;
+  for (const char* line : {"company", "website"}) {
+    if (!appendLine(values, line, author)) values += kLineEnd;
+  }
+  int emptyLines = 0;
+  for (const char* line : {"address_1", "address_2", "city_zip", "country"}) {
+    if (!appendLine(values, line, author)) ++emptyLines;
+  }
+  for (int i = 0; i < emptyLines; ++i) values += kLineEnd;
+  for (const char* line : {"phone", "fax"}) {
+    if (!appendLine(values, line, author)) values += kLineEnd;
+  }
+  return values;
+}
+
+std::string reportText(int32_t n, const View& authors, const View& products, AuthorIds& ids) {
+  std::string text = "VEK page: " + settings::authorPageAddress(n) + kLineEnd + kLineEnd;
+
+  // A product whose id names no author still gets its report, without the author's lines.
+  RowIndex a = ids.authorRow(n);
+  std::string website;
+  if (a >= 0) {
+    RowHandle r = authors[a];
+    for (const auto& field : kAuthorFields) text += fieldLine(field.label, field.property, r);
+    website = r[StringProperty("website")].asString();
+  }
+
+  text += "\r\nProducts:\r\n";
+  StringProperty product("product");
+  StringProperty url("url");
+  IntProperty seq("seq");
+  IntProperty machines("machines");
+  for (RowIndex row : ids.products(n)) {
+    RowHandle r = products[row];
+    std::string name = r[product].asString();
+    if (!name.empty()) {
+      char number[48];
+      std::snprintf(number, sizeof number, "\r\n #%d%02ld: ", static_cast<int>(n),
+                    static_cast<long>(r[seq].asInt()));
+      text += number + name + kLineEnd;
+    }
+    text += fieldLine("    Desc: ", "one_liner", r);
+    text += fieldLine("    Keys: ", "keywords", r);
+    text += fieldLine("    Icon: ", "graphic", r);
+    std::string home = homepage(r[url].asString(), website);
+    if (!home.empty()) text += "    Home: " + home + kLineEnd;
+    std::string platforms = platformsText(r[machines].asInt());
+    if (!platforms.empty()) text += "    Syst:" + platforms + kLineEnd;
+  }
+  return text;
+}
+
+}  // namespace vek
