@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/io/file_io.h"
+#include "engine/io/gap_list.h"
 #include "engine/store/column.h"
-#include "engine/store/gap_list.h"
 
 namespace vek::testing {
 

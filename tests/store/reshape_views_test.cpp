@@ -6,9 +6,9 @@
 
 #include <string>
 
+#include "engine/core/array_handlers.h"
 #include "engine/core/owned_row.h"
 #include "engine/core/table.h"
-#include "engine/handlers/array_handlers.h"
 #include "tests/store/datafile_test_util.h"
 
 namespace vek {

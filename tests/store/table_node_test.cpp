@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/array_handlers.h"
 #include "engine/core/error.h"
 #include "engine/core/owned_row.h"
 #include "engine/core/property.h"
 #include "engine/core/view.h"
-#include "engine/handlers/array_handlers.h"
 #include "engine/handlers/column_handler.h"
 #include "engine/handlers/int_column_handler.h"
 #include "engine/handlers/subview_column_handler.h"
