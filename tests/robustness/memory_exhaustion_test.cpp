@@ -23,8 +23,8 @@ using fuzz::buildRichStorage;
 using fuzz::changeRichStorage;
 using fuzz::dumpStorage;
 using fuzz::ForwardStream;
-using testing::allocationFailed;
-using testing::FailAllocation;
+using test::allocationFailed;
+using test::FailAllocation;
 
 // The rich storage committed twice, so that its file has free ranges, and what it reads.
 struct Start {
@@ -173,7 +173,7 @@ TEST(MemoryExhaustion, ACommitEndsWithTheErrorKeepsTheFileAndCommitsAgain) {
     ++failures;
     if (file.bytes() == start.file) ++bytesUntouched;
     ASSERT_EQ(opened(file.bytes()), start.state);
-    EXPECT_TRUE(testing::usedBytesKept(start.file, file.bytes()));
+    EXPECT_TRUE(test::usedBytesKept(start.file, file.bytes()));
     ASSERT_EQ(dumpStorage(storage), changed);
     storage.commit();
     ASSERT_EQ(opened(file.bytes()), changed);

@@ -22,9 +22,9 @@
 namespace vek {
 namespace {
 
-using testing::contentsOf;
-using testing::gapsAreListed;
-using testing::layoutIsSound;
+using test::contentsOf;
+using test::gapsAreListed;
+using test::layoutIsSound;
 
 constexpr uint32_t kChunk = Column::kChunkSize;
 

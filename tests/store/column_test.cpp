@@ -16,8 +16,8 @@
 namespace vek {
 namespace {
 
-using testing::contentsOf;
-using testing::layoutIsSound;
+using test::contentsOf;
+using test::layoutIsSound;
 
 constexpr uint32_t kChunk = Column::kChunkSize;
 

@@ -11,7 +11,7 @@
 #include "engine/io/gap_list.h"
 #include "engine/store/column.h"
 
-namespace vek::testing {
+namespace vek::test {
 
 // The layout of a loaded Column: no block above a chunk, a gap below a chunk, every chunk that
 // the physical bytes reach present and long enough (full length unless it is the last), and no
@@ -77,4 +77,4 @@ inline std::vector<uint8_t> contentsOf(Column& column) {
   return bytes;
 }
 
-}  // namespace vek::testing
+}  // namespace vek::test

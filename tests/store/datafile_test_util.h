@@ -20,7 +20,7 @@
 #include "engine/store/store.h"
 #include "engine/store/table_node.h"
 
-namespace vek::testing {
+namespace vek::test {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -194,4 +194,4 @@ inline std::string dumpStorage(const Storage& storage) {
   return out;
 }
 
-}  // namespace vek::testing
+}  // namespace vek::test
