@@ -22,7 +22,7 @@
 #include "engine/views/projection.h"
 #include "engine/views/sorted_view.h"
 #include "fuzz/checks/fuzz_input.h"
-#include "fuzz/checks/storages.h"
+#include "tests/support/storages.h"
 
 namespace vek::fuzz {
 namespace {
@@ -1316,14 +1316,14 @@ class Harness {
         break;
       case 2: {
         log("write to a stream, and load that into the storage");
-        ForwardStream in(sequentialBytes(*storage_));
+        test::ForwardStream in(test::sequentialBytes(*storage_));
         FUZZ_CHECK(storage_->loadFrom(in),
                    "the stream does not load: " + storage_->loadError() + history());
         break;
       }
       default: {
         log("write to a stream, and load that into a new storage on a new file");
-        ForwardStream in(sequentialBytes(*storage_));
+        test::ForwardStream in(test::sequentialBytes(*storage_));
         storage_.reset();
         file_ = std::make_unique<MemoryFile>();
         storage_ = std::make_unique<Storage>(file_.get());

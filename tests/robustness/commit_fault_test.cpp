@@ -18,15 +18,15 @@
 #include "engine/core/view.h"
 #include "engine/io/memory_file.h"
 #include "engine/store/store.h"
-#include "fuzz/checks/storages.h"
 #include "tests/robustness/fault_files.h"
+#include "tests/support/storages.h"
 
 namespace vek {
 namespace {
 
-using fuzz::buildRichStorage;
-using fuzz::changeRichStorage;
-using fuzz::dumpStorage;
+using test::buildRichStorage;
+using test::changeRichStorage;
+using test::dumpStorage;
 using test::FaultyFile;
 using test::FullDiskFile;
 using test::PowerCutFile;
@@ -61,7 +61,7 @@ Scenario makeScenario(const char* name, bool sequential) {
   buildRichStorage(storage);
   if (sequential) {
     // A file in the sequential layout, as a stream wrote it: the commit goes after all of it.
-    s.file = fuzz::sequentialBytes(storage);
+    s.file = test::sequentialBytes(storage);
   } else {
     // Two commits already: the file has free ranges between the ranges in use.
     storage.commit();

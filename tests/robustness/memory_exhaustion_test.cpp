@@ -12,17 +12,17 @@
 
 #include "engine/io/memory_file.h"
 #include "engine/store/store.h"
-#include "fuzz/checks/storages.h"
 #include "tests/robustness/allocations.h"
 #include "tests/robustness/fault_files.h"
+#include "tests/support/storages.h"
 
 namespace vek {
 namespace {
 
-using fuzz::buildRichStorage;
-using fuzz::changeRichStorage;
-using fuzz::dumpStorage;
-using fuzz::ForwardStream;
+using test::buildRichStorage;
+using test::changeRichStorage;
+using test::dumpStorage;
+using test::ForwardStream;
 using test::allocationFailed;
 using test::FailAllocation;
 
@@ -42,7 +42,7 @@ Start richStart() {
   changeRichStorage(storage, 1);
   storage.commit();
   start.file = disk.bytes();
-  start.stream = fuzz::sequentialBytes(storage);
+  start.stream = test::sequentialBytes(storage);
   start.state = dumpStorage(storage);
   return start;
 }

@@ -45,14 +45,14 @@ void expectEmpty(const Storage& storage) {
 
 Bytes richBytes() {
   Storage storage;
-  test::buildRich(storage);
+  test::buildRichStorage(storage, test::kOneLevelRichStructure);
   return test::sequentialBytes(storage);
 }
 
 Bytes richFile() {
   MemoryFile file;
   Storage storage(&file);
-  test::buildRich(storage);
+  test::buildRichStorage(storage, test::kOneLevelRichStructure);
   storage.commit();
   return file.bytes();
 }
@@ -63,7 +63,7 @@ TEST(DatafileBadInput, DataEndingAnywhereFails) {
   for (size_t cut = 0; cut < whole.size(); ++cut) {
     SCOPED_TRACE(cut);
     Storage storage;
-    test::buildRich(storage);
+    test::buildRichStorage(storage, test::kOneLevelRichStructure);
     ForwardStream in(Bytes(whole.begin(), whole.begin() + ptrdiff_t(cut)));
     ASSERT_FALSE(storage.loadFrom(in));
     EXPECT_NE(storage.loadError(), "");
@@ -134,7 +134,7 @@ TEST(DatafileBadInput, SequentialDamageFailsWithAReason) {
   for (const BadCase& c : sequentialCases()) {
     SCOPED_TRACE(c.name);
     Storage storage;
-    test::buildRich(storage);
+    test::buildRichStorage(storage, test::kOneLevelRichStructure);
     ForwardStream in(c.bytes);
     EXPECT_FALSE(storage.loadFrom(in));
     EXPECT_NE(storage.loadError().find(c.reason), std::string::npos) << storage.loadError();
@@ -203,7 +203,7 @@ TEST(DatafileBadInput, MemoWithoutPositionInTheRandomAccessLayout) {
 // A stream cannot deliver the random-access layout: refused before anything changes.
 TEST(DatafileBadInput, StreamWithStructurePositionLeavesTheStorageAlone) {
   Storage storage;
-  test::buildRich(storage);
+  test::buildRichStorage(storage, test::kOneLevelRichStructure);
   const std::string before = dumpStorage(storage);
   Bytes bytes = richFile();
   bytes[0] = 0x4C;  // the other byte order: the flag must not change either
@@ -217,7 +217,7 @@ TEST(DatafileBadInput, StreamWithStructurePositionLeavesTheStorageAlone) {
 
 TEST(DatafileBadInput, CommitWithoutAFileIsRefused) {
   Storage storage;
-  test::buildRich(storage);
+  test::buildRichStorage(storage, test::kOneLevelRichStructure);
   EXPECT_FALSE(storage.commit());
 }
 

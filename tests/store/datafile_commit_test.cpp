@@ -71,7 +71,7 @@ void change(Storage& storage) {
 
 TEST(DatafileCommit, StreamRoundTrip) {
   Storage storage;
-  test::buildRich(storage);
+  test::buildRichStorage(storage, test::kOneLevelRichStructure);
   const std::string expected = dumpStorage(storage);
   const Bytes bytes = test::sequentialBytes(storage);
   EXPECT_EQ(dumpStorage(storage), expected);  // a stream commit changes nothing
@@ -95,7 +95,7 @@ TEST(DatafileCommit, FileRoundTripAndSecondCommit) {
   std::string expected;
   {
     Storage storage(&disk);
-    test::buildRich(storage);
+    test::buildRichStorage(storage, test::kOneLevelRichStructure);
     expected = dumpStorage(storage);
     EXPECT_TRUE(storage.commit());
     EXPECT_EQ(disk.bytes().size(), storage.core().freeSpace().endOfUse());
@@ -134,7 +134,7 @@ TEST(DatafileCommit, ChangedColumnsMoveAndTheRestStay) {
   MemoryFile disk;
   {
     Storage storage(&disk);
-    test::buildRich(storage);
+    test::buildRichStorage(storage, test::kOneLevelRichStructure);
     storage.commit();
   }
   Storage storage(&disk);
@@ -168,7 +168,7 @@ TEST(DatafileCommit, FailureAtAnyStepKeepsThePreviousState) {
   std::string stateA, stateB;
   {
     Storage storage(&start);
-    test::buildRich(storage);
+    test::buildRichStorage(storage, test::kOneLevelRichStructure);
     storage.commit();
     stateA = dumpStorage(storage);
     change(storage);
@@ -221,7 +221,7 @@ TEST(DatafileCommit, FailureAtAnyStepKeepsThePreviousState) {
 // was, and the new state goes after it.
 TEST(DatafileCommit, SequentialFileCommittedInPlaceKeepsItsBytes) {
   Storage source;
-  test::buildRich(source);
+  test::buildRichStorage(source, test::kOneLevelRichStructure);
   const Bytes sequential = test::sequentialBytes(source);
   const std::string expected = dumpStorage(source);
 
@@ -255,7 +255,7 @@ TEST(DatafileCommit, MemosKeepTheirPlaceUntilChanged) {
   MemoryFile disk;
   {
     Storage storage(&disk);
-    test::buildRich(storage);
+    test::buildRichStorage(storage, test::kOneLevelRichStructure);
     storage.commit();
   }
   Storage storage(&disk);
@@ -279,7 +279,7 @@ TEST(DatafileCommit, MemosKeepTheirPlaceUntilChanged) {
 // is in that order, then read from a stream (converted) and from its own file (kept).
 TEST(DatafileCommit, OtherByteOrderRoundTrip) {
   Storage native;
-  test::buildRich(native);
+  test::buildRichStorage(native, test::kOneLevelRichStructure);
   const std::string expected = dumpStorage(native);
 
   Bytes swappedEmpty = {0x4C, 0x4A, 0x1A, 0x80, 0, 0, 0, 0, 0x80, 0x80};
@@ -287,7 +287,7 @@ TEST(DatafileCommit, OtherByteOrderRoundTrip) {
   MemoryFile disk(swappedEmpty);
   Storage swapped(&disk);
   ASSERT_EQ(swapped.fileIo().byteOrderFlag(), 1);
-  test::buildRich(swapped);
+  test::buildRichStorage(swapped, test::kOneLevelRichStructure);
   EXPECT_EQ(dumpStorage(swapped), expected);
   const Bytes stream = test::sequentialBytes(swapped);
   EXPECT_EQ(stream[0], swappedEmpty[0]);
@@ -313,7 +313,7 @@ TEST(DatafileCommit, LoadFromAStreamThenCommitIntoTheOwnFile) {
   MemoryFile disk;
   {
     Storage storage(&disk);
-    test::buildRich(storage);
+    test::buildRichStorage(storage, test::kOneLevelRichStructure);
     storage.commit();
   }
   const Bytes before = disk.bytes();
@@ -339,7 +339,7 @@ TEST(DatafileCommit, DiskFileRoundTrip) {
   {
     Storage storage(path, true);
     EXPECT_NE(storage.loadError(), "");  // a new, empty file is no datafile yet
-    test::buildRich(storage);
+    test::buildRichStorage(storage, test::kOneLevelRichStructure);
     expected = dumpStorage(storage);
     EXPECT_TRUE(storage.commit());
   }

@@ -252,7 +252,7 @@ TEST(Reshape, CommittedFileReshapedCommittedAndReloaded) {
   MemoryFile disk;
   {
     Storage storage(&disk);
-    test::buildRich(storage);
+    test::buildRichStorage(storage, test::kOneLevelRichStructure);
     storage.commit();
   }
   MemoryFile copy(disk.bytes());
@@ -278,9 +278,9 @@ TEST(Reshape, CommittedFileReshapedCommittedAndReloaded) {
 TEST(Reshape, MemosHeldOnlyInMemoryKeepTheirValues) {
   // Built in memory, and loaded from a stream: every memo lives in memory only.
   Storage original;
-  test::buildRich(original);
+  test::buildRichStorage(original, test::kOneLevelRichStructure);
   Storage built;
-  test::buildRich(built);
+  test::buildRichStorage(built, test::kOneLevelRichStructure);
   built.getAs(kPeopleReshaped);
   expectReshapedPeople(original, built);
 
@@ -293,13 +293,13 @@ TEST(Reshape, MemosHeldOnlyInMemoryKeepTheirValues) {
 
 TEST(Reshape, MemoryRunningOutLeavesTheOldShapeOrAnEmptyStorage) {
   Storage original;
-  test::buildRich(original);
+  test::buildRichStorage(original, test::kOneLevelRichStructure);
   const std::string before = dumpStorage(original);
   int failures = 0;
   for (long n = 0;; ++n) {
     SCOPED_TRACE(n);
     Storage storage;
-    test::buildRich(storage);
+    test::buildRichStorage(storage, test::kOneLevelRichStructure);
     // Held views make the tables that go into in-memory copies, which allocate.
     View people = storage.viewRef("people").asView();
     View pets = people[2][ViewProperty("pets")].asView();
