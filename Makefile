@@ -5,6 +5,9 @@ FUZZ_SECONDS ?= 60
 # DIRECTORY=<folder> builds the browser with that directory (resources/directory/README.md); the
 # build folder keeps the choice until another is given.
 DIRECTORY_SETTING = $(if $(DIRECTORY),-DVEK_DIRECTORY=$(abspath $(DIRECTORY)))
+# SCALE=1000000 (or a list, SCALE=300000,1000000) adds directories of that many products to the
+# scale benchmarks, beside 10,000 and 100,000; they are written once under build/bench-scale/.
+SCALE_SETTING = $(if $(SCALE),--scale=$(SCALE))
 
 .PHONY: all deps build run test test-asan bench fuzz install clean
 
@@ -32,7 +35,7 @@ test-asan: deps
 	@ctest --preset asan -j $(JOBS)
 
 bench: build
-	@if [ -x build/bin/vek-bench ]; then build/bin/vek-bench; \
+	@if [ -x build/bin/vek-bench ]; then build/bin/vek-bench $(SCALE_SETTING); \
 	else echo "No benchmarks in the tree yet."; exit 1; fi
 
 fuzz: deps

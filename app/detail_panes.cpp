@@ -80,10 +80,9 @@ void MainWindow::ShowProduct(RowIndex p) {
     }
     productLabels_.setText(kProductLabels);
 
-    View same = products_.select(intKeyRow(id_, id));
-    RowIndex count = same.rowCount();
-    RowIndex first = count > 0 ? products_.indexOf(same.rowAt(0)) : p;
-    RowIndex last = count > 0 ? products_.indexOf(same.rowAt(count - 1)) : p;
+    std::vector<RowIndex> same = ids_->products(id);
+    RowIndex first = same.empty() ? p : same.front();
+    RowIndex last = same.empty() ? p : same.back();
     previousButton_.enable(first < p);
     nextButton_.enable(p < last);
   }

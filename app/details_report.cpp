@@ -53,9 +53,8 @@ std::string MainWindow::ReportText(int32_t n) const {
   text += "\r\nProducts:\r\n";
   IntProperty seq("seq");
   IntProperty machines("machines");
-  View same = products_.select(intKeyRow(id_, n));
-  for (RowIndex i = 0; i < same.rowCount(); ++i) {
-    RowHandle r = same[i];
+  for (RowIndex row : ids_->products(n)) {
+    RowHandle r = products_[row];
     std::string name = r[product_].asString();
     if (!name.empty()) {
       char number[48];

@@ -1,162 +1,145 @@
 #include "app/filtered_list.h"
 
-#include "app/text_class.h"
+#include <algorithm>
+
+#include "app/row_values.h"
 #include "engine/core/property.h"
 
 namespace vek {
 
-FilteredList::FilteredList(const ListBox& listBox, const View& searchProps, const View& dataView)
-    : listBox_(listBox), searchProps_(searchProps), dataView_(dataView) {
-  for (int16_t p = 0; p < searchProps_.propertyCount(); ++p) {
-    searchIds_.push_back(searchProps_.propertyAt(p));
-  }
-  SetView(dataView);
+FilteredList::FilteredList(const ListBox& listBox, const View& searchProps, const View& dataView,
+                           std::unique_ptr<WordIndex> index)
+    : listBox_(listBox), searchProps_(searchProps), dataView_(dataView), index_(std::move(index)) {
+  buildInitials();
+  setView(dataView);
 }
 
-void FilteredList::SetView(const View& view) {
+void FilteredList::buildInitials() {
+  if (index_ == nullptr) index_ = std::make_unique<WordIndex>(dataView_, searchProps_);
+}
+
+void FilteredList::setView(const View& view) {
   displayView_ = view;
-  passingKnown_ = false;
-  std::string kept = prefix_;
-  Refill();
-  ApplyPrefix(kept);
+  mapDisplayRows();
+  readFilterBits();
+  showAfresh(std::string(prefix_));
 }
 
-void FilteredList::Refill() {
-  if (!passingKnown_) {
-    rowsPassingFilter(passing_);
-    passingKnown_ = true;
-  }
-  items_ = passing_;
-  showItems();
-  prefix_.clear();
-  narrowed_.clear();
+void FilteredList::refill() {
+  showAfresh({});
 }
 
-void FilteredList::showItems() {
-  listBox_.resetContent();
-  listBox_.setRedraw(false);
-  for (uint32_t item : items_) listBox_.addItem(item);
-  listBox_.setRedraw(true);
-  listBox_.invalidate(true);
+void FilteredList::showAfresh(std::string_view text) {
+  prefix_ = std::string(text);
+  itemsFor(prefix_, items_);
+  listBox_.setItems(items_);
 }
 
-void FilteredList::rowsPassingFilter(std::vector<uint32_t>& out) const {
-  out.clear();
-  RowIndex rows = displayView_.rowCount();
-  out.reserve(static_cast<size_t>(rows));
-  if (filterName_.empty()) {
-    for (RowIndex i = 0; i < rows; ++i) out.push_back(static_cast<uint32_t>(i));
+void FilteredList::applyPrefix(std::string_view text) {
+  // A text that does not extend the prefix (a character deleted or replaced) is a refill
+  // followed by narrowing to it.
+  if (!text.starts_with(prefix_)) {
+    showAfresh(text);
     return;
   }
-  // Each row's filter value straight from the row set: the rows are all in range, so this is
-  // the integer read of a ValueRef without its row check (a missing property reads as 0).
-  IntProperty filter(filterName_);
-  RowSet* rowSet = displayView_.rowSet();
-  ValueBuffer value;
-  for (RowIndex i = 0; i < rows; ++i) {
-    int32_t stored = rowSet->getCell(i, filter.id(), value) ? value.get<int32_t>() : 0;
-    auto bits = static_cast<uint16_t>(stored);
-    if (bits == 0 || (bits & filterMask_) != 0) out.push_back(static_cast<uint32_t>(i));
+  if (text == prefix_) return;
+  prefix_ = std::string(text);
+  // A longer text keeps a part of the items: the list box deletes the others.
+  itemsFor(prefix_, items_);
+  listBox_.retainItems(items_);
+}
+
+void FilteredList::setFilter(std::string_view name, uint16_t mask) {
+  if (name == filterName_ && mask == filterMask_) return;
+  bool otherProperty = name != filterName_;
+  filterName_ = std::string(name);
+  filterMask_ = mask;
+  if (otherProperty) readFilterBits();
+  showAfresh(std::string(prefix_));
+}
+
+void FilteredList::itemsFor(std::string_view text, std::vector<uint32_t>& out) {
+  out.clear();
+  if (text.empty()) {
+    auto rows = static_cast<uint32_t>(displayView_.rowCount());
+    out.reserve(rows);
+    for (uint32_t row = 0; row < rows; ++row) {
+      if (passes(row)) out.push_back(row);
+    }
+    return;
+  }
+  index_->rowsMatching(text, matched_);
+  const std::vector<uint32_t>* rows = &matched_;
+  if (!sameRows_) {
+    shown_.clear();
+    for (uint32_t d : matched_) {
+      for (uint32_t i = displayStart_[d]; i < displayStart_[d + 1]; ++i) {
+        shown_.push_back(displayRows_[i]);
+      }
+    }
+    sortDistinct(shown_, static_cast<uint32_t>(displayView_.rowCount()));
+    rows = &shown_;
+  }
+  out.reserve(rows->size());
+  for (uint32_t row : *rows) {
+    if (passes(row)) out.push_back(row);
   }
 }
 
-void FilteredList::BuildInitials() {
-  auto rows = static_cast<size_t>(dataView_.rowCount());
-  if (firstMask_.size() == rows && secondMask_.size() == rows) return;
-  firstMask_.assign(rows, 0);
-  secondMask_.assign(rows, 0);
-  ValueBuffer value;
-  for (int16_t p = 0; p < searchProps_.propertyCount(); ++p) {
-    int16_t propId = searchProps_.propertyAt(p);
-    for (size_t j = 0; j < rows; ++j) {
-      value.clear();
-      if (!ValueRef(dataView_[static_cast<RowIndex>(j)], propId).getRaw(value)) continue;
-      int pos = 1;
-      for (char byte : value.bytes()) {
-        int k = ClassCode(static_cast<uint8_t>(byte));
-        if (k == 0) {
-          pos = 1;
-          continue;
-        }
-        if (pos == 1) firstMask_[j] |= uint32_t{1} << k;
-        if (pos == 2) secondMask_[j] |= uint32_t{1} << k;
-        ++pos;
-      }
+void FilteredList::mapDisplayRows() {
+  sameRows_ = displayView_.rowSet() == dataView_.rowSet();
+  dataRowOfDisplay_.clear();
+  displayStart_.clear();
+  displayRows_.clear();
+  if (sameRows_) return;
+
+  const RowIndex shown = displayView_.rowCount();
+  const auto dataRows = static_cast<size_t>(dataView_.rowCount());
+  dataRowOfDisplay_.resize(static_cast<size_t>(shown));
+  displayStart_.assign(dataRows + 1, 0);
+  for (RowIndex i = 0; i < shown; ++i) {
+    RowIndex d = dataView_.indexOf(displayView_.rowAt(i));
+    dataRowOfDisplay_[static_cast<size_t>(i)] = d;
+    if (d >= 0 && static_cast<size_t>(d) < dataRows) ++displayStart_[static_cast<size_t>(d) + 1];
+  }
+  for (size_t d = 0; d < dataRows; ++d) displayStart_[d + 1] += displayStart_[d];
+  displayRows_.resize(displayStart_[dataRows]);
+  std::vector<uint32_t> next(displayStart_.begin(), displayStart_.end() - 1);
+  for (RowIndex i = 0; i < shown; ++i) {
+    RowIndex d = dataRowOfDisplay_[static_cast<size_t>(i)];
+    if (d >= 0 && static_cast<size_t>(d) < dataRows) {
+      displayRows_[next[static_cast<size_t>(d)]++] = static_cast<uint32_t>(i);
     }
   }
+}
+
+void FilteredList::readFilterBits() {
+  filterBits_.clear();
+  if (filterName_.empty()) return;
+  std::vector<int32_t> values = intsInRowOrder(displayView_, IntProperty(filterName_).id());
+  filterBits_.resize(values.size());
+  std::transform(values.begin(), values.end(), filterBits_.begin(),
+                 [](int32_t v) { return static_cast<uint16_t>(v); });
 }
 
 RowIndex FilteredList::dataRowOf(uint32_t itemValue) const {
   if (itemValue >= static_cast<uint32_t>(displayView_.rowCount())) return -1;
-  auto row = static_cast<RowIndex>(itemValue);
-  if (displayView_.rowSet() == dataView_.rowSet()) return row;
-  return dataView_.indexOf(displayView_.rowAt(row));
+  if (sameRows_) return static_cast<RowIndex>(itemValue);
+  return dataRowOfDisplay_[itemValue];
 }
 
-bool FilteredList::matches(RowIndex row, std::string_view text) const {
-  // Each value read from the row set into one buffer and tested as it would read upper-cased (a
-  // property dataView lacks reads as an empty text, which holds no non-empty text).
-  RowSet* rowSet = dataView_.rowSet();
-  for (int16_t propId : searchIds_) {
-    if (!rowSet->getCell(row, propId, value_)) continue;
-    if (containsAtWordStartUpper(value_.bytes(), text)) return true;
-  }
-  return false;
+RowIndex FilteredList::firstDisplayRowOf(RowIndex dataRow) const {
+  if (dataRow < 0 || dataRow >= dataView_.rowCount()) return -1;
+  if (sameRows_) return dataRow < displayView_.rowCount() ? dataRow : -1;
+  auto d = static_cast<size_t>(dataRow);
+  if (displayStart_[d] == displayStart_[d + 1]) return -1;
+  return static_cast<RowIndex>(displayRows_[displayStart_[d]]);
 }
 
-bool FilteredList::keepsRow(RowIndex j, std::string_view text) const {
-  if (j < 0 || static_cast<size_t>(j) >= firstMask_.size() || text.empty()) return false;
-  uint32_t firstBit = uint32_t{1} << ClassCode(static_cast<uint8_t>(text[0]));
-  if ((firstMask_[static_cast<size_t>(j)] & firstBit) == 0) return false;
-  if (text.size() == 1) return true;
-  uint32_t secondBit = uint32_t{1} << ClassCode(static_cast<uint8_t>(text[1]));
-  return (secondMask_[static_cast<size_t>(j)] & secondBit) != 0 && matches(j, text);
-}
-
-bool FilteredList::restoreNarrowed(std::string_view text) {
-  // A row kept for a prefix is kept for every shorter one, so narrowing the refilled list by text
-  // leaves exactly the items text left when the list went through it.
-  for (size_t i = 0; i < narrowed_.size(); ++i) {
-    if (narrowed_[i].prefix != text) continue;
-    items_ = narrowed_[i].items;
-    narrowed_.resize(i + 1);
-    showItems();
-    prefix_ = std::string(text);
-    return true;
-  }
-  return false;
-}
-
-void FilteredList::ApplyPrefix(std::string_view text) {
-  if (!text.starts_with(prefix_) && !restoreNarrowed(text)) Refill();
-  if (text == prefix_) return;
-  prefix_ = std::string(text);
-  BuildInitials();
-
-  // From the last item to the first, so that the indices still to visit do not move.
-  listBox_.setRedraw(false);
-  size_t kept = items_.size();
-  for (size_t item = items_.size(); item-- > 0;) {
-    if (keepsRow(dataRowOf(items_[item]), text)) {
-      items_[--kept] = items_[item];
-    } else {
-      listBox_.deleteItem(static_cast<int>(item));
-    }
-  }
-  items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(kept));
-  narrowed_.push_back(Narrowed{prefix_, items_});
-  listBox_.invalidate(true);
-  listBox_.setRedraw(true);
-}
-
-void FilteredList::SetFilter(std::string_view name, uint16_t mask) {
-  if (name == filterName_ && mask == filterMask_) return;
-  filterName_ = std::string(name);
-  filterMask_ = mask;
-  passingKnown_ = false;
-  std::string kept = prefix_;
-  Refill();
-  ApplyPrefix(kept);
+int FilteredList::itemOf(uint32_t value) const {
+  auto at = std::lower_bound(items_.begin(), items_.end(), value);
+  if (at == items_.end() || *at != value) return -1;
+  return static_cast<int>(at - items_.begin());
 }
 
 }  // namespace vek

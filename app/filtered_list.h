@@ -3,20 +3,24 @@
 // with a word starting with a typed prefix (in any search property) and, optionally, to rows
 // whose platform bits meet a mask. The list box belongs to the dialog; the views are shared.
 //
-// The list keeps the item values it has given the list box, so that every decision is made
-// without asking the window (and a list on a dialog without a window works the same, with
-// nothing to show). Like the word-start masks, what it learns about the rows is kept for the run,
-// as the directory never changes while it is shown: the rows that pass the platform filter (until
-// the view or the filter changes), and the items of every prefix on the way to the current one, so
-// that deleting letters brings back the shorter prefix's items without narrowing again.
+// The rows a prefix selects come from the word index of dataView (WordIndex, which says how a text
+// becomes rows), built once when the list is made. A longer text only ever keeps fewer rows, so
+// the items of a text do not depend on the texts typed before it: every change is worked out
+// afresh from the index, at a cost that follows the rows it keeps, and reaches the list box in one
+// batch. The list keeps the item values it has given the list box, so that every decision is made
+// without asking the window (and a list on a dialog without a window works the same, with nothing
+// to show). What it learns about the rows is kept for the run, as the directory never changes while
+// it is shown: the display view's rows mapped to rows of dataView (until the view changes), and the
+// platform bits of every display row (until the view or the filter's property changes).
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "engine/core/value_buffer.h"
+#include "app/word_index.h"
 #include "engine/core/view.h"
 #include "platform/controls.h"
 
@@ -24,31 +28,39 @@ namespace vek {
 
 class FilteredList {
  public:
-  // searchProps lists the properties searched for the prefix (a view without rows); the prefix
-  // index is built over dataView. The new list shows every row of dataView.
-  FilteredList(const ListBox& listBox, const View& searchProps, const View& dataView);
+  // searchProps lists the properties searched for the prefix (a view without rows); the word index
+  // is built over dataView, here, unless the caller has started it already (index, over the same
+  // views). The new list shows every row of dataView.
+  FilteredList(const ListBox& listBox, const View& searchProps, const View& dataView,
+               std::unique_ptr<WordIndex> index = nullptr);
 
   // Shows view (dataView itself, or a view built over it), keeping the prefix in force.
-  void SetView(const View& view);
+  void setView(const View& view);
   // Rebuilds the items: every row of the display view that passes the platform filter. Empties
   // the prefix.
-  void Refill();
-  // Builds the word-start masks of every row of dataView, once.
-  void BuildInitials();
+  void refill();
+  // Builds the word index of dataView, once (a large one is built on threads while the list goes
+  // on; index().wait() waits for it, as every narrowing does).
+  void buildInitials();
   // Narrows to the rows with a word that starts with text (already upper case). A text that does
   // not extend the current prefix refills first.
-  void ApplyPrefix(std::string_view text);
+  void applyPrefix(std::string_view text);
   // Keeps only the rows whose integer property name, in its low 16 bits, is 0 or shares a bit
   // with mask; an empty name filters nothing.
-  void SetFilter(std::string_view name, uint16_t mask);
+  void setFilter(std::string_view name, uint16_t mask);
 
   // The row of dataView that an item value (a row of the display view) shows, or -1.
   RowIndex dataRowOf(uint32_t itemValue) const;
+  // The first row of the display view that shows row dataRow of dataView, or -1.
+  RowIndex firstDisplayRowOf(RowIndex dataRow) const;
+  // The position of the item whose value is value, or -1.
+  int itemOf(uint32_t value) const;
 
   ListBox& listBox() { return listBox_; }
   const View& searchProps() const { return searchProps_; }
   const View& dataView() const { return dataView_; }
   const View& displayView() const { return displayView_; }
+  const WordIndex& index() const { return *index_; }
   const std::string& prefix() const { return prefix_; }
   const std::string& filterName() const { return filterName_; }
   uint16_t filterMask() const { return filterMask_; }
@@ -56,46 +68,43 @@ class FilteredList {
   const std::vector<uint32_t>& items() const { return items_; }
 
  private:
-  // A prefix the list was narrowed by since the last refill, and the items it left.
-  struct Narrowed {
-    std::string prefix;
-    std::vector<uint32_t> items;
-  };
-
-  // Every row of the display view that passes the platform filter, in order.
-  void rowsPassingFilter(std::vector<uint32_t>& rows) const;
-  // Whether an item showing row j of dataView stays for text (upper case, not empty): the mask of
-  // its first character, then of its second, then the exact test.
-  bool keepsRow(RowIndex j, std::string_view text) const;
-  // The exact test: some search property of dataView's row holds text at a word start.
-  bool matches(RowIndex row, std::string_view text) const;
-  // Puts back the items of text when the list was narrowed by it since the last refill.
-  bool restoreNarrowed(std::string_view text);
-  // Makes the list box hold exactly items_.
-  void showItems();
+  // The display rows that pass the filter and that text selects (every one for an empty text),
+  // ascending.
+  void itemsFor(std::string_view text, std::vector<uint32_t>& out);
+  bool passes(uint32_t displayRow) const {
+    if (filterBits_.empty()) return true;
+    uint16_t bits = filterBits_[displayRow];
+    return bits == 0 || (bits & filterMask_) != 0;
+  }
+  // Refills and narrows to text at once: the items of text, none selected.
+  void showAfresh(std::string_view text);
+  // Maps the rows of a new display view to rows of dataView and back.
+  void mapDisplayRows();
+  // Reads the filter property of every display row.
+  void readFilterBits();
 
   ListBox listBox_;
   View searchProps_;
   View dataView_;
   View displayView_;
   std::string prefix_;
-  // One word per row of dataView: bit k of firstMask is set when a word of the row begins with a
-  // byte of class k, of secondMask when a word's second byte is of class k.
-  std::vector<uint32_t> firstMask_;
-  std::vector<uint32_t> secondMask_;
+  std::unique_ptr<WordIndex> index_;
   std::string filterName_;
   uint16_t filterMask_ = 0;
 
   std::vector<uint32_t> items_;
-  // The rows a refill lists, once read for the current view and filter.
-  std::vector<uint32_t> passing_;
-  bool passingKnown_ = false;
-  // The prefixes since the last refill, each extending the one before; the last is prefix_.
-  std::vector<Narrowed> narrowed_;
-  // The property ids of searchProps, in order (the list of properties never changes).
-  std::vector<int16_t> searchIds_;
-  // Where the exact test reads each value; kept so that its block serves every read.
-  mutable ValueBuffer value_;
+  // Whether the display view's rows are dataView's; else the row of dataView of each display row
+  // (-1 for none), and the display rows of data row d, displayRows_[displayStart_[d] ..
+  // displayStart_[d + 1]).
+  bool sameRows_ = true;
+  std::vector<RowIndex> dataRowOfDisplay_;
+  std::vector<uint32_t> displayStart_;
+  std::vector<uint32_t> displayRows_;
+  // The low 16 bits of the filter property of every display row; empty without a filter.
+  std::vector<uint16_t> filterBits_;
+  // Scratch of itemsFor.
+  std::vector<uint32_t> matched_;
+  std::vector<uint32_t> shown_;
 };
 
 }  // namespace vek

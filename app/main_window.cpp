@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "app/about_dialog.h"
@@ -22,8 +23,23 @@ constexpr int kAuthorFrameLeft = 175;
 MainWindow::MainWindow(Platform& platform)
     : MainWindow(platform, LoadEmbeddedDatafile(platform.resources(), kFirstDatafileResource)) {}
 
+View MainWindow::authorSearchProperties() {
+  StringProperty author("author"), company("company"), cityZip("city_zip"), country("country");
+  return View::structureOf(author, company).followedBy(cityZip).followedBy(country);
+}
+
+View MainWindow::productSearchProperties() {
+  StringProperty product("product"), oneLiner("one_liner"), keywords("keywords");
+  return View::structureOf(product, oneLiner).followedBy(keywords);
+}
+
 MainWindow::MainWindow(Platform& platform, std::unique_ptr<Directory> directory)
-    : Dialog(platform, kTemplateId), directory_(std::move(directory)) {}
+    : Dialog(platform, kTemplateId),
+      directory_(std::move(directory)),
+      authorSearch_(authorSearchProperties()),
+      productSearch_(productSearchProperties()),
+      authorIndex_(std::make_unique<WordIndex>(directory_->topView("authors"), authorSearch_)),
+      productIndex_(std::make_unique<WordIndex>(directory_->topView("products"), productSearch_)) {}
 
 MainWindow::~MainWindow() {
   // The window goes first, so that no event of the toolkit reaches a member already destroyed;
@@ -64,6 +80,7 @@ bool MainWindow::onInitDialog() {
   authors_ = directory_->topView("authors");
   products_ = directory_->topView("products");
   companies_ = View();
+  ids_ = std::make_unique<AuthorIds>(authors_, products_);
 
   // A datafile named on the command line has no edition string of its own: its name stands in.
   std::string edition = directory_->title();
@@ -71,15 +88,10 @@ bool MainWindow::onInitDialog() {
   setText(text() + "  -  " + edition + "  -  " + std::to_string(products_.rowCount()) +
           " products, " + std::to_string(authors_.rowCount()) + " authors");
 
-  StringProperty cityZip("city_zip");
-  StringProperty country("country");
-  StringProperty oneLiner("one_liner");
-  StringProperty keywords("keywords");
-  View authorSearch = View::structureOf(author_, company_).followedBy(cityZip).followedBy(country);
-  View productSearch = View::structureOf(product_, oneLiner).followedBy(keywords);
-
-  authorList_ = std::make_unique<FilteredList>(authorListBox_, authorSearch, authors_);
-  productList_ = std::make_unique<FilteredList>(productListBox_, productSearch, products_);
+  authorList_ = std::make_unique<FilteredList>(authorListBox_, authorSearch_, authors_,
+                                               std::move(authorIndex_));
+  productList_ = std::make_unique<FilteredList>(productListBox_, productSearch_, products_,
+                                                std::move(productIndex_));
   productListBox_.setAccessibleName("Products");
 
   showAuthorOrder();
@@ -88,6 +100,10 @@ bool MainWindow::onInitDialog() {
 
   addShortcut(kReportKey, [this] { reportKeyPressed(); });
   for (const char* keys : kCloseKeys) addShortcut(keys, [this] { onClose(); });
+
+  // The window opens with its lists ready to narrow: no keystroke waits for an index.
+  authorList_->index().wait();
+  productList_->index().wait();
 
   platform().setCursor(platform().arrowCursor());
   return true;
@@ -195,7 +211,7 @@ void MainWindow::ShowAbout() {
 void MainWindow::showAuthorOrder() {
   byCompany_ = false;
   authorListBox_.setAccessibleName("Authors");
-  if (authorList_ != nullptr) authorList_->SetView(authors_);
+  if (authorList_ != nullptr) authorList_->setView(authors_);
   SyncSelection();
 }
 
@@ -209,7 +225,7 @@ void MainWindow::showCompanyOrder() {
   }
   byCompany_ = true;
   authorListBox_.setAccessibleName("Companies");
-  if (authorList_ != nullptr) authorList_->SetView(companies_);
+  if (authorList_ != nullptr) authorList_->setView(companies_);
   SyncSelection();
 }
 
@@ -259,8 +275,8 @@ void MainWindow::prefixChanged() {
   if (productList_ == nullptr || authorList_ == nullptr) return;
   std::string text = prefixBox_.text();
   ansiUpper(text);
-  productList_->ApplyPrefix(text);
-  authorList_->ApplyPrefix(text);
+  productList_->applyPrefix(text);
+  authorList_->applyPrefix(text);
 }
 
 void MainWindow::platformChanged() {
@@ -268,7 +284,7 @@ void MainWindow::platformChanged() {
   int s = platformBox_.selection();
   uint16_t mask = kAnyPlatform;
   if (s > 0) mask = s <= kPlatformBits ? static_cast<uint16_t>(1u << (s - 1)) : 0;
-  productList_->SetFilter("machines", mask);
+  productList_->setFilter("machines", mask);
 }
 
 void MainWindow::productChosen() {
@@ -295,54 +311,79 @@ void MainWindow::authorChosen() {
   if (currentProduct_ != -1 && products_[currentProduct_][id_].asInt() == id) {
     p = currentProduct_;
   } else {
-    p = products_.find(intKeyRow(id_, id), 0);
+    p = ids_->firstProduct(id);
   }
   ShowProduct(p);
   SyncSelection();
 }
 
+namespace {
+
+// Whether row of view is equal to key on every property of key, as find compares them.
+bool equalOnEveryProperty(const View& view, RowIndex row, const RowHandle& key) {
+  OwnedRow copy(key);
+  RowSet* keys = copy.rowSet();
+  RowSet* rows = view.rowSet();
+  ValueBuffer value;
+  for (int16_t i = 0; i < keys->handlerCount(); ++i) {
+    PropHandler* handler = keys->handlerAt(i);
+    if (!rows->getCell(row, handler->propId(), value)) handler->defaultValue(value);
+    if (handler->compareValue(0, value) != 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// The author's products, in the order of products, and the current one's place among them: the
+// first of them equal to it on every property.
 void MainWindow::stepProduct(int step) {
   if (currentProduct_ < 0) return;
   RowHandle r = products_[currentProduct_];
-  View same = products_.select(intKeyRow(id_, r[id_].asInt()));
-  RowIndex i = same.find(r, 0);
-  int64_t q = int64_t{i} + step;
-  if (i < 0 || q < 0 || q >= same.rowCount()) return;
-  ShowProduct(products_.indexOf(same.rowAt(static_cast<RowIndex>(q))));
+  std::vector<RowIndex> same = ids_->products(r[id_].asInt());
+  auto i = std::find_if(same.begin(), same.end(),
+                        [&](RowIndex q) { return equalOnEveryProperty(products_, q, r); });
+  if (i == same.end()) return;
+  int64_t q = (i - same.begin()) + int64_t{step};
+  if (q < 0 || q >= static_cast<int64_t>(same.size())) return;
+  ShowProduct(same[static_cast<size_t>(q)]);
   SyncSelection();
 }
 
 RowIndex MainWindow::authorRowOf(int32_t authorId) const {
-  return authors_.find(intKeyRow(id_, authorId), 0);
+  return ids_ != nullptr ? ids_->authorRow(authorId) : -1;
 }
 
-void MainWindow::selectItemOf(ListBox& list, RowIndex value) {
+// The items stand in increasing order of their values.
+void MainWindow::selectItemOf(FilteredList& list, RowIndex value) {
+  ListBox& box = list.listBox();
   if (value < 0) {
-    list.setSelection(-1);
+    box.setSelection(-1);
     return;
   }
   auto wanted = static_cast<uint32_t>(value);
-  int selected = list.selection();
-  if (selected >= 0 && list.itemData(selected) == wanted) return;
-  for (int i = list.count() - 1; i >= 0; --i) {
-    if (list.itemData(i) == wanted) {
-      list.setSelection(i);
-      return;
-    }
-  }
-  list.setSelection(-1);
+  int selected = box.selection();
+  if (selected >= 0 && box.itemData(selected) == wanted) return;
+  box.setSelection(list.itemOf(wanted));
 }
 
 void MainWindow::SyncSelection() {
+  if (productList_ == nullptr || authorList_ == nullptr) return;
   if (currentProduct_ == -1) {
     productListBox_.setSelection(-1);
     authorListBox_.setSelection(-1);
     return;
   }
-  selectItemOf(productListBox_, currentProduct_);
+  selectItemOf(*productList_, currentProduct_);
   RowIndex a = authorRowOf(products_[currentProduct_][id_].asInt());
-  if (a >= 0 && byCompany_) a = companies_.find(authors_.rowAt(a), 0);
-  selectItemOf(authorListBox_, a);
+  if (a >= 0 && byCompany_) {
+    // The first companies row equal to the author's row: rows equal on every property stand
+    // together in the sorted view, so it is found from the row that shows the author.
+    RowHandle author = authors_[a];
+    a = authorList_->firstDisplayRowOf(a);
+    while (a > 0 && equalOnEveryProperty(companies_, a - 1, author)) --a;
+  }
+  selectItemOf(*authorList_, a);
 }
 
 }  // namespace vek

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/author_ids.h"
 #include "app/directory.h"
 #include "app/filtered_list.h"
 #include "app/link_static.h"
@@ -82,6 +83,11 @@ class MainWindow : public Dialog {
   static constexpr const char* kReportKey = "Ctrl+D";
   static constexpr const char* kCloseKeys[] = {"Ctrl+Q", "Ctrl+W"};
 
+  // The search property lists of the two lists (structure views): an author's name, company, city
+  // and country; a product's name, one-line description and keywords.
+  static View authorSearchProperties();
+  static View productSearchProperties();
+
   // A product's homepage: its url, with the author's website put in front of a url that holds no
   // colon (a relative one). Empty for an empty url.
   static std::string Homepage(const std::string& url, const std::string& website);
@@ -137,7 +143,7 @@ class MainWindow : public Dialog {
   // The first row of authors whose id is authorId, or -1.
   RowIndex authorRowOf(int32_t authorId) const;
   // Selects the item of list whose value is value, or none.
-  static void selectItemOf(ListBox& list, RowIndex value);
+  static void selectItemOf(FilteredList& list, RowIndex value);
 
   // Controls of template 100.
   LogoButton logoButton_{*this, main_ids::logo};
@@ -175,8 +181,17 @@ class MainWindow : public Dialog {
   StringProperty website_{"website"};
   StringProperty url_{"url"};
 
+  // The lists' word indexes, started as soon as the directory is there so that they are built
+  // while the window is, and handed to the lists.
+  View authorSearch_;
+  View productSearch_;
+  std::unique_ptr<WordIndex> authorIndex_;
+  std::unique_ptr<WordIndex> productIndex_;
+
   std::unique_ptr<FilteredList> authorList_;
   std::unique_ptr<FilteredList> productList_;
+  // The ids of authors and products, for finding an author's row and products.
+  std::unique_ptr<AuthorIds> ids_;
 
   bool byCompany_ = false;
   RowIndex currentProduct_ = -1;

@@ -1,11 +1,14 @@
 #include "bench/data.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
 
+#include "bench/report.h"
 #include "engine/core/owned_row.h"
 #include "engine/core/property.h"
 #include "engine/core/table.h"
@@ -206,6 +209,126 @@ void loadIntoSqlite(Database& db, const SourceTable& source) {
         add.bind(int(c + 1), int64_t(column.ints[size_t(r)]));
       } else {
         add.bind(int(c + 1), std::string_view(column.texts[size_t(r)]));
+      }
+    }
+    add.run();
+  }
+  db.exec("COMMIT");
+}
+
+void rowsOf(const View& base, const View& derived, std::vector<int>& rows) {
+  rows.clear();
+  RowIndex n = derived.rowCount();
+  for (RowIndex i = 0; i < n; ++i) rows.push_back(base.indexOf(derived.rowAt(i)));
+}
+
+void rowsOf(Statement& query, std::vector<int>& rows) {
+  rows.clear();
+  while (query.step()) rows.push_back(int(query.columnInt(0) - 1));
+  query.reset();
+}
+
+void deleteRowids(Statement& remove, const std::vector<int64_t>& rowids) {
+  for (int64_t rowid : rowids) {
+    remove.bind(1, rowid);
+    remove.run();
+  }
+}
+
+void checkSameCount(const std::string& scenario, size_t ours, size_t peer) {
+  if (ours != peer) {
+    Results::instance().addNote(scenario + ": ours gives " + std::to_string(ours) +
+                                " rows, sqlite " + std::to_string(peer));
+  }
+}
+
+View companyOrder(const View& authors) {
+  StringProperty company("company");
+  return authors.selectRange(stringKeyRow(company, "0"), OwnedRow())
+      .sortOn(View::structureOf(company));
+}
+
+const char* const kCompanySql =
+    "SELECT rowid FROM authors WHERE company >= '0' COLLATE NOCASE ORDER BY company COLLATE NOCASE";
+
+namespace {
+
+// The smallest width of the adaptive integer columns that holds every value.
+int intWidth(const std::vector<int32_t>& values) {
+  int32_t lo = 0, hi = 0;
+  for (int32_t v : values) {
+    lo = std::min(lo, v);
+    hi = std::max(hi, v);
+  }
+  if (lo == 0 && hi == 0) return 0;
+  if (lo >= 0 && hi <= 1) return 1;
+  if (lo >= 0 && hi <= 3) return 2;
+  if (lo >= 0 && hi <= 15) return 4;
+  if (lo >= -128 && hi <= 127) return 8;
+  if (lo >= -32768 && hi <= 32767) return 16;
+  return 32;
+}
+
+}  // namespace
+
+double formatFloorBytes(const std::vector<const View*>& views, const std::string& description) {
+  const double header = 8;
+  double bytes = header + double(description.size());
+  for (const View* view : views) {
+    RowSet* rows = view->rowSet();
+    for (int16_t c = 0; c < view->propertyCount(); ++c) {
+      int16_t id = view->propertyAt(c);
+      char type = PropertyRegistry::instance().type(id);
+      ValueBuffer value;
+      if (type == 'S') {
+        for (RowIndex r = 0; r < view->rowCount(); ++r) {
+          value.clear();
+          rows->getCell(r, id, value);
+          bytes += double(value.length()) + 1;
+        }
+      } else if (type == 'I') {
+        std::vector<int32_t> values;
+        for (RowIndex r = 0; r < view->rowCount(); ++r) {
+          rows->getCell(r, id, value);
+          values.push_back(value.get<int32_t>());
+        }
+        bytes += std::ceil(double(intWidth(values)) * double(values.size()) / 8);
+      }
+    }
+  }
+  return bytes;
+}
+
+void loadViewIntoSqlite(Database& db, const std::string& name, const View& view) {
+  std::vector<int16_t> ids;
+  std::string create = "CREATE TABLE " + name + "(";
+  std::string insert = "INSERT INTO " + name + " VALUES(";
+  for (int16_t c = 0; c < view.propertyCount(); ++c) {
+    int16_t id = view.propertyAt(c);
+    char type = PropertyRegistry::instance().type(id);
+    if (type != 'I' && type != 'S') continue;
+    if (!ids.empty()) {
+      create += ", ";
+      insert += ", ";
+    }
+    ids.push_back(id);
+    create += PropertyRegistry::instance().name(id) + (type == 'I' ? " INTEGER" : " TEXT");
+    insert += "?";
+  }
+  db.exec(create + ")");
+  db.exec("BEGIN");
+  Statement add(db.get(), insert + ")");
+  RowSet* rows = view.rowSet();
+  ValueBuffer value;
+  for (RowIndex r = 0; r < view.rowCount(); ++r) {
+    for (size_t c = 0; c < ids.size(); ++c) {
+      value.clear();
+      rows->getCell(r, ids[c], value);
+      if (PropertyRegistry::instance().type(ids[c]) == 'I') {
+        add.bind(int(c + 1), int64_t(value.get<int32_t>()));
+      } else {
+        // An empty text, not a null: the bytes' address is never null.
+        add.bind(int(c + 1), value.empty() ? std::string_view("") : value.bytes());
       }
     }
     add.run();

@@ -66,5 +66,25 @@ void appendRows(const View& view, const SourceTable& source);
 
 // Makes the table name(columns...) in db and inserts every source row, rowid = row + 1.
 void loadIntoSqlite(Database& db, const SourceTable& source);
+// The rows of base that a derived view shows, in its order: what a caller of either side gets;
+// and the rows a query gives (its first column is the rowid).
+void rowsOf(const View& base, const View& derived, std::vector<int>& rows);
+void rowsOf(Statement& query, std::vector<int>& rows);
+// Deletes the rows of the rowids, one statement each (remove: DELETE ... WHERE rowid = ?).
+void deleteRowids(Statement& remove, const std::vector<int64_t>& rowids);
+// Notes a scenario whose two sides gave different numbers of rows.
+void checkSameCount(const std::string& scenario, size_t ours, size_t peer);
+
+// company order: the authors with a company from "0" on, in company order; and the same query
+// on SQLite's authors.
+View companyOrder(const View& authors);
+extern const char* const kCompanySql;
+
+// What a datafile of these views cannot do without: the texts with their terminators, the
+// integers at the smallest width that holds them, the structure description and the header.
+double formatFloorBytes(const std::vector<const View*>& views, const std::string& description);
+
+// The same for every row of a view, with its integer and text columns.
+void loadViewIntoSqlite(Database& db, const std::string& name, const View& view);
 
 }  // namespace vek::bench

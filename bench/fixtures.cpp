@@ -58,6 +58,17 @@ Database& peerDatabase() {
   return db;
 }
 
+const std::vector<uint8_t>& sampleSqliteImage() {
+  static const std::vector<uint8_t> image = [] {
+    Database db;
+    loadIntoSqlite(db, sampleDirectory().authors);
+    loadIntoSqlite(db, sampleDirectory().products);
+    db.exec("VACUUM");
+    return db.serialize();
+  }();
+  return image;
+}
+
 const std::string& scratchFolder() {
   static const std::string folder = [] {
     std::string path = std::string(VEK_BINARY_DIR) + "/bench-files";

@@ -3,7 +3,9 @@
 // table of the engine, and the same rows in one in-memory SQLite database.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "bench/data.h"
 #include "bench/sqlite_db.h"
@@ -28,6 +30,9 @@ StoredTables& editableSynthetic();
 
 // In memory: the tables authors, products and rows, rowid = row + 1.
 Database& peerDatabase();
+// The sample directory as a SQLite database image: the two tables, no index, vacuumed. It is
+// what a program would embed instead of the chunks.
+const std::vector<uint8_t>& sampleSqliteImage();
 
 // A folder in the build tree for the files the scenarios write, made on first use.
 const std::string& scratchFolder();

@@ -1,5 +1,6 @@
 #include "bench/fts_peer.h"
 
+#include "engine/core/property.h"
 #include "tools/tsv/tsv.h"
 
 namespace vek::bench {
@@ -31,7 +32,23 @@ std::string tokenChars() {
 
 FtsPeer::FtsPeer(Database& db, const SourceTable& source, const std::vector<std::string>& columns)
     : db_(db) {
-  const std::string index = source.name + "_fts";
+  build(source.name, source.rows(), columns, [&](RowIndex row, size_t column) {
+    return source.column(columns[column]).texts[size_t(row)];
+  });
+}
+
+FtsPeer::FtsPeer(Database& db, const std::string& name, const View& view,
+                 const std::vector<std::string>& columns)
+    : db_(db) {
+  std::vector<StringProperty> props(columns.begin(), columns.end());
+  build(name, view.rowCount(), columns,
+        [&](RowIndex row, size_t column) { return view[row][props[column]].asString(); });
+}
+
+void FtsPeer::build(const std::string& name, RowIndex rows, const std::vector<std::string>& columns,
+                    const std::function<std::string(RowIndex row, size_t column)>& text) {
+  Database& db = db_;
+  const std::string index = name + "_fts";
   std::string tokenizer =
       "unicode61 remove_diacritics 0 tokenchars '" + doubled(tokenChars(), '\'') + "'";
   std::string create = "CREATE VIRTUAL TABLE " + index + " USING fts5(";
@@ -51,11 +68,10 @@ FtsPeer::FtsPeer(Database& db, const SourceTable& source, const std::vector<std:
 
   db.exec("BEGIN");
   Statement add(db.get(), insert + ") " + values + ")");
-  for (RowIndex r = 0; r < source.rows(); ++r) {
+  for (RowIndex r = 0; r < rows; ++r) {
     add.bind(1, int64_t(r) + 1);
     for (size_t c = 0; c < columns.size(); ++c) {
-      add.bind(int(c + 2),
-               std::string_view(windows1252ToUtf8(source.column(columns[c]).texts[size_t(r)])));
+      add.bind(int(c + 2), std::string_view(windows1252ToUtf8(text(r, c))));
     }
     add.run();
   }
@@ -64,7 +80,7 @@ FtsPeer::FtsPeer(Database& db, const SourceTable& source, const std::vector<std:
 
   match_ = std::make_unique<Statement>(
       db.get(), "SELECT rowid FROM " + index + " WHERE " + index + " MATCH ?");
-  all_ = std::make_unique<Statement>(db.get(), "SELECT rowid FROM " + source.name);
+  all_ = std::make_unique<Statement>(db.get(), "SELECT rowid FROM " + name);
 }
 
 void FtsPeer::narrow(std::string_view text, std::vector<uint32_t>& rows) {

@@ -4,6 +4,7 @@
 // accents are kept and letters fold case, so that each query returns the very rows the list keeps.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 
 #include "bench/data.h"
 #include "bench/sqlite_db.h"
+#include "engine/core/view.h"
 
 namespace vek::bench {
 
@@ -19,6 +21,9 @@ class FtsPeer {
   // Makes the index NAME_fts over the listed columns of source (which db already holds as the
   // table NAME, rowid = row + 1) and fills it.
   FtsPeer(Database& db, const SourceTable& source, const std::vector<std::string>& columns);
+  // The same over the rows of a view, which db holds as the table name.
+  FtsPeer(Database& db, const std::string& name, const View& view,
+          const std::vector<std::string>& columns);
 
   // The rows (rowid - 1, ascending) with a word that starts with text (upper case, Windows-1252);
   // every row for an empty text. A single digit stands for every digit, as the list takes a
@@ -26,6 +31,10 @@ class FtsPeer {
   void narrow(std::string_view text, std::vector<uint32_t>& rows);
 
  private:
+  // Makes and fills the index; text gives a row's value (Windows-1252) of the index-th column.
+  void build(const std::string& name, RowIndex rows, const std::vector<std::string>& columns,
+             const std::function<std::string(RowIndex row, size_t column)>& text);
+
   Database& db_;
   std::unique_ptr<Statement> match_;
   std::unique_ptr<Statement> all_;

@@ -2,13 +2,17 @@
 // physical floor, in one process on the same data. Google Benchmark runs each one with
 // repetitions; the table of medians and the goal lines come last.
 //
-// Google Benchmark's flags work as usual (--benchmark_filter=sort/ to run one scenario).
+// Google Benchmark's flags work as usual (--benchmark_filter=sort/ to run one scenario), and
+// --scale=1000000 adds the directories of that many products to the scale scenarios (make bench
+// SCALE=1000000).
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <string_view>
 
 #include "app/browser_app.h"
 #include "bench/report.h"
+#include "bench/scale.h"
 #include "bench/scenarios.h"
 #include "platform/platform.h"
 #include "resources/browser_resources.h"
@@ -16,12 +20,21 @@
 int main(int argc, char** argv) {
   // The window scenario runs the real toolkit without a screen.
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  vek::Platform platform(argc, argv, vek::browserResources());
+  long child = 0;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg.starts_with("--scale-child=")) child = std::strtol(argv[i] + 14, nullptr, 10);
+  }
+  int toolkitArgc = 1;
+  vek::Platform platform(toolkitArgc, argv, vek::browserResources());
   platform.registerWindowClass(vek::BrowserApp::kWindowClass, vek::BrowserApp::kIconGroup);
+  if (child > 0) return vek::bench::runScaleChild(platform, vek::RowIndex(child));
+  if (!vek::bench::takeScaleArguments(argc, argv)) return 2;
 
   vek::bench::registerStorageScenarios();
   vek::bench::registerViewScenarios();
   vek::bench::registerNarrowingScenarios(&platform);
+  vek::bench::registerScaleScenarios(&platform);
 
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

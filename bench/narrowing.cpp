@@ -1,9 +1,13 @@
 #include "bench/narrowing.h"
 
+#include <algorithm>
+
+#include "app/main_window.h"
 #include "app/text_class.h"
 #include "engine/core/collation.h"
 #include "engine/core/property.h"
 #include "platform/controls.h"
+#include "platform/testing.h"
 
 namespace vek::bench {
 
@@ -11,7 +15,7 @@ NarrowingList::NarrowingList(Platform& platform, const View& searchProps, const 
                              std::string_view filterName, uint16_t filterMask)
     : windowless_(platform, 0),
       list_(std::make_unique<FilteredList>(ListBox(windowless_, 1), searchProps, dataView)) {
-  if (!filterName.empty()) list_->SetFilter(filterName, filterMask);
+  if (!filterName.empty()) list_->setFilter(filterName, filterMask);
 }
 
 const std::vector<Keystroke>& keystrokeScript() {
@@ -39,14 +43,27 @@ const std::vector<Keystroke>& keystrokeScript() {
   return script;
 }
 
-View authorSearchProperties() {
-  StringProperty author("author"), company("company"), cityZip("city_zip"), country("country");
-  return View::structureOf(author, company).followedBy(cityZip).followedBy(country);
+void pressKeystroke(Dialog& window, const Keystroke& k) {
+  if (k.erase) {
+    testing::pressKey(window, main_ids::prefixBox, testing::Key::backspace);
+  } else {
+    testing::typeText(window, main_ids::prefixBox, k.text.substr(k.text.size() - 1));
+  }
+  testing::processEvents();
 }
 
-View productSearchProperties() {
-  StringProperty product("product"), oneLiner("one_liner"), keywords("keywords");
-  return View::structureOf(product, oneLiner).followedBy(keywords);
+std::vector<uint32_t> itemsOf(Dialog& window, int id) {
+  ListBox list(window, id);
+  std::vector<uint32_t> items;
+  for (int i = 0; i < list.count(); ++i) items.push_back(list.itemData(i));
+  return items;
+}
+
+double percentile(std::vector<double> samples, double p) {
+  if (samples.empty()) return 0;
+  std::sort(samples.begin(), samples.end());
+  size_t at = size_t(p * double(samples.size() - 1) + 0.5);
+  return samples[std::min(at, samples.size() - 1)];
 }
 
 ScanFloor::ScanFloor(const View& searchProps, const View& dataView)

@@ -22,13 +22,14 @@ namespace vek::bench {
 
 class NarrowingList {
  public:
-  // filterName names the platform filter's integer property (empty: none), as SetFilter sets it.
+  // filterName names the platform filter's integer property (empty: none), as setFilter sets it.
   NarrowingList(Platform& platform, const View& searchProps, const View& dataView,
                 std::string_view filterName = {}, uint16_t filterMask = 0);
 
-  void ApplyPrefix(std::string_view text) { list_->ApplyPrefix(text); }
+  void applyPrefix(std::string_view text) { list_->applyPrefix(text); }
   // The item values, in item order: rows of dataView.
   const std::vector<uint32_t>& items() const { return list_->items(); }
+  const FilteredList& list() const { return *list_; }
 
  private:
   Dialog windowless_;
@@ -44,9 +45,12 @@ struct Keystroke {
 };
 const std::vector<Keystroke>& keystrokeScript();
 
-// The search property lists of the two lists, as the main window declares them.
-View authorSearchProperties();
-View productSearchProperties();
+// One keystroke of the script in the real window's prefix box, and the events it causes.
+void pressKeystroke(Dialog& window, const Keystroke& k);
+// The item values of a list box of a window.
+std::vector<uint32_t> itemsOf(Dialog& window, int id);
+// The value below which the share p (0 to 1) of the samples lie.
+double percentile(std::vector<double> samples, double p);
 
 // The floor: every value upper-cased and scanned on every keystroke, from plain strings.
 class ScanFloor {

@@ -25,13 +25,14 @@ Platform* gPlatform = nullptr;
 
 // The two lists as the main window sets them up: products with the platform filter "Any".
 struct OurLists {
-  NarrowingList products{*gPlatform, productSearchProperties(), storedDirectory().products,
-                         "machines", 255};
-  NarrowingList authors{*gPlatform, authorSearchProperties(), storedDirectory().authors};
+  NarrowingList products{*gPlatform, MainWindow::productSearchProperties(),
+                         storedDirectory().products, "machines", 255};
+  NarrowingList authors{*gPlatform, MainWindow::authorSearchProperties(),
+                        storedDirectory().authors};
 
   void key(const std::string& text) {
-    products.ApplyPrefix(text);
-    authors.ApplyPrefix(text);
+    products.applyPrefix(text);
+    authors.applyPrefix(text);
   }
 };
 
@@ -59,8 +60,8 @@ FtsLists& ftsLists() {
 }
 
 struct FloorLists {
-  ScanFloor products{productSearchProperties(), storedDirectory().products};
-  ScanFloor authors{authorSearchProperties(), storedDirectory().authors};
+  ScanFloor products{MainWindow::productSearchProperties(), storedDirectory().products};
+  ScanFloor authors{MainWindow::authorSearchProperties(), storedDirectory().authors};
   std::vector<uint32_t> productRows, authorRows;
 
   void key(const std::string& text) {
@@ -140,29 +141,6 @@ void narrowingFloor(benchmark::State& state) {
   }
 }
 
-std::vector<uint32_t> itemsOf(Dialog& window, int id) {
-  ListBox list(window, id);
-  std::vector<uint32_t> items;
-  for (int i = 0; i < list.count(); ++i) items.push_back(list.itemData(i));
-  return items;
-}
-
-void press(Dialog& window, const Keystroke& k) {
-  if (k.erase) {
-    testing::pressKey(window, main_ids::prefixBox, testing::Key::backspace);
-  } else {
-    testing::typeText(window, main_ids::prefixBox, k.text.substr(k.text.size() - 1));
-  }
-  testing::processEvents();
-}
-
-double percentile(std::vector<double> samples, double p) {
-  if (samples.empty()) return 0;
-  std::sort(samples.begin(), samples.end());
-  size_t at = size_t(p * double(samples.size() - 1) + 0.5);
-  return samples[std::min(at, samples.size() - 1)];
-}
-
 void windowKeystrokes(benchmark::State& state, Platform* platform) {
   // The program's own window on the directory it embeds, loaded as at every start.
   MainWindow window(*platform);
@@ -179,7 +157,7 @@ void windowKeystrokes(benchmark::State& state, Platform* platform) {
     OurLists& ours = ourLists();
     size_t differ = 0;
     for (const Keystroke& k : keystrokeScript()) {
-      press(window, k);
+      pressKeystroke(window, k);
       ours.key(k.text);
       if (itemsOf(window, main_ids::productListBox) != ours.products.items() ||
           itemsOf(window, main_ids::authorListBox) != ours.authors.items()) {
@@ -199,7 +177,7 @@ void windowKeystrokes(benchmark::State& state, Platform* platform) {
   for (auto _ : state) {
     for (const Keystroke& k : keystrokeScript()) {
       Clock::time_point start = Clock::now();
-      press(window, k);
+      pressKeystroke(window, k);
       samples.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
   }

@@ -1,8 +1,12 @@
 #include "bench/report.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdio>
 #include <functional>
+
+#include "bench/scale.h"
 
 namespace vek::bench {
 
@@ -83,7 +87,7 @@ struct Line {
 };
 
 struct Goal {
-  const char* name;
+  std::string name;
   std::function<std::optional<double>()> value;
   double target;
   const char* unit;  // "x" for ratios, "ms" for times
@@ -125,9 +129,10 @@ std::string format(const Line& line, std::optional<double> v) {
 
 const std::vector<Line>& lines() {
   static const std::vector<Line> table = {
-      {"start-up load", "startup/ours", "floor: expand", "startup/floor"},
-      {"start-up load", "startup/ours", "sqlite: deserialize+read", "startup/sqlite"},
-      {"  of which loadFrom alone", "startup/loadonly", "floor: expand", "startup/floor"},
+      {"start-up: lists shown, index built", "startup/ours", "floor: expand", "startup/floor"},
+      {"start-up: lists shown, index built", "startup/ours", "sqlite: open+read names",
+       "startup/sqlite"},
+      {"  of which loadFrom alone", "load/ours", "floor: expand", "startup/floor"},
       {"keystroke narrowing (per key)", "narrowing/ours", "sqlite: fts5 prefix", "narrowing/fts5",
        Line::time, 0},
       {"keystroke narrowing (per key)", "narrowing/ours", "floor: upper+scan", "narrowing/floor",
@@ -142,13 +147,14 @@ const std::vector<Line>& lines() {
       {"commit bytes written", "commit/bytes", "column+structure+header", "commit/needed",
        Line::bytes},
       {"size on disk", "size/datafile", "sqlite: vacuumed file", "size/sqlite", Line::bytes},
+      {"size on disk", "size/datafile", "floor: texts+ints+structure", "size/floor", Line::bytes},
       {"size shipped", "size/payload", "sqlite: same file", "size/sqlite", Line::bytes},
       {"compression", "size/payload", "gzip -9 of datafile", "size/gzip", Line::bytes},
   };
   return table;
 }
 
-std::optional<double> ratio(const char* ours, const char* peer, bool timed = true) {
+std::optional<double> ratio(const std::string& ours, const std::string& peer, bool timed = true) {
   const Results& r = Results::instance();
   std::optional<double> a = timed ? r.time(ours) : r.value(ours);
   std::optional<double> b = timed ? r.time(peer) : r.value(peer);
@@ -162,8 +168,8 @@ std::optional<double> valueOf(const char* name) {
 
 const std::vector<Goal>& goals() {
   static const std::vector<Goal> list = {
-      {"start-up load vs floor", [] { return ratio("startup/ours", "startup/floor"); }, 1.5, "x"},
-      {"start-up load vs sqlite", [] { return ratio("startup/ours", "startup/sqlite"); }, 1, "x"},
+      {"start-up vs floor", [] { return ratio("startup/ours", "startup/floor"); }, 2, "x"},
+      {"start-up vs sqlite", [] { return ratio("startup/ours", "startup/sqlite"); }, 1, "x"},
       {"keystroke narrowing vs fts5", [] { return ratio("narrowing/ours", "narrowing/fts5"); }, 0.1,
        "x"},
       {"keystroke in the window p95", [] { return valueOf("window/p95ms"); }, 8, "ms"},
@@ -171,12 +177,209 @@ const std::vector<Goal>& goals() {
       {"sort", [] { return ratio("sort/ours", "sort/sqlite"); }, 1, "x"},
       {"select", [] { return ratio("select/ours", "select/sqlite"); }, 1, "x"},
       {"edit in the middle", [] { return ratio("edit/ours", "edit/sqlite"); }, 1, "x"},
-      {"commit", [] { return ratio("commit/ours", "commit/sqlite"); }, 1, "x"},
+      {"commit", [] { return ratio("commit/ours", "commit/sqlite"); }, 0.5, "x"},
       {"commit bytes written", [] { return ratio("commit/bytes", "commit/needed", false); }, 1.1,
        "x"},
       {"size on disk", [] { return ratio("size/datafile", "size/sqlite", false); }, 0.9, "x"},
+      {"size on disk vs format floor", [] { return ratio("size/datafile", "size/floor", false); },
+       1.03, "x"},
       {"size shipped", [] { return ratio("size/payload", "size/sqlite", false); }, 0.5, "x"},
   };
+  return list;
+}
+
+void printGoal(std::ostream& out, const Goal& g) {
+  char line[256];
+  std::optional<double> v = g.value();
+  if (!v) {
+    std::snprintf(line, sizeof line, "goal %s: not measured (target %.2f%s) MISS\n", g.name.c_str(),
+                  g.target, g.unit);
+  } else {
+    std::snprintf(line, sizeof line, "goal %s: %.3f%s (target %.2f%s) %s\n", g.name.c_str(), *v,
+                  g.unit, g.target, g.unit, *v <= g.target ? "ok" : "MISS");
+  }
+  out << line;
+}
+
+// The scale table: one column per size, a row per scenario (ours) and one per peer or floor
+// (its cost and our ratio to it).
+struct ScaleRow {
+  const char* scenario;
+  const char* ours;
+  Line::Kind kind = Line::time;
+  // Divisor of a time; 0 for the number of keystrokes of the script.
+  double per = 1;
+  std::vector<std::pair<const char*, const char*>> peers = {};
+};
+
+const std::vector<ScaleRow>& scaleRows() {
+  static const std::vector<ScaleRow> rows = {
+      {"start-up: lists shown, index built",
+       "startup/ours",
+       Line::time,
+       1,
+       {{"floor: expand the chunks", "startup/floor"},
+        {"sqlite: open image, read names", "startup/sqlite"}}},
+      {"load of the datafile",
+       "load/ours",
+       Line::time,
+       1,
+       {{"floor: expand the chunks", "startup/floor"}}},
+      {"keystroke in the window, median", "window/medianms", Line::millis},
+      {"keystroke in the window, p95", "window/p95ms", Line::millis},
+      {"first keystroke after start-up", "window/firstms", Line::millis},
+      {"keystroke narrowing (per key)",
+       "narrowing/ours",
+       Line::time,
+       0,
+       {{"sqlite: fts5 prefix", "narrowing/fts5"}}},
+      {"keystroke of about 10 matches", "ten/ours", Line::time, 2},
+      {"company order", "company/ours", Line::time, 1, {{"sqlite", "company/sqlite"}}},
+      {"sort products by name", "sort/ours", Line::time, 1, {{"sqlite", "sort/sqlite"}}},
+      {"select an author's products", "select/ours", Line::time, 1, {{"sqlite", "select/sqlite"}}},
+      {"edit: 1,000 products in the middle",
+       "edit/ours",
+       Line::time,
+       1,
+       {{"sqlite", "edit/sqlite"}}},
+      {"commit: every product's machines",
+       "commit/ours",
+       Line::time,
+       1,
+       {{"sqlite", "commit/sqlite"}}},
+      {"peak memory of the browser",
+       "memory/peak",
+       Line::bytes,
+       1,
+       {{"the datafile", "memory/datafile"}}},
+      {"size on disk",
+       "size/datafile",
+       Line::bytes,
+       1,
+       {{"floor: texts+ints+structure", "size/floor"}, {"sqlite: vacuumed file", "size/sqlite"}}},
+  };
+  return rows;
+}
+
+std::string scaleName(RowIndex size, const char* scenario) {
+  return "scale/" + sizeName(size) + "/" + scenario;
+}
+
+std::optional<double> scaleValue(RowIndex size, const ScaleRow& row, const char* scenario) {
+  const Results& r = Results::instance();
+  std::string name = scaleName(size, scenario);
+  if (row.kind == Line::bytes) return r.value(name);
+  if (row.kind == Line::millis) {
+    std::optional<double> v = r.value(name);
+    if (v) *v /= 1000;
+    return v;
+  }
+  std::optional<double> v = r.time(name);
+  double per = row.per;
+  if (per == 0) per = r.value(scaleName(size, "narrowing/keystrokes")).value_or(1);
+  if (v) *v /= per;
+  return v;
+}
+
+std::string scaleCell(const ScaleRow& row, std::optional<double> v) {
+  if (!v) return "-";
+  if (row.kind != Line::bytes) return formatTime(*v);
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f MB", *v / 1e6);
+  return text;
+}
+
+void printScaleTable(std::ostream& out) {
+  const std::vector<RowIndex>& sizes = scaleSizes();
+  char cell[96];
+  out << "\ncost by size: products (and a tenth as many authors)\n";
+  std::snprintf(cell, sizeof cell, "%-36s", "scenario");
+  out << cell;
+  for (RowIndex size : sizes) {
+    std::snprintf(cell, sizeof cell, " %24s", sizeLabel(size).c_str());
+    out << cell;
+  }
+  out << "\n" << std::string(36 + 25 * sizes.size(), '-') << "\n";
+  for (const ScaleRow& row : scaleRows()) {
+    std::snprintf(cell, sizeof cell, "%-36s", row.scenario);
+    out << cell;
+    for (RowIndex size : sizes) {
+      std::snprintf(cell, sizeof cell, " %24s",
+                    scaleCell(row, scaleValue(size, row, row.ours)).c_str());
+      out << cell;
+    }
+    out << "\n";
+    for (const auto& [peerName, peer] : row.peers) {
+      std::snprintf(cell, sizeof cell, "  %-34s", peerName);
+      out << cell;
+      for (RowIndex size : sizes) {
+        std::optional<double> ours = scaleValue(size, row, row.ours);
+        std::optional<double> theirs = scaleValue(size, row, peer);
+        std::string text = scaleCell(row, theirs);
+        if (ours && theirs && *theirs > 0) {
+          char ratio[32];
+          std::snprintf(ratio, sizeof ratio, " (%.3fx)", *ours / *theirs);
+          text += ratio;
+        }
+        std::snprintf(cell, sizeof cell, " %24s", text.c_str());
+        out << cell;
+      }
+      out << "\n";
+    }
+  }
+}
+
+std::vector<Goal> scaleGoals() {
+  std::vector<Goal> list;
+  auto scaleRatio = [](RowIndex size, const char* ours, const char* peer, bool timed) {
+    return [=] { return ratio(scaleName(size, ours), scaleName(size, peer), timed); };
+  };
+  for (RowIndex size : scaleSizes()) {
+    const std::string at = " at " + sizeLabel(size);
+    list.push_back({"start-up vs floor" + at,
+                    scaleRatio(size, "startup/ours", "startup/floor", true), 2, "x"});
+    list.push_back({"start-up vs sqlite" + at,
+                    scaleRatio(size, "startup/ours", "startup/sqlite", true), 1, "x"});
+    list.push_back({"keystroke narrowing vs fts5" + at,
+                    scaleRatio(size, "narrowing/ours", "narrowing/fts5", true), 0.1, "x"});
+    list.push_back(
+        {"company order" + at, scaleRatio(size, "company/ours", "company/sqlite", true), 1, "x"});
+    list.push_back({"sort" + at, scaleRatio(size, "sort/ours", "sort/sqlite", true), 1, "x"});
+    list.push_back({"select" + at, scaleRatio(size, "select/ours", "select/sqlite", true), 1, "x"});
+    list.push_back(
+        {"edit in the middle" + at, scaleRatio(size, "edit/ours", "edit/sqlite", true), 1, "x"});
+    list.push_back(
+        {"commit" + at, scaleRatio(size, "commit/ours", "commit/sqlite", true), 0.5, "x"});
+    // The goals of a keystroke's frame and of memory are a million products' (at fewer, the
+    // toolkit's own memory is most of a process).
+    if (size >= 1000000) {
+      list.push_back({"keystroke in the window p95 (the first included)" + at,
+                      [size] {
+                        const Results& r = Results::instance();
+                        std::optional<double> p95 = r.value(scaleName(size, "window/p95ms"));
+                        std::optional<double> first = r.value(scaleName(size, "window/firstms"));
+                        if (!p95 || !first) return std::optional<double>();
+                        return std::optional<double>(std::max(*p95, *first));
+                      },
+                      16, "ms"});
+      list.push_back({"peak memory vs datafile" + at,
+                      scaleRatio(size, "memory/peak", "memory/datafile", false), 2.5, "x"});
+    }
+    list.push_back({"size on disk vs format floor" + at,
+                    scaleRatio(size, "size/datafile", "size/floor", false), 1.03, "x"});
+    list.push_back({"size on disk vs sqlite" + at,
+                    scaleRatio(size, "size/datafile", "size/sqlite", false), 1, "x"});
+  }
+  // The same keystroke of about 10 matches at the largest size and at the smallest.
+  const std::vector<RowIndex>& sizes = scaleSizes();
+  if (sizes.size() > 1) {
+    RowIndex small = sizes.front(), large = sizes.back();
+    list.push_back({"keystroke of 10 matches, " + sizeLabel(large) + " vs " + sizeLabel(small),
+                    [small, large] {
+                      return ratio(scaleName(large, "ten/ours"), scaleName(small, "ten/ours"));
+                    },
+                    2, "x"});
+  }
   return list;
 }
 
@@ -212,17 +415,12 @@ void printReport(std::ostream& out) {
     out << "\n";
     for (const std::string& note : r.notes()) out << "note: " << note << "\n";
   }
+  printScaleTable(out);
   out << "\n";
-  for (const Goal& g : goals()) {
-    std::optional<double> v = g.value();
-    if (!v) {
-      std::snprintf(line, sizeof line, "goal %s: not measured (target %.2f%s) MISS\n", g.name,
-                    g.target, g.unit);
-    } else {
-      std::snprintf(line, sizeof line, "goal %s: %.3f%s (target %.2f%s) %s\n", g.name, *v, g.unit,
-                    g.target, g.unit, *v <= g.target ? "ok" : "MISS");
-    }
-    out << line;
+  for (const Goal& g : goals()) printGoal(out, g);
+  for (const Goal& g : scaleGoals()) printGoal(out, g);
+  if (std::find(scaleSizes().begin(), scaleSizes().end(), 1000000) == scaleSizes().end()) {
+    out << "goals at 1,000,000 products: not measured in this run (make bench SCALE=1000000)\n";
   }
 }
 

@@ -2,6 +2,8 @@
 // "SCENARIO/SIDE", SIDE being ours, sqlite, fts5 or floor; the report pairs them up.
 #pragma once
 
+#include "engine/core/row_index.h"
+
 namespace vek {
 class Platform;
 }
@@ -12,5 +14,10 @@ void registerStorageScenarios();
 void registerViewScenarios();
 // The window scenario needs the one Platform of the process.
 void registerNarrowingScenarios(Platform* platform);
+// The start-up of the sample directory and every scenario at each of scaleSizes().
+void registerScaleScenarios(Platform* platform);
+// The process vek-bench starts to measure the peak memory of the browser on a scale directory:
+// it opens the window, types the keystroke script and prints "peak BYTES".
+int runScaleChild(Platform& platform, RowIndex products);
 
 }  // namespace vek::bench

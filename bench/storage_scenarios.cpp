@@ -1,11 +1,6 @@
-// start-up load, commit and the sizes: the embedded datafile against the physical floor (expanding
-// its chunks) and against the same directory as a SQLite image; a random-access datafile's commit
-// against SQLite's on a file; what the datafile takes on disk and in the program.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+// commit and the sizes: a random-access datafile's commit against SQLite's on a file; what the
+// embedded datafile takes on disk (against the SQLite image and the floor of its format) and in
+// the program.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +10,7 @@
 
 #include "bench/fixtures.h"
 #include "bench/report.h"
+#include "bench/scale.h"
 #include "bench/scenarios.h"
 #include "engine/core/property.h"
 #include "engine/io/chunk_codec.h"
@@ -26,124 +22,9 @@
 #include "engine/store/table_node.h"
 #include "resources/browser_resources.h"
 
-extern char** environ;
-
 namespace vek::bench {
 
 namespace {
-
-// Sums what every value of a view reads as: integers by value, texts and bytes by length. Both
-// sides of start-up load add up the same, which shows they read the same cells.
-int64_t readEveryValue(const View& view) {
-  RowSet* rows = view.rowSet();
-  const int16_t columns = view.propertyCount();
-  std::vector<int16_t> ids;
-  std::vector<char> types;
-  for (int16_t c = 0; c < columns; ++c) {
-    ids.push_back(view.propertyAt(c));
-    types.push_back(PropertyRegistry::instance().type(ids.back()));
-  }
-  int64_t sum = 0;
-  ValueBuffer value;
-  const RowIndex n = view.rowCount();
-  for (RowIndex r = 0; r < n; ++r) {
-    for (int16_t c = 0; c < columns; ++c) {
-      rows->getCell(r, ids[size_t(c)], value);
-      sum += types[size_t(c)] == 'I' ? value.get<int32_t>() : value.length();
-    }
-  }
-  return sum;
-}
-
-int64_t readEveryValue(Database& db, const char* table) {
-  Statement all(db.get(), std::string("SELECT * FROM ") + table);
-  const int columns = sqlite3_column_count(all.get());
-  int64_t sum = 0;
-  while (all.step()) {
-    for (int c = 0; c < columns; ++c) {
-      if (sqlite3_column_type(all.get(), c) == SQLITE_INTEGER) {
-        sum += sqlite3_column_int(all.get(), c);
-      } else {
-        sqlite3_column_text(all.get(), c);
-        sum += sqlite3_column_bytes(all.get(), c);
-      }
-    }
-  }
-  return sum;
-}
-
-// The sample directory as a SQLite database image: the two tables, no index, vacuumed. It is
-// what a program would embed instead of the chunks.
-const std::vector<uint8_t>& sqliteImage() {
-  static const std::vector<uint8_t> image = [] {
-    Database db;
-    loadIntoSqlite(db, sampleDirectory().authors);
-    loadIntoSqlite(db, sampleDirectory().products);
-    db.exec("VACUUM");
-    return db.serialize();
-  }();
-  return image;
-}
-
-void checkSums(const char* what, int64_t ours, int64_t peer) {
-  if (ours != peer) {
-    Results::instance().addNote(std::string(what) + ": the values read add up to " +
-                                std::to_string(ours) + " here and " + std::to_string(peer) +
-                                " in sqlite");
-  }
-}
-
-void startupOurs(benchmark::State& state) {
-  setUnscrambleRoutine(DescrambleSpan);
-  ResourceProvider& resources = browserResources();
-  int64_t sum = 0;
-  for (auto _ : state) {
-    Storage storage;
-    ResourceStream stream(resources, firstChunkId);
-    storage.loadFrom(stream);
-    sum = readEveryValue(storage.viewRef("authors").asView()) +
-          readEveryValue(storage.viewRef("products").asView());
-    benchmark::DoNotOptimize(sum);
-  }
-  Database db;
-  db.deserializeReadOnly(sqliteImage());
-  checkSums("start-up load", sum, readEveryValue(db, "authors") + readEveryValue(db, "products"));
-}
-
-// The part of start-up load before any value is read.
-void startupLoadOnly(benchmark::State& state) {
-  setUnscrambleRoutine(DescrambleSpan);
-  ResourceProvider& resources = browserResources();
-  for (auto _ : state) {
-    Storage storage;
-    ResourceStream stream(resources, firstChunkId);
-    storage.loadFrom(stream);
-    benchmark::DoNotOptimize(storage.viewCount());
-  }
-}
-
-void startupFloor(benchmark::State& state) {
-  setUnscrambleRoutine(DescrambleSpan);
-  ResourceProvider& resources = browserResources();
-  std::vector<uint8_t> buffer(chunkCapacity);
-  uint64_t total = 0;
-  for (auto _ : state) {
-    ResourceStream stream(resources, firstChunkId);
-    total = 0;
-    while (uint32_t got = stream.read(buffer.data(), uint32_t(buffer.size()))) total += got;
-    benchmark::DoNotOptimize(total);
-  }
-}
-
-void startupSqlite(benchmark::State& state) {
-  const std::vector<uint8_t>& image = sqliteImage();
-  for (auto _ : state) {
-    Database db;
-    db.deserializeReadOnly(image);
-    int64_t sum = readEveryValue(db, "authors") + readEveryValue(db, "products");
-    benchmark::DoNotOptimize(sum);
-  }
-}
 
 // A File that passes everything on to another and counts the bytes written.
 class CountingFile : public File {
@@ -230,30 +111,9 @@ void commitSqlite(benchmark::State& state) {
 
 // The bytes gzip -9 makes of a file: the program itself, run without a shell.
 double gzipSize(const std::string& file) {
-  int pipeEnds[2];
-  if (pipe(pipeEnds) != 0) return 0;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-  std::string path = file;
-  char gzip[] = "gzip", best[] = "-9", keepName[] = "-n", toOutput[] = "-c";
-  char* argv[] = {gzip, best, keepName, toOutput, path.data(), nullptr};
-  pid_t child = 0;
-  int rc = posix_spawnp(&child, "gzip", &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipeEnds[1]);
-  double total = 0;
-  if (rc == 0) {
-    char buffer[65536];
-    ssize_t got;
-    while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0) total += double(got);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) total = 0;
-  }
-  close(pipeEnds[0]);
-  return total;
+  std::string compressed;
+  if (!runProgram({"gzip", "-9", "-n", "-c", file}, &compressed)) return 0;
+  return double(compressed.size());
 }
 
 // Not timed: the sizes, recorded once.
@@ -289,7 +149,10 @@ void sizes(benchmark::State& state) {
   Results::instance().setValue("size/datafile", double(datafile.size()));
   Results::instance().setValue("size/payload", payload);
   Results::instance().setValue("size/resources", resourceBytes);
-  Results::instance().setValue("size/sqlite", double(sqliteImage().size()));
+  Results::instance().setValue("size/sqlite", double(sampleSqliteImage().size()));
+  const DirectoryViews& views = storedDirectory();
+  Results::instance().setValue("size/floor", formatFloorBytes({&views.authors, &views.products},
+                                                              sampleDirectory().structure));
 
   // What the format cannot do without: every text's bytes and its terminating zero. Against the
   // SQLite file, that alone shows how close the datafile is to the floor of its format.
@@ -305,7 +168,7 @@ void sizes(benchmark::State& state) {
       note, sizeof note,
       "size on disk: the texts' own bytes (%.0f B) and one terminating zero each (%.0f B) "
       "are %.3f x the SQLite file; integers and structure take the other %.0f B",
-      text, terminators, (text + terminators) / double(sqliteImage().size()),
+      text, terminators, (text + terminators) / double(sampleSqliteImage().size()),
       double(datafile.size()) - text - terminators);
   Results::instance().addNote(note);
 
@@ -321,10 +184,6 @@ void sizes(benchmark::State& state) {
 }  // namespace
 
 void registerStorageScenarios() {
-  configure(benchmark::RegisterBenchmark("startup/ours", startupOurs));
-  configure(benchmark::RegisterBenchmark("startup/floor", startupFloor));
-  configure(benchmark::RegisterBenchmark("startup/loadonly", startupLoadOnly));
-  configure(benchmark::RegisterBenchmark("startup/sqlite", startupSqlite));
   configure(benchmark::RegisterBenchmark("commit/ours", commitOurs), 9);
   configure(benchmark::RegisterBenchmark("commit/sqlite", commitSqlite), 9);
   benchmark::RegisterBenchmark("sizes", sizes)->Iterations(1);

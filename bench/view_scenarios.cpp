@@ -13,36 +13,6 @@ namespace vek::bench {
 
 namespace {
 
-// The rows of base that a derived view shows, in its order: what a caller of either side gets.
-void rowsOf(const View& base, const View& derived, std::vector<int>& rows) {
-  rows.clear();
-  RowIndex n = derived.rowCount();
-  for (RowIndex i = 0; i < n; ++i) rows.push_back(base.indexOf(derived.rowAt(i)));
-}
-
-void rowsOf(Statement& query, std::vector<int>& rows) {
-  rows.clear();
-  while (query.step()) rows.push_back(int(query.columnInt(0) - 1));
-  query.reset();
-}
-
-void checkSameCount(const char* scenario, size_t ours, size_t peer) {
-  if (ours != peer) {
-    Results::instance().addNote(std::string(scenario) + ": ours gives " + std::to_string(ours) +
-                                " rows, sqlite " + std::to_string(peer));
-  }
-}
-
-// company order: the authors with a company from "0" on, in company order.
-View companyOrder(const View& authors) {
-  StringProperty company("company");
-  return authors.selectRange(stringKeyRow(company, "0"), OwnedRow())
-      .sortOn(View::structureOf(company));
-}
-
-const char* const kCompanySql =
-    "SELECT rowid FROM authors WHERE company >= '0' COLLATE NOCASE ORDER BY company COLLATE NOCASE";
-
 void companyOurs(benchmark::State& state) {
   View authors = storedDirectory().authors;
   std::vector<int> rows;
@@ -181,10 +151,7 @@ void editSqlite(benchmark::State& state) {
       insert.run();
       rowids[size_t(i)] = sqlite3_last_insert_rowid(db.get());
     }
-    for (int i = 0; i < kEdits; ++i) {
-      remove.bind(1, rowids[size_t(i)]);
-      remove.run();
-    }
+    deleteRowids(remove, rowids);
     db.exec("COMMIT");
   }
 }

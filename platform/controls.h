@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/geometry.h"
 #include "platform/graphics.h"
@@ -99,7 +100,8 @@ class Edit : public Control {
 // An owner-drawn list box: each item is a 32-bit value, drawn by the dialog's onDrawItem and read
 // to assistive technology through its onItemText. Indices are positions from 0. While redraw is
 // off, changes are gathered and shown at once when it comes back on, so that thousands of single
-// deletions stay fast.
+// deletions stay fast; the batch operations make a whole change at once. The view asks for the
+// items it shows only, so a list of a million items costs no work per item in the toolkit.
 class ListBox : public Control {
  public:
   static constexpr uint32_t errorValue = 0xFFFFFFFF;
@@ -112,6 +114,13 @@ class ListBox : public Control {
   // Removes one item; returns the number of items left, -1 for an index out of range.
   int deleteItem(int index);
   void resetContent();
+  // Replaces every item by values, in order, as resetContent and addItem for each would: no item
+  // is selected and the first is at the top.
+  void setItems(const std::vector<uint32_t>& values);
+  // Deletes every item whose value is not kept, as deleteItem would item by item: the selected
+  // item stays selected when kept, and the first visible item stays at the top (or the next one
+  // kept). kept lists the values of the items that stay, in item order.
+  void retainItems(const std::vector<uint32_t>& kept);
   int count() const;
   // errorValue for an index out of range.
   uint32_t itemData(int index) const;

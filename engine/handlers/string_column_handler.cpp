@@ -157,12 +157,14 @@ void StringColumnHandler::insertValues(RowIndex position, const ValueBuffer& val
   ensureSize(start);
   insertColumnBytes(start, total, false);
   // The new bytes, text and zero count times, written run by run.
-  uint32_t done = 0;
+  // at: the place in the text (or its zero) of the byte being written, without a division per
+  // byte.
+  uint32_t at = 0;
   for (RunIterator run(col, start, start + total); run.next();) {
     uint8_t* to = run.writableData();
-    for (int16_t i = 0; i < run.length(); ++i, ++done) {
-      const uint32_t at = done % each;
+    for (int16_t i = 0; i < run.length(); ++i) {
       to[i] = at < length ? uint8_t(text[at]) : 0;
+      if (++at == each) at = 0;
     }
   }
 
@@ -191,6 +193,62 @@ void StringColumnHandler::removeValues(RowIndex position, RowIndex count) {
   size_t m = offsets_.size() > r ? std::min(size_t(count), offsets_.size() - r) : 0;
   offsets_.erase(r, m);
   offsets_.addFrom(r, uint32_t(0) - (end - start));
+}
+
+std::string_view StringColumnHandler::TextReader::next() {
+  const uint32_t size = column_.size();
+  if (position_ >= size) return {};
+  // Most texts end in the run they start in; one that crosses into the next run (a chunk
+  // boundary or the gap) is gathered run by run.
+  copy_.clear();
+  bool copied = false;
+  while (position_ < size) {
+    const auto* run = reinterpret_cast<const char*>(column_.readAddress(position_));
+    const auto length = uint32_t(column_.runLength(position_));
+    const void* zero = std::memchr(run, 0, length);
+    const uint32_t taken =
+        zero != nullptr ? uint32_t(static_cast<const char*>(zero) - run) : length;
+    position_ += taken + (zero != nullptr ? 1 : 0);
+    if (zero != nullptr && !copied) {
+      return std::string_view(run, std::min<size_t>(taken, ValueBuffer::kMaxLength));
+    }
+    copy_.append(run, taken);
+    copied = true;
+    if (zero != nullptr) break;
+  }
+  return std::string_view(copy_).substr(0, ValueBuffer::kMaxLength);
+}
+
+void StringColumnHandler::TextReader::skip(RowIndex rows) {
+  // Many rows: each run's zero bytes counted at once, until the run where the last row passed over
+  // ends; a few rows: their ends found one by one.
+  constexpr uint64_t kCountFrom = 16;
+  const uint32_t size = column_.size();
+  auto remaining = static_cast<uint64_t>(std::max<RowIndex>(rows, 0));
+  while (remaining > 0 && position_ < size) {
+    const uint8_t* run = column_.readAddress(position_);
+    const auto length = uint32_t(column_.runLength(position_));
+    if (remaining > kCountFrom) {
+      const auto zeros = uint64_t(std::count(run, run + length, uint8_t{0}));
+      if (zeros < remaining) {
+        remaining -= zeros;
+        position_ += length;
+        continue;
+      }
+    }
+    uint32_t passed = length;
+    for (const uint8_t* at = run; remaining > 0;) {
+      const void* zero = std::memchr(at, 0, size_t(run + length - at));
+      if (zero == nullptr) {
+        passed = length;
+        break;
+      }
+      at = static_cast<const uint8_t*>(zero) + 1;
+      --remaining;
+      passed = uint32_t(at - run);
+    }
+    position_ += passed;
+  }
 }
 
 }  // namespace vek

@@ -4,30 +4,42 @@
 
 namespace vek {
 
+namespace {
+
+uint32_t idKey(uint16_t type, uint16_t id) {
+  return uint32_t{type} << 16 | id;
+}
+
+}  // namespace
+
+void MemoryResources::addEntry(std::unique_ptr<Entry> entry) {
+  if (entry->name.empty()) byId_.emplace(idKey(entry->type, entry->id), entry.get());
+  entries_.push_back(std::move(entry));
+}
+
 void MemoryResources::add(uint16_t type, uint16_t id, std::vector<uint8_t> bytes) {
   auto entry = std::make_unique<Entry>(Entry{type, id, {}, std::move(bytes), nullptr, 0});
   entry->data = entry->owned.data();
   entry->size = static_cast<uint32_t>(entry->owned.size());
-  entries_.push_back(std::move(entry));
+  addEntry(std::move(entry));
 }
 
 void MemoryResources::add(uint16_t type, std::string_view name, std::vector<uint8_t> bytes) {
-  auto entry = std::make_unique<Entry>(Entry{type, 0, std::string(name), std::move(bytes), nullptr, 0});
+  auto entry =
+      std::make_unique<Entry>(Entry{type, 0, std::string(name), std::move(bytes), nullptr, 0});
   entry->data = entry->owned.data();
   entry->size = static_cast<uint32_t>(entry->owned.size());
-  entries_.push_back(std::move(entry));
+  addEntry(std::move(entry));
 }
 
 void MemoryResources::addStatic(uint16_t type, uint16_t id, std::string_view name,
                                 const uint8_t* data, uint32_t size) {
-  entries_.push_back(std::make_unique<Entry>(Entry{type, id, std::string(name), {}, data, size}));
+  addEntry(std::make_unique<Entry>(Entry{type, id, std::string(name), {}, data, size}));
 }
 
 ResourceHandle MemoryResources::find(uint16_t type, uint16_t id) {
-  for (const auto& e : entries_) {
-    if (e->type == type && e->name.empty() && e->id == id) return e.get();
-  }
-  return nullptr;
+  auto it = byId_.find(idKey(type, id));
+  return it != byId_.end() ? it->second : nullptr;
 }
 
 ResourceHandle MemoryResources::find(uint16_t type, std::string_view name) {

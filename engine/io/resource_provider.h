@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace vek {
@@ -68,8 +69,13 @@ class MemoryResources : public ResourceProvider {
     const uint8_t* data;
     uint32_t size;
   };
+  void addEntry(std::unique_ptr<Entry> entry);
+
   // Entries are never removed, and the vector of pointers keeps handles stable.
   std::vector<std::unique_ptr<Entry>> entries_;
+  // The first entry of each type and id, so that a directory of thousands of chunks is found
+  // chunk by chunk without a walk over all of them.
+  std::unordered_map<uint32_t, const Entry*> byId_;
 };
 
 }  // namespace vek

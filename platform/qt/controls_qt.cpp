@@ -321,6 +321,14 @@ void ListBox::resetContent() {
   if (qt::ListModel* m = modelOf(*dialog_, id_)) m->clear();
 }
 
+void ListBox::setItems(const std::vector<uint32_t>& values) {
+  if (qt::ListModel* m = modelOf(*dialog_, id_)) m->assign(values);
+}
+
+void ListBox::retainItems(const std::vector<uint32_t>& kept) {
+  if (qt::ListModel* m = modelOf(*dialog_, id_)) m->retain(kept);
+}
+
 int ListBox::count() const {
   qt::ListModel* m = modelOf(*dialog_, id_);
   return m != nullptr ? m->count() : 0;
@@ -348,14 +356,14 @@ bool ListBox::setSelection(int index) {
 
 void ListBox::setItemHeight(int height) {
   ControlEntry* e = entryOf(*dialog_, id_);
-  if (e == nullptr || e->delegate == nullptr || height <= 0) return;
-  e->delegate->height = height;
-  if (auto* view = qobject_cast<QListView*>(e->widget)) view->doItemsLayout();
+  auto* view = e != nullptr ? dynamic_cast<qt::ListView*>(e->widget) : nullptr;
+  if (view != nullptr && height > 0) view->setItemHeight(height);
 }
 
 int ListBox::itemHeight() const {
   ControlEntry* e = entryOf(*dialog_, id_);
-  return e != nullptr && e->delegate != nullptr ? e->delegate->height : 0;
+  auto* view = e != nullptr ? dynamic_cast<qt::ListView*>(e->widget) : nullptr;
+  return view != nullptr ? view->itemHeight() : 0;
 }
 
 int ListBox::topIndex() const {

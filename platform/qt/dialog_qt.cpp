@@ -55,60 +55,6 @@ bool hasMnemonic(std::string_view text) {
   return false;
 }
 
-QRect toQRect(const Rect& r) {
-  return QRect(r.left, r.top, r.width(), r.height());
-}
-
-// The drawing context of owner drawing: a painter plus the classic text and background colours.
-class PainterContext : public DrawContext {
- public:
-  PainterContext(QPainter* painter, const QFont& font) : painter_(painter) {
-    painter_->setFont(font);
-  }
-
-  void setTextColor(Color c) override { text_ = qt::toQColor(c); }
-  void setBackgroundColor(Color c) override { background_ = qt::toQColor(c); }
-  void selectFont(const Font& font) override {
-    if (!font.isNull()) painter_->setFont(font.impl()->font);
-  }
-  void fillRect(const Rect& rect, Color color) override {
-    painter_->fillRect(toQRect(rect), qt::toQColor(color));
-  }
-  void textOutOpaque(const Rect& rect, int x, int y, std::string_view text) override {
-    QRect r = toQRect(rect);
-    painter_->fillRect(r, background_);
-    painter_->save();
-    painter_->setClipRect(r, Qt::IntersectClip);
-    textOut(x, y, text);
-    painter_->restore();
-  }
-  void textOut(int x, int y, std::string_view text) override {
-    painter_->setPen(text_);
-    painter_->drawText(QPoint(x, y + painter_->fontMetrics().ascent()), toUnicode(text));
-  }
-  void drawFocusRect(const Rect& rect) override {
-    // Inverting dots, so that drawing it twice takes it away again.
-    painter_->save();
-    QPen pen(Qt::white);
-    pen.setStyle(Qt::DotLine);
-    painter_->setPen(pen);
-    painter_->setBrush(Qt::NoBrush);
-    painter_->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    painter_->drawRect(rect.left, rect.top, rect.width() - 1, rect.height() - 1);
-    painter_->restore();
-  }
-  TextMetrics textMetrics() const override {
-    QFontMetrics m = painter_->fontMetrics();
-    return TextMetrics{m.height(),  m.ascent(),           m.descent(),
-                       m.leading(), m.averageCharWidth(), m.maxWidth()};
-  }
-
- private:
-  QPainter* painter_;
-  QColor text_ = Qt::black;
-  QColor background_ = Qt::white;
-};
-
 }  // namespace
 
 namespace qt {
@@ -117,265 +63,6 @@ bool staticWraps(uint32_t style, const QString& shown) {
   uint32_t kind = style & style::staticKindMask;
   bool wrapping = kind == style::leftText || kind == style::centerText || kind == style::rightText;
   return wrapping && (shown.contains(QLatin1Char(' ')) || shown.contains(QLatin1Char('\t')));
-}
-
-// The item values.
-
-void ItemValues::moveGap(size_t i) {
-  if (i < gapAt_) {
-    std::copy_backward(values_.begin() + std::ptrdiff_t(i),
-                       values_.begin() + std::ptrdiff_t(gapAt_),
-                       values_.begin() + std::ptrdiff_t(gapAt_ + gapLength_));
-  } else if (i > gapAt_) {
-    std::copy(values_.begin() + std::ptrdiff_t(gapAt_ + gapLength_),
-              values_.begin() + std::ptrdiff_t(i + gapLength_),
-              values_.begin() + std::ptrdiff_t(gapAt_));
-  }
-  gapAt_ = i;
-}
-
-void ItemValues::insert(size_t i, uint32_t value) {
-  moveGap(i);
-  if (gapLength_ == 0) {
-    size_t grow = size() / 8 + 16;
-    values_.insert(values_.begin() + std::ptrdiff_t(gapAt_), grow, 0);
-    gapLength_ = grow;
-  }
-  values_[gapAt_] = value;
-  ++gapAt_;
-  --gapLength_;
-}
-
-void ItemValues::erase(size_t i) {
-  moveGap(i);
-  ++gapLength_;
-}
-
-void ItemValues::clear() {
-  values_.clear();
-  gapAt_ = 0;
-  gapLength_ = 0;
-}
-
-std::vector<uint32_t> ItemValues::toVector() const {
-  std::vector<uint32_t> out(values_.begin(), values_.begin() + std::ptrdiff_t(gapAt_));
-  out.insert(out.end(), values_.begin() + std::ptrdiff_t(gapAt_ + gapLength_), values_.end());
-  return out;
-}
-
-// The list model.
-
-ListModel::ListModel(Dialog::Impl* dialog, int id, QListView* view)
-    : QAbstractListModel(view), dialog_(dialog), id_(id), view_(view) {}
-
-int ListModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(shown_.size());
-}
-
-QVariant ListModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= static_cast<int>(shown_.size())) return {};
-  if (role == Qt::AccessibleTextRole) {
-    return toUnicode(dialog_->onItemText(id_, index.row(), shown_[index.row()]));
-  }
-  return {};
-}
-
-int ListModel::insert(int index, uint32_t value) {
-  int n = count();
-  if (index < 0 || index > n) index = n;
-  items_.insert(static_cast<size_t>(index), value);
-  if (selection_ >= index) ++selection_;
-  if (!redraw_) {
-    dirty_ = true;
-    if (index <= pendingTop_ && pendingTop_ < n) ++pendingTop_;
-    return index;
-  }
-  syncing_ = true;
-  beginInsertRows(QModelIndex(), index, index);
-  shown_.insert(shown_.begin() + index, value);
-  endInsertRows();
-  syncing_ = false;
-  ++viewUpdates_;
-  return index;
-}
-
-int ListModel::remove(int index) {
-  if (index < 0 || index >= count()) return -1;
-  items_.erase(static_cast<size_t>(index));
-  if (selection_ == index) {
-    selection_ = -1;
-  } else if (selection_ > index) {
-    --selection_;
-  }
-  if (!redraw_) {
-    dirty_ = true;
-    if (index < pendingTop_) --pendingTop_;
-    return count();
-  }
-  syncing_ = true;
-  beginRemoveRows(QModelIndex(), index, index);
-  shown_.erase(shown_.begin() + index);
-  endRemoveRows();
-  syncing_ = false;
-  ++viewUpdates_;
-  syncViewSelection(false);
-  return count();
-}
-
-void ListModel::clear() {
-  items_.clear();
-  selection_ = -1;
-  pendingTop_ = 0;
-  if (!redraw_) {
-    dirty_ = true;
-    return;
-  }
-  syncing_ = true;
-  beginResetModel();
-  shown_.clear();
-  endResetModel();
-  syncing_ = false;
-  ++viewUpdates_;
-}
-
-bool ListModel::setValue(int index, uint32_t value) {
-  if (index < 0 || index >= count()) return false;
-  items_.set(static_cast<size_t>(index), value);
-  if (!redraw_) {
-    dirty_ = true;
-    return true;
-  }
-  shown_[static_cast<size_t>(index)] = value;
-  QModelIndex i = this->index(index);
-  emit dataChanged(i, i);
-  return true;
-}
-
-uint32_t ListModel::value(int index) const {
-  if (index < 0 || index >= count()) return ListBox::errorValue;
-  return items_[static_cast<size_t>(index)];
-}
-
-bool ListModel::select(int index) {
-  if (index < -1 || index >= count()) return false;
-  selection_ = index;
-  if (redraw_) syncViewSelection(true);
-  return true;
-}
-
-void ListModel::syncViewSelection(bool scroll) {
-  QItemSelectionModel* sm = view_->selectionModel();
-  if (sm == nullptr) return;
-  syncing_ = true;
-  if (selection_ < 0) {
-    sm->clearSelection();
-  } else {
-    QModelIndex i = index(selection_);
-    sm->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect);
-    if (scroll) view_->scrollTo(i);
-  }
-  syncing_ = false;
-}
-
-void ListModel::setRedraw(bool on) {
-  if (on == redraw_) return;
-  if (!on) {
-    pendingTop_ = topIndex();
-    redraw_ = false;
-    view_->setUpdatesEnabled(false);
-    return;
-  }
-  redraw_ = true;
-  if (dirty_) {
-    dirty_ = false;
-    syncing_ = true;
-    beginResetModel();
-    shown_ = items_.toVector();
-    endResetModel();
-    syncing_ = false;
-    ++viewUpdates_;
-    if (pendingTop_ > 0 && pendingTop_ < count()) {
-      view_->scrollTo(index(pendingTop_), QAbstractItemView::PositionAtTop);
-    }
-    syncViewSelection(false);
-  }
-  view_->setUpdatesEnabled(true);
-}
-
-int ListModel::topIndex() const {
-  if (!redraw_) return pendingTop_;
-  QModelIndex top = view_->indexAt(QPoint(1, 1));
-  return top.isValid() ? top.row() : 0;
-}
-
-void ListModel::userSelectionChanged() {
-  if (syncing_ || dirty_) return;
-  QModelIndexList rows = view_->selectionModel()->selectedRows();
-  int row = rows.isEmpty() ? -1 : rows.first().row();
-  if (row == selection_) return;
-  selection_ = row;
-  ControlEntry* e = dialog_->find(id_);
-  if (e != nullptr && (e->tpl.style & style::notify)) dialog_->notify(id_, Notify::selChange);
-}
-
-// Owner drawing of list items.
-
-ItemDelegate::ItemDelegate(Dialog::Impl* dialog, int id, ListModel* model, QObject* parent)
-    : QStyledItemDelegate(parent), dialog_(dialog), id_(id), model_(model) {}
-
-void ItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                         const QModelIndex& index) const {
-  DrawItem item;
-  item.controlId = id_;
-  item.itemIndex = index.row();
-  item.itemData = model_->shownValue(index.row());
-  item.selected = option.state & QStyle::State_Selected;
-  item.focused = option.state & QStyle::State_HasFocus;
-  item.disabled = !(option.state & QStyle::State_Enabled);
-  item.listFocused = option.widget != nullptr && option.widget->hasFocus();
-  int right = option.rect.right() + 1;
-  if (auto* view = qobject_cast<const QAbstractItemView*>(option.widget)) {
-    right = std::max(right, view->viewport()->width());
-  }
-  item.rect = Rect{option.rect.left(), option.rect.top(), right, option.rect.bottom() + 1};
-  painter->save();
-  PainterContext dc(painter, option.font);
-  dialog_->onDrawItem(item, dc);
-  painter->restore();
-}
-
-QSize ItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-  return QSize(option.rect.width(), height);
-}
-
-// The list view.
-
-ListView::ListView(Dialog::Impl* dialog, int id, QWidget* parent)
-    : QListView(parent), dialog_(dialog), id_(id) {}
-
-void ListView::focusInEvent(QFocusEvent* event) {
-  QListView::focusInEvent(event);
-  viewport()->update();
-}
-
-void ListView::focusOutEvent(QFocusEvent* event) {
-  QListView::focusOutEvent(event);
-  viewport()->update();
-}
-
-// Over the selected item (a right click selects the item under the mouse first).
-void ListView::contextMenuEvent(QContextMenuEvent* event) {
-  ControlEntry* e = dialog_->find(id_);
-  if (e == nullptr || e->model == nullptr) return;
-  int selected = e->model->selection();
-  QString text;
-  if (selected >= 0) {
-    text = toUnicode(dialog_->onItemText(id_, selected, e->model->value(selected)));
-  }
-  std::vector<MenuItem> items;
-  items.push_back(MenuItem{"&Copy", [text] { QGuiApplication::clipboard()->setText(text); }, "",
-                           !text.isEmpty()});
-  dialog_->runContextMenu(id_, std::move(items), event->globalPos());
 }
 
 // The message bar.
@@ -629,7 +316,7 @@ bool Dialog::Impl::build() {
     }
     label->setBuddy(buddy);
     if (qobject_cast<QLineEdit*>(buddy) || qobject_cast<QComboBox*>(buddy) ||
-        qobject_cast<QListView*>(buddy) || qobject_cast<QPlainTextEdit*>(buddy)) {
+        dynamic_cast<qt::ListView*>(buddy) != nullptr || qobject_cast<QPlainTextEdit*>(buddy)) {
       buddy->setAccessibleName(stripMnemonic(toDisplay(controls[i]->text)));
     }
   }
@@ -768,28 +455,16 @@ void Dialog::Impl::buildControl(const ControlTemplate& c, QButtonGroup*& radioGr
       break;
     }
     case ControlClass::listBox: {
+      qt::installListAccessibility();
       auto* v = new qt::ListView(this, id, window);
-      auto* model = new qt::ListModel(this, id, v);
-      v->setModel(model);
-      auto* delegate = new qt::ItemDelegate(this, id, model, v);
-      delegate->height = QFontMetrics(font).height();
-      v->setItemDelegate(delegate);
-      v->setUniformItemSizes(true);
-      v->setSelectionMode(QAbstractItemView::SingleSelection);
-      v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+      v->setFont(font);
+      v->setItemHeight(QFontMetrics(font).height());
       v->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
       v->setVerticalScrollBarPolicy((c.style & style::vScroll) ? Qt::ScrollBarAsNeeded
                                                                : Qt::ScrollBarAlwaysOff);
       if (!(c.style & style::border)) v->setFrameShape(QFrame::NoFrame);
       v->setCursor(Qt::ArrowCursor);
-      QObject::connect(v->selectionModel(), &QItemSelectionModel::selectionChanged, window,
-                       [model] { model->userSelectionChanged(); });
-      QObject::connect(v, &QAbstractItemView::doubleClicked, window, [this, id] {
-        ControlEntry* le = find(id);
-        if (le != nullptr && (le->tpl.style & style::notify)) notify(id, Notify::doubleClick);
-      });
-      e->model = model;
-      e->delegate = delegate;
+      e->model = v->model();
       w = v;
       break;
     }

@@ -2,7 +2,7 @@
 #pragma once
 
 #include <QAbstractButton>
-#include <QAbstractListModel>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCursor>
@@ -11,10 +11,8 @@
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
-#include <QListView>
 #include <QPixmap>
 #include <QPointer>
-#include <QStyledItemDelegate>
 #include <functional>
 #include <memory>
 #include <string>
@@ -96,6 +94,7 @@ class ItemValues {
   void insert(size_t i, uint32_t value);
   void erase(size_t i);
   void clear();
+  void assign(std::vector<uint32_t> values);
   // The values in order, without the gap.
   std::vector<uint32_t> toVector() const;
 
@@ -107,19 +106,21 @@ class ItemValues {
   size_t gapLength_ = 0;
 };
 
-// The items of an owner-drawn list box. `items` is what the program sees; `shown` is what the
-// view sees, equal to items except while redraw is off, when changes gather in items and reach
-// the view in one reset when redraw returns.
-class ListModel : public QAbstractListModel {
- public:
-  ListModel(Dialog::Impl* dialog, int id, QListView* view);
+class ListView;
 
-  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-  QVariant data(const QModelIndex& index, int role) const override;
+// The items of an owner-drawn list box and its selection. `items` is what the program sees;
+// `shown` is what the view draws, equal to items except while redraw is off, when changes gather
+// in items and reach the view at once when redraw returns.
+class ListModel {
+ public:
+  ListModel(Dialog::Impl* dialog, int id, ListView* view) : dialog_(dialog), id_(id), view_(view) {}
 
   int insert(int index, uint32_t value);
   int remove(int index);
   void clear();
+  // The batch changes of ListBox::setItems and ListBox::retainItems.
+  void assign(const std::vector<uint32_t>& values);
+  void retain(const std::vector<uint32_t>& kept);
   bool setValue(int index, uint32_t value);
   uint32_t value(int index) const;
   int count() const { return static_cast<int>(items_.size()); }
@@ -127,57 +128,84 @@ class ListModel : public QAbstractListModel {
   bool select(int index);
   void setRedraw(bool on);
   int topIndex() const;
-  uint32_t shownValue(int row) const { return shown_[static_cast<size_t>(row)]; }
   int viewUpdates() const { return viewUpdates_; }
 
-  // From the view: the user changed the selection.
-  void userSelectionChanged();
+  // For the view: the items it draws, and the selected one among them (-1 for none).
+  int shownCount() const { return static_cast<int>(shown_.size()); }
+  uint32_t shownValue(int row) const { return shown_[static_cast<size_t>(row)]; }
+  int shownSelection() const { return redraw_ ? selection_ : -1; }
+  // The user chose the item at row (-1: none) with the mouse or the keyboard.
+  void userSelects(int row);
 
  private:
-  void syncViewSelection(bool scroll);
+  // A change of items_ reaches the view: at once, or when redraw comes back on.
+  void itemsChanged();
+  void showItems();
+  // Shows the selection, scrolled into view when scroll is set.
+  void showSelection(bool scroll);
 
   Dialog::Impl* dialog_;
   int id_;
-  QListView* view_;
+  ListView* view_;
   ItemValues items_;
   std::vector<uint32_t> shown_;
   int selection_ = -1;
   bool redraw_ = true;
   bool dirty_ = false;
   int pendingTop_ = 0;
-  bool syncing_ = false;
   int viewUpdates_ = 0;
 };
 
-class ItemDelegate : public QStyledItemDelegate {
- public:
-  ItemDelegate(Dialog::Impl* dialog, int id, ListModel* model, QObject* parent);
-  void paint(QPainter* painter, const QStyleOptionViewItem& option,
-             const QModelIndex& index) const override;
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-  int height = 0;
-
- private:
-  Dialog::Impl* dialog_;
-  int id_;
-  ListModel* model_;
-};
-
-// An owner-drawn list box's view: it repaints its items when it gains or loses the focus (their
-// selection colours follow it) and offers a context menu over them.
-class ListView : public QListView {
+// An owner-drawn list box's view, drawn by itself: it asks for the items on screen only, so the
+// number of items costs nothing beyond the scroll range. Items have one height and scroll one by
+// one, as a classic list box does; the dialog draws each (onDrawItem), the mouse and the arrow,
+// page, Home and End keys choose one, the context menu copies the selected item's text, and
+// assistive technology reads the items through its own interface (onItemText).
+class ListView : public QAbstractScrollArea {
  public:
   ListView(Dialog::Impl* dialog, int id, QWidget* parent);
 
+  ListModel* model() const { return model_.get(); }
+  int id() const { return id_; }
+  Dialog::Impl* dialog() const { return dialog_; }
+  int itemHeight() const { return itemHeight_; }
+  void setItemHeight(int height);
+  // The first item shown, and scrolling so that row is first (as far as the items reach).
+  int topRow() const;
+  void setTopRow(int row);
+  // Scrolls as little as needed for the item at row to show whole.
+  void ensureVisible(int row);
+  // The item at a point of the viewport, or -1; the rectangle of an item in the viewport.
+  int rowAt(QPoint p) const;
+  QRect itemRect(int row) const;
+  // The items changed: the scroll range follows, and the view redraws.
+  void itemsChanged();
+
  protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
 
  private:
+  // Items that show whole at once (at least 1).
+  int wholeRows() const;
+  void updateScrollRange();
+
   Dialog::Impl* dialog_;
   int id_;
+  std::unique_ptr<ListModel> model_;
+  int itemHeight_ = 1;
 };
+
+// Lets assistive technology read the items of every ListView; once per process.
+void installListAccessibility();
 
 // A static showing the program's text: lines that do not fit end in an ellipsis (the whole line
 // in the tooltip), the mouse selects, the context menu copies, and the mouse still reaches the
@@ -272,9 +300,8 @@ class BitmapButtonWidget : public QAbstractButton {
 struct ControlEntry {
   ControlTemplate tpl;
   QWidget* widget = nullptr;
-  std::string text;  // the window text as set (statics, buttons), in 8-bit characters
-  qt::ListModel* model = nullptr;
-  qt::ItemDelegate* delegate = nullptr;
+  std::string text;                // the window text as set (statics, buttons), in 8-bit characters
+  qt::ListModel* model = nullptr;  // of a list box, owned by its ListView
   QButtonGroup* radioGroup = nullptr;
   bool customColors = false;
   QRect home;  // the geometry at the template's size

@@ -4,7 +4,6 @@
 #include <QAccessibleInterface>
 #include <QComboBox>
 #include <QContextMenuEvent>
-#include <QListView>
 #include <QPalette>
 #include <QTest>
 
@@ -58,12 +57,12 @@ QWidget* keyTarget(Dialog& dialog) {
   return focus != nullptr ? focus : window;
 }
 
-QModelIndex itemIndex(Dialog& dialog, int listId, int index, QListView** view) {
-  *view = qobject_cast<QListView*>(widgetOf(dialog, listId));
-  if (*view == nullptr) return {};
-  QModelIndex i = (*view)->model()->index(index, 0);
-  (*view)->scrollTo(i);
-  return i;
+// The list view of listId scrolled so that item index shows, or null when there is no such item.
+qt::ListView* showItem(Dialog& dialog, int listId, int index) {
+  auto* view = dynamic_cast<qt::ListView*>(widgetOf(dialog, listId));
+  if (view == nullptr || index < 0 || index >= view->model()->shownCount()) return nullptr;
+  view->ensureVisible(index);
+  return view;
 }
 
 }  // namespace
@@ -130,17 +129,15 @@ void click(Dialog& dialog, int id) {
 }
 
 void clickItem(Dialog& dialog, int listId, int index) {
-  QListView* view = nullptr;
-  QModelIndex i = itemIndex(dialog, listId, index, &view);
-  if (!i.isValid()) return;
-  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(i).center());
+  qt::ListView* view = showItem(dialog, listId, index);
+  if (view == nullptr) return;
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->itemRect(index).center());
 }
 
 void doubleClickItem(Dialog& dialog, int listId, int index) {
-  QListView* view = nullptr;
-  QModelIndex i = itemIndex(dialog, listId, index, &view);
-  if (!i.isValid()) return;
-  QPoint p = view->visualRect(i).center();
+  qt::ListView* view = showItem(dialog, listId, index);
+  if (view == nullptr) return;
+  QPoint p = view->itemRect(index).center();
   QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, p);
   QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, p);
 }
@@ -229,7 +226,7 @@ std::vector<std::string> contextMenu(Dialog& dialog, int id, Point client,
   if (w == nullptr) return shown;
   QWidget* window = windowOf(dialog);
   QWidget* target = w;
-  if (auto* view = qobject_cast<QListView*>(w)) target = view->viewport();
+  if (auto* view = dynamic_cast<qt::ListView*>(w)) target = view->viewport();
   QPoint local = target->mapFrom(window, QPoint(client.x, client.y));
   if (target != w) QTest::mouseClick(target, Qt::RightButton, {}, local);
   std::string wanted(choose);

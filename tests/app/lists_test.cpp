@@ -189,12 +189,12 @@ TEST(FilteredListWithoutWindow, EveryStepHoldsTheRowsTheValuesCallFor) {
   const char* steps[] = {"W",   "WI", "WIN", "WI", "W",  "",  "SO", "SOF", "S",  "SOX", "SO", "",
                          "FOR", "FO", "F",   "",   "3D", "3", "",   "G",   "GA", "GAM", "GA"};
   for (int round = 0; round < 3; ++round) {
-    if (round == 1) list.SetFilter("machines", 2);
-    if (round == 2) authorList.SetView(companies);
+    if (round == 1) list.setFilter("machines", 2);
+    if (round == 2) authorList.setView(companies);
     for (const char* text : steps) {
       SCOPED_TRACE(std::string("round ") + std::to_string(round) + " text " + text);
-      list.ApplyPrefix(text);
-      authorList.ApplyPrefix(text);
+      list.applyPrefix(text);
+      authorList.applyPrefix(text);
       ASSERT_EQ(list.prefix(), text);
       ASSERT_EQ(list.items(), expected(list));
       ASSERT_EQ(authorList.items(), expected(authorList));

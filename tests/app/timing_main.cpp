@@ -1,8 +1,8 @@
-// Times the browser on the directory embedded in it (about 4,000 authors and 9,000 products): from
-// the start of main, through loading the embedded chunks, to both lists filled and shown, and
-// single keystrokes of
-// narrowing on the full product list. One start-up per process (the toolkit starts once); run it
-// several times and take the medians.
+// Times the browser on the directory embedded in it, or on the chunks in the folder named as its
+// argument (app_timing build/bench-scale/1M/rcdata): from the start of main, through loading the
+// chunks, to both lists filled and shown, and single keystrokes of narrowing on the full product
+// list. One start-up per process (the toolkit starts once); run it several times and take the
+// medians.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -14,6 +14,7 @@
 #include "app/directory.h"
 #include "app/main_window.h"
 #include "engine/io/chunk_codec.h"
+#include "engine/io/folder_resources.h"
 #include "engine/io/resource_stream.h"
 #include "platform/platform.h"
 #include "platform/testing.h"
@@ -43,8 +44,11 @@ int main(int argc, char** argv) {
 
   Clock::time_point built = Clock::now();
   vek::setUnscrambleRoutine(vek::DescrambleSpan);
-  std::unique_ptr<vek::Directory> directory =
-      vek::LoadEmbeddedDatafile(vek::browserResources(), vek::firstChunkId);
+  std::unique_ptr<vek::FolderResources> folder;
+  if (argc > 1) folder = std::make_unique<vek::FolderResources>(argv[1]);
+  std::unique_ptr<vek::Directory> directory = vek::LoadEmbeddedDatafile(
+      folder ? static_cast<vek::ResourceProvider&>(*folder) : vek::browserResources(),
+      vek::firstChunkId);
   double loadMs = msSince(built);
 
   Clock::time_point opening = Clock::now();

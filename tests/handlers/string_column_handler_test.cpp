@@ -154,6 +154,48 @@ TEST(StringColumn, LongTextsAcrossChunks) {
   EXPECT_EQ(c.handler().compareValue(0, shout), 0);
 }
 
+// The reader of every row in order gives what getValue gives row by row: texts in one chunk,
+// texts across chunk boundaries and across the gap, empty texts, a last text without its zero and
+// rows past the stored texts; and so does one that first passes over some rows.
+TEST(StringColumn, TextReaderGivesEveryRowInOrder) {
+  auto readAll = [](Strings& c) {
+    std::vector<std::string> out;
+    for (int16_t first = 0; first <= c.table().rowCount(); ++first) {
+      StringColumnHandler::TextReader reader(c.handler());
+      reader.skip(first);
+      std::vector<std::string> rest;
+      for (int16_t r = first; r < c.table().rowCount(); ++r) rest.emplace_back(reader.next());
+      if (first == 0) out = rest;
+      std::vector<std::string> expected(out.begin() + first, out.end());
+      EXPECT_EQ(rest, expected) << "from row " << first;
+    }
+    return out;
+  };
+  {
+    SCOPED_TRACE("edited: long texts and a gap in the middle");
+    Strings c('S');
+    c.grow(6);
+    c.set(0, "front");
+    c.set(1, std::string(10000, 'q'));
+    c.set(3, std::string(4090, 'r'));
+    c.set(4, "x");
+    c.set(2, "gap here");  // leaves the Column's gap after row 2
+    EXPECT_EQ(readAll(c), c.rows());
+  }
+  {
+    SCOPED_TRACE("loaded without the last zero, rows past the texts");
+    Strings c('S');
+    c.table().setRowCount(4);
+    std::string bytes = std::string(4094, 'a') + std::string("\0bcd\0\0ef", 8);
+    loadBytes(c.column(), text(bytes));
+    c.handler().columnsLoaded();
+    EXPECT_EQ(readAll(c), (std::vector<std::string>{std::string(4094, 'a'), "bcd", "", "ef"}));
+    EXPECT_EQ(readAll(c), c.rows());
+    c.table().setRowCount(6);
+    EXPECT_EQ(readAll(c), c.rows());
+  }
+}
+
 // A value lent by the column itself (or by any Column of the file) is copied before it changes.
 TEST(BytesColumn, ValueLentByTheSameColumn) {
   Bytes c('B');

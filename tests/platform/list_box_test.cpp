@@ -100,6 +100,59 @@ TEST_F(ListBoxTest, RedrawOffBatchesThousandsOfDeletionsIntoOneUpdate) {
   EXPECT_EQ(list.itemData(9), 30u);
 }
 
+// The batch changes do what their single steps do, the same list box of a second dialog taking the
+// steps: setItems what resetContent and addItem for each do, retainItems what deleting the other
+// items from the last to the first does (the selection and the top item stay with their items);
+// and each reaches the view in one update.
+TEST_F(ListBoxTest, BatchChangesDoWhatTheirStepsDoInOneUpdate) {
+  RecordingDialog other{test::platform(), 100};
+  ASSERT_TRUE(other.create());
+  ListBox steps(other, 1002);
+  std::vector<uint32_t> all;
+  for (uint32_t v = 0; v < 3000; ++v) all.push_back(v * 2);
+  int before = t::listViewUpdates(dialog, 1002);
+  list.setItems(all);
+  EXPECT_EQ(t::listViewUpdates(dialog, 1002), before + 1);
+  steps.setRedraw(false);
+  steps.resetContent();
+  for (uint32_t v : all) steps.addItem(v);
+  steps.setRedraw(true);
+  EXPECT_EQ(values(list), values(steps));
+  EXPECT_EQ(t::accessibleItemCount(dialog, 1002), 3000);
+
+  for (int selected : {1500, 2999, -1}) {
+    SCOPED_TRACE(selected);
+    list.setItems(all);
+    steps.resetContent();
+    for (uint32_t v : all) steps.addItem(v);
+    EXPECT_EQ(list.selection(), -1);
+    EXPECT_EQ(list.topIndex(), 0);
+    list.setSelection(selected);
+    steps.setSelection(selected);
+    EXPECT_EQ(list.topIndex(), steps.topIndex());
+    // Keep every value divisible by 8 (3000, the value at 1500, among them), and 1 that is not
+    // there.
+    std::vector<uint32_t> kept;
+    for (uint32_t v : all) {
+      if (v % 8 == 0) kept.push_back(v);
+    }
+    kept.push_back(1);
+    before = t::listViewUpdates(dialog, 1002);
+    list.retainItems(kept);
+    EXPECT_EQ(t::listViewUpdates(dialog, 1002), before + 1);
+    steps.setRedraw(false);
+    for (int i = steps.count() - 1; i >= 0; --i) {
+      if (steps.itemData(i) % 8 != 0) steps.deleteItem(i);
+    }
+    steps.setRedraw(true);
+    EXPECT_EQ(values(list), values(steps));
+    EXPECT_EQ(list.selection(), steps.selection());
+    EXPECT_EQ(list.topIndex(), steps.topIndex());
+    EXPECT_EQ(t::accessibleItemCount(dialog, 1002), steps.count());
+  }
+  EXPECT_EQ(list.itemData(list.selection() < 0 ? 0 : list.selection()), 0u);
+}
+
 TEST_F(ListBoxTest, OwnerDrawsVisibleItemsWithTheirValuesAndState) {
   for (uint32_t v = 100; v < 200; ++v) list.addItem(v);
   Font font = test::platform().createFont(FontDesc{-8, 0, false, false, "MS Sans Serif"});

@@ -1,0 +1,236 @@
+#include "bench/scale.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <stdexcept>
+
+#include "bench/data.h"
+#include "engine/io/chunk_codec.h"
+#include "engine/io/folder_resources.h"
+#include "engine/io/resource_stream.h"
+
+extern char** environ;
+
+namespace vek::bench {
+
+namespace {
+
+std::vector<RowIndex>& sizes() {
+  static std::vector<RowIndex> list = {10000, 100000};
+  return list;
+}
+
+// The generator's settings: any change writes the directories again.
+constexpr uint32_t kSeed = 17;
+std::string generatorStamp(RowIndex products) {
+  return "gen_directory.py --products " + std::to_string(products) + " --authors " +
+         std::to_string(products / 10) + " --seed " + std::to_string(kSeed) + "\n";
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  return text;
+}
+
+}  // namespace
+
+const std::vector<RowIndex>& scaleSizes() {
+  return sizes();
+}
+
+bool takeScaleArguments(int& argc, char** argv) {
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (!arg.starts_with("--scale=")) {
+      argv[kept++] = argv[i];
+      continue;
+    }
+    std::string list(arg.substr(8));
+    for (size_t at = 0; at <= list.size();) {
+      size_t comma = std::min(list.find(',', at), list.size());
+      std::string item = list.substr(at, comma - at);
+      char* end = nullptr;
+      long n = std::strtol(item.c_str(), &end, 10);
+      if (item.empty() || *end != 0 || n < 10 || n > 10000000) {
+        std::cerr << "vek-bench: --scale takes numbers of products from 10 to 10000000, not '"
+                  << item << "'\n";
+        return false;
+      }
+      if (std::find(sizes().begin(), sizes().end(), RowIndex(n)) == sizes().end()) {
+        sizes().push_back(RowIndex(n));
+      }
+      at = comma + 1;
+    }
+  }
+  argc = kept;
+  std::sort(sizes().begin(), sizes().end());
+  return true;
+}
+
+std::string sizeName(RowIndex products) {
+  if (products % 1000000 == 0) return std::to_string(products / 1000000) + "M";
+  if (products % 1000 == 0) return std::to_string(products / 1000) + "k";
+  return std::to_string(products);
+}
+
+std::string sizeLabel(RowIndex products) {
+  std::string digits = std::to_string(products);
+  std::string out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
+bool runProgram(const std::vector<std::string>& args, std::string* output) {
+  std::vector<std::string> copy = args;
+  std::vector<char*> argv;
+  for (std::string& a : copy) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  int pipeEnds[2] = {-1, -1};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (output != nullptr) {
+    if (pipe(pipeEnds) != 0) return false;
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+  }
+  pid_t child = 0;
+  int rc = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (output != nullptr) {
+    close(pipeEnds[1]);
+    if (rc == 0) {
+      char buffer[4096];
+      ssize_t got;
+      while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0)
+        output->append(buffer, size_t(got));
+    }
+    close(pipeEnds[0]);
+  }
+  if (rc != 0) return false;
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::string scaleFiles(RowIndex products) {
+  namespace fs = std::filesystem;
+  const std::string folder = std::string(VEK_BINARY_DIR) + "/bench-scale/" + sizeName(products);
+  const std::string stamp = folder + "/complete";
+  if (readFile(stamp) == generatorStamp(products)) return folder;
+
+  std::cerr << "vek-bench: writing the directory of " << sizeLabel(products) << " products in "
+            << folder << " (once; a million take a few minutes)\n";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const std::string source = folder + "/source";
+  const std::string vekdb = std::string(VEK_BINARY_DIR) + "/bin/vekdb";
+  bool ok =
+      runProgram({"python3", std::string(VEK_SOURCE_DIR) + "/tools/gen_directory.py", "--products",
+                  std::to_string(products), "--authors", std::to_string(products / 10), "--seed",
+                  std::to_string(kSeed), "--out", source},
+                 nullptr);
+  std::string structure = readFile(source + "/structure.txt");
+  while (!structure.empty() && (structure.back() == '\n' || structure.back() == '\r')) {
+    structure.pop_back();
+  }
+  ok = ok &&
+       runProgram({vekdb, "build", folder + "/directory.vek", "--structure=" + structure,
+                   "authors=" + source + "/authors.tsv", "products=" + source + "/products.tsv"});
+  std::string quiet;
+  ok = ok && runProgram({vekdb, "pack", folder + "/directory.vek", folder + "/rcdata"}, &quiet);
+  if (!ok) throw std::runtime_error("could not write the directory in " + folder);
+  std::ofstream(stamp) << generatorStamp(products);
+  return folder;
+}
+
+std::string scaleChunkFolder(RowIndex products) {
+  return scaleFiles(products) + "/rcdata";
+}
+
+void loadChunks(const std::string& folder, MemoryResources& chunks) {
+  // Each chunk in a block of its own size, as the program's image holds them: no slack.
+  for (uint32_t id = firstChunkId; id <= 0xFFFF; ++id) {
+    std::string path = folder + "/" + FolderResources::fileName(uint16_t(id));
+    std::error_code ec;
+    auto size = std::filesystem::file_size(path, ec);
+    if (ec) break;
+    std::vector<uint8_t> bytes(size);
+    std::ifstream in(path, std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size))) break;
+    chunks.add(resource_type::rcData, uint16_t(id), std::move(bytes));
+  }
+}
+
+ScaleDirectory& ScaleDirectory::of(RowIndex products) {
+  static std::map<RowIndex, std::unique_ptr<ScaleDirectory>> directories;
+  std::unique_ptr<ScaleDirectory>& d = directories[products];
+  if (d == nullptr) d.reset(new ScaleDirectory(products));
+  return *d;
+}
+
+ScaleDirectory::ScaleDirectory(RowIndex products) {
+  const std::string folder = scaleFiles(products);
+  datafile_ = folder + "/directory.vek";
+  datafileBytes_ = std::filesystem::file_size(datafile_);
+  loadChunks(folder + "/rcdata", chunks_);
+  // As the browser's start-up does before anything reads.
+  setUnscrambleRoutine(DescrambleSpan);
+  directory_ = LoadEmbeddedDatafile(chunks_, firstChunkId);
+  authors_ = directory_->topView("authors");
+  products_ = directory_->topView("products");
+}
+
+Database& ScaleDirectory::sqlite() {
+  if (sqlite_ == nullptr) {
+    sqlite_ = std::make_unique<Database>();
+    loadViewIntoSqlite(*sqlite_, "authors", authors_);
+    loadViewIntoSqlite(*sqlite_, "products", products_);
+  }
+  return *sqlite_;
+}
+
+const std::vector<uint8_t>& ScaleDirectory::sqliteImage() {
+  if (image_.empty()) {
+    Database copy;
+    loadViewIntoSqlite(copy, "authors", authors_);
+    loadViewIntoSqlite(copy, "products", products_);
+    copy.exec("VACUUM");
+    image_ = copy.serialize();
+  }
+  return image_;
+}
+
+FtsPeer& ScaleDirectory::ftsProducts() {
+  if (ftsProducts_ == nullptr) {
+    ftsProducts_ =
+        std::make_unique<FtsPeer>(sqlite(), "products", products_,
+                                  std::vector<std::string>{"product", "one_liner", "keywords"});
+  }
+  return *ftsProducts_;
+}
+
+FtsPeer& ScaleDirectory::ftsAuthors() {
+  if (ftsAuthors_ == nullptr) {
+    ftsAuthors_ = std::make_unique<FtsPeer>(
+        sqlite(), "authors", authors_,
+        std::vector<std::string>{"author", "company", "city_zip", "country"});
+  }
+  return *ftsAuthors_;
+}
+
+}  // namespace vek::bench

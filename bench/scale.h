@@ -1,0 +1,79 @@
+// The directories of the scale scenarios: written by tools/gen_directory.py at a number of products
+// (with a tenth as many authors), built into a datafile and packed into chunks by vekdb, once,
+// under the build tree (bench-scale/<products>/, kept for later runs), and loaded on first use:
+// the chunks in memory as the browser embeds them, the directory loaded from them, and the same
+// rows in SQLite.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/directory.h"
+#include "bench/fts_peer.h"
+#include "bench/sqlite_db.h"
+#include "engine/core/view.h"
+#include "engine/io/resource_provider.h"
+
+namespace vek::bench {
+
+// The numbers of products measured in this run: 10,000 and 100,000, and those --scale names.
+const std::vector<RowIndex>& scaleSizes();
+// Takes --scale=N[,N...] out of the arguments; false (with a message) for one that is not a size.
+bool takeScaleArguments(int& argc, char** argv);
+// "10k", "1M": the size in the names of the scenarios.
+std::string sizeName(RowIndex products);
+// "10,000": the size in the table.
+std::string sizeLabel(RowIndex products);
+
+// Writes the directory's files when they are missing (the generator runs for a minute and more at
+// a million products) and returns its folder.
+std::string scaleFiles(RowIndex products);
+std::string scaleChunkFolder(RowIndex products);
+
+class ScaleDirectory {
+ public:
+  static ScaleDirectory& of(RowIndex products);
+
+  RowIndex productCount() const { return products_.rowCount(); }
+  // The datafile as vekdb built it, and its size.
+  const std::string& datafile() const { return datafile_; }
+  uint64_t datafileBytes() const { return datafileBytes_; }
+  // The chunks, in memory.
+  ResourceProvider& chunks() { return chunks_; }
+  // The directory loaded from the chunks, kept for the scenarios that only read it.
+  const View& authors() const { return authors_; }
+  const View& products() const { return products_; }
+
+  // authors and products with every column, rowid = row + 1, in memory; and the same as one
+  // vacuumed database image.
+  Database& sqlite();
+  const std::vector<uint8_t>& sqliteImage();
+  // The FTS5 indexes of the two lists' search columns.
+  FtsPeer& ftsProducts();
+  FtsPeer& ftsAuthors();
+
+ private:
+  explicit ScaleDirectory(RowIndex products);
+
+  std::string datafile_;
+  uint64_t datafileBytes_ = 0;
+  MemoryResources chunks_;
+  std::unique_ptr<Directory> directory_;
+  View authors_;
+  View products_;
+  std::unique_ptr<Database> sqlite_;
+  std::vector<uint8_t> image_;
+  std::unique_ptr<FtsPeer> ftsProducts_;
+  std::unique_ptr<FtsPeer> ftsAuthors_;
+};
+
+// Fills chunks with the rcdata files of a folder (100.bin, 101.bin, ...).
+void loadChunks(const std::string& folder, MemoryResources& chunks);
+
+// Runs a program (found on the path) with its arguments and waits for it; its standard output
+// goes to output when given. False when it cannot run or exits with a failure.
+bool runProgram(const std::vector<std::string>& argv, std::string* output = nullptr);
+
+}  // namespace vek::bench
