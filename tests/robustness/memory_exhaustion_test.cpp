@@ -19,12 +19,12 @@
 namespace vek {
 namespace {
 
+using test::allocationFailed;
 using test::buildRichStorage;
 using test::changeRichStorage;
 using test::dumpStorage;
-using test::ForwardStream;
-using test::allocationFailed;
 using test::FailAllocation;
+using test::ForwardStream;
 
 // The rich storage committed twice, so that its file has free ranges, and what it reads.
 struct Start {

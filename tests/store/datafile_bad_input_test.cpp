@@ -278,8 +278,10 @@ TEST(DatafileBadInput, DeepNestingLoadsAndCommits) {
 }
 
 // Random damage to sound datafiles in both layouts: every load either fails cleanly or gives a
-// storage whose every value can be read.
+// storage whose every value can be read. A few damaged bytes can give a table of a hundred million
+// rows of empty numbers, which is sound; such a table is read as far as any sound one would be.
 TEST(DatafileBadInput, RandomDamageNeverCrashes) {
+  constexpr size_t kCellBudget = 100000;
   const Bytes sources[] = {richBytes(), richFile()};
   uint32_t seed = 12345;
   auto next = [&seed] {
@@ -306,7 +308,7 @@ TEST(DatafileBadInput, RandomDamageNeverCrashes) {
       }
       ++loaded;
       try {
-        dumpStorage(storage);
+        dumpStorage(storage, kCellBudget);
         test::SinkStream out;
         storage.commitToStream(out);
       } catch (const std::exception& error) {
