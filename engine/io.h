@@ -10,6 +10,7 @@
 #include "engine/io/file_error.h"
 #include "engine/io/file_io.h"
 #include "engine/io/folder_resources.h"
+#include "engine/io/gap_list.h"
 #include "engine/io/memory_file.h"
 #include "engine/io/posix_file.h"
 #include "engine/io/resource_provider.h"

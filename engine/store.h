@@ -9,7 +9,6 @@
 #include "engine/store/datafile_format.h"
 #include "engine/store/field.h"
 #include "engine/store/free_space_map.h"
-#include "engine/store/gap_list.h"
 #include "engine/store/load_walk.h"
 #include "engine/store/serializer.h"
 #include "engine/store/store.h"

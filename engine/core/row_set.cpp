@@ -4,12 +4,12 @@
 #include <string>
 #include <utility>
 
+#include "engine/core/array_handlers.h"
 #include "engine/core/error.h"
 #include "engine/core/held_value.h"
+#include "engine/core/prop_handler.h"
 #include "engine/core/property.h"
 #include "engine/core/view.h"
-#include "engine/handlers/array_handlers.h"
-#include "engine/handlers/prop_handler.h"
 
 namespace vek {
 

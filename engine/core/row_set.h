@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/prop_handler.h"
 #include "engine/core/row_index.h"
 #include "engine/core/value_buffer.h"
-#include "engine/handlers/prop_handler.h"
 
 namespace vek {
 

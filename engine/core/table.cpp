@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "engine/core/array_handlers.h"
 #include "engine/core/error.h"
 #include "engine/core/property.h"
-#include "engine/handlers/array_handlers.h"
 
 namespace vek {
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/prop_handler.h"
 #include "engine/core/row_set.h"
-#include "engine/handlers/prop_handler.h"
 
 namespace vek {
 

@@ -66,7 +66,8 @@ class View {
   // when this view is not beneath the row's row set.
   RowIndex indexOf(const RowHandle& row) const { return row.rowSet()->mapRow(row.row(), rowSet_); }
 
-  // The view operations (view_ops.cpp). Structure views (views whose list of properties is the
+  // The view operations (view_ops.cpp; those that build derived views in
+  // engine/views/derived_view_ops.cpp). Structure views (views whose list of properties is the
   // information) name sort keys and projection lists; key rows (usually OwnedRows) name the
   // properties to match and hold the values to match.
 

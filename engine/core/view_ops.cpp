@@ -1,7 +1,7 @@
-// The view operations: searching by key, growing and shrinking, appending rows, structure views,
-// the derived views and the structure description. Each works through the RowSet interface, so
-// it applies unchanged to tables and to derived views.
-#include <new>
+// The view operations that stay within the core: searching by key, growing and shrinking,
+// appending rows, structure views and the structure description. Each works through the RowSet
+// interface, so it applies unchanged to tables and to derived views. The operations that build
+// derived views are in engine/views/derived_view_ops.cpp.
 #include <optional>
 #include <string>
 
@@ -10,23 +10,9 @@
 #include "engine/core/structure_catalog.h"
 #include "engine/core/table.h"
 #include "engine/core/view.h"
-#include "engine/views/projection.h"
-#include "engine/views/selection.h"
-#include "engine/views/sorted_view.h"
 
 namespace vek {
 namespace {
-
-// Builds a derived view, or gives a view on a new empty table when memory runs out on the way
-// (the half-built views have released what they took by then).
-template <typename Build>
-View derive(Build build) {
-  try {
-    return build();
-  } catch (const std::bad_alloc&) {
-    return View();
-  }
-}
 
 // A row to copy into a view once the view has grown. The growth may move the row when it belongs
 // to a view built over this one (a sorted view, say), so such a row is copied before the view
@@ -129,29 +115,6 @@ View View::followedBy(const Property& prop) const {
   View structure = cloneStructure();
   structure.addProperty(prop);
   return structure;
-}
-
-View View::sortOn(const View& keys) const {
-  return derive([&] {
-    View ordered(new Projection(rowSet_, keys.rowSet(), true));
-    return View(new SortedView(ordered.rowSet()));
-  });
-}
-
-View View::select(const RowHandle& key) const {
-  return derive([&] { return View(new Selection(rowSet_, key, key)); });
-}
-
-View View::selectRange(const RowHandle& low, const RowHandle& high) const {
-  return derive([&] { return View(new Selection(rowSet_, low, high)); });
-}
-
-View View::project(const View& list) const {
-  return derive([&] { return View(new Projection(rowSet_, list.rowSet(), false)); });
-}
-
-View View::projectWithout(const View& list) const {
-  return derive([&] { return View(new Projection(rowSet_, rowSet_, false, list.rowSet())); });
 }
 
 std::string View::description() const {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/core/array_handlers.h"
 #include "engine/core/error.h"
 #include "engine/core/property.h"
 #include "engine/core/table.h"
-#include "engine/handlers/array_handlers.h"
 #include "engine/handlers/bytes_column_handler.h"
 #include "engine/handlers/int_column_handler.h"
 #include "engine/handlers/memo_column_handler.h"

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/handlers/prop_handler.h"
+#include "engine/core/prop_handler.h"
 #include "engine/store/column.h"
 
 namespace vek {

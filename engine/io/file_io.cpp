@@ -2,8 +2,8 @@
 
 #include "engine/io/file.h"
 #include "engine/io/file_error.h"
+#include "engine/io/gap_list.h"
 #include "engine/io/posix_file.h"
-#include "engine/store/gap_list.h"
 
 namespace vek {
 

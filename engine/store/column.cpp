@@ -7,7 +7,7 @@
 
 #include "engine/io/file_error.h"
 #include "engine/io/file_io.h"
-#include "engine/store/gap_list.h"
+#include "engine/io/gap_list.h"
 
 namespace vek {
 namespace {

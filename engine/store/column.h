@@ -2,7 +2,8 @@
 // separately allocated chunks of 4096 bytes, with one movable gap so that a run of edits near one
 // place moves few bytes. A Column is bound to the FileIo of its datafile and loads its contents
 // from its datafile position on first use. It owns its chunks and its aux Column; it does not own
-// the FileIo, which must outlive it.
+// the FileIo, which must outlive it. While it holds a gap it is listed in the FileIo's GapList,
+// which closes the gap of the least recently changed when too many hold one.
 //
 // Offsets and counts are the caller's to keep in range (offset < size for a byte, offset + count
 // <= size for a range); a call outside that is a programming error and fails an assertion.
@@ -17,11 +18,13 @@
 #include <memory>
 #include <vector>
 
+#include "engine/io/gap_list.h"
+
 namespace vek {
 
 class FileIo;
 
-class Column {
+class Column final : public GapHolder {
  public:
   static constexpr uint32_t kChunkSize = 4096;
   // The most bytes a Column holds: its sizes and offsets are 32-bit.
@@ -112,7 +115,7 @@ class Column {
   // closing it.
   void moveGap(uint32_t offset);
   // Closes the gap, leaving the last chunk exactly as long as the bytes it holds.
-  void squeeze();
+  void squeeze() override;
 
   // The physical layout, for checks and tests.
   uint32_t gapPosition() const { return gapPosition_; }

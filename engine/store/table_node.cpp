@@ -3,12 +3,12 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/array_handlers.h"
 #include "engine/core/error.h"
 #include "engine/core/held_value.h"
 #include "engine/core/owned_row.h"
 #include "engine/core/property.h"
 #include "engine/core/row_set.h"
-#include "engine/handlers/array_handlers.h"
 #include "engine/handlers/column_handler.h"
 #include "engine/handlers/subview_column_handler.h"
 #include "engine/store/column.h"

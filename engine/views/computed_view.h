@@ -9,11 +9,11 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/prop_handler.h"
 #include "engine/core/property.h"
 #include "engine/core/table.h"
 #include "engine/core/value_buffer.h"
 #include "engine/core/view.h"
-#include "engine/handlers/prop_handler.h"
 
 namespace vek {
 

@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "engine/core/prop_handler.h"
 #include "engine/core/property.h"
 #include "engine/core/table.h"
-#include "engine/handlers/prop_handler.h"
 
 namespace vek {
 namespace {

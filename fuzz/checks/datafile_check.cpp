@@ -9,10 +9,15 @@
 #include "engine/io/memory_file.h"
 #include "engine/store/store.h"
 #include "fuzz/checks/fuzz_input.h"
-#include "fuzz/checks/storages.h"
+#include "tests/support/storages.h"
 
 namespace vek::fuzz {
 namespace {
+
+using test::Bytes;
+using test::dumpStorage;
+using test::ForwardStream;
+using test::sequentialBytes;
 
 // Enough to read every value of any ordinary input; a datafile of millions of empty cells is read
 // that far, the same way each time.

@@ -13,21 +13,22 @@
 #include "fuzz/checks/datafile_check.h"
 #include "fuzz/checks/engine_ops_check.h"
 #include "fuzz/checks/resource_chunks_check.h"
-#include "fuzz/checks/storages.h"
+#include "fuzz/checks/sample_directory.h"
 #include "fuzz/checks/structure_text_check.h"
+#include "tests/support/storages.h"
 
 namespace vek::fuzz {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using test::buildRichStorage;
+using test::Bytes;
+using test::bytesOf;
+using test::changeRichStorage;
+using test::sequentialBytes;
 
 Bytes readFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-Bytes bytes(std::string_view text) {
-  return Bytes(text.begin(), text.end());
 }
 
 // Deterministic bytes, for inputs that only need to be varied.
@@ -83,8 +84,8 @@ std::vector<Seed> structureTextSeeds(const std::filesystem::path& sourceDir) {
   Bytes sample = readFile(sourceDir / "resources" / "directory" / "structure.txt");
   std::string stored(sample.begin(), sample.end());
   while (!stored.empty() && (stored.back() == '\n' || stored.back() == '\r')) stored.pop_back();
-  std::vector<Seed> seeds = {{"sample", bytes(stored)},
-                             {"sample-root", bytes(Field::rootText(stored))}};
+  std::vector<Seed> seeds = {{"sample", bytesOf(stored)},
+                             {"sample-root", bytesOf(Field::rootText(stored))}};
   const char* const texts[] = {
       "people[name:S,age:I,pets[kind:S]]",
       "a[x:I,b[y:S]]",
@@ -100,7 +101,7 @@ std::vector<Seed> structureTextSeeds(const std::filesystem::path& sourceDir) {
       "a,b]c[d",
   };
   int i = 0;
-  for (const char* text : texts) seeds.push_back({"text-" + std::to_string(i++), bytes(text)});
+  for (const char* text : texts) seeds.push_back({"text-" + std::to_string(i++), bytesOf(text)});
   return seeds;
 }
 

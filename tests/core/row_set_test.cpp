@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/array_handlers.h"
 #include "engine/core/error.h"
 #include "engine/core/owned_row.h"
 #include "engine/core/table.h"
 #include "engine/core/view.h"
-#include "engine/handlers/array_handlers.h"
 
 namespace vek {
 namespace {

@@ -14,10 +14,10 @@
 namespace vek {
 namespace {
 
-using testing::bytesOf;
-using testing::hex;
-using testing::loadBytes;
-using testing::StoredTree;
+using test::bytesOf;
+using test::hex;
+using test::loadBytes;
+using test::StoredTree;
 
 // One stored column of type letter `type` in the top-level table of a fresh tree.
 struct OneColumn {

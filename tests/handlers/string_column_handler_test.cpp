@@ -15,11 +15,11 @@
 namespace vek {
 namespace {
 
-using testing::bytesOf;
-using testing::hex;
-using testing::loadBytes;
-using testing::StoredTree;
-using testing::text;
+using test::bytesOf;
+using test::hex;
+using test::loadBytes;
+using test::StoredTree;
+using test::text;
 
 ValueBuffer value(const std::string& s) {
   ValueBuffer b;

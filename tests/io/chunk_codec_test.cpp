@@ -14,7 +14,7 @@
 namespace vek {
 namespace {
 
-using chunk_test::Random;
+using test::Random;
 
 // The format's rules item by item; -1 for a damaged chunk.
 int32_t referenceExpand(const std::vector<uint8_t>& chunk, std::vector<uint8_t>& out) {

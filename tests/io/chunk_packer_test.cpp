@@ -16,10 +16,10 @@
 namespace vek {
 namespace {
 
-using chunk_test::bytes;
-using chunk_test::directoryLikeBytes;
-using chunk_test::Random;
-using chunk_test::randomBytes;
+using test::bytes;
+using test::directoryLikeBytes;
+using test::Random;
+using test::randomBytes;
 
 // Does copying length bytes from distance back at p reproduce data (the copy may overlap)?
 bool copies(const std::vector<uint8_t>& data, size_t p, size_t distance, size_t length) {

@@ -8,7 +8,7 @@
 
 #include "engine/io/chunk_codec.h"
 
-namespace vek::chunk_test {
+namespace vek::test {
 
 // A resource from an unscrambled payload: header word, scrambled payload, then padding.
 inline std::vector<uint8_t> frame(bool stored, std::vector<uint8_t> payload,
@@ -96,4 +96,4 @@ inline std::vector<uint8_t> directoryLikeBytes(Random& random, size_t size) {
   return out;
 }
 
-}  // namespace vek::chunk_test
+}  // namespace vek::test

@@ -14,10 +14,11 @@
 
 #include "engine/io/file.h"
 #include "engine/io/file_error.h"
+#include "engine/io/gap_list.h"
 #include "engine/io/memory_file.h"
 #include "engine/io/posix_file.h"
 #include "engine/store/column.h"
-#include "engine/store/gap_list.h"
+#include "tests/support/streams.h"
 
 namespace vek {
 namespace {
@@ -205,29 +206,9 @@ TEST_F(FileIoTest, AFullDeviceIsDiskFull) {
   }
 }
 
-// A stream that can only be read or written forward, like the resource stream.
-class ForwardStream : public File {
- public:
-  explicit ForwardStream(std::string bytes) : bytes_(std::move(bytes)) {}
-  uint32_t read(void* buffer, uint32_t count) override {
-    const uint32_t n = std::min<uint32_t>(count, uint32_t(bytes_.size() - at_));
-    std::memcpy(buffer, bytes_.data() + at_, n);
-    at_ += n;
-    return n;
-  }
-  void write(const void* buffer, uint32_t count) override {
-    written.append(static_cast<const char*>(buffer), count);
-  }
-  std::string written;
-
- private:
-  std::string bytes_;
-  size_t at_ = 0;
-};
-
 TEST(FileIo, WithoutAFileServesStreamsOnly) {
   FileIo io;
-  ForwardStream stream("header+rest");
+  test::ForwardStream stream(test::bytesOf("header+rest"));
   char bytes[16] = {};
   EXPECT_EQ(io.readFrom(stream, bytes, 6), 6u);
   EXPECT_EQ(std::string(bytes, 6), "header");
@@ -257,7 +238,7 @@ TEST(FileIo, StreamCallsLeaveTheFileAlone) {
   MemoryFile file(std::vector<uint8_t>{1, 2, 3, 4});
   FileIo io(&file);
   file.seek(2);
-  ForwardStream stream("abc");
+  test::ForwardStream stream(test::bytesOf("abc"));
   char bytes[3];
   io.readFrom(stream, bytes, 3);
   io.writeTo(stream, bytes, 3);

@@ -60,8 +60,8 @@ TEST_F(ChunkFilesTest, WritesChunksAndRemovesOnlyStaleOnes) {
   }
   fs::create_directory(folder / "106.bin");
 
-  chunk_test::Random random(1);
-  std::vector<uint8_t> datafile = chunk_test::directoryLikeBytes(random, 25000);
+  test::Random random(1);
+  std::vector<uint8_t> datafile = test::directoryLikeBytes(random, 25000);
   PackStats stats;
   writeChunkFiles(folder, packDatafile(datafile, &stats));
   EXPECT_EQ(stats.chunks, 3u);
@@ -87,7 +87,7 @@ TEST_F(ChunkFilesTest, WritesChunksAndRemovesOnlyStaleOnes) {
 
 TEST_F(ChunkFilesTest, CreatesTheFolderAndRefusesIdsPast65535) {
   fs::path nested = folder / "a" / "b";
-  writeChunkFiles(nested, packDatafile(chunk_test::bytes("hello")));
+  writeChunkFiles(nested, packDatafile(test::bytes("hello")));
   EXPECT_TRUE(fs::is_regular_file(nested / "100.bin"));
   EXPECT_THROW(writeChunkFiles(folder, std::vector<std::vector<uint8_t>>(2), 65535), EngineError);
   EXPECT_NO_THROW(writeChunkFiles(folder, std::vector<std::vector<uint8_t>>(1), 65535));
@@ -100,8 +100,7 @@ TEST_F(ChunkFilesTest, FailedWriteLeavesTheOldChunks) {
   put("100.bin", "old 100");
   put("101.bin", "old 101");
   fs::create_directory(folder / "101.bin.tmp");  // the second chunk cannot be written
-  std::vector<std::vector<uint8_t>> chunks = {chunk_test::bytes("new 100"),
-                                              chunk_test::bytes("new 101")};
+  std::vector<std::vector<uint8_t>> chunks = {test::bytes("new 100"), test::bytes("new 101")};
   try {
     writeChunkFiles(folder, chunks);
     ADD_FAILURE() << "no error";

@@ -12,8 +12,8 @@
 namespace vek {
 namespace {
 
-using chunk_test::bytes;
-using chunk_test::frame;
+using test::bytes;
+using test::frame;
 
 // Every test starts with the application's routine installed and leaves the pointer as it found it.
 class ResourceStreamTest : public ::testing::Test {

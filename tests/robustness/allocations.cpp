@@ -78,7 +78,7 @@ void operator delete[](void* block, std::size_t) noexcept {
   release(block);
 }
 
-namespace vek::testing {
+namespace vek::test {
 
 FailAllocation::FailAllocation(long n) {
   gFailed = false;
@@ -106,4 +106,4 @@ size_t HeapWatch::peak() const {
   return gPeak - start_;
 }
 
-}  // namespace vek::testing
+}  // namespace vek::test

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-namespace vek::testing {
+namespace vek::test {
 
 // Fails the n-th allocation from now (std::bad_alloc), for the life of the object.
 class FailAllocation {
@@ -33,4 +33,4 @@ class HeapWatch {
   size_t start_;
 };
 
-}  // namespace vek::testing
+}  // namespace vek::test

@@ -18,18 +18,18 @@
 #include "engine/core/view.h"
 #include "engine/io/memory_file.h"
 #include "engine/store/store.h"
-#include "fuzz/checks/storages.h"
 #include "tests/robustness/fault_files.h"
+#include "tests/support/storages.h"
 
 namespace vek {
 namespace {
 
-using fuzz::buildRichStorage;
-using fuzz::changeRichStorage;
-using fuzz::dumpStorage;
-using testing::FaultyFile;
-using testing::FullDiskFile;
-using testing::PowerCutFile;
+using test::buildRichStorage;
+using test::changeRichStorage;
+using test::dumpStorage;
+using test::FaultyFile;
+using test::FullDiskFile;
+using test::PowerCutFile;
 
 // A file and the states a commit into it goes between: the storage as the file holds it, and
 // after changeRichStorage(next).
@@ -61,7 +61,7 @@ Scenario makeScenario(const char* name, bool sequential) {
   buildRichStorage(storage);
   if (sequential) {
     // A file in the sequential layout, as a stream wrote it: the commit goes after all of it.
-    s.file = fuzz::sequentialBytes(storage);
+    s.file = test::sequentialBytes(storage);
   } else {
     // Two commits already: the file has free ranges between the ranges in use.
     storage.commit();
@@ -81,8 +81,8 @@ Scenario makeScenario(const char* name, bool sequential) {
   std::vector<uint8_t> damaged = s.file;
   uint32_t structure = damaged[4] | damaged[5] << 8 | damaged[6] << 16 | uint32_t(damaged[7]) << 24;
   damaged[structure != 0 ? structure : 8] ^= 1;
-  EXPECT_TRUE(testing::usedBytesKept(s.file, s.file));
-  EXPECT_FALSE(testing::usedBytesKept(s.file, damaged));
+  EXPECT_TRUE(test::usedBytesKept(s.file, s.file));
+  EXPECT_FALSE(test::usedBytesKept(s.file, damaged));
   return s;
 }
 
@@ -139,7 +139,7 @@ TEST(CommitFaults, APowerCutAfterAnyWriteLeavesTheStateBeforeOrAfter) {
           ++sawAfter;
         } else {
           ASSERT_TRUE(s.isBefore(state)) << state;
-          EXPECT_TRUE(testing::usedBytesKept(s.file, file.onDisk()));
+          EXPECT_TRUE(test::usedBytesKept(s.file, file.onDisk()));
         }
       }
       // Only the header's own write can carry the new state, and only when the disk kept it.
@@ -186,7 +186,7 @@ TEST(CommitFaults, AFailureAtAnyStepLeavesAStateAndTheNextCommitWritesTheNewOne)
       std::string state = opened(file.bytes());
       if (state != s.after) {
         ASSERT_TRUE(s.isBefore(state)) << state;
-        EXPECT_TRUE(testing::usedBytesKept(s.file, file.bytes()));
+        EXPECT_TRUE(test::usedBytesKept(s.file, file.bytes()));
       }
       if (failAt < header) {
         // Before the header nothing of the commit stays in the file: it is cut back.
@@ -227,7 +227,7 @@ TEST(CommitFaults, ACommitThatRunsOutOfDiskLeavesTheFileAsLongAsItWas) {
     EXPECT_THROW(storage.commit(), FileError);
     EXPECT_EQ(file.bytes().size(), s.file.size());
     EXPECT_TRUE(s.isBefore(opened(file.bytes())));
-    EXPECT_TRUE(testing::usedBytesKept(s.file, file.bytes()));
+    EXPECT_TRUE(test::usedBytesKept(s.file, file.bytes()));
     ASSERT_EQ(dumpStorage(storage), after);
 
     file.setCapacity(UINT32_MAX);

@@ -13,7 +13,7 @@
 #include "engine/store/free_space_map.h"
 #include "engine/store/store.h"
 
-namespace vek::testing {
+namespace vek::test {
 
 // Raises FileError on operation number failAt (counting writes, seeks, flushes and length changes
 // together, from 0); the operation changes nothing. Every other operation works.
@@ -140,4 +140,4 @@ inline bool usedBytesKept(const std::vector<uint8_t>& before, const std::vector<
   return true;
 }
 
-}  // namespace vek::testing
+}  // namespace vek::test

@@ -12,19 +12,19 @@
 
 #include "engine/io/memory_file.h"
 #include "engine/store/store.h"
-#include "fuzz/checks/storages.h"
 #include "tests/robustness/allocations.h"
 #include "tests/robustness/fault_files.h"
+#include "tests/support/storages.h"
 
 namespace vek {
 namespace {
 
-using fuzz::buildRichStorage;
-using fuzz::changeRichStorage;
-using fuzz::dumpStorage;
-using fuzz::ForwardStream;
-using testing::allocationFailed;
-using testing::FailAllocation;
+using test::allocationFailed;
+using test::buildRichStorage;
+using test::changeRichStorage;
+using test::dumpStorage;
+using test::FailAllocation;
+using test::ForwardStream;
 
 // The rich storage committed twice, so that its file has free ranges, and what it reads.
 struct Start {
@@ -42,7 +42,7 @@ Start richStart() {
   changeRichStorage(storage, 1);
   storage.commit();
   start.file = disk.bytes();
-  start.stream = fuzz::sequentialBytes(storage);
+  start.stream = test::sequentialBytes(storage);
   start.state = dumpStorage(storage);
   return start;
 }
@@ -173,7 +173,7 @@ TEST(MemoryExhaustion, ACommitEndsWithTheErrorKeepsTheFileAndCommitsAgain) {
     ++failures;
     if (file.bytes() == start.file) ++bytesUntouched;
     ASSERT_EQ(opened(file.bytes()), start.state);
-    EXPECT_TRUE(testing::usedBytesKept(start.file, file.bytes()));
+    EXPECT_TRUE(test::usedBytesKept(start.file, file.bytes()));
     ASSERT_EQ(dumpStorage(storage), changed);
     storage.commit();
     ASSERT_EQ(opened(file.bytes()), changed);

@@ -113,7 +113,7 @@ TEST(RowsWithoutColumns, CostTheBytesThatClaimThemInEveryWalk) {
     auto run = [&](const std::vector<std::string>& args, std::ostream& to) {
       SCOPED_TRACE(args[0] + " " + args[1]);
       std::ostringstream err;
-      testing::HeapWatch heap(allowance);
+      test::HeapWatch heap(allowance);
       const int status = runTool(std::span<const std::string>(args), to, err);
       EXPECT_LE(heap.peak(), allowance);
       return std::make_pair(status, err.str());

@@ -2,10 +2,10 @@
 // told to fail one of them.
 #pragma once
 
-namespace vek::testing {
+namespace vek::test {
 
 // When 0 or more: the number of allocations to let through before one fails with bad_alloc
 // (-1 again after that).
 extern long failingAllocation;
 
-}  // namespace vek::testing
+}  // namespace vek::test

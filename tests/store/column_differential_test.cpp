@@ -14,17 +14,17 @@
 #include <vector>
 
 #include "engine/io/file_io.h"
+#include "engine/io/gap_list.h"
 #include "engine/io/memory_file.h"
 #include "engine/store/column.h"
-#include "engine/store/gap_list.h"
 #include "tests/store/column_test_util.h"
 
 namespace vek {
 namespace {
 
-using testing::contentsOf;
-using testing::gapsAreListed;
-using testing::layoutIsSound;
+using test::contentsOf;
+using test::gapsAreListed;
+using test::layoutIsSound;
 
 constexpr uint32_t kChunk = Column::kChunkSize;
 
@@ -56,7 +56,7 @@ class Differential {
   void run() {
     for (step_ = 0; step_ < config_.steps; ++step_) {
       const size_t target = pickColumn();
-      Column* pending = io_.gapList().slot(GapList::kPending);
+      const GapHolder* pending = io_.gapList().slot(GapList::kPending);
       operate(target);
       ASSERT_NO_FATAL_FAILURE(check(target));
       // The pending Column may just have had its gap closed by the GapList.
@@ -238,7 +238,7 @@ class Differential {
     return text;
   }
 
-  size_t indexOf(const Column* column) const {
+  size_t indexOf(const GapHolder* column) const {
     for (size_t i = 0; i < columns_.size(); ++i) {
       if (columns_[i].get() == column) return i;
     }

@@ -9,15 +9,15 @@
 
 #include "engine/io/file_error.h"
 #include "engine/io/file_io.h"
+#include "engine/io/gap_list.h"
 #include "engine/io/memory_file.h"
-#include "engine/store/gap_list.h"
 #include "tests/store/column_test_util.h"
 
 namespace vek {
 namespace {
 
-using testing::contentsOf;
-using testing::layoutIsSound;
+using test::contentsOf;
+using test::layoutIsSound;
 
 constexpr uint32_t kChunk = Column::kChunkSize;
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "engine/io/file_io.h"
+#include "engine/io/gap_list.h"
 #include "engine/store/column.h"
-#include "engine/store/gap_list.h"
 
-namespace vek::testing {
+namespace vek::test {
 
 // The layout of a loaded Column: no block above a chunk, a gap below a chunk, every chunk that
 // the physical bytes reach present and long enough (full length unless it is the last), and no
@@ -77,4 +77,4 @@ inline std::vector<uint8_t> contentsOf(Column& column) {
   return bytes;
 }
 
-}  // namespace vek::testing
+}  // namespace vek::test

@@ -12,10 +12,10 @@
 namespace vek {
 namespace {
 
-using testing::Bytes;
-using testing::dumpStorage;
-using testing::ForwardStream;
-using testing::hex;
+using test::Bytes;
+using test::dumpStorage;
+using test::ForwardStream;
+using test::hex;
 
 Bytes header(uint32_t structure = 0) {
   Bytes out(datafile::kHeaderSize);
@@ -34,7 +34,7 @@ Bytes describe(std::string_view text) {
   uint8_t number[5];
   int n = datafile::encodeNumber(uint32_t(text.size()), number);
   out.insert(out.end(), number, number + n);
-  return out + testing::bytesOf(text);
+  return out + test::bytesOf(text);
 }
 
 void expectEmpty(const Storage& storage) {
@@ -45,14 +45,14 @@ void expectEmpty(const Storage& storage) {
 
 Bytes richBytes() {
   Storage storage;
-  testing::buildRich(storage);
-  return testing::sequentialBytes(storage);
+  test::buildRichStorage(storage, test::kOneLevelRichStructure);
+  return test::sequentialBytes(storage);
 }
 
 Bytes richFile() {
   MemoryFile file;
   Storage storage(&file);
-  testing::buildRich(storage);
+  test::buildRichStorage(storage, test::kOneLevelRichStructure);
   storage.commit();
   return file.bytes();
 }
@@ -63,7 +63,7 @@ TEST(DatafileBadInput, DataEndingAnywhereFails) {
   for (size_t cut = 0; cut < whole.size(); ++cut) {
     SCOPED_TRACE(cut);
     Storage storage;
-    testing::buildRich(storage);
+    test::buildRichStorage(storage, test::kOneLevelRichStructure);
     ForwardStream in(Bytes(whole.begin(), whole.begin() + ptrdiff_t(cut)));
     ASSERT_FALSE(storage.loadFrom(in));
     EXPECT_NE(storage.loadError(), "");
@@ -134,7 +134,7 @@ TEST(DatafileBadInput, SequentialDamageFailsWithAReason) {
   for (const BadCase& c : sequentialCases()) {
     SCOPED_TRACE(c.name);
     Storage storage;
-    testing::buildRich(storage);
+    test::buildRichStorage(storage, test::kOneLevelRichStructure);
     ForwardStream in(c.bytes);
     EXPECT_FALSE(storage.loadFrom(in));
     EXPECT_NE(storage.loadError().find(c.reason), std::string::npos) << storage.loadError();
@@ -169,8 +169,8 @@ TEST(DatafileBadInput, RandomAccessDamageFailsWithAReason) {
     ASSERT_EQ(sound.loadError(), "");
     EXPECT_EQ(dumpStorage(sound), "a[x:I,y:I] a[(x=17 y=34)]");
   }
-  Bytes continuationInHeader = header(8) + Bytes{0x84, 0x80, 0x86} + testing::bytesOf("a[x:I]");
-  Bytes jumpPastEnd = header(8) + Bytes{0xE4, 0x80, 0x86} + testing::bytesOf("a[x:I]");
+  Bytes continuationInHeader = header(8) + Bytes{0x84, 0x80, 0x86} + test::bytesOf("a[x:I]");
+  Bytes jumpPastEnd = header(8) + Bytes{0xE4, 0x80, 0x86} + test::bytesOf("a[x:I]");
   const BadCase cases[] = {
       {"columns overlapping", randomAccess(8, 8), "overlap bytes 8 to 8"},
       {"column overlapping the structure area", randomAccess(8, 10), "overlap"},
@@ -203,7 +203,7 @@ TEST(DatafileBadInput, MemoWithoutPositionInTheRandomAccessLayout) {
 // A stream cannot deliver the random-access layout: refused before anything changes.
 TEST(DatafileBadInput, StreamWithStructurePositionLeavesTheStorageAlone) {
   Storage storage;
-  testing::buildRich(storage);
+  test::buildRichStorage(storage, test::kOneLevelRichStructure);
   const std::string before = dumpStorage(storage);
   Bytes bytes = richFile();
   bytes[0] = 0x4C;  // the other byte order: the flag must not change either
@@ -217,7 +217,7 @@ TEST(DatafileBadInput, StreamWithStructurePositionLeavesTheStorageAlone) {
 
 TEST(DatafileBadInput, CommitWithoutAFileIsRefused) {
   Storage storage;
-  testing::buildRich(storage);
+  test::buildRichStorage(storage, test::kOneLevelRichStructure);
   EXPECT_FALSE(storage.commit());
 }
 
@@ -227,8 +227,8 @@ TEST(DatafileBadInput, CommitRefusesWhatCouldNotBeLoadedBack) {
     SCOPED_TRACE(text);
     MemoryFile disk;
     Storage storage(&disk);
-    testing::shape(storage, text);
-    testing::SinkStream out;
+    test::shape(storage, text);
+    test::SinkStream out;
     EXPECT_THROW(storage.commitToStream(out), EngineError);
     EXPECT_THROW(storage.commit(), EngineError);
     EXPECT_TRUE(out.bytes.empty());
@@ -243,8 +243,8 @@ TEST(DatafileBadInput, FailedLoadProtectsTheFileFromTheNextCommit) {
   MemoryFile disk(damaged);
   Storage storage(&disk);
   ASSERT_NE(storage.loadError(), "");
-  testing::shape(storage, "n[v:I]");
-  testing::appendRow(storage.viewRef("n").asView(), intKeyRow(IntProperty("v"), 9));
+  test::shape(storage, "n[v:I]");
+  test::appendRow(storage.viewRef("n").asView(), intKeyRow(IntProperty("v"), 9));
   storage.commit();
   ASSERT_GT(disk.bytes().size(), damaged.size());
   EXPECT_TRUE(std::equal(damaged.begin() + 8, damaged.end(), disk.bytes().begin() + 8));
@@ -265,21 +265,23 @@ TEST(DatafileBadInput, DeepNestingLoadsAndCommits) {
   Storage storage;
   ForwardStream in(deepest);
   ASSERT_TRUE(storage.loadFrom(in)) << storage.loadError();
-  EXPECT_EQ(hex(testing::sequentialBytes(storage)), hex(deepest));
+  EXPECT_EQ(hex(test::sequentialBytes(storage)), hex(deepest));
 
   // Without its closing brackets a description nests half as deep again; printed back with them
   // it no longer fits a datafile, so a commit refuses it before writing anything.
   Storage unclosed;
   ForwardStream more(nested(16382, false));
   ASSERT_TRUE(unclosed.loadFrom(more)) << unclosed.loadError();
-  testing::SinkStream out;
+  test::SinkStream out;
   EXPECT_THROW(unclosed.commitToStream(out), EngineError);
   EXPECT_TRUE(out.bytes.empty());
 }
 
 // Random damage to sound datafiles in both layouts: every load either fails cleanly or gives a
-// storage whose every value can be read.
+// storage whose every value can be read. A few damaged bytes can give a table of a hundred million
+// rows of empty numbers, which is sound; such a table is read as far as any sound one would be.
 TEST(DatafileBadInput, RandomDamageNeverCrashes) {
+  constexpr size_t kCellBudget = 100000;
   const Bytes sources[] = {richBytes(), richFile()};
   uint32_t seed = 12345;
   auto next = [&seed] {
@@ -306,8 +308,8 @@ TEST(DatafileBadInput, RandomDamageNeverCrashes) {
       }
       ++loaded;
       try {
-        dumpStorage(storage);
-        testing::SinkStream out;
+        dumpStorage(storage, kCellBudget);
+        test::SinkStream out;
         storage.commitToStream(out);
       } catch (const std::exception& error) {
         ADD_FAILURE() << "round " << round << ": " << error.what();

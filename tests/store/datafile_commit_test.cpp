@@ -17,11 +17,11 @@
 namespace vek {
 namespace {
 
-using testing::Bytes;
-using testing::dumpStorage;
-using testing::FailingFile;
-using testing::ForwardStream;
-using testing::hex;
+using test::Bytes;
+using test::dumpStorage;
+using test::FailingFile;
+using test::ForwardStream;
+using test::hex;
 
 uint32_t structurePosition(const Bytes& file) {
   return uint32_t(file[4]) | uint32_t(file[5]) << 8 | uint32_t(file[6]) << 16 |
@@ -66,21 +66,21 @@ void change(Storage& storage) {
   longer.copyFrom(std::string(900, 'L'));
   people[6][Property('M', "notes")].setBytes(longer);
   View pets = people[4][ViewProperty("pets")].asView();
-  testing::appendRow(pets, stringKeyRow(StringProperty("kind"), "newt"));
+  test::appendRow(pets, stringKeyRow(StringProperty("kind"), "newt"));
 }
 
 TEST(DatafileCommit, StreamRoundTrip) {
   Storage storage;
-  testing::buildRich(storage);
+  test::buildRichStorage(storage, test::kOneLevelRichStructure);
   const std::string expected = dumpStorage(storage);
-  const Bytes bytes = testing::sequentialBytes(storage);
+  const Bytes bytes = test::sequentialBytes(storage);
   EXPECT_EQ(dumpStorage(storage), expected);  // a stream commit changes nothing
 
   Storage loaded;
   ForwardStream in(bytes);
   ASSERT_TRUE(loaded.loadFrom(in)) << loaded.loadError();
   EXPECT_EQ(dumpStorage(loaded), expected);
-  EXPECT_EQ(hex(testing::sequentialBytes(loaded)), hex(bytes));
+  EXPECT_EQ(hex(test::sequentialBytes(loaded)), hex(bytes));
   // Trailing bytes after a sequential datafile are never taken for part of it.
   Bytes padded = bytes;
   padded.resize(bytes.size() + 3000, 0x00);
@@ -95,7 +95,7 @@ TEST(DatafileCommit, FileRoundTripAndSecondCommit) {
   std::string expected;
   {
     Storage storage(&disk);
-    testing::buildRich(storage);
+    test::buildRichStorage(storage, test::kOneLevelRichStructure);
     expected = dumpStorage(storage);
     EXPECT_TRUE(storage.commit());
     EXPECT_EQ(disk.bytes().size(), storage.core().freeSpace().endOfUse());
@@ -134,7 +134,7 @@ TEST(DatafileCommit, ChangedColumnsMoveAndTheRestStay) {
   MemoryFile disk;
   {
     Storage storage(&disk);
-    testing::buildRich(storage);
+    test::buildRichStorage(storage, test::kOneLevelRichStructure);
     storage.commit();
   }
   Storage storage(&disk);
@@ -156,7 +156,7 @@ TEST(DatafileCommit, ChangedColumnsMoveAndTheRestStay) {
   EXPECT_EQ(dumpStorage(reloaded), expected);
   // A stream written from the random-access file loads as the same storage.
   Storage copy;
-  ForwardStream in(testing::sequentialBytes(reloaded));
+  ForwardStream in(test::sequentialBytes(reloaded));
   ASSERT_TRUE(copy.loadFrom(in));
   EXPECT_EQ(dumpStorage(copy), expected);
 }
@@ -168,7 +168,7 @@ TEST(DatafileCommit, FailureAtAnyStepKeepsThePreviousState) {
   std::string stateA, stateB;
   {
     Storage storage(&start);
-    testing::buildRich(storage);
+    test::buildRichStorage(storage, test::kOneLevelRichStructure);
     storage.commit();
     stateA = dumpStorage(storage);
     change(storage);
@@ -221,8 +221,8 @@ TEST(DatafileCommit, FailureAtAnyStepKeepsThePreviousState) {
 // was, and the new state goes after it.
 TEST(DatafileCommit, SequentialFileCommittedInPlaceKeepsItsBytes) {
   Storage source;
-  testing::buildRich(source);
-  const Bytes sequential = testing::sequentialBytes(source);
+  test::buildRichStorage(source, test::kOneLevelRichStructure);
+  const Bytes sequential = test::sequentialBytes(source);
   const std::string expected = dumpStorage(source);
 
   MemoryFile disk(sequential);
@@ -255,7 +255,7 @@ TEST(DatafileCommit, MemosKeepTheirPlaceUntilChanged) {
   MemoryFile disk;
   {
     Storage storage(&disk);
-    testing::buildRich(storage);
+    test::buildRichStorage(storage, test::kOneLevelRichStructure);
     storage.commit();
   }
   Storage storage(&disk);
@@ -279,7 +279,7 @@ TEST(DatafileCommit, MemosKeepTheirPlaceUntilChanged) {
 // is in that order, then read from a stream (converted) and from its own file (kept).
 TEST(DatafileCommit, OtherByteOrderRoundTrip) {
   Storage native;
-  testing::buildRich(native);
+  test::buildRichStorage(native, test::kOneLevelRichStructure);
   const std::string expected = dumpStorage(native);
 
   Bytes swappedEmpty = {0x4C, 0x4A, 0x1A, 0x80, 0, 0, 0, 0, 0x80, 0x80};
@@ -287,18 +287,18 @@ TEST(DatafileCommit, OtherByteOrderRoundTrip) {
   MemoryFile disk(swappedEmpty);
   Storage swapped(&disk);
   ASSERT_EQ(swapped.fileIo().byteOrderFlag(), 1);
-  testing::buildRich(swapped);
+  test::buildRichStorage(swapped, test::kOneLevelRichStructure);
   EXPECT_EQ(dumpStorage(swapped), expected);
-  const Bytes stream = testing::sequentialBytes(swapped);
+  const Bytes stream = test::sequentialBytes(swapped);
   EXPECT_EQ(stream[0], swappedEmpty[0]);
-  EXPECT_NE(stream, testing::sequentialBytes(native));
+  EXPECT_NE(stream, test::sequentialBytes(native));
 
   Storage converted;
   ForwardStream in(stream);
   ASSERT_TRUE(converted.loadFrom(in)) << converted.loadError();
   EXPECT_EQ(converted.fileIo().byteOrderFlag(), 0);
   EXPECT_EQ(dumpStorage(converted), expected);
-  EXPECT_EQ(hex(testing::sequentialBytes(converted)), hex(testing::sequentialBytes(native)));
+  EXPECT_EQ(hex(test::sequentialBytes(converted)), hex(test::sequentialBytes(native)));
 
   swapped.commit();
   Storage kept(&disk);
@@ -313,16 +313,16 @@ TEST(DatafileCommit, LoadFromAStreamThenCommitIntoTheOwnFile) {
   MemoryFile disk;
   {
     Storage storage(&disk);
-    testing::buildRich(storage);
+    test::buildRichStorage(storage, test::kOneLevelRichStructure);
     storage.commit();
   }
   const Bytes before = disk.bytes();
   Storage other;
-  testing::shape(other, "n[v:I]");
-  testing::appendRow(other.viewRef("n").asView(), intKeyRow(IntProperty("v"), 77));
+  test::shape(other, "n[v:I]");
+  test::appendRow(other.viewRef("n").asView(), intKeyRow(IntProperty("v"), 77));
 
   Storage storage(&disk);
-  ForwardStream in(testing::sequentialBytes(other));
+  ForwardStream in(test::sequentialBytes(other));
   ASSERT_TRUE(storage.loadFrom(in));
   EXPECT_TRUE(storage.commit());
   EXPECT_TRUE(std::equal(before.begin() + 8, before.end(), disk.bytes().begin() + 8));
@@ -339,7 +339,7 @@ TEST(DatafileCommit, DiskFileRoundTrip) {
   {
     Storage storage(path, true);
     EXPECT_NE(storage.loadError(), "");  // a new, empty file is no datafile yet
-    testing::buildRich(storage);
+    test::buildRichStorage(storage, test::kOneLevelRichStructure);
     expected = dumpStorage(storage);
     EXPECT_TRUE(storage.commit());
   }
@@ -364,7 +364,7 @@ TEST(DatafileCommit, DiskFileRoundTrip) {
 TEST(DatafileCommit, SizeAfterTenCommitsAgainstAFreshFile) {
   MemoryFile disk;
   Storage storage(&disk);
-  testing::shape(storage, "t[id:I,count:I,name:S,price:D]");
+  test::shape(storage, "t[id:I,count:I,name:S,price:D]");
   View t = storage.viewRef("t").asView();
   IntProperty id("id"), count("count");
   StringProperty name("name");
@@ -375,7 +375,7 @@ TEST(DatafileCommit, SizeAfterTenCommitsAgainstAFreshFile) {
     row[count].setInt(i % 100);
     row[name].setString("item " + std::to_string(i * 7919 % 10007));
     row[price].setDouble(i * 0.25);
-    testing::appendRow(t, row);
+    test::appendRow(t, row);
   }
   storage.commit();
   const size_t initial = disk.bytes().size();
@@ -400,7 +400,7 @@ TEST(DatafileCommit, SizeAfterTenCommitsAgainstAFreshFile) {
 
   MemoryFile freshDisk;
   Storage fresh(&freshDisk);
-  ForwardStream in(testing::sequentialBytes(storage));
+  ForwardStream in(test::sequentialBytes(storage));
   ASSERT_TRUE(fresh.loadFrom(in));
   fresh.commit();
   EXPECT_EQ(dumpStorage(fresh), dumpStorage(storage));

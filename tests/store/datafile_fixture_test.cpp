@@ -14,10 +14,10 @@
 namespace vek {
 namespace {
 
-using testing::Bytes;
-using testing::dumpStorage;
-using testing::ForwardStream;
-using testing::hex;
+using test::Bytes;
+using test::dumpStorage;
+using test::ForwardStream;
+using test::hex;
 
 // t[s:S] with the rows ab and c, sequential: header, empty continuation list, the description,
 // the row count 2 and the string column of 5 bytes inline.
@@ -40,24 +40,24 @@ bool littleEndianMachine() {
 }
 
 void buildExample(Storage& storage) {
-  testing::shape(storage, "t[s:S]");
+  test::shape(storage, "t[s:S]");
   View t = storage.viewRef("t").asView();
   StringProperty s("s");
-  testing::appendRow(t, stringKeyRow(s, "ab"));
-  testing::appendRow(t, stringKeyRow(s, "c"));
+  test::appendRow(t, stringKeyRow(s, "ab"));
+  test::appendRow(t, stringKeyRow(s, "c"));
 }
 
 TEST(DatafileFixture, WorkedExampleSequential) {
   if (!littleEndianMachine()) GTEST_SKIP() << "the fixture's header names little-endian numbers";
   Storage storage;
   buildExample(storage);
-  EXPECT_EQ(hex(testing::sequentialBytes(storage)), hex(kExampleSequential));
+  EXPECT_EQ(hex(test::sequentialBytes(storage)), hex(kExampleSequential));
 
   Storage loaded;
   ForwardStream in(kExampleSequential);
   ASSERT_TRUE(loaded.loadFrom(in)) << loaded.loadError();
   EXPECT_EQ(dumpStorage(loaded), kExampleDump);
-  EXPECT_EQ(hex(testing::sequentialBytes(loaded)), hex(kExampleSequential));
+  EXPECT_EQ(hex(test::sequentialBytes(loaded)), hex(kExampleSequential));
 }
 
 TEST(DatafileFixture, WorkedExampleRandomAccess) {
@@ -75,7 +75,7 @@ TEST(DatafileFixture, WorkedExampleRandomAccess) {
   ASSERT_EQ(loaded.loadError(), "");
   EXPECT_EQ(dumpStorage(loaded), kExampleDump);
   // Both layouts of one storage are the same storage.
-  EXPECT_EQ(hex(testing::sequentialBytes(loaded)), hex(kExampleSequential));
+  EXPECT_EQ(hex(test::sequentialBytes(loaded)), hex(kExampleSequential));
 }
 
 TEST(DatafileFixture, EmptyStorageInBothLayouts) {
@@ -84,7 +84,7 @@ TEST(DatafileFixture, EmptyStorageInBothLayouts) {
   EXPECT_EQ(empty.description(), "");
   EXPECT_EQ(empty.viewCount(), 0);
   EXPECT_EQ(empty.viewRef("anything").asView().rowCount(), 0);
-  EXPECT_EQ(hex(testing::sequentialBytes(empty)), hex(kEmptySequential));
+  EXPECT_EQ(hex(test::sequentialBytes(empty)), hex(kEmptySequential));
 
   MemoryFile file;
   {
@@ -144,7 +144,7 @@ TEST(DatafileFixture, OtherByteOrderFromAStreamIsConverted) {
   ASSERT_TRUE(storage.loadFrom(in)) << storage.loadError();
   EXPECT_EQ(storage.fileIo().byteOrderFlag(), 0);
   EXPECT_EQ(dumpStorage(storage), kBigEndianDump);
-  EXPECT_EQ(hex(testing::sequentialBytes(storage)), hex(kBigEndianAsLittle));
+  EXPECT_EQ(hex(test::sequentialBytes(storage)), hex(kBigEndianAsLittle));
 }
 
 // From its own file the storage keeps the file's order: values read right, and a commit writes the
@@ -156,7 +156,7 @@ TEST(DatafileFixture, OtherByteOrderInTheOwnFileIsKept) {
   ASSERT_EQ(storage.loadError(), "");
   EXPECT_EQ(storage.fileIo().byteOrderFlag(), 1);
   EXPECT_EQ(dumpStorage(storage), kBigEndianDump);
-  EXPECT_EQ(hex(testing::sequentialBytes(storage)), hex(kBigEndian));
+  EXPECT_EQ(hex(test::sequentialBytes(storage)), hex(kBigEndian));
 
   EXPECT_TRUE(storage.commit());
   EXPECT_EQ(disk.bytes()[0], 0x4C);

@@ -21,8 +21,8 @@
 namespace vek {
 namespace {
 
-using testing::Bytes;
-using testing::ForwardStream;
+using test::Bytes;
+using test::ForwardStream;
 
 constexpr RowIndex kRows = 100000;
 constexpr RowIndex kOldLimit = 32767;
@@ -78,7 +78,7 @@ struct Props {
 
 void fill(Storage& storage, RowIndex rows) {
   Props p;
-  testing::shape(storage, kStructure);
+  test::shape(storage, kStructure);
   View big = storage.viewRef("big").asView();
   big.setSize(rows);
   for (RowIndex r = 0; r < rows; ++r) {
@@ -98,7 +98,7 @@ void fill(Storage& storage, RowIndex rows) {
       OwnedRow inner;
       inner[p.k].setInt(r + j);
       inner[p.t].setString("t" + std::to_string(r) + "." + std::to_string(j));
-      testing::appendRow(nested, inner);
+      test::appendRow(nested, inner);
     }
   }
 }
@@ -257,7 +257,7 @@ TEST(DatafileLarge, HundredThousandRowsInBothLayoutsAndByteOrders) {
       Storage storage(&disk);
       ASSERT_EQ(storage.loadError(), "");
       fill(storage, kRows);
-      sequential = testing::sequentialBytes(storage);
+      sequential = test::sequentialBytes(storage);
       storage.commit();
     }
     ASSERT_EQ(sequential[0], emptyFile(otherOrder)[0]);
@@ -277,7 +277,7 @@ TEST(DatafileLarge, HundredThousandRowsInBothLayoutsAndByteOrders) {
     MemoryFile smallDisk(emptyFile(otherOrder));
     Storage small(&smallDisk);
     fill(small, kOldLimit);
-    ASSERT_NO_FATAL_FAILURE(expectContinued(testing::sequentialBytes(small), sequential));
+    ASSERT_NO_FATAL_FAILURE(expectContinued(test::sequentialBytes(small), sequential));
   }
 }
 

@@ -18,7 +18,7 @@ std::atomic<size_t> peakBytes{0};
 constexpr size_t kPrefix = alignof(std::max_align_t);
 
 void* countedAlloc(size_t size) {
-  long& countdown = vek::testing::failingAllocation;
+  long& countdown = vek::test::failingAllocation;
   if (countdown >= 0 && countdown-- == 0) throw std::bad_alloc();
   void* block = std::malloc(size + kPrefix);
   if (block == nullptr) throw std::bad_alloc();
@@ -39,7 +39,7 @@ void countedFree(void* pointer) {
 
 }  // namespace
 
-long vek::testing::failingAllocation = -1;
+long vek::test::failingAllocation = -1;
 
 void* operator new(size_t size) {
   return countedAlloc(size);
@@ -63,7 +63,7 @@ void operator delete[](void* pointer, size_t) noexcept {
 namespace vek {
 namespace {
 
-using testing::Bytes;
+using test::Bytes;
 
 Bytes sequential(std::string_view description, const Bytes& body) {
   Bytes out(datafile::kHeaderSize);
@@ -80,7 +80,7 @@ Bytes sequential(std::string_view description, const Bytes& body) {
 // The most the load allocated at any one time beyond what was allocated before it.
 size_t peakOfLoad(const Bytes& bytes, std::string* error) {
   Storage storage;
-  testing::ForwardStream in(bytes);
+  test::ForwardStream in(bytes);
   size_t before = liveBytes.load();
   peakBytes = before;
   bool ok = storage.loadFrom(in);

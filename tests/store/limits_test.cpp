@@ -27,9 +27,9 @@ constexpr RowIndex kHalf = RowIndex{1} << 30;
 class StorageLimits : public ::testing::Test {
  protected:
   void SetUp() override {
-    testing::shape(storage_,
-                   "full[i:I,s:S,b:B,m:M],half[i:I,m:M],texts[s:S],bytes[b:B],doubles[d:D],"
-                   "views[v[x:I]],keys[k:I]");
+    test::shape(storage_,
+                "full[i:I,s:S,b:B,m:M],half[i:I,m:M],texts[s:S],bytes[b:B],doubles[d:D],"
+                "views[v[x:I]],keys[k:I]");
     full_ = view("full");
     half_ = view("half");
     keys_ = view("keys");
@@ -100,7 +100,7 @@ TEST_F(StorageLimits, RefusalsLeaveTheStorageUnchanged) {
        [&] { viewOf(std::make_unique<JoinSource>(keys_, View::structureOf(k_), keys_, false)); },
        "a join would have 4294967296 rows"},
   };
-  const testing::Bytes before = testing::sequentialBytes(storage_);
+  const test::Bytes before = test::sequentialBytes(storage_);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     try {
@@ -109,7 +109,7 @@ TEST_F(StorageLimits, RefusalsLeaveTheStorageUnchanged) {
     } catch (const EngineError& e) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }
-    ASSERT_EQ(testing::sequentialBytes(storage_), before);
+    ASSERT_EQ(test::sequentialBytes(storage_), before);
   }
   EXPECT_EQ(full_.rowCount(), kMaxRowCount);
   EXPECT_EQ(full_[0][s_].asString(), "first");
@@ -130,14 +130,14 @@ TEST(TableColumns, AColumnThatCannotBeFilledLeavesAgain) {
   Property added('S', "added");
   for (long k = 0;; ++k) {
     SCOPED_TRACE(::testing::Message() << "allocation " << k);
-    testing::failingAllocation = k;
+    test::failingAllocation = k;
     bool done = false;
     try {
       table[1][added].setString("new");
       done = true;
     } catch (const std::bad_alloc&) {
     }
-    testing::failingAllocation = -1;
+    test::failingAllocation = -1;
     if (done) break;
     for (RowIndex r = 0; r < table.rowCount(); ++r) {
       for (int16_t c = 0; c < table.propertyCount(); ++c) {
@@ -161,7 +161,7 @@ TEST_F(StorageLimits, ChangesJustInsideTheLimitsAreTaken) {
   EXPECT_EQ(viewOf(std::make_unique<ProductSource>(one, full_)).rowCount(), kMaxRowCount);
 
   Storage reloaded;
-  testing::ForwardStream in(testing::sequentialBytes(storage_));
+  test::ForwardStream in(test::sequentialBytes(storage_));
   ASSERT_TRUE(reloaded.loadFrom(in)) << reloaded.loadError();
   View full = reloaded.viewRef("full").asView();
   ASSERT_EQ(full.rowCount(), kMaxRowCount);

@@ -15,7 +15,7 @@
 namespace vek {
 namespace {
 
-using testing::dumpStorage;
+using test::dumpStorage;
 
 // Fills a view shaped by table with rows rows and every nested view with one: I columns hold
 // 10 * row + column + 1, S columns their name and the row, nested views the same one level down.
@@ -37,7 +37,7 @@ void fill(View view, const Field& table, int rows) {
 }
 
 void shapeAndFill(Storage& storage, std::string_view structure, int rows) {
-  testing::shape(storage, structure);
+  test::shape(storage, structure);
   const Field& root = *storage.core().root().field();
   for (int16_t i = 0; i < storage.viewCount(); ++i) {
     fill(storage.viewAt(i), *root.columnAt(int16_t(i + 1)), rows);
@@ -160,7 +160,7 @@ TEST(Reshape, OfTwoOldColumnsThatFitOneNewColumnTheFirstKeepsIt) {
   for (const Dup& d : dups) {
     SCOPED_TRACE(d.getAs);
     Storage storage;
-    testing::shape(storage, "a[x:I,y:S,x:I]");
+    test::shape(storage, "a[x:I,y:S,x:I]");
     View a = storage.viewRef("a").asView();
     a.setSize(2);
     ValueBuffer value;
@@ -175,7 +175,7 @@ TEST(Reshape, OfTwoOldColumnsThatFitOneNewColumnTheFirstKeepsIt) {
   }
   // A new shape with one property twice in a table is refused, and nothing changes.
   Storage storage;
-  testing::shape(storage, "a[x:I,y:S]");
+  test::shape(storage, "a[x:I,y:S]");
   EXPECT_THROW(storage.getAs("a[x:I,x:I]"), EngineError);
   EXPECT_EQ(storage.description(), "a[x:I,y:S]");
 }
@@ -189,12 +189,12 @@ TEST(Reshape, HeldViewsFollowAKeptTableAndKeepADroppedOne) {
   storage.getAs("a[s:S,n:I,p[q:S,m:I]]");
   storage.getAs("b");
   // The kept tables are the same row sets, in their new shape.
-  EXPECT_EQ(testing::dumpView(a), "[(s='s0' n=0 p=[(q='q0' m=0)]),(s='s1' n=0 p=[(q='q0' m=0)])]");
-  EXPECT_EQ(testing::dumpView(nested), "[(q='q0' m=0)]");
+  EXPECT_EQ(test::dumpView(a), "[(s='s0' n=0 p=[(q='q0' m=0)]),(s='s1' n=0 p=[(q='q0' m=0)])]");
+  EXPECT_EQ(test::dumpView(nested), "[(q='q0' m=0)]");
   a[0][IntProperty("n")].setInt(5);
   EXPECT_EQ(storage.viewRef("a").asView()[0][IntProperty("n")].asInt(), 5);
   // The dropped one stays readable as it was.
-  EXPECT_EQ(testing::dumpView(b), "[(y=1),(y=11)]");
+  EXPECT_EQ(test::dumpView(b), "[(y=1),(y=11)]");
   EXPECT_EQ(storage.description(), "a[s:S,n:I,p[q:S,m:I]]");
 }
 
@@ -207,7 +207,7 @@ TEST(Reshape, AViewColumnNeverHandsItsCellsToAPlainField) {
   TableNode& a = *storage.core().root().childAt(1, 0);
   EXPECT_EQ(a.columnAt(0).size(), 0u);
   EXPECT_EQ(dynamic_cast<Table&>(*nested.rowSet()).persistentOwner(), nullptr);
-  EXPECT_EQ(testing::dumpView(nested), "[(q='q0')]");
+  EXPECT_EQ(test::dumpView(nested), "[(q='q0')]");
 }
 
 // The rich storage's people view in a new shape: name, notes (memos), age and the pets kept,
@@ -242,8 +242,8 @@ void expectReshapedPeople(const Storage& original, const Storage& reshaped) {
   }
   // The other views are untouched.
   for (const char* other : {"empty", "tags"}) {
-    EXPECT_EQ(testing::dumpView(reshaped.viewRef(other).asView()),
-              testing::dumpView(original.viewRef(other).asView()));
+    EXPECT_EQ(test::dumpView(reshaped.viewRef(other).asView()),
+              test::dumpView(original.viewRef(other).asView()));
   }
   EXPECT_EQ(reshaped.description(), std::string(kPeopleReshaped) + ",empty[x:I],tags[t:S]");
 }
@@ -252,7 +252,7 @@ TEST(Reshape, CommittedFileReshapedCommittedAndReloaded) {
   MemoryFile disk;
   {
     Storage storage(&disk);
-    testing::buildRich(storage);
+    test::buildRichStorage(storage, test::kOneLevelRichStructure);
     storage.commit();
   }
   MemoryFile copy(disk.bytes());
@@ -278,13 +278,13 @@ TEST(Reshape, CommittedFileReshapedCommittedAndReloaded) {
 TEST(Reshape, MemosHeldOnlyInMemoryKeepTheirValues) {
   // Built in memory, and loaded from a stream: every memo lives in memory only.
   Storage original;
-  testing::buildRich(original);
+  test::buildRichStorage(original, test::kOneLevelRichStructure);
   Storage built;
-  testing::buildRich(built);
+  test::buildRichStorage(built, test::kOneLevelRichStructure);
   built.getAs(kPeopleReshaped);
   expectReshapedPeople(original, built);
 
-  testing::ForwardStream stream(testing::sequentialBytes(original));
+  test::ForwardStream stream(test::sequentialBytes(original));
   Storage streamed;
   ASSERT_TRUE(streamed.loadFrom(stream));
   streamed.getAs(kPeopleReshaped);
@@ -293,24 +293,24 @@ TEST(Reshape, MemosHeldOnlyInMemoryKeepTheirValues) {
 
 TEST(Reshape, MemoryRunningOutLeavesTheOldShapeOrAnEmptyStorage) {
   Storage original;
-  testing::buildRich(original);
+  test::buildRichStorage(original, test::kOneLevelRichStructure);
   const std::string before = dumpStorage(original);
   int failures = 0;
   for (long n = 0;; ++n) {
     SCOPED_TRACE(n);
     Storage storage;
-    testing::buildRich(storage);
+    test::buildRichStorage(storage, test::kOneLevelRichStructure);
     // Held views make the tables that go into in-memory copies, which allocate.
     View people = storage.viewRef("people").asView();
     View pets = people[2][ViewProperty("pets")].asView();
-    testing::failingAllocation = n;
+    test::failingAllocation = n;
     bool failed = false;
     try {
       storage.getAs(kPeopleReshaped);
     } catch (const std::bad_alloc&) {
       failed = true;
     }
-    testing::failingAllocation = -1;
+    test::failingAllocation = -1;
     if (!failed) {
       expectReshapedPeople(original, storage);
       break;
@@ -321,8 +321,8 @@ TEST(Reshape, MemoryRunningOutLeavesTheOldShapeOrAnEmptyStorage) {
     if (after != before) {
       EXPECT_EQ(after, "");
     }
-    testing::dumpView(people);
-    testing::dumpView(pets);
+    test::dumpView(people);
+    test::dumpView(pets);
     // The storage is whole: it takes a shape again.
     storage.getAs("tags[t:S]");
     EXPECT_EQ(storage.description().find("tags[t:S]") != std::string::npos, true);

@@ -6,21 +6,21 @@
 
 #include <string>
 
+#include "engine/core/array_handlers.h"
 #include "engine/core/owned_row.h"
 #include "engine/core/table.h"
-#include "engine/handlers/array_handlers.h"
 #include "tests/store/datafile_test_util.h"
 
 namespace vek {
 namespace {
 
-using testing::dumpView;
+using test::dumpView;
 
 TEST(ReshapeViews, HeldDerivedViewsFollowAGetAsThatDropsReordersAndAddsColumns) {
   IntProperty x("x"), z("z"), w("w");
   StringProperty y("y"), q("q");
   Storage storage;
-  testing::shape(storage, "a[x:I,y:S,z:I,q:S]");
+  test::shape(storage, "a[x:I,y:S,z:I,q:S]");
   View a = storage.viewRef("a").asView();
   const int xs[] = {30, 10, 40, 20};
   for (int16_t r = 0; r < 4; ++r) {
@@ -108,9 +108,9 @@ TEST(ReshapeViews, InMemoryTableRebuiltUnderAProjection) {
     }
   }
 
-  EXPECT_EQ(testing::dumpView(listed), "[(rv_d=300),(rv_d=301),(rv_d=302)]");
+  EXPECT_EQ(test::dumpView(listed), "[(rv_d=300),(rv_d=301),(rv_d=302)]");
   EXPECT_EQ(listed[1][b].asInt(), 0);
-  EXPECT_EQ(testing::dumpView(others),
+  EXPECT_EQ(test::dumpView(others),
             "[(rv_c=200 rv_d=300),(rv_c=201 rv_d=301),(rv_c=202 rv_d=302)]");
   // Handlers swapped in place keep the views on the right columns.
   std::unique_ptr<PropHandler> fresh = makeArrayHandler('I');
@@ -118,7 +118,7 @@ TEST(ReshapeViews, InMemoryTableRebuiltUnderAProjection) {
   seven.set<int32_t>(7);
   fresh->insertValues(0, seven, 3);
   rebuilt->replaceHandler(1, std::move(fresh));
-  EXPECT_EQ(testing::dumpView(listed), "[(rv_d=7),(rv_d=7),(rv_d=7)]");
+  EXPECT_EQ(test::dumpView(listed), "[(rv_d=7),(rv_d=7),(rv_d=7)]");
 }
 
 }  // namespace

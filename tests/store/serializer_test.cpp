@@ -10,31 +10,14 @@
 #include "engine/io/memory_file.h"
 #include "engine/store/datafile_format.h"
 #include "engine/store/free_space_map.h"
+#include "tests/support/streams.h"
 
 namespace vek {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using test::Bytes;
+using test::ForwardStream;
 constexpr uint32_t kOpen = FreeSpaceMap::kOpenEnd;
-
-// A stream that only reads forward, as the embedded resources do, and counts the bytes it gave.
-class ForwardStream : public File {
- public:
-  explicit ForwardStream(Bytes bytes) : bytes_(std::move(bytes)) {}
-  uint32_t read(void* buffer, uint32_t count) override {
-    uint32_t n = std::min<uint32_t>(count, uint32_t(bytes_.size() - at_));
-    if (n == 0) return 0;
-    std::memcpy(buffer, bytes_.data() + at_, n);
-    at_ += n;
-    return n;
-  }
-  void write(const void*, uint32_t) override { ADD_FAILURE() << "write on a read stream"; }
-  size_t delivered() const { return at_; }
-
- private:
-  Bytes bytes_;
-  size_t at_ = 0;
-};
 
 struct NumberCase {
   uint32_t value;

@@ -15,8 +15,8 @@
 namespace vek {
 namespace {
 
-using testing::dumpStorage;
-using testing::dumpView;
+using test::dumpStorage;
+using test::dumpView;
 
 class StoreViewTest : public ::testing::Test {
  protected:
@@ -99,7 +99,7 @@ TEST_F(StoreViewTest, ComputedViewsStoredCommittedAndReloaded) {
 
 TEST_F(StoreViewTest, ViewsDerivedFromTheStorageItself) {
   Storage original;
-  testing::buildRich(original);
+  test::buildRichStorage(original, test::kOneLevelRichStructure);
   const View before = original.viewRef("people").asView();
   IntProperty age("age");
   Property notes('M', "notes");
@@ -108,7 +108,7 @@ TEST_F(StoreViewTest, ViewsDerivedFromTheStorageItself) {
   // Sorted: the keys come first, so the stored table's columns are reordered under the view.
   {
     Storage storage;
-    testing::buildRich(storage);
+    test::buildRichStorage(storage, test::kOneLevelRichStructure);
     View people = storage.viewRef("people").asView();
     View stored = storage.storeView("people", people.sortOn(View::structureOf(age)));
     EXPECT_EQ(dumpView(stored), dumpView(before.sortOn(View::structureOf(age))));
@@ -119,7 +119,7 @@ TEST_F(StoreViewTest, ViewsDerivedFromTheStorageItself) {
   // Projected onto fewer columns: the projection's table loses the others while it is read.
   {
     Storage storage;
-    testing::buildRich(storage);
+    test::buildRichStorage(storage, test::kOneLevelRichStructure);
     View people = storage.viewRef("people").asView();
     View stored = storage.storeView("people", people.project(View::structureOf(pets, notes)));
     EXPECT_EQ(dumpView(stored), dumpView(before.project(View::structureOf(pets, notes))));
@@ -128,7 +128,7 @@ TEST_F(StoreViewTest, ViewsDerivedFromTheStorageItself) {
   // Stored into itself: nothing changes.
   {
     Storage storage;
-    testing::buildRich(storage);
+    test::buildRichStorage(storage, test::kOneLevelRichStructure);
     storage.storeView("tags", storage.viewRef("tags").asView());
     EXPECT_EQ(dumpStorage(storage), dumpStorage(original));
   }
@@ -150,7 +150,7 @@ TEST_F(StoreViewTest, AViewWithoutColumnsIsStoredWithItsRows) {
 
 TEST_F(StoreViewTest, NamesThatWouldNotReadBackAreRefused) {
   Storage storage;
-  testing::buildRich(storage);
+  test::buildRichStorage(storage, test::kOneLevelRichStructure);
   const std::string before = dumpStorage(storage);
   for (const char* name : {"2x", "a:S", "a,b", "x[", "a}", "-1"}) {
     SCOPED_TRACE(name);

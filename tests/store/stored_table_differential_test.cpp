@@ -24,8 +24,8 @@
 namespace vek {
 namespace {
 
-using testing::copyThroughBytes;
-using testing::StoredTree;
+using test::copyThroughBytes;
+using test::StoredTree;
 
 // The properties of one table level; a V property's rows are tables of the nested level.
 struct Level {

@@ -20,7 +20,7 @@
 #include "engine/store/field.h"
 #include "engine/store/table_node.h"
 
-namespace vek::testing {
+namespace vek::test {
 
 inline std::vector<uint8_t> bytesOf(Column& column) {
   std::vector<uint8_t> bytes(column.size());
@@ -105,4 +105,4 @@ inline void copyThroughBytes(TableNode& from, TableNode& to) {
   to.columnsLoaded();
 }
 
-}  // namespace vek::testing
+}  // namespace vek::test

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/array_handlers.h"
 #include "engine/core/error.h"
 #include "engine/core/owned_row.h"
 #include "engine/core/property.h"
 #include "engine/core/view.h"
-#include "engine/handlers/array_handlers.h"
 #include "engine/handlers/column_handler.h"
 #include "engine/handlers/int_column_handler.h"
 #include "engine/handlers/subview_column_handler.h"
@@ -21,11 +21,11 @@
 namespace vek {
 namespace {
 
-using testing::bytesOf;
-using testing::hex;
-using testing::loadBytes;
-using testing::StoredTree;
-using testing::text;
+using test::bytesOf;
+using test::hex;
+using test::loadBytes;
+using test::StoredTree;
+using test::text;
 
 TableNode* nodeIn(const std::vector<uint8_t>& cell) {
   TableNode* node;

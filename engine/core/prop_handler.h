@@ -1,6 +1,7 @@
 // The interface through which a row set keeps the values of one property (one handler per column),
 // and the type rules every handler family shares: the empty value of each type letter and how
-// two values of that letter compare.
+// two values of that letter compare. The column-backed handlers above the core implement it too;
+// only the memo operations name their Column, and only by pointer.
 #pragma once
 
 #include <cstdint>

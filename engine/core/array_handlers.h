@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/handlers/prop_handler.h"
+#include "engine/core/prop_handler.h"
 
 namespace vek {
 

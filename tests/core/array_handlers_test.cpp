@@ -1,4 +1,4 @@
-#include "engine/handlers/array_handlers.h"
+#include "engine/core/array_handlers.h"
 
 #include <gtest/gtest.h>
 

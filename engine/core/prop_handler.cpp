@@ -1,4 +1,4 @@
-#include "engine/handlers/prop_handler.h"
+#include "engine/core/prop_handler.h"
 
 #include "engine/core/collation.h"
 #include "engine/core/property.h"

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "engine/core/owned_row.h"
+#include "engine/core/prop_handler.h"
 #include "engine/core/view.h"
-#include "engine/handlers/prop_handler.h"
 
 namespace vek {
 namespace {
