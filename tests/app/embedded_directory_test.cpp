@@ -11,19 +11,10 @@
 #include "engine/io/resource_stream.h"
 #include "engine/store/store.h"
 #include "engine/store/table_node.h"
+#include "tests/support/streams.h"
 
 namespace vek::test {
 namespace {
-
-class ChunkSink : public File {
- public:
-  uint32_t read(void*, uint32_t) override { return 0; }
-  void write(const void* buffer, uint32_t count) override {
-    const uint8_t* in = static_cast<const uint8_t*>(buffer);
-    bytes.insert(bytes.end(), in, in + count);
-  }
-  std::vector<uint8_t> bytes;
-};
 
 TEST(EmbeddedDirectory, LoadsTheViewsOfThePackedDatafile) {
   IntProperty id("id");
@@ -44,7 +35,7 @@ TEST(EmbeddedDirectory, LoadsTheViewsOfThePackedDatafile) {
     item[product].setString("Product " + std::to_string(i * 7));
     products.add(item);
   }
-  ChunkSink datafile;
+  SinkStream datafile;
   ASSERT_TRUE(source.commitToStream(datafile));
 
   PackStats stats;
