@@ -112,9 +112,10 @@ void Column::freeChunk(size_t slot) {
 void Column::moveSpareSlots(size_t at) {
   assert(at <= slotCount());
   const size_t spare = spareSlots_;
-  if (at < spareAt_) {
+  // Without spare entries every slot already sits at its own index, wherever the run starts.
+  if (spare != 0 && at < spareAt_) {
     for (size_t i = spareAt_; i-- > at;) chunks_[i + spare] = std::exchange(chunks_[i], Chunk{});
-  } else {
+  } else if (spare != 0) {
     for (size_t i = spareAt_; i < at; ++i) chunks_[i] = std::exchange(chunks_[i + spare], Chunk{});
   }
   spareAt_ = at;
