@@ -358,28 +358,36 @@ void RowSet::checkRoom(RowIndex row, const SourceValues& values, RowIndex count)
   }
 }
 
+struct RowSet::SourceValues::Entry {
+  int16_t propId = -1;
+  HeldValue value;
+};
+
 RowSet::SourceValues::SourceValues(const RowHandle& source)
-    : count_(source.rowSet()->handlerCount()),
-      ids_(std::make_unique<int16_t[]>(size_t(count_))),
-      values_(std::make_unique<HeldValue[]>(size_t(count_))) {
+    : count_(source.rowSet()->handlerCount()), entries_(std::make_unique<Entry[]>(size_t(count_))) {
   RowSet* from = source.rowSet();
   for (int16_t i = 0; i < count_; ++i) {
-    ids_[i] = from->handlerAt(i)->propId();
-    from->getColumnValue(source.row(), i, values_[i].buffer());
-    values_[i].hold(ids_[i]);
+    Entry& entry = entries_[i];
+    entry.propId = from->handlerAt(i)->propId();
+    from->getColumnValue(source.row(), i, entry.value.buffer());
+    entry.value.hold(entry.propId);
   }
 }
 
 RowSet::SourceValues::~SourceValues() = default;
 
+int16_t RowSet::SourceValues::propId(int16_t column) const {
+  return entries_[column].propId;
+}
+
 const ValueBuffer& RowSet::SourceValues::at(int16_t column) const {
-  return values_[column].buffer();
+  return entries_[column].value.buffer();
 }
 
 const ValueBuffer* RowSet::SourceValues::find(int16_t propId) const {
   // The last column of the property, as findHandler would find it in the source.
   for (int16_t i = count_; i-- > 0;) {
-    if (ids_[i] == propId) return &values_[i].buffer();
+    if (entries_[i].propId == propId) return &entries_[i].value.buffer();
   }
   return nullptr;
 }

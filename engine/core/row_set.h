@@ -186,15 +186,16 @@ class RowSet {
 
     // The source's columns, in its order.
     int16_t count() const { return count_; }
-    int16_t propId(int16_t column) const { return ids_[column]; }
+    int16_t propId(int16_t column) const;
     const ValueBuffer& at(int16_t column) const;
     // The value of the property, or null when the source lacks it.
     const ValueBuffer* find(int16_t propId) const;
 
    private:
+    struct Entry;
     int16_t count_;
-    std::unique_ptr<int16_t[]> ids_;
-    std::unique_ptr<HeldValue[]> values_;
+    // One block for every column, made once per change.
+    std::unique_ptr<Entry[]> entries_;
   };
 
   // Asks every column for room to store the source's values in count new rows at row, or with

@@ -31,8 +31,7 @@ void OffsetCache::moveGap(size_t k) {
   if (gapAt_ == size_) shift_ = 0;  // nothing after the gap
 }
 
-void OffsetCache::insert(size_t k, const uint32_t* values, size_t count) {
-  if (count == 0) return;
+uint32_t* OffsetCache::open(size_t k, size_t count) {
   moveGap(k);
   if (gapLength_ < count) {
     // A new gap of about an eighth of the entries, so that growing one entry at a time (a scan
@@ -45,10 +44,23 @@ void OffsetCache::insert(size_t k, const uint32_t* values, size_t count) {
       base[gapAt_ + gapLength_ + grow + i] = base[gapAt_ + gapLength_ + i];
     gapLength_ += grow;
   }
-  for (size_t i = 0; i < count; ++i) entries_[gapAt_ + i] = values[i];
+  uint32_t* opened = entries_.data() + gapAt_;
   gapAt_ += count;
   gapLength_ -= count;
   size_ += count;
+  return opened;
+}
+
+void OffsetCache::insert(size_t k, const uint32_t* values, size_t count) {
+  if (count == 0) return;
+  uint32_t* to = open(k, count);
+  for (size_t i = 0; i < count; ++i) to[i] = values[i];
+}
+
+void OffsetCache::insertSpaced(size_t k, uint32_t first, uint32_t step, size_t count) {
+  if (count == 0) return;
+  uint32_t* to = open(k, count);
+  for (size_t i = 0; i < count; ++i) to[i] = first + uint32_t(i) * step;
 }
 
 void OffsetCache::erase(size_t k, size_t count) {

@@ -34,6 +34,8 @@ class OffsetCache {
   }
   // Inserts count entries holding values[0..count) before entry k (k <= size).
   void insert(size_t k, const uint32_t* values, size_t count);
+  // Inserts count entries holding first, first + step, first + 2 * step, ... before entry k.
+  void insertSpaced(size_t k, uint32_t first, uint32_t step, size_t count);
   // Removes count entries from k on (k + count <= size).
   void erase(size_t k, size_t count);
   // Adds delta to every entry from k on; nothing when k >= size.
@@ -41,6 +43,8 @@ class OffsetCache {
 
  private:
   void moveGap(size_t k);
+  // Makes count entries before entry k (count > 0) and returns the first, for the caller to fill.
+  uint32_t* open(size_t k, size_t count);
 
   // size_ + gapLength_ slots: entries [0, gapAt_), the gap, then entries [gapAt_, size_) stored
   // minus shift_.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 #include "engine/store/column.h"
 
@@ -156,23 +155,25 @@ void StringColumnHandler::insertValues(RowIndex position, const ValueBuffer& val
   const uint32_t total = each * uint32_t(count);
   ensureSize(start);
   insertColumnBytes(start, total, false);
-  // The new bytes, text and zero count times, written run by run.
-  // at: the place in the text (or its zero) of the byte being written, without a division per
-  // byte.
+  // The new bytes, text and zero count times, written run by run in pieces that end at a run's
+  // end or after a zero. at: the place in the text (or its zero) where the next piece starts.
   uint32_t at = 0;
   for (RunIterator run(col, start, start + total); run.next();) {
     uint8_t* to = run.writableData();
-    for (int16_t i = 0; i < run.length(); ++i) {
-      to[i] = at < length ? uint8_t(text[at]) : 0;
-      if (++at == each) at = 0;
+    for (uint32_t left = uint32_t(run.length()); left > 0;) {
+      const uint32_t piece = std::min(left, each - at);
+      const uint32_t fromText = at < length ? std::min(piece, length - at) : 0;
+      if (fromText > 0) std::memcpy(to, text.data() + at, fromText);
+      if (fromText < piece) to[fromText] = 0;
+      to += piece;
+      left -= piece;
+      at = at + piece == each ? 0 : at + piece;
     }
   }
 
   const size_t r = size_t(position);
   if (offsets_.size() >= r) {
-    std::vector<uint32_t> starts(static_cast<size_t>(count));
-    for (RowIndex k = 0; k < count; ++k) starts[size_t(k)] = start + uint32_t(k) * each;
-    offsets_.insert(r, starts.data(), starts.size());
+    offsets_.insertSpaced(r, start, each, size_t(count));
     offsets_.addFrom(r + size_t(count), total);
   }
 }

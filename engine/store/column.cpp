@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
-#include <iterator>
+#include <utility>
 
 #include "engine/io/file_error.h"
 #include "engine/io/file_io.h"
@@ -56,6 +56,8 @@ void Column::resetStored(uint32_t size, uint32_t position) {
 
 void Column::unload() {
   std::vector<Chunk>().swap(chunks_);
+  spareAt_ = 0;
+  spareSlots_ = 0;
   gapPosition_ = 0;
   gapSize_ = 0;
   if (size_ == 0) {
@@ -92,6 +94,8 @@ void Column::load() {
   }
   table.resize(size_t(full) + 1);
   chunks_ = std::move(table);
+  spareAt_ = 0;
+  spareSlots_ = 0;
   gapPosition_ = 0;
   gapSize_ = 0;
 }
@@ -102,7 +106,53 @@ void Column::copy(uint32_t count, uint64_t from, uint64_t to) {
 }
 
 void Column::freeChunk(size_t slot) {
-  if (slot < chunks_.size()) chunks_[slot] = Chunk{};
+  if (slot < slotCount()) chunks_[storageIndex(slot)] = Chunk{};
+}
+
+void Column::moveSpareSlots(size_t at) {
+  assert(at <= slotCount());
+  const size_t spare = spareSlots_;
+  // Without spare entries every slot already sits at its own index, wherever the run starts.
+  if (spare != 0 && at < spareAt_) {
+    for (size_t i = spareAt_; i-- > at;) chunks_[i + spare] = std::exchange(chunks_[i], Chunk{});
+  } else if (spare != 0) {
+    for (size_t i = spareAt_; i < at; ++i) chunks_[i] = std::exchange(chunks_[i + spare], Chunk{});
+  }
+  spareAt_ = at;
+}
+
+void Column::insertSlots(size_t at, std::vector<Chunk>& fresh) {
+  const size_t k = fresh.size();
+  if (spareSlots_ < k) {
+    // About an eighth more slots than there are, so that a run of chunks added one at a time
+    // moves the table's entries only now and then. Resized before anything else changes: a
+    // failure leaves the Column as it was.
+    const size_t grow = k + slotCount() / 8 + 16;
+    const size_t old = chunks_.size();
+    chunks_.resize(old + grow);
+    for (size_t i = old; i-- > spareAt_ + spareSlots_;) {
+      chunks_[i + grow] = std::exchange(chunks_[i], Chunk{});
+    }
+    spareSlots_ += grow;
+  }
+  moveSpareSlots(at);
+  for (Chunk& chunk : fresh) chunks_[spareAt_++] = std::move(chunk);
+  spareSlots_ -= k;
+}
+
+void Column::eraseSlots(size_t first, size_t last) {
+  assert(first <= last && last <= slotCount());
+  moveSpareSlots(first);
+  for (size_t i = first; i < last; ++i) chunks_[i + spareSlots_] = Chunk{};
+  spareSlots_ += last - first;
+}
+
+void Column::resizeSlots(size_t count) {
+  // At the end of the table the spare entries are the ones past the last slot.
+  moveSpareSlots(slotCount());
+  chunks_.resize(count);
+  spareAt_ = count;
+  spareSlots_ = 0;
 }
 
 void Column::moveGap(uint32_t p) {
@@ -166,14 +216,14 @@ void Column::squeeze() {
   const uint32_t o = gapPosition_ % kChunk;
   if (o == 0) {
     // Chunk c holds gap bytes only.
-    if (chunks_.size() > c + 1) chunks_.resize(c + 1);
+    if (slotCount() > c + 1) resizeSlots(c + 1);
     freeChunk(c);
   } else {
     Chunk kept = newChunk(o);
     std::memcpy(kept.bytes.get(), physical(uint64_t(c) * kChunk, o), o);
     // Also frees chunk c + 1 when the gap reached into it.
-    chunks_.resize(c + 1);
-    chunks_[c] = std::move(kept);
+    resizeSlots(c + 1);
+    chunks_[storageIndex(c)] = std::move(kept);
   }
   gapSize_ = 0;
 }
@@ -195,9 +245,8 @@ void Column::insertBytes(uint32_t p, uint32_t count) {
     fresh.reserve(k);
     for (size_t i = 0; i < k; ++i) fresh.push_back(newChunk(kChunk));
     const size_t at = e > s ? s + 1 : s;
-    if (chunks_.size() < at) chunks_.resize(at);
-    chunks_.insert(chunks_.begin() + at, std::make_move_iterator(fresh.begin()),
-                   std::make_move_iterator(fresh.end()));
+    if (slotCount() < at) resizeSlots(at);
+    insertSlots(at, fresh);
     // When the gap sat inside one chunk, the bytes before it now belong in the first new chunk;
     // the old chunk keeps the bytes after the gap at their offsets.
     const uint32_t head = gapPosition_ % kChunk;
@@ -236,8 +285,7 @@ void Column::removeBytes(uint32_t p, uint32_t count) {
   const size_t first = (uint64_t(gapPosition_) + kChunk - 1) / kChunk;
   const size_t last = (gapPosition_ + gap) / kChunk;
   if (last > first) {
-    assert(last <= chunks_.size());
-    chunks_.erase(chunks_.begin() + first, chunks_.begin() + last);
+    eraseSlots(first, last);
     gap -= uint64_t(last - first) * kChunk;
   }
 
@@ -256,7 +304,7 @@ void Column::removeBytes(uint32_t p, uint32_t count) {
     const uint32_t m = std::min<uint32_t>(kChunk - g, size_ - gapPosition_);
     copy(m, gapPosition_ + gap, gapPosition_);
     if (g + m == kChunk) {
-      chunks_.erase(chunks_.begin() + c + 1);
+      eraseSlots(c + 1, c + 2);
     } else {
       freeChunk(c + 1);  // it was the short last chunk
     }

@@ -11,6 +11,10 @@
 // Alignment: elements of a fixed width w (a power of two up to 4096) kept at multiples of w, with
 // only multiples of w inserted and removed at such offsets, never straddle a chunk boundary or the
 // gap, so each can be reached through one address. Anything else goes through RunIterator.
+//
+// The chunk table has a movable gap of its own, a run of spare slots that follows the byte gap
+// as chunks come and go: adding or dropping a chunk in the middle of a large Column then moves the
+// slots between the old and the new place instead of every slot after it.
 #pragma once
 
 #include <cassert>
@@ -52,7 +56,7 @@ class Column final : public GapHolder {
   uint32_t size() const { return size_; }
   uint32_t position() const { return position_; }
   bool isDirty() const { return dirty_; }
-  bool isLoaded() const { return !chunks_.empty(); }
+  bool isLoaded() const { return slotCount() != 0; }
   FileIo* file() const { return file_; }
   // The second byte sequence of types that need two, made on first call (empty, same file).
   Column& aux();
@@ -120,9 +124,9 @@ class Column final : public GapHolder {
   // The physical layout, for checks and tests.
   uint32_t gapPosition() const { return gapPosition_; }
   uint32_t gapSize() const { return gapSize_; }
-  size_t chunkSlots() const { return chunks_.size(); }
+  size_t chunkSlots() const { return slotCount(); }
   // Length of the block in slot i; 0 for an empty slot.
-  uint32_t chunkLength(size_t i) const { return chunks_[i].length; }
+  uint32_t chunkLength(size_t i) const { return chunks_[storageIndex(i)].length; }
 
  private:
   struct Chunk {
@@ -133,26 +137,41 @@ class Column final : public GapHolder {
   static Chunk newChunk(uint32_t length);
 
   void ensureLoaded() {
-    if (chunks_.empty()) load();
+    if (!isLoaded()) load();
   }
   void load();
   // Address of physical offset p, with count bytes from there inside one block.
   uint8_t* physical(uint64_t p, uint32_t count) {
-    const size_t slot = p / kChunkSize;
+    const Chunk& chunk = chunks_[storageIndex(p / kChunkSize)];
     const uint32_t at = p % kChunkSize;
-    assert(slot < chunks_.size() && chunks_[slot].bytes && at + count <= chunks_[slot].length);
+    assert(p / kChunkSize < slotCount() && chunk.bytes && at + count <= chunk.length);
     (void)count;
-    return chunks_[slot].bytes.get() + at;
+    return chunk.bytes.get() + at;
   }
   // Copies count bytes between physical offsets, each side inside one block; overlap allowed.
   void copy(uint32_t count, uint64_t from, uint64_t to);
   void freeChunk(size_t slot);
+
+  // The chunk table, slot by slot: slots before the spare run are stored at their own index,
+  // the others that many entries later.
+  size_t slotCount() const { return chunks_.size() - spareSlots_; }
+  size_t storageIndex(size_t slot) const { return slot < spareAt_ ? slot : slot + spareSlots_; }
+  // Puts the chunks of fresh into new slots before slot at (<= slotCount()).
+  void insertSlots(size_t at, std::vector<Chunk>& fresh);
+  // Drops slots first to last (exclusive) with their chunks.
+  void eraseSlots(size_t first, size_t last);
+  // Drops the slots from count on, or adds empty ones up to count.
+  void resizeSlots(size_t count);
+  void moveSpareSlots(size_t at);
   uint64_t physicalOf(uint32_t offset) const {
     return offset < gapPosition_ ? offset : uint64_t(offset) + gapSize_;
   }
   void tidy();
 
+  // slotCount() slots and, from spareAt_ on, spareSlots_ empty entries kept for new chunks.
   std::vector<Chunk> chunks_;
+  size_t spareAt_ = 0;
+  size_t spareSlots_ = 0;
   uint32_t position_ = 0;
   uint32_t size_ = 0;
   std::unique_ptr<Column> aux_;

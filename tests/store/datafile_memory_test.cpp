@@ -1,12 +1,13 @@
 // What a hostile datafile can make the load allocate: never in proportion to what it claims, only
-// to the bytes that actually arrive. The test executable counts every allocation through its own
-// operator new.
+// to the bytes that actually arrive; and what edits that come and go leave allocated. The test
+// executable counts every allocation through its own operator new.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
+#include "engine/store/column.h"
 #include "engine/store/datafile_format.h"
 #include "tests/store/alloc_hook.h"
 #include "tests/store/datafile_test_util.h"
@@ -125,6 +126,25 @@ TEST(DatafileMemory, NestedRowCountsCostOnlyTheRowsThatArrive) {
   EXPECT_NE(error.find("the data ends"), std::string::npos) << error;
   // Claimed cells alone would be depth x 32767 x 16 bytes, half a gigabyte.
   EXPECT_LT(peak, size_t(32) << 20);
+}
+
+// Rows of 40 bytes inserted one by one at a place of a 1 MB Column and removed again, at places
+// in turn far apart: the chunks that the rows took are freed each time, whichever slots of the
+// chunk table they passed through.
+TEST(DatafileMemory, EditsThatComeAndGoLeaveNoChunksBehind) {
+  Column column(nullptr);
+  const uint32_t size = 256 * Column::kChunkSize;
+  column.resetZeroed(size);
+  column.readAddress(0);
+  const size_t before = liveBytes.load();
+  for (uint32_t place : {size / 2, size / 8, size - 5000, size / 2 + 3}) {
+    for (uint32_t row = 0; row < 1000; ++row) column.insertBytes(place + row * 40, 40);
+    for (uint32_t row = 0; row < 1000; ++row) column.removeBytes(place, 40);
+    ASSERT_EQ(column.size(), size);
+  }
+  column.squeeze();
+  // What may stay: the chunk table's spare slots, 16 bytes each.
+  EXPECT_LT(liveBytes.load() - before, size_t(2048));
 }
 
 }  // namespace
