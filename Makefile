@@ -22,7 +22,7 @@ build: deps
 
 # Only what the browser needs: its target and what it depends on, not the tests and benchmarks.
 run: deps
-	@cmake --preset release >/dev/null
+	@cmake --preset release $(DIRECTORY_SETTING) >/dev/null
 	@cmake --build --preset release -j $(JOBS) --target vek
 	@build/bin/vek
 
