@@ -9,22 +9,13 @@
 #include "engine/core/property.h"
 #include "engine/core/table.h"
 #include "engine/core/view.h"
+#include "tests/support/values.h"
 
 namespace vek {
 namespace {
 
-ValueBuffer bytes(const std::string& s) {
-  ValueBuffer b;
-  b.copyFrom(s);
-  return b;
-}
-
-template <typename T>
-ValueBuffer scalar(T v) {
-  ValueBuffer b;
-  b.set(v);
-  return b;
-}
+using test::bytesValue;
+using test::scalarValue;
 
 std::string read(PropHandler& handler, int16_t row) {
   ValueBuffer out;
@@ -52,12 +43,12 @@ TEST(ArrayHandlers, InsertSetAndRemoveKeepTheOtherRows) {
     char type;
     ValueBuffer a, b, c;
   } cases[] = {
-      {'I', scalar<int32_t>(1), scalar<int32_t>(-2), scalar<int32_t>(3)},
-      {'F', scalar<float>(1.5f), scalar<float>(-2.25f), scalar<float>(3e30f)},
-      {'D', scalar<double>(1.5), scalar<double>(-2.25), scalar<double>(1e300)},
-      {'S', bytes("alpha"), bytes(""), bytes(std::string(40, 'c'))},
-      {'B', bytes(std::string("\0\1", 2)), bytes("b"), bytes(std::string(17, 'z'))},
-      {'M', bytes(std::string(300, 'm')), bytes("b"), bytes("")},
+      {'I', scalarValue<int32_t>(1), scalarValue<int32_t>(-2), scalarValue<int32_t>(3)},
+      {'F', scalarValue<float>(1.5f), scalarValue<float>(-2.25f), scalarValue<float>(3e30f)},
+      {'D', scalarValue<double>(1.5), scalarValue<double>(-2.25), scalarValue<double>(1e300)},
+      {'S', bytesValue("alpha"), bytesValue(""), bytesValue(std::string(40, 'c'))},
+      {'B', bytesValue(std::string("\0\1", 2)), bytesValue("b"), bytesValue(std::string(17, 'z'))},
+      {'M', bytesValue(std::string(300, 'm')), bytesValue("b"), bytesValue("")},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.type);
@@ -70,7 +61,7 @@ TEST(ArrayHandlers, InsertSetAndRemoveKeepTheOtherRows) {
                                          std::string(c.c.bytes()), std::string(c.a.bytes())};
     for (int16_t row = 0; row < 4; ++row) {
       EXPECT_EQ(read(*h, row), expected[row]) << row;
-      ValueBuffer value = bytes(expected[row]);
+      ValueBuffer value = bytesValue(expected[row]);
       EXPECT_EQ(h->compareValue(row, value), 0) << row;
     }
   }
@@ -81,7 +72,7 @@ TEST(ArrayHandlers, DefaultsAndInsertedDoubles) {
   ValueBuffer empty;
   d->defaultValue(empty);
   EXPECT_EQ(empty.length(), 8);
-  d->insertValues(0, scalar<double>(1.5), 3);
+  d->insertValues(0, scalarValue<double>(1.5), 3);
   for (int16_t row = 0; row < 3; ++row) {
     ValueBuffer out;
     d->getValue(row, out);
@@ -91,40 +82,40 @@ TEST(ArrayHandlers, DefaultsAndInsertedDoubles) {
 
 TEST(ArrayHandlers, NumbersTakeShortValuesZeroExtended) {
   auto i = makeArrayHandler('I');
-  i->insertValues(0, bytes("\x05"), 1);
+  i->insertValues(0, bytesValue("\x05"), 1);
   ValueBuffer out;
   i->getValue(0, out);
   EXPECT_EQ(out.get<int32_t>(), 5);
   i->setValue(0, ValueBuffer());
-  EXPECT_EQ(i->compareValue(0, scalar<int32_t>(0)), 0);
+  EXPECT_EQ(i->compareValue(0, scalarValue<int32_t>(0)), 0);
 }
 
 TEST(ArrayHandlers, ComparisonsFollowTheTypeRules) {
   auto s = makeArrayHandler('S');
-  s->insertValues(0, bytes("A"), 1);
-  EXPECT_EQ(s->compareValue(0, bytes("a")), 0);
-  EXPECT_LT(s->compareValue(0, bytes("b")), 0);
+  s->insertValues(0, bytesValue("A"), 1);
+  EXPECT_EQ(s->compareValue(0, bytesValue("a")), 0);
+  EXPECT_LT(s->compareValue(0, bytesValue("b")), 0);
 
   auto b = makeArrayHandler('B');
-  b->insertValues(0, bytes("ab"), 1);
-  EXPECT_LT(b->compareValue(0, bytes("abc")), 0);
-  b->setValue(0, bytes("abd"));
-  EXPECT_GT(b->compareValue(0, bytes("abc")), 0);
-  EXPECT_GT(b->compareValue(0, bytes("ABD")), 0);
+  b->insertValues(0, bytesValue("ab"), 1);
+  EXPECT_LT(b->compareValue(0, bytesValue("abc")), 0);
+  b->setValue(0, bytesValue("abd"));
+  EXPECT_GT(b->compareValue(0, bytesValue("abc")), 0);
+  EXPECT_GT(b->compareValue(0, bytesValue("ABD")), 0);
 
   auto f = makeArrayHandler('F');
-  f->insertValues(0, scalar<float>(std::nanf("")), 1);
-  EXPECT_EQ(f->compareValue(0, scalar<float>(1.0f)), 0);
-  f->setValue(0, scalar<float>(-1.0f));
-  EXPECT_LT(f->compareValue(0, scalar<float>(1.0f)), 0);
-  EXPECT_GT(f->compareValue(0, scalar<float>(-2.0f)), 0);
+  f->insertValues(0, scalarValue<float>(std::nanf("")), 1);
+  EXPECT_EQ(f->compareValue(0, scalarValue<float>(1.0f)), 0);
+  f->setValue(0, scalarValue<float>(-1.0f));
+  EXPECT_LT(f->compareValue(0, scalarValue<float>(1.0f)), 0);
+  EXPECT_GT(f->compareValue(0, scalarValue<float>(-2.0f)), 0);
 }
 
 TEST(ArrayHandlers, ByteRowsLendTheirBytesAndEmptyValuesFreeThem) {
   for (char type : std::string("SBM")) {
     SCOPED_TRACE(type);
     auto h = makeArrayHandler(type);
-    h->insertValues(0, bytes(std::string(50, 'q')), 2);
+    h->insertValues(0, bytesValue(std::string(50, 'q')), 2);
     ValueBuffer first, second, other;
     h->getValue(0, first);
     h->getValue(0, second);

@@ -6,25 +6,16 @@
 #include "engine/core/owned_row.h"
 #include "engine/core/prop_handler.h"
 #include "engine/core/view.h"
+#include "tests/support/values.h"
 
 namespace vek {
 namespace {
 
+using test::bytesValue;
+using test::scalarValue;
+
 int sign(int v) {
   return (v > 0) - (v < 0);
-}
-
-ValueBuffer bytes(const std::string& s) {
-  ValueBuffer b;
-  b.copyFrom(s);
-  return b;
-}
-
-template <typename T>
-ValueBuffer scalar(T v) {
-  ValueBuffer b;
-  b.set(v);
-  return b;
 }
 
 TEST(TypeRules, DefaultValueOfEachLetter) {
@@ -34,7 +25,7 @@ TEST(TypeRules, DefaultValueOfEachLetter) {
   } cases[] = {{'D', 8}, {'F', 4}, {'I', 4}, {'V', sizeof(RowSet*)}, {'S', 0}, {'B', 0},
                {'M', 0}, {'X', 0}, {'i', 0}};
   for (const Case& c : cases) {
-    ValueBuffer out = bytes("previous contents");
+    ValueBuffer out = bytesValue("previous contents");
     defaultForType(c.type, out);
     EXPECT_EQ(out.bytes(), std::string(c.length, '\0')) << c.type;
   }
@@ -47,24 +38,24 @@ TEST(TypeRules, ComparisonRuleOfEachLetter) {
     ValueBuffer a, b;
     int sign;
   } cases[] = {
-      {'I', scalar<int32_t>(-5), scalar<int32_t>(3), -1},
-      {'I', scalar<int32_t>(7), scalar<int32_t>(7), 0},
-      {'I', scalar<int32_t>(INT32_MAX), scalar<int32_t>(INT32_MIN), 1},
-      {'F', scalar<float>(1.5f), scalar<float>(2.5f), -1},
-      {'F', scalar<float>(nan), scalar<float>(1.0f), 0},
-      {'F', scalar<float>(1.0f), scalar<float>(nan), 0},
-      {'D', scalar<double>(2.0), scalar<double>(1.0), 1},
-      {'D', scalar<double>(std::nan("")), scalar<double>(1.0), 0},
-      {'S', bytes("Smith"), bytes("SMITH"), 0},
-      {'S', bytes("a"), bytes("B"), -1},
-      {'S', bytes("\xE4rger"), bytes("\xC4RGER"), 0},  // ärger, ÄRGER
-      {'S', bytes(""), bytes("a"), -1},
-      {'B', bytes("ab"), bytes("abc"), -1},  // a prefix orders first
-      {'B', bytes("abd"), bytes("abc"), 1},
-      {'B', bytes("a"), bytes("A"), 1},        // bytes keep their case
-      {'B', bytes("\x80"), bytes("\x7F"), 1},  // unsigned
-      {'M', bytes("abc"), bytes("abc"), 0},
-      {'X', bytes("a"), bytes("b"), 0},  // no rule: equal
+      {'I', scalarValue<int32_t>(-5), scalarValue<int32_t>(3), -1},
+      {'I', scalarValue<int32_t>(7), scalarValue<int32_t>(7), 0},
+      {'I', scalarValue<int32_t>(INT32_MAX), scalarValue<int32_t>(INT32_MIN), 1},
+      {'F', scalarValue<float>(1.5f), scalarValue<float>(2.5f), -1},
+      {'F', scalarValue<float>(nan), scalarValue<float>(1.0f), 0},
+      {'F', scalarValue<float>(1.0f), scalarValue<float>(nan), 0},
+      {'D', scalarValue<double>(2.0), scalarValue<double>(1.0), 1},
+      {'D', scalarValue<double>(std::nan("")), scalarValue<double>(1.0), 0},
+      {'S', bytesValue("Smith"), bytesValue("SMITH"), 0},
+      {'S', bytesValue("a"), bytesValue("B"), -1},
+      {'S', bytesValue("\xE4rger"), bytesValue("\xC4RGER"), 0},  // ärger, ÄRGER
+      {'S', bytesValue(""), bytesValue("a"), -1},
+      {'B', bytesValue("ab"), bytesValue("abc"), -1},  // a prefix orders first
+      {'B', bytesValue("abd"), bytesValue("abc"), 1},
+      {'B', bytesValue("a"), bytesValue("A"), 1},        // bytes keep their case
+      {'B', bytesValue("\x80"), bytesValue("\x7F"), 1},  // unsigned
+      {'M', bytesValue("abc"), bytesValue("abc"), 0},
+      {'X', bytesValue("a"), bytesValue("b"), 0},  // no rule: equal
   };
   for (const Case& c : cases) {
     EXPECT_EQ(sign(compareForType(c.type, c.a, c.b)), c.sign)

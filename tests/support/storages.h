@@ -16,6 +16,7 @@
 #include "engine/store/store.h"
 #include "engine/store/table_node.h"
 #include "tests/support/streams.h"
+#include "tests/support/values.h"
 
 namespace vek::test {
 
@@ -167,12 +168,6 @@ struct RichProperties {
   StringProperty t{"t"};
   Property note{'M', "note"};
 };
-
-inline ValueBuffer bytesValue(const std::string& bytes) {
-  ValueBuffer value;
-  value.copyFrom(bytes);
-  return value;
-}
 
 // A memo of a length that depends on i: empty, short, and past the 4096 bytes of a chunk.
 inline std::string memoText(int i) {
