@@ -9,7 +9,7 @@ DIRECTORY_SETTING = $(if $(DIRECTORY),-DVEK_DIRECTORY=$(abspath $(DIRECTORY)))
 # scale benchmarks, beside 10,000 and 100,000; they are written once under build/bench-scale/.
 SCALE_SETTING = $(if $(SCALE),--scale=$(SCALE))
 
-.PHONY: all deps build run test test-asan bench fuzz install clean
+.PHONY: all deps build run test test-asan test-tsan bench fuzz install clean
 
 all: build
 
@@ -33,6 +33,12 @@ test-asan: deps
 	@cmake --preset asan $(DIRECTORY_SETTING) >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
 	@ctest --preset asan -j $(JOBS)
+
+# The tests that run threads (their names hold Parallel or Threads), under ThreadSanitizer.
+test-tsan: deps
+	@cmake --preset tsan $(DIRECTORY_SETTING) >/dev/null
+	@cmake --build --preset tsan -j $(JOBS)
+	@ctest --preset tsan -j $(JOBS)
 
 bench: build
 	@build/bin/vek-bench $(SCALE_SETTING)
