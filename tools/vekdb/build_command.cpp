@@ -132,7 +132,13 @@ std::string summaryOf(const std::vector<TsvError>& faults, const std::string& ou
 int buildDatafile(const Arguments& args, Console& console, const ImportLimits& limits) {
   if (!args.has("structure")) throw UsageError("build: --structure is required");
   const Layout layout = layoutOption(args, Layout::sequential);
-  const ImportStructure structure(fromCommandLine("--structure", args.value("structure")));
+  const ImportStructure structure = [&] {
+    try {
+      return ImportStructure(fromCommandLine("--structure", args.value("structure")));
+    } catch (const StructureError& e) {
+      throw UsageError(e.what());
+    }
+  }();
   const bool directoryChecks =
       !args.has("no-directory-checks") && isMeantAsDirectory(structure.root());
   if (directoryChecks) {

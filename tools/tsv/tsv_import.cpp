@@ -1,4 +1,4 @@
-#include "tools/vekdb/tsv_import.h"
+#include "tools/tsv/tsv_import.h"
 
 #include <algorithm>
 #include <charconv>
@@ -14,9 +14,8 @@
 #include "engine/core/property.h"
 #include "engine/core/row_set.h"
 #include "engine/core/value_buffer.h"
-#include "tools/vekdb/tool_error.h"
 
-namespace vek::vekdb {
+namespace vek {
 namespace {
 
 constexpr std::string_view kColumnLetters = "IFDSBM";
@@ -62,7 +61,7 @@ void checkFields(const Field& view) {
         std::string key = columnType(column) + column.bareName();
         upperAnsiInPlace(key);
         if (!keys.insert(std::move(key)).second) {
-          throw UsageError("--structure: view " + fieldName(f) + " has property " +
+          throw StructureError("--structure: view " + fieldName(f) + " has property " +
                            fieldName(column) + " twice");
         }
       }
@@ -71,16 +70,16 @@ void checkFields(const Field& view) {
       continue;
     }
     if (!attached(f)) {
-      throw UsageError("--structure: " + std::string(f.isView() ? "view " : "field ") +
+      throw StructureError("--structure: " + std::string(f.isView() ? "view " : "field ") +
                        fieldName(f) + " belongs to no view (its level number reaches too far)");
     }
     if (f.isView()) continue;
     if (f.bareName().empty()) {
-      throw UsageError("--structure: a field " + whereIs(f) + " has no name");
+      throw StructureError("--structure: a field " + whereIs(f) + " has no name");
     }
     const std::string type = f.typeText();
     if (type.empty() || kColumnLetters.find(type[0]) == std::string_view::npos) {
-      throw UsageError("--structure: field " + fieldName(f) + " " + whereIs(f) +
+      throw StructureError("--structure: field " + fieldName(f) + " " + whereIs(f) +
                        (type.empty() ? " has no type" : " has the type '" + shown(type) + "'") +
                        "; write it as name:I, name:F, name:D, name:S, name:B or name:M (a "
                        "subview as name[...])");
@@ -309,16 +308,16 @@ char columnType(const Field& column) {
 
 ImportStructure::ImportStructure(std::string text) : text_(std::move(text)) {
   if (text_.size() > kMaxDescription) {
-    throw UsageError("--structure: the text is " + std::to_string(text_.size()) +
+    throw StructureError("--structure: the text is " + std::to_string(text_.size()) +
                      " bytes long; a datafile holds at most " + std::to_string(kMaxDescription));
   }
   if (text_.find('\0') != std::string::npos) {
-    throw UsageError("--structure: the text holds a zero character");
+    throw StructureError("--structure: the text holds a zero character");
   }
   root_ = Field::parse(Field::rootText(text_));
   const std::string readBack = Field::storedText(root_->describe());
   if (readBack != text_) {
-    throw UsageError("--structure: '" + shown(text_) +
+    throw StructureError("--structure: '" + shown(text_) +
                      "' does not read back as written; it reads as '" + shown(readBack) + "'");
   }
   // Subfield 0 is the root's implicit child and subfield 1 the root's own entry "_[_]".
@@ -326,14 +325,14 @@ ImportStructure::ImportStructure(std::string text) : text_(std::move(text)) {
   for (int i = 2; i < root_->subfieldCount(); ++i) {
     const Field& top = *root_->subfieldAt(i);
     if (!top.isView()) {
-      throw UsageError("--structure: top-level field " + fieldName(top) +
+      throw StructureError("--structure: top-level field " + fieldName(top) +
                        " is not a view; write it as name[...]");
     }
     std::string name = top.bareName();
-    if (name.empty()) throw UsageError("--structure: a top-level view has no name");
+    if (name.empty()) throw StructureError("--structure: a top-level view has no name");
     upperAnsiInPlace(name);
     if (!names.insert(std::move(name)).second) {
-      throw UsageError("--structure: two top-level views are named " + fieldName(top));
+      throw StructureError("--structure: two top-level views are named " + fieldName(top));
     }
     checkFields(top);
     views_.push_back(&top);
@@ -395,4 +394,4 @@ void importRows(const View& target, const Field& viewField, const TsvTable& tabl
   if (!faults.empty()) throw faults.front();
 }
 
-}  // namespace vek::vekdb
+}  // namespace vek
