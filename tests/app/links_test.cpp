@@ -126,6 +126,58 @@ TEST_F(LinksTest, ARelativeHomepageOfAnAuthorWithoutAWebsiteBeepsAndOpensNothing
   EXPECT_EQ(platform().beepCount(), beeps + 1);
 }
 
+// A relative url goes after the author's website exactly as it stands; the joined address opens
+// only on the website's own scheme and host, and any other is refused as an unsafe scheme is.
+TEST_F(LinksTest, ARelativeHomepageOpensOnlyOnItsAuthorsHost) {
+  struct Case {
+    const char* website;
+    const char* url;
+    const char* joined;
+    bool opened;
+  };
+  const Case cases[] = {
+      {"http://www.example.com/", "page.html", "http://www.example.com/page.html", true},
+      {"http://www.example.com", "/page.html", "http://www.example.com/page.html", true},
+      {"https://a.example.com/~ann/", "www.b.example/x", "https://a.example.com/~ann/www.b.example/x",
+       true},
+      {"http://www.example.com", "page.html", "http://www.example.compage.html", false},
+      {"http://www.example.com", ".evil.example/x", "http://www.example.com.evil.example/x", false},
+      {"http://www.example.com", "@evil.example/", "http://www.example.com@evil.example/", false},
+      {"www.example.com/", "page.html", "www.example.com/page.html", false},
+  };
+  std::vector<AuthorRow> authors;
+  std::vector<ProductRow> products;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    AuthorRow a = authorRow(static_cast<int32_t>(i + 1), "Author " + std::to_string(i));
+    a.website = cases[i].website;
+    authors.push_back(a);
+    products.push_back(productRow(a.id, 1, "Product " + std::to_string(i)));
+    products.back().url = cases[i].url;
+  }
+  open(makeDirectory(authors, products));
+  ShellRecorder shell;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(std::string(cases[i].website) + " + " + cases[i].url);
+    w().showProduct(static_cast<int16_t>(i));
+    ASSERT_EQ(w().productLink().address(), cases[i].joined);
+    EXPECT_TRUE(showsColor(w(), ids::kProductLink, LinkStatic::kLinkColor));
+    shell.opened.clear();
+    int beeps = platform().beepCount();
+    t::mouseClick(w(), centreOf(w(), ids::kProductLink));
+    EXPECT_EQ(shell.opened, cases[i].opened ? std::vector<std::string>{cases[i].joined}
+                                            : std::vector<std::string>{});
+    EXPECT_EQ(platform().beepCount(), beeps + (cases[i].opened ? 0 : 1));
+    std::string message = t::messageText(w());
+    if (cases[i].opened) {
+      EXPECT_EQ(message, "");
+    } else {
+      EXPECT_EQ(message.rfind("Could not open " + std::string(cases[i].joined) + "\r\n", 0), 0u)
+          << message;
+      EXPECT_NE(message.find("relative"), std::string::npos) << message;
+    }
+  }
+}
+
 TEST_F(LinksTest, AFailedLaunchBeepsAndLeavesTheLinkAsItWas) {
   ShellRecorder shell;
   shell.opens = false;
