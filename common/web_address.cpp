@@ -68,7 +68,9 @@ bool looksLikeHostName(std::string_view url) {
   const size_t slash = url.find('/');
   if (slash == std::string_view::npos) return false;
   const std::string_view first = url.substr(0, slash);
-  return first.find('.') != std::string_view::npos && isLetter(first.back());
+  // A host name does not begin with a dot, as a folder such as ".well-known" does.
+  return !first.empty() && first[0] != '.' && first.find('.') != std::string_view::npos &&
+         isLetter(first.back());
 }
 
 bool staysOnWebsite(std::string_view website, std::string_view url) {

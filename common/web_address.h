@@ -24,8 +24,9 @@ std::string joinAddress(std::string_view website, std::string_view url);
 std::string originOf(std::string_view address);
 
 // Whether a relative url begins with what looks like a host name: "www.", or a part before its
-// first "/" that holds a dot and ends in a letter ("example.com/tool"). Such a url was meant as an
-// address of its own, with a scheme the editor left out.
+// first "/" that holds a dot, but does not begin with one, and ends in a letter
+// ("example.com/tool"). Such a url was meant as an address of its own, with a scheme the editor
+// left out.
 bool looksLikeHostName(std::string_view url);
 
 // Whether the address url stands for stays on website: always for a url that is not relative;

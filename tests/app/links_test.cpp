@@ -138,8 +138,8 @@ TEST_F(LinksTest, ARelativeHomepageOpensOnlyOnItsAuthorsHost) {
   const Case cases[] = {
       {"http://www.example.com/", "page.html", "http://www.example.com/page.html", true},
       {"http://www.example.com", "/page.html", "http://www.example.com/page.html", true},
-      {"https://a.example.com/~ann/", "www.b.example/x", "https://a.example.com/~ann/www.b.example/x",
-       true},
+      {"https://a.example.com/~ann/", "www.b.example/x",
+       "https://a.example.com/~ann/www.b.example/x", true},
       {"http://www.example.com", "page.html", "http://www.example.compage.html", false},
       {"http://www.example.com", ".evil.example/x", "http://www.example.com.evil.example/x", false},
       {"http://www.example.com", "@evil.example/", "http://www.example.com@evil.example/", false},

@@ -59,8 +59,7 @@ TEST(WebAddress, ARelativeUrlJoinsItsWebsiteAndMustStayOnIt) {
       {"http://www.example.com", "https://other.example/", "https://other.example/", true},
       // Glued to a website without a path, the url becomes part of the host.
       {"http://www.example.com", "page.html", "http://www.example.compage.html", false},
-      {"http://www.example.com", ".evil.example/x", "http://www.example.com.evil.example/x",
-       false},
+      {"http://www.example.com", ".evil.example/x", "http://www.example.com.evil.example/x", false},
       {"http://www.example.com", "@evil.example/", "http://www.example.com@evil.example/", false},
       {"http://www.example.com:80", "80/", "http://www.example.com:8080/", false},
       // Without a web site there is nothing to stay on.
@@ -89,6 +88,8 @@ TEST(WebAddress, AUrlThatBeginsLikeAHostNameIsTold) {
       {"docs/edit.html", false},
       {"v1.2/notes.html", false},  // the first part ends in a digit
       {"../edit.html", false},
+      {".well-known/security.txt", false},
+      {".evil.example/x", false},  // no host name begins with a dot: it goes into the website's
       {"/www.example.com/", false},
   };
   for (const Case& c : cases) EXPECT_EQ(looksLikeHostName(c.url), c.hostLike) << c.url;

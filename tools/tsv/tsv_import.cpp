@@ -62,7 +62,7 @@ void checkFields(const Field& view) {
         upperAnsiInPlace(key);
         if (!keys.insert(std::move(key)).second) {
           throw StructureError("--structure: view " + fieldName(f) + " has property " +
-                           fieldName(column) + " twice");
+                               fieldName(column) + " twice");
         }
       }
     } else if (f.isGroup()) {
@@ -71,7 +71,7 @@ void checkFields(const Field& view) {
     }
     if (!attached(f)) {
       throw StructureError("--structure: " + std::string(f.isView() ? "view " : "field ") +
-                       fieldName(f) + " belongs to no view (its level number reaches too far)");
+                           fieldName(f) + " belongs to no view (its level number reaches too far)");
     }
     if (f.isView()) continue;
     if (f.bareName().empty()) {
@@ -80,9 +80,9 @@ void checkFields(const Field& view) {
     const std::string type = f.typeText();
     if (type.empty() || kColumnLetters.find(type[0]) == std::string_view::npos) {
       throw StructureError("--structure: field " + fieldName(f) + " " + whereIs(f) +
-                       (type.empty() ? " has no type" : " has the type '" + shown(type) + "'") +
-                       "; write it as name:I, name:F, name:D, name:S, name:B or name:M (a "
-                       "subview as name[...])");
+                           (type.empty() ? " has no type" : " has the type '" + shown(type) + "'") +
+                           "; write it as name:I, name:F, name:D, name:S, name:B or name:M (a "
+                           "subview as name[...])");
     }
   }
 }
@@ -146,8 +146,8 @@ std::vector<int> mapHeader(const Field& viewField, const TsvTable& table, bool e
                            std::vector<TsvError>& faults) {
   std::vector<int> mapping(table.header.size(), -1);
   const size_t faultsBefore = faults.size();
-  auto fault = [&](size_t h, const std::string& problem) {
-    faults.emplace_back(table.file, 1, h + 1, problem);
+  auto fault = [&](FaultKind kind, size_t h, const std::string& problem) {
+    faults.emplace_back(kind, table.file, 1, h + 1, problem, table.propertyOf(h + 1));
   };
   for (size_t h = 0; h < table.header.size(); ++h) {
     if (table.isBad(1, h + 1)) continue;
@@ -172,8 +172,9 @@ std::vector<int> mapHeader(const Field& viewField, const TsvTable& table, bool e
       for (int c = 0; c < viewField.columnCount(); ++c) {
         known += (c == 0 ? "" : ", ") + shown(viewField.columnAt(c)->bareName());
       }
-      fault(h, "view " + fieldName(viewField) + " has no property " + quoteText(name) +
-                   (known.empty() ? "" : "; it has " + known));
+      fault(FaultKind::unknownProperty, h,
+            "view " + fieldName(viewField) + " has no property " + quoteText(name) +
+                (known.empty() ? "" : "; it has " + known));
       continue;
     }
     if (byBareName > 1) {
@@ -183,18 +184,21 @@ std::vector<int> mapHeader(const Field& viewField, const TsvTable& table, bool e
         if (column.bareName() != name) continue;
         choices += (choices.empty() ? "" : " or ") + quoteText(name + ':' + columnType(column));
       }
-      fault(h, "view " + fieldName(viewField) + " has several properties named " + quoteText(name) +
-                   "; name the column with its type: " + choices);
+      fault(FaultKind::ambiguousProperty, h,
+            "view " + fieldName(viewField) + " has several properties named " + quoteText(name) +
+                "; name the column with its type: " + choices);
       continue;
     }
     if (columnType(*viewField.columnAt(found)) == 'V') {
-      fault(h, quoteText(name) + " is a subview; a TSV file cannot fill it");
+      fault(FaultKind::subviewColumn, h,
+            quoteText(name) + " is a subview; a TSV file cannot fill it");
       continue;
     }
     const auto earlier = std::find(mapping.begin(), mapping.begin() + long(h), found);
     if (earlier != mapping.begin() + long(h)) {
-      fault(h, quoteText(name) + " names the same property as column " +
-                   std::to_string(earlier - mapping.begin() + 1));
+      fault(FaultKind::repeatedColumn, h,
+            quoteText(name) + " names the same property as column " +
+                std::to_string(earlier - mapping.begin() + 1));
       continue;
     }
     mapping[h] = found;
@@ -207,9 +211,10 @@ std::vector<int> mapHeader(const Field& viewField, const TsvTable& table, bool e
           std::find(mapping.begin(), mapping.end(), c) != mapping.end()) {
         continue;
       }
-      faults.emplace_back(table.file, 1, 0,
+      faults.emplace_back(FaultKind::missingColumn, table.file, 1, 0,
                           "the header has no column for property " + fieldName(column) +
-                              " of view " + fieldName(viewField));
+                              " of view " + fieldName(viewField),
+                          shown(column.bareName()));
     }
   }
   return mapping;
@@ -229,7 +234,8 @@ class CellReader {
         const std::optional<int32_t> number = parseInteger(cell);
         if (!number) {
           return fault(
-              row, column,
+              isAllDigits(cell) ? FaultKind::integerOutOfRange : FaultKind::notAnInteger, row,
+              column,
               std::string(isAllDigits(cell) ? "integer out of range: " : "not an integer: ") +
                   quoteText(cell));
         }
@@ -238,13 +244,16 @@ class CellReader {
       }
       case 'F': {
         const std::optional<float> number = parseReal<float>(cell);
-        if (!number) return fault(row, column, "not a single-precision number: " + quoteText(cell));
+        if (!number)
+          return fault(FaultKind::notANumber, row, column,
+                       "not a single-precision number: " + quoteText(cell));
         value.set(*number);
         return true;
       }
       case 'D': {
         const std::optional<double> number = parseReal<double>(cell);
-        if (!number) return fault(row, column, "not a number: " + quoteText(cell));
+        if (!number)
+          return fault(FaultKind::notANumber, row, column, "not a number: " + quoteText(cell));
         value.set(*number);
         return true;
       }
@@ -263,7 +272,7 @@ class CellReader {
  private:
   bool readHex(const TsvRow& row, size_t column, const std::string& cell, ValueBuffer& value) {
     if (cell.size() % 2 != 0) {
-      return fault(row, column, "odd number of hex digits: " + quoteText(cell));
+      return fault(FaultKind::notHex, row, column, "odd number of hex digits: " + quoteText(cell));
     }
     const size_t size = cell.size() / 2;
     if (size > limits_.valueBytes) {
@@ -273,7 +282,8 @@ class CellReader {
     for (size_t i = 0; i < size; ++i) {
       const int high = hexDigit(cell[2 * i]);
       const int low = hexDigit(cell[2 * i + 1]);
-      if (high < 0 || low < 0) return fault(row, column, "not hex digits: " + quoteText(cell));
+      if (high < 0 || low < 0)
+        return fault(FaultKind::notHex, row, column, "not hex digits: " + quoteText(cell));
       bytes_[i] = static_cast<char>(high << 4 | low);
     }
     value.copyFrom(bytes_);
@@ -281,14 +291,15 @@ class CellReader {
   }
 
   bool tooLong(const TsvRow& row, size_t column, const std::string& size) {
-    faults_.emplace_back(table_.file, row.line, column,
+    faults_.emplace_back(FaultKind::tooLong, table_.file, row.line, column,
                          "cell" + table_.describeColumn(column) + size + "; at most " +
-                             std::to_string(limits_.valueBytes) + " are allowed");
+                             std::to_string(limits_.valueBytes) + " are allowed",
+                         table_.propertyOf(column));
     return false;
   }
 
-  bool fault(const TsvRow& row, size_t column, const std::string& problem) {
-    faults_.push_back(table_.errorAt(row, column, problem));
+  bool fault(FaultKind kind, const TsvRow& row, size_t column, const std::string& problem) {
+    faults_.push_back(table_.errorAt(kind, row, column, problem));
     return false;
   }
 
@@ -309,7 +320,8 @@ char columnType(const Field& column) {
 ImportStructure::ImportStructure(std::string text) : text_(std::move(text)) {
   if (text_.size() > kMaxDescription) {
     throw StructureError("--structure: the text is " + std::to_string(text_.size()) +
-                     " bytes long; a datafile holds at most " + std::to_string(kMaxDescription));
+                         " bytes long; a datafile holds at most " +
+                         std::to_string(kMaxDescription));
   }
   if (text_.find('\0') != std::string::npos) {
     throw StructureError("--structure: the text holds a zero character");
@@ -318,7 +330,7 @@ ImportStructure::ImportStructure(std::string text) : text_(std::move(text)) {
   const std::string readBack = Field::storedText(root_->describe());
   if (readBack != text_) {
     throw StructureError("--structure: '" + shown(text_) +
-                     "' does not read back as written; it reads as '" + shown(readBack) + "'");
+                         "' does not read back as written; it reads as '" + shown(readBack) + "'");
   }
   // Subfield 0 is the root's implicit child and subfield 1 the root's own entry "_[_]".
   std::set<std::string> names;
@@ -326,7 +338,7 @@ ImportStructure::ImportStructure(std::string text) : text_(std::move(text)) {
     const Field& top = *root_->subfieldAt(i);
     if (!top.isView()) {
       throw StructureError("--structure: top-level field " + fieldName(top) +
-                       " is not a view; write it as name[...]");
+                           " is not a view; write it as name[...]");
     }
     std::string name = top.bareName();
     if (name.empty()) throw StructureError("--structure: a top-level view has no name");
@@ -367,7 +379,7 @@ std::vector<size_t> importRows(const View& target, const Field& viewField, const
   const RowIndex first = target.rowCount();
   const bool fits = int64_t(first) + int64_t(table.lines) <= options.limits.rows;
   if (!fits) {
-    faults.emplace_back(table.file, 0, 0,
+    faults.emplace_back(FaultKind::tooManyRows, table.file, 0, 0,
                         std::to_string(table.lines) + " rows, and view " + fieldName(viewField) +
                             " can hold at most " + std::to_string(options.limits.rows) +
                             (first > 0 ? " (it has " + std::to_string(first) + " already)" : ""));
