@@ -391,8 +391,8 @@ TEST(DirectoryBuild, FitCharsetReplacesWhatWindows1252LacksAndSaysWhatItDid) {
                          dir / "authors.tsv" +
                          ":2:3: \"\xE4\xB8\xAD Soft\" \xE2\x86\x92 \" Soft\"\n" +
                          dir / "authors.tsv" +
-                         ":3:2: \"Jose\xCC\x81 Nu\xCC\x81n\xCC\x83"
-                         "ez\" \xE2\x86\x92 \"Jos\xC3\xA9 N\xC3\xBA\xC3\xB1"
+                         ":3:2: \"Jose<U+0301> Nu<U+0301>n<U+0303>ez\" \xE2\x86\x92 \"Jos\xC3\xA9 "
+                         "N\xC3\xBA\xC3\xB1"
                          "ez\"\n"
                          "--fit-charset: 3 cells changed; dropped: U+4E2D \"\xE4\xB8\xAD\" (1)\n");
   run = runVekdb({"dump", dir / "d.vek"});

@@ -164,6 +164,17 @@ std::string describeCharacter(char32_t cp) {
   return text + " \"" + shown + "\"";
 }
 
+bool isBestShownByCodePoint(char32_t cp) {
+  for (const Named& n : kNames) {
+    if (n.cp == cp) return true;
+  }
+  if ((cp & 0xFFFE) == 0xFFFE || isCombiningMark(cp)) return true;
+  for (const Range& r : kInvisible) {
+    if (cp >= r.first && cp <= r.last) return true;
+  }
+  return false;
+}
+
 std::string listCharacters(const std::vector<CharacterAt>& characters, bool codePointsAlone,
                            size_t limit) {
   std::string text;

@@ -21,6 +21,10 @@ struct CharacterAt {
 // other character. UTF-8.
 std::string describeCharacter(char32_t cp);
 
+// Whether a reader would not see cp for what it is: an invisible character, a mark that combines
+// with the letter before it, or a look-alike of a plain character; describeCharacter names them.
+bool isBestShownByCodePoint(char32_t cp);
+
 // "U+0141 "Ł" at 1, U+0142 "ł" at 3" (with codePointsAlone "U+0007 at 3, U+001B at 5", for
 // characters that show nothing), at most limit of them and then how many more.
 std::string listCharacters(const std::vector<CharacterAt>& characters, bool codePointsAlone,

@@ -335,13 +335,18 @@ std::string describeFit(const FitChange& change) {
   size_t same = 0;
   while (same < before.size() && same < after.size() && before[same] == after[same]) ++same;
   const size_t from = same > kBefore ? same - kBefore : 0;
+  // A character that fitting changed and that a reader would not see for what it is shows as its
+  // code point, so that the line says what changed.
   auto shown = [&](const std::u32string& text) {
     std::string out = from > 0 ? "\"..." : "\"";
     const size_t to = std::min(text.size(), from + kShown);
     for (size_t i = from; i < to; ++i) {
+      char escape[16];
       if (isControlCharacter(text[i])) {
-        char escape[8];
         std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned>(text[i]));
+        out += escape;
+      } else if (windows1252ByteOf(text[i]) < 0 && isBestShownByCodePoint(text[i])) {
+        std::snprintf(escape, sizeof escape, "<U+%04X>", static_cast<unsigned>(text[i]));
         out += escape;
       } else {
         appendUtf8(out, text[i]);

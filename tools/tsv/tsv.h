@@ -59,7 +59,8 @@ struct FitChange {
 };
 
 // "\"Żółw\" → \"Zółw\"": what fitting made of a cell, for its line of the build's output. A long
-// text is shown from a little before its first change, with "..." where it is cut.
+// text is shown from a little before its first change, with "..." where it is cut; a character
+// that a reader would not see for what it is (a thin space, a combining accent) as "<U+2009>".
 std::string describeFit(const FitChange& change);
 
 struct TsvOptions {
