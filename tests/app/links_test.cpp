@@ -1,4 +1,6 @@
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/link_static.h"
@@ -9,6 +11,22 @@ namespace vek::test {
 namespace {
 
 using LinksTest = WindowTest;
+
+// A directory of an author "Author i" for each (website, url), with one product "Product i" of
+// that url.
+std::unique_ptr<Directory> oneAuthorPerSite(
+    const std::vector<std::pair<std::string, std::string>>& sites) {
+  std::vector<AuthorRow> authors;
+  std::vector<ProductRow> products;
+  for (size_t i = 0; i < sites.size(); ++i) {
+    AuthorRow a = authorRow(static_cast<int32_t>(i + 1), "Author " + std::to_string(i));
+    a.website = sites[i].first;
+    authors.push_back(a);
+    products.push_back(productRow(a.id, 1, "Product " + std::to_string(i)));
+    products.back().url = sites[i].second;
+  }
+  return makeDirectory(authors, products);
+}
 
 TEST_F(LinksTest, ALinkIsBlueShowsTheHandAndOpensItsAddressAnEmptyOneIsPlainAndInert) {
   ShellRecorder shell;
@@ -92,15 +110,9 @@ TEST_F(LinksTest, OnlyWebAndMailAddressesAreOpenedEverythingElseBeeps) {
       {"http://www.example.com/\r\nfile:///etc/passwd", false},
       {"http:/etc/passwd", false},
   };
-  std::vector<AuthorRow> authors;
-  std::vector<ProductRow> products;
-  for (size_t i = 0; i < std::size(cases); ++i) {
-    AuthorRow a = authorRow(static_cast<int32_t>(i + 1), "Author " + std::to_string(i));
-    a.website = cases[i].website;
-    authors.push_back(a);
-    products.push_back(productRow(a.id, 1, "Product " + std::to_string(i)));
-  }
-  open(makeDirectory(authors, products));
+  std::vector<std::pair<std::string, std::string>> sites;
+  for (const Case& c : cases) sites.emplace_back(c.website, "");
+  open(oneAuthorPerSite(sites));
   ShellRecorder shell;
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].website);
@@ -145,16 +157,9 @@ TEST_F(LinksTest, ARelativeHomepageOpensOnlyOnItsAuthorsHost) {
       {"http://www.example.com", "@evil.example/", "http://www.example.com@evil.example/", false},
       {"www.example.com/", "page.html", "www.example.com/page.html", false},
   };
-  std::vector<AuthorRow> authors;
-  std::vector<ProductRow> products;
-  for (size_t i = 0; i < std::size(cases); ++i) {
-    AuthorRow a = authorRow(static_cast<int32_t>(i + 1), "Author " + std::to_string(i));
-    a.website = cases[i].website;
-    authors.push_back(a);
-    products.push_back(productRow(a.id, 1, "Product " + std::to_string(i)));
-    products.back().url = cases[i].url;
-  }
-  open(makeDirectory(authors, products));
+  std::vector<std::pair<std::string, std::string>> sites;
+  for (const Case& c : cases) sites.emplace_back(c.website, c.url);
+  open(oneAuthorPerSite(sites));
   ShellRecorder shell;
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(std::string(cases[i].website) + " + " + cases[i].url);
