@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -250,6 +251,43 @@ std::vector<std::filesystem::path> fittedPaths(const std::filesystem::path& fold
   return paths;
 }
 
+// Tells what the build found, but for its faults, which the command's failure tells: in text, the
+// fit lines and summaries on standard output and the warnings on standard error; in JSON, every
+// finding on standard output and the summaries on standard error.
+void tellFindings(Console& console, ReportFormat format, const Findings& findings,
+                  const std::vector<Source>& sources, const std::optional<std::string>& fitSummary,
+                  std::optional<size_t> unquoted) {
+  if (format == ReportFormat::json) {
+    std::vector<TsvError> all = findings.notes;
+    all.insert(all.end(), findings.warnings.begin(), findings.warnings.end());
+    all.insert(all.end(), findings.faults.begin(), findings.faults.end());
+    sortFindings(all, sources);
+    for (const TsvError& e : all) console.out << findingJson(e);
+  } else {
+    if (fitSummary) printCapped(console.out, findings.notes, false);
+  }
+  std::ostream& told = format == ReportFormat::json ? console.err : console.out;
+  if (fitSummary) told << "--fit-charset: " << *fitSummary << "\n";
+  if (unquoted) {
+    told << "--unquote: " << *unquoted << (*unquoted == 1 ? " cell" : " cells") << " unquoted\n";
+  }
+  if (format == ReportFormat::text) printCapped(console.err, findings.warnings, true);
+}
+
+// Writes each table as it was read from its text to its path in folder, which it creates.
+void writeFittedFiles(const std::string& folder, const std::vector<std::filesystem::path>& paths,
+                      const std::vector<TsvTable>& tables, const std::vector<std::string>& texts,
+                      std::ostream& told) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) throw fileError(folder, "cannot create: " + ec.message());
+  for (size_t i = 0; i < paths.size(); ++i) {
+    const std::string text = tsvAsRead(tables[i], texts[i]);
+    writeWholeFile(paths[i], std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    told << "--write-fitted: wrote " << paths[i].string() << "\n";
+  }
+}
+
 }  // namespace
 
 int buildDatafile(const Arguments& args, Console& console, const ImportLimits& limits) {
@@ -330,35 +368,14 @@ int buildDatafile(const Arguments& args, Console& console, const ImportLimits& l
 
   sortFindings(findings.faults, sources);
   sortFindings(findings.warnings, sources);
-  if (format == ReportFormat::json) {
-    std::vector<TsvError> all = findings.notes;
-    all.insert(all.end(), findings.warnings.begin(), findings.warnings.end());
-    all.insert(all.end(), findings.faults.begin(), findings.faults.end());
-    sortFindings(all, sources);
-    for (const TsvError& e : all) console.out << findingJson(e);
-  }
-  std::ostream& told = format == ReportFormat::json ? console.err : console.out;
-  if (fitCharset) {
-    if (format == ReportFormat::text) printCapped(console.out, findings.notes, false);
-    told << "--fit-charset: " << tally.summary() << "\n";
-  }
-  if (unquote) {
-    size_t unquoted = 0;
-    for (const TsvTable& t : tables) unquoted += t.unquoted;
-    told << "--unquote: " << unquoted << (unquoted == 1 ? " cell" : " cells") << " unquoted\n";
-  }
-  if (format == ReportFormat::text) printCapped(console.err, findings.warnings, true);
-  if (!fitted.empty()) {
-    const std::string folder = args.value("write-fitted");
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec) throw fileError(folder, "cannot create: " + ec.message());
-  }
-  for (size_t i = 0; i < fitted.size(); ++i) {
-    const std::string text = tsvAsRead(tables[i], texts[i]);
-    writeWholeFile(fitted[i],
-                   std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
-    told << "--write-fitted: wrote " << fitted[i].string() << "\n";
+  size_t unquoted = 0;
+  for (const TsvTable& t : tables) unquoted += t.unquoted;
+  tellFindings(console, format, findings, sources,
+               fitCharset ? tally.summary() : std::optional<std::string>(),
+               unquote ? unquoted : std::optional<size_t>());
+  if (writeFitted) {
+    std::ostream& told = format == ReportFormat::json ? console.err : console.out;
+    writeFittedFiles(args.value("write-fitted"), fitted, tables, texts, told);
   }
 
   const std::vector<TsvError>& faults = findings.faults;
