@@ -25,40 +25,39 @@ int runCheck(const Arguments& args, Console& console) {
   // for them; JSON lines go out as they are found.
   std::vector<std::string> faults;
   size_t total = 0;
-  auto fault = [&](std::string line, std::string json) {
-    ++total;
+  // A finding of the view (empty for the whole file) and row, told in the report's format.
+  auto tell = [&](std::string_view view, int row, std::string_view property, FaultKind kind,
+                  const std::string& problem) {
+    const bool warning = severityOf(kind) == Severity::warning;
+    if (!warning) ++total;
     if (format == ReportFormat::json) {
-      console.out << json;
-    } else if (faults.size() < FaultReport::kShownFaults) {
+      console.out << rowFindingJson(path, view, row + 1, property, kind, problem);
+      return;
+    }
+    if (!warning && faults.size() == FaultReport::kShownFaults) return;
+    std::string line = path + ": ";
+    if (!view.empty()) {
+      line += std::string(view) + " row " + std::to_string(row + 1) + " (" + std::string(property) +
+              "): ";
+    }
+    line += (warning ? "warning: " : "") + problem;
+    if (warning) {
+      console.err << line << "\n";
+    } else {
       faults.push_back(std::move(line));
     }
   };
   for (const std::string& shape : directoryShapeFaults(*root)) {
-    fault(path + ": not the directory's shape: " + shape,
-          rowFindingJson(path, "", 0, "", FaultKind::directoryShape,
-                         "not the directory's shape: " + shape));
+    tell("", -1, "", FaultKind::directoryShape, "not the directory's shape: " + shape);
   }
   if (total == 0) {
     const RowNamer name = [](RuleFault::View view, int row) {
       return std::string(viewName(view)) + " row " + std::to_string(row + 1);
     };
     readValues(path, [&] {
-      checkDirectoryRules(storage->viewRef("authors").asView(),
-                          storage->viewRef("products").asView(), name, {}, [&](RuleFault&& f) {
-                            const bool warning = severityOf(f.kind) == Severity::warning;
-                            const std::string json = rowFindingJson(
-                                path, viewName(f.view), f.row + 1, f.property, f.kind, f.problem);
-                            std::string line = path + ": " + name(f.view, f.row) + " (" +
-                                               f.property + "): " + (warning ? "warning: " : "") +
-                                               f.problem;
-                            if (!warning) {
-                              fault(std::move(line), json);
-                            } else if (format == ReportFormat::json) {
-                              console.out << json;
-                            } else {
-                              console.err << line << "\n";
-                            }
-                          });
+      checkDirectoryRules(
+          storage->viewRef("authors").asView(), storage->viewRef("products").asView(), name, {},
+          [&](RuleFault&& f) { tell(viewName(f.view), f.row, f.property, f.kind, f.problem); });
     });
   }
   if (total > 0) {
