@@ -268,6 +268,11 @@ TEST(DirectoryBuild, EveryFaultIsReportedInFileAndLineOrderAndNothingIsWritten) 
         "after its author's website: it becomes \"http://b.example.com/go.example.org/x\" (write "
         "it as an address of its own, with http:// or https://) (url)",
         summary(3)}},
+      {"a seq in Arabic-Indic digits, which fitting would not drop",
+       {authorsTsv(kGoodAuthors), productsTsv({"1\t\xD9\xA1\tEd\t\t0"}), {}, {}},
+       {"products.tsv:2:2: a digit other than 0 to 9: U+0661 \"\xD9\xA1\" at 1 of the cell (seq); "
+        "write it as 1",
+        summary1}},
       {"a control character in a text",
        {authorsTsv({"1\tAnn\tAcme\x01\t"}), productsTsv({}), {}, {}},
        {"authors.tsv:2:3: control character U+0001 at 5 of the cell (company); the directory's "
