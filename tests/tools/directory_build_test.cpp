@@ -175,7 +175,8 @@ TEST(DirectoryBuild, EveryFaultIsReportedInFileAndLineOrderAndNothingIsWritten) 
   };
   const std::string fitHint =
       " (--fit-charset, or \"fit-charset = yes\" in the directory's settings.txt, replaces the "
-      "characters outside Windows-1252 by their nearest forms)";
+      "characters outside Windows-1252 by their nearest forms; --charset utf-8, or \"charset = "
+      "utf-8\", keeps them)";
   Case cases[] = {
       {"several faults in one file",
        {authorsTsv({"1\tAnn\t\thttp://a.example.com/", "x\tBob\t\t",
@@ -490,7 +491,7 @@ TEST(DirectoryBuild, TheFoldersSettingsCanAskForFittingAndUnquoting) {
       {"# the folder's own\n\nfit-charset = yes\r\nunquote=yes\n", 0, ""},
       {"fit-charset = no\n", 1, "vekdb: build: 1 fault;"},
       {"fit-charset = yes\nunqoute = yes\n", 1,
-       "vekdb: settings.txt:2: no setting \"unqoute\"; the settings are fit-charset and unquote"},
+       "vekdb: settings.txt:2: no setting \"unqoute\"; the settings are charset, fit-charset and unquote"},
       {"fit-charset = true\n", 1, "vekdb: settings.txt:1: fit-charset is yes or no, not \"true\""},
       {"fit-charset\n", 1, "vekdb: settings.txt:1: not a setting; write NAME = VALUE"},
   };

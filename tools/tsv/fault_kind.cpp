@@ -60,6 +60,8 @@ std::string_view faultKindName(FaultKind kind) {
       return "too-long";
     case FaultKind::directoryShape:
       return "directory-shape";
+    case FaultKind::charsetView:
+      return "charset-view";
     case FaultKind::duplicateAuthorId:
       return "duplicate-author-id";
     case FaultKind::unknownAuthorId:

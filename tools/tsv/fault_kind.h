@@ -43,6 +43,7 @@ enum class FaultKind {
   tooLong,
   // The directory's shape and rules.
   directoryShape,
+  charsetView,
   duplicateAuthorId,
   unknownAuthorId,
   duplicateProduct,

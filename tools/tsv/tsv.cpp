@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "tools/tsv/char_names.h"
+#include "tools/tsv/unicode_text.h"
 
 namespace vek {
 namespace {
@@ -55,8 +56,8 @@ class LineReader {
  public:
   LineReader(TsvTable& table, const TsvOptions& options) : table_(table), options_(options) {}
 
-  // The cell at column of line, in Windows-1252; a fault marks it bad.
-  std::string cell(std::string_view raw, long line, size_t column) {
+  // The cell at column of line, in charset; a fault marks it bad.
+  std::string cell(std::string_view raw, long line, size_t column, Charset charset) {
     std::string unquotedText;
     std::string_view text = raw;
     if (looksQuotedBySpreadsheet(raw)) {
@@ -76,6 +77,7 @@ class LineReader {
     const std::string ofTheCell = " of the cell" + describeColumn(table_.header, column);
 
     // One walk finds every character a fault names; the cell's faults follow it in a fixed order.
+    const bool utf8 = charset == Charset::utf8;
     std::string out;
     out.reserve(text.size());
     std::vector<CharacterAt> outside, digits, controls;
@@ -97,6 +99,8 @@ class LineReader {
         if (zeroAt == 0) zeroAt = characters;
       } else if (options_.refuseControls && isControlCharacter(cp)) {
         controls.push_back({characters, cp});
+      } else if (utf8) {
+        out.append(text, start, pos - start);
       } else if (const int byte = windows1252ByteOf(cp); byte >= 0) {
         out += static_cast<char>(byte);
       } else if (decimalDigitValue(cp) >= 0) {
@@ -153,7 +157,7 @@ class LineReader {
     }
     if (bad) return {};
     if (fitting && (!outside.empty() || !digits.empty())) return fit(text, line, column);
-    return out;
+    return utf8 ? composed(out) : out;
   }
 
  private:
@@ -321,6 +325,10 @@ std::string quoteUtf8(std::string_view utf8, size_t limit) {
   return text + "\"";
 }
 
+std::string quoteIn(Charset charset, std::string_view text, size_t limit) {
+  return charset == Charset::utf8 ? quoteUtf8(text, limit) : quoteText(text, limit);
+}
+
 std::string describeFit(const FitChange& change) {
   // Characters shown before the first change, and in all.
   constexpr size_t kBefore = 20;
@@ -360,6 +368,7 @@ std::string describeFit(const FitChange& change) {
 TsvTable scanTsv(std::string_view text, const std::string& fileName, const TsvOptions& options) {
   TsvTable table;
   table.file = fileName;
+  table.charset = options.charset;
   auto fileFault = [&](FaultKind kind, long line, const std::string& problem) {
     table.faults.emplace_back(kind, fileName, line, 0, problem);
     return table;
@@ -383,7 +392,7 @@ TsvTable scanTsv(std::string_view text, const std::string& fileName, const TsvOp
     const std::vector<std::string_view> raw = splitTabs(content);
     if (line == 1) {
       for (size_t c = 0; c < raw.size(); ++c) {
-        table.header.push_back(reader.cell(raw[c], line, c + 1));
+        table.header.push_back(reader.cell(raw[c], line, c + 1, Charset::windows1252));
       }
       continue;
     }
@@ -404,7 +413,9 @@ TsvTable scanTsv(std::string_view text, const std::string& fileName, const TsvOp
     }
     TsvRow row{line, {}};
     row.cells.reserve(expected);
-    for (size_t c = 0; c < raw.size(); ++c) row.cells.push_back(reader.cell(raw[c], line, c + 1));
+    for (size_t c = 0; c < raw.size(); ++c) {
+      row.cells.push_back(reader.cell(raw[c], line, c + 1, options.charset));
+    }
     table.rows.push_back(std::move(row));
   }
   return table;
@@ -455,10 +466,12 @@ std::string tsvAsRead(const TsvTable& table, std::string_view text) {
   for (std::string_view content; lines.next(content);) {
     ++line;
     const std::vector<std::string>* cells = nullptr;
+    bool utf8 = false;
     if (line == 1) {
       cells = &table.header;
     } else if (row != table.rows.end() && row->line == line) {
       cells = &row->cells;
+      utf8 = table.charset == Charset::utf8;
       ++row;
     }
     if (cells == nullptr) {
@@ -467,7 +480,8 @@ std::string tsvAsRead(const TsvTable& table, std::string_view text) {
       const std::vector<std::string_view> raw = splitTabs(content);
       for (size_t c = 0; c < raw.size(); ++c) {
         if (c > 0) out += '\t';
-        out += table.isBad(line, c + 1) ? std::string(raw[c]) : windows1252ToUtf8((*cells)[c]);
+        const std::string& cell = (*cells)[c];
+        out += table.isBad(line, c + 1) ? std::string(raw[c]) : utf8 ? cell : windows1252ToUtf8(cell);
       }
     }
     out += '\n';

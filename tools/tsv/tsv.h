@@ -1,5 +1,6 @@
 // Tab-separated text as the directory's editors write it (UTF-8, a header row of property names,
-// one row per line), read into rows of Windows-1252 cells, the character set of the datafile.
+// one row per line), read into rows of cells in the character set of the datafile: Windows-1252,
+// or for a UTF-8 directory UTF-8 in its composed form (NFC).
 #pragma once
 
 #include <cstddef>
@@ -11,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/charset.h"
 #include "tools/tsv/fault_kind.h"
 #include "tools/tsv/fit_charset.h"
 #include "tools/tsv/windows1252.h"
@@ -45,7 +47,7 @@ class TsvError : public std::runtime_error {
 
 struct TsvRow {
   long line;                       // line number in the file, for messages
-  std::vector<std::string> cells;  // Windows-1252, as many as the header has
+  std::vector<std::string> cells;  // in the table's charset, as many as the header has
 };
 
 // A cell that fitting changed.
@@ -71,11 +73,15 @@ struct TsvOptions {
   bool refuseControls = false;
   // A cell quoted as a spreadsheet quotes it takes its quotes off, instead of a warning.
   bool unquote = false;
+  // The character set of the cells. Windows-1252 refuses the characters it lacks (or fits them);
+  // UTF-8 takes every character and stores the composed form (NFC).
+  Charset charset = Charset::windows1252;
 };
 
 struct TsvTable {
   std::string file;                 // the name the table's messages use
-  std::vector<std::string> header;  // the property names, Windows-1252
+  Charset charset = Charset::windows1252;  // of the rows' cells
+  std::vector<std::string> header;  // the property names, Windows-1252 (the structure's)
   std::vector<TsvRow> rows;         // the rows with as many cells as the header
   size_t lines = 0;                 // the rows of the file, including those with a fault
   // What is wrong with the text, in file order. A row with the wrong number of cells is left out
@@ -103,13 +109,15 @@ struct TsvTable {
 std::string quoteText(std::string_view windows1252, size_t limit = 40);
 // The same for a UTF-8 text, whose control characters are all written as \xNN.
 std::string quoteUtf8(std::string_view utf8, size_t limit = 40);
+// quoteText or quoteUtf8, for a text in charset.
+std::string quoteIn(Charset charset, std::string_view text, size_t limit = 40);
 
 // Reads TSV text. Lines end in "\n" or "\r\n"; the last line end is optional; a UTF-8 byte order
 // mark at the start is skipped. Cells cannot quote: a tab always separates and a line end always
 // ends the row. Faults: a missing header row, a file in UTF-16, a file whose lines end in "\r"
 // alone, a blank line (of a file of more than one column), a row whose number of cells differs
 // from the header's, invalid UTF-8, characters without a Windows-1252 form (all of a cell's in
-// one fault), digits of other scripts, a carriage return inside a cell and a zero character
+// one fault) and digits of other scripts (in Windows-1252 only), a carriage return inside a cell and a zero character
 // (stored texts end at a zero byte, so it would cut the cell short); with options, control
 // characters. A cell that begins and ends with a double quote and holds a doubled one, a comma
 // or nothing else looks quoted by a spreadsheet: a warning, or with options.unquote, the text the

@@ -237,7 +237,7 @@ class CellReader {
               isAllDigits(cell) ? FaultKind::integerOutOfRange : FaultKind::notAnInteger, row,
               column,
               std::string(isAllDigits(cell) ? "integer out of range: " : "not an integer: ") +
-                  quoteText(cell));
+                  quoteIn(table_.charset, cell));
         }
         value.set(*number);
         return true;
@@ -246,21 +246,22 @@ class CellReader {
         const std::optional<float> number = parseReal<float>(cell);
         if (!number)
           return fault(FaultKind::notANumber, row, column,
-                       "not a single-precision number: " + quoteText(cell));
+                       "not a single-precision number: " + quoteIn(table_.charset, cell));
         value.set(*number);
         return true;
       }
       case 'D': {
         const std::optional<double> number = parseReal<double>(cell);
         if (!number)
-          return fault(FaultKind::notANumber, row, column, "not a number: " + quoteText(cell));
+          return fault(FaultKind::notANumber, row, column, "not a number: " + quoteIn(table_.charset, cell));
         value.set(*number);
         return true;
       }
       case 'S':
         if (cell.size() > limits_.valueBytes) {
           return tooLong(row, column,
-                         " is " + std::to_string(cell.size()) + " bytes long in Windows-1252");
+                         " is " + std::to_string(cell.size()) + " bytes long in " +
+                             std::string(charsetName(table_.charset)));
         }
         value.copyFrom(cell);
         return true;
@@ -272,7 +273,7 @@ class CellReader {
  private:
   bool readHex(const TsvRow& row, size_t column, const std::string& cell, ValueBuffer& value) {
     if (cell.size() % 2 != 0) {
-      return fault(FaultKind::notHex, row, column, "odd number of hex digits: " + quoteText(cell));
+      return fault(FaultKind::notHex, row, column, "odd number of hex digits: " + quoteIn(table_.charset, cell));
     }
     const size_t size = cell.size() / 2;
     if (size > limits_.valueBytes) {
@@ -283,7 +284,7 @@ class CellReader {
       const int high = hexDigit(cell[2 * i]);
       const int low = hexDigit(cell[2 * i + 1]);
       if (high < 0 || low < 0)
-        return fault(FaultKind::notHex, row, column, "not hex digits: " + quoteText(cell));
+        return fault(FaultKind::notHex, row, column, "not hex digits: " + quoteIn(table_.charset, cell));
       bytes_[i] = static_cast<char>(high << 4 | low);
     }
     value.copyFrom(bytes_);

@@ -55,7 +55,7 @@ char columnType(const Field& column);
 // The most a view and a value can hold; a file past them is refused.
 struct ImportLimits {
   int64_t rows = kMaxRowCount;
-  size_t valueBytes = ValueBuffer::kMaxLength;  // of a text in Windows-1252, or of B and M bytes
+  size_t valueBytes = ValueBuffer::kMaxLength;  // of a stored text, or of B and M bytes
 };
 
 struct ImportOptions {

@@ -54,6 +54,8 @@ char32_t decodeUtf8(std::string_view text, size_t& pos) {
     cp = lead & 0x07;
     if (lead == 0xF0) low = 0x90;   // overlong below U+10000
     if (lead == 0xF4) high = 0x8F;  // beyond U+10FFFF
+  } else if (lead == 0xC0 || lead == 0xC1) {
+    throw EncodingError(start, "invalid UTF-8: overlong form starting with byte " + hexByte(lead));
   } else {
     throw EncodingError(start, "invalid UTF-8: byte " + hexByte(lead) +
                                    (lead >= 0x80 && lead <= 0xBF ? " does not start a character"
@@ -68,7 +70,10 @@ char32_t decodeUtf8(std::string_view text, size_t& pos) {
     const uint8_t hi = i == 1 ? high : 0xBF;
     if (next < lo || next > hi) {
       if (next >= 0x80 && next <= 0xBF) {
-        throw EncodingError(start, "invalid UTF-8: overlong form or surrogate starting with " +
+        const char* what = lead == 0xED   ? "surrogate (U+D800 to U+DFFF hold no character)"
+                           : lead == 0xF4 ? "code point beyond U+10FFFF"
+                                          : "overlong form";
+        throw EncodingError(start, std::string("invalid UTF-8: ") + what + " starting with " +
                                        hexByte(lead) + " " + hexByte(next));
       }
       throw EncodingError(start, "invalid UTF-8: character cut short after byte " + hexByte(lead));
@@ -134,6 +139,22 @@ std::string windows1252ToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 4);
   for (char c : bytes) appendUtf8(out, codePointOf(static_cast<uint8_t>(c)));
+  return out;
+}
+
+std::string validUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (size_t pos = 0; pos < bytes.size();) {
+    const size_t start = pos;
+    try {
+      decodeUtf8(bytes, pos);
+      out.append(bytes, start, pos - start);
+    } catch (const EncodingError&) {
+      out += "\uFFFD";
+      pos = start + 1;
+    }
+  }
   return out;
 }
 

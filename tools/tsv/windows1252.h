@@ -45,4 +45,7 @@ std::string utf8ToWindows1252(std::string_view utf8);
 // Converts Windows-1252 to UTF-8; never fails.
 std::string windows1252ToUtf8(std::string_view bytes);
 
+// Bytes meant as UTF-8, with each byte that starts no valid character replaced by U+FFFD.
+std::string validUtf8(std::string_view bytes);
+
 }  // namespace vek

@@ -11,7 +11,10 @@
 #include <tuple>
 #include <vector>
 
+#include "common/charset.h"
 #include "engine/core/collation.h"
+#include "engine/core/owned_row.h"
+#include "engine/core/property.h"
 #include "tools/tsv/tsv.h"
 #include "tools/vekdb/datafile_access.h"
 #include "tools/vekdb/directory_rules.h"
@@ -141,7 +144,7 @@ void checkFits(const TsvTable& table, const std::vector<size_t>& nameColumns, Fi
 // came from. They run on every row whose id (and seq) were read; a rule that needs a cell that
 // was refused (one that any fault names) skips the row.
 void checkRules(const ImportStructure& structure, const std::vector<View>& rows,
-                const std::vector<Imported>& imported, Findings& findings) {
+                const std::vector<Imported>& imported, Charset charset, Findings& findings) {
   const size_t index[2] = {indexOfView(structure, "authors"), indexOfView(structure, "products")};
   // The cells that a fault names, per view.
   std::set<std::pair<long, size_t>> refused[2];
@@ -158,6 +161,7 @@ void checkRules(const ImportStructure& structure, const std::vector<View>& rows,
     return imported[index[v]].table->rows[size_t(row)].line;
   };
   RuleOptions options;
+  options.charset = charset;
   options.controlCharacters = false;  // refused as the files were read
   options.wasRead = [&](RuleFault::View v, int row, std::string_view property) {
     const size_t column = fileColumnOf(*structure.views()[index[v]], imported[index[v]], property);
@@ -211,7 +215,8 @@ std::string summaryOf(const std::vector<TsvError>& faults, const std::string& ou
   if (outsideCharset && !fitCharset) {
     text +=
         " (--fit-charset, or \"fit-charset = yes\" in the directory's settings.txt, replaces "
-        "the characters outside Windows-1252 by their nearest forms)";
+        "the characters outside Windows-1252 by their nearest forms; --charset utf-8, or "
+        "\"charset = utf-8\", keeps them)";
   }
   return text;
 }
@@ -288,15 +293,78 @@ void writeFittedFiles(const std::string& folder, const std::vector<std::filesyst
   }
 }
 
+// The character set of the texts: --charset, else the folder's setting, else Windows-1252. UTF-8
+// holds every character, so fitting is refused with it.
+Charset charsetFor(const Arguments& args, const DirectorySettings& settings) {
+  Charset charset = settings.charset.value_or(Charset::windows1252);
+  if (args.has("charset")) {
+    const std::optional<Charset> named = charsetNamed(args.value("charset"));
+    if (!named) {
+      throw UsageError("--charset must be utf-8 or windows-1252, not '" + args.value("charset") +
+                       "'");
+    }
+    charset = *named;
+  }
+  if (charset == Charset::utf8) {
+    const char* fit = args.has("fit-charset")    ? "--fit-charset"
+                      : args.has("write-fitted") ? "--write-fitted"
+                      : settings.fitCharset      ? "\"fit-charset = yes\" in the settings"
+                                                 : nullptr;
+    if (fit != nullptr) {
+      throw UsageError(std::string("build: ") + fit +
+                       " fits texts to Windows-1252, and UTF-8 holds every character; leave "
+                       "one of the two out");
+    }
+  }
+  return charset;
+}
+
+constexpr std::string_view kCharsetViewText = "directory[charset:S]";
+
+// The structure text, with the view that names the character set for UTF-8 (unless the text has
+// it already). A Windows-1252 datafile has no such view, as before UTF-8 came.
+std::string withCharsetView(std::string text, Charset charset) {
+  if (charset != Charset::utf8) return text;
+  const ImportStructure given(text);
+  if (given.findView(kCharsetView) != nullptr) return text;
+  return text.empty() ? std::string(kCharsetViewText) : text + "," + std::string(kCharsetViewText);
+}
+
+// The index of the view that names the character set, which the build fills; none for
+// Windows-1252. The view must be the build's own: exactly charset:S, and no file fills it.
+std::optional<size_t> charsetViewOf(const ImportStructure& structure, Charset charset,
+                                    const std::vector<Source>& sources) {
+  if (charset != Charset::utf8) return std::nullopt;
+  const Field* view = structure.findView(kCharsetView);
+  if (view->columnCount() != 1 || columnType(*view->columnAt(0)) != 'S' ||
+      !equalNoCase(view->columnAt(0)->bareName(), kCharsetProperty)) {
+    throw UsageError("build: --structure has a view directory of its own, but with --charset "
+                     "utf-8 the build writes the view " +
+                     std::string(kCharsetViewText) + " that names the texts' character set");
+  }
+  const size_t index = indexOfView(structure, "directory");
+  for (const Source& s : sources) {
+    if (s.view == index) {
+      throw UsageError("build: the view directory names the texts' character set; the build "
+                       "fills it, not a file");
+    }
+  }
+  return index;
+}
+
 }  // namespace
 
 int buildDatafile(const Arguments& args, Console& console, const ImportLimits& limits) {
   if (!args.has("structure")) throw UsageError("build: --structure is required");
   const Layout layout = layoutOption(args, Layout::sequential);
   const ReportFormat format = reportOption(args);
+  const DirectorySettings settings =
+      args.has("settings") ? readDirectorySettings(args.value("settings")) : DirectorySettings{};
+  const Charset charset = charsetFor(args, settings);
   const ImportStructure structure = [&] {
     try {
-      return ImportStructure(fromCommandLine("--structure", args.value("structure")));
+      return ImportStructure(
+          withCharsetView(fromCommandLine("--structure", args.value("structure")), charset));
     } catch (const StructureError& e) {
       throw UsageError(e.what());
     }
@@ -313,8 +381,7 @@ int buildDatafile(const Arguments& args, Console& console, const ImportLimits& l
     }
   }
   const std::vector<Source> sources = sourcesOf(args, structure);
-  const DirectorySettings settings =
-      args.has("settings") ? readDirectorySettings(args.value("settings")) : DirectorySettings{};
+  const std::optional<size_t> charsetView = charsetViewOf(structure, charset, sources);
   const bool writeFitted = args.has("write-fitted");
   const bool fitCharset = args.has("fit-charset") || settings.fitCharset || writeFitted;
   const bool unquote = args.has("unquote") || settings.unquote;
@@ -345,7 +412,7 @@ int buildDatafile(const Arguments& args, Console& console, const ImportLimits& l
     const bool directoryView = directoryChecks && (equalNoCase(view.bareName(), "authors") ||
                                                    equalNoCase(view.bareName(), "products"));
     tables.push_back(
-        scanTsv(text, s.file, {fitCharset ? &tally : nullptr, directoryView, unquote}));
+        scanTsv(text, s.file, {fitCharset ? &tally : nullptr, directoryView, unquote, charset}));
     if (writeFitted) texts.push_back(std::move(text));
     const TsvTable& table = tables.back();
     findings.faults.insert(findings.faults.end(), table.faults.begin(), table.faults.end());
@@ -364,7 +431,12 @@ int buildDatafile(const Arguments& args, Console& console, const ImportLimits& l
     checkFits(table, nameColumns, findings, fitFaults);
     findings.faults.insert(findings.faults.end(), fitFaults.begin(), fitFaults.end());
   }
-  if (directoryChecks) checkRules(structure, rows, imported, findings);
+  if (directoryChecks) checkRules(structure, rows, imported, charset, findings);
+  if (charsetView) {
+    OwnedRow row;
+    row[StringProperty(kCharsetProperty)].setString(charsetName(charset));
+    rows[*charsetView].add(row);
+  }
 
   sortFindings(findings.faults, sources);
   sortFindings(findings.warnings, sources);
@@ -405,7 +477,8 @@ Command buildCommand() {
       .summary = "Builds a datafile from tab-separated text files.",
       .usage =
           "build OUT --structure TEXT [VIEW=FILE.tsv ...] [--layout sequential|random] "
-          "[--fit-charset] [--write-fitted DIR] [--unquote] [--settings FILE] "
+          "[--charset utf-8|windows-1252] [--fit-charset] [--write-fitted DIR] [--unquote] "
+          "[--settings FILE] "
           "[--report text|json] [--no-directory-checks]",
       .details =
           "Writes the datafile OUT (created or replaced) with the structure TEXT, such as\n"
@@ -418,9 +491,9 @@ Command buildCommand() {
           "empty in every row, and where a view has two properties of one name the header\n"
           "says which with its type, as in name:S. Cells are read by type: I a decimal\n"
           "integer, F and D a decimal number (or nan, inf, -inf; a number beyond the type's\n"
-          "range is rounded, to an infinity or to zero), S any text whose characters\n"
-          "Windows-1252 can hold, B and M hex digits, two per byte. A text, and the bytes of\n"
-          "B and M, hold at most 2147483647 bytes. A cell that begins and ends with a double\n"
+          "range is rounded, to an infinity or to zero), S any text whose characters the\n"
+          "datafile's character set can hold (--charset), B and M hex digits, two per byte.\n"
+          "A text, and the bytes of B and M, hold at most 2147483647 bytes. A cell that begins and ends with a double\n"
           "quote and holds a doubled one, a comma or nothing else looks quoted by a\n"
           "spreadsheet, and gets a warning.\n"
           "\n"
@@ -440,6 +513,11 @@ Command buildCommand() {
           "\n"
           "  --structure TEXT       the datafile's structure description (required)\n"
           "  --layout LAYOUT        sequential (the default) or random\n"
+          "  --charset CHARSET      the texts' character set in the datafile: windows-1252\n"
+          "                         (the default), or utf-8, which holds every character:\n"
+          "                         each text is stored in its composed form (NFC), and the\n"
+          "                         datafile gets the view directory[charset:S] with one row\n"
+          "                         \"UTF-8\", which the browser and vekdb go by\n"
           "  --fit-charset          replaces each character outside Windows-1252 by its\n"
           "                         nearest form there (letters lose the marks Windows-1252\n"
           "                         lacks, typographic spaces and dashes become plain ones,\n"
@@ -457,8 +535,9 @@ Command buildCommand() {
           "  --unquote              reads a cell that looks quoted by a spreadsheet as the\n"
           "                         text the spreadsheet meant\n"
           "  --settings FILE        the directory folder's settings.txt: lines\n"
-          "                         \"fit-charset = yes\" and \"unquote = yes\" give the\n"
-          "                         options of those names (\"no\" leaves them off)\n"
+          "                         \"charset = utf-8\", \"fit-charset = yes\" and \"unquote =\n"
+          "                         yes\" give the options of those names (\"no\" leaves the\n"
+          "                         last two off; the command line's --charset wins)\n"
           "  --report FORMAT        text (the default), or json: every fault, warning and\n"
           "                         fit as a JSON line on standard output, with its file,\n"
           "                         line, column, property, severity, kind and message;\n"
@@ -467,6 +546,7 @@ Command buildCommand() {
           "                         directory's shape and rules\n",
       .options = {{"structure", "TEXT"},
                   {"layout", "LAYOUT"},
+                  {"charset", "CHARSET"},
                   {"fit-charset", ""},
                   {"write-fitted", "DIR"},
                   {"unquote", ""},

@@ -55,8 +55,16 @@ int runCheck(const Arguments& args, Console& console) {
       return std::string(viewName(view)) + " row " + std::to_string(row + 1);
     };
     readValues(path, [&] {
+      RuleOptions options;
+      std::string charsetFault;
+      options.charset = charsetOf(*storage, &charsetFault);
+      if (!charsetFault.empty()) {
+        tell("", -1, "", FaultKind::charsetView, charsetFault);
+        return;
+      }
       checkDirectoryRules(
-          storage->viewRef("authors").asView(), storage->viewRef("products").asView(), name, {},
+          storage->viewRef("authors").asView(), storage->viewRef("products").asView(), name,
+          options,
           [&](RuleFault&& f) { tell(viewName(f.view), f.row, f.property, f.kind, f.problem); });
     });
   }
@@ -94,9 +102,13 @@ Command checkCommand() {
           "    host of its author's website once it is put after it;\n"
           "  - website and url are addresses the browser opens: they begin with http://,\n"
           "    https://, ftp:// or mailto:, or, for url, are relative;\n"
-          "  - the texts of authors and products hold no control character (C0, DEL, C1).\n"
-          "A list that is not in name order (authors by author, products by product) is\n"
-          "reported as a warning only: the browser shows the rows as stored.\n"
+          "  - the texts of authors and products hold no control character (C0, DEL, C1);\n"
+          "  - a datafile whose view directory[charset:S] names UTF-8 holds valid UTF-8;\n"
+          "    that view, when there is one, has one row naming UTF-8 or Windows-1252 (a\n"
+          "    datafile without it holds Windows-1252).\n"
+          "A list that is not in name order (authors by author, products by product; for\n"
+          "UTF-8 in the order of the Unicode root collation) is reported as a warning only:\n"
+          "the browser shows the rows as stored.\n"
           "Prints \"ok\" when every rule holds; at most 100 faults are shown, and the number\n"
           "of the rest.\n"
           "\n"

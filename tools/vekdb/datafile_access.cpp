@@ -3,9 +3,12 @@
 #include <new>
 #include <system_error>
 
+#include "engine/core/collation.h"
 #include "engine/core/error.h"
+#include "engine/core/property.h"
 #include "engine/io/file_error.h"
 #include "engine/store/table_node.h"
+#include "tools/tsv/tsv.h"
 #include "tools/vekdb/output_file.h"
 #include "tools/vekdb/tool_error.h"
 
@@ -44,6 +47,37 @@ std::unique_ptr<Storage> openDatafile(const std::string& path) {
   }
   if (!storage->loadError().empty()) throw dataError(path, storage->loadError());
   return storage;
+}
+
+bool hasCharsetView(const Storage& storage) {
+  for (int16_t i = 0; i < storage.viewCount(); ++i) {
+    if (equalNoCase(storage.viewName(i), kCharsetView)) return true;
+  }
+  return false;
+}
+
+Charset charsetOf(const Storage& storage, std::string* fault) {
+  auto wrong = [fault](const std::string& problem) {
+    if (fault != nullptr) *fault = problem;
+    return Charset::windows1252;
+  };
+  for (int16_t i = 0; i < storage.viewCount(); ++i) {
+    if (!equalNoCase(storage.viewName(i), kCharsetView)) continue;
+    const View view = storage.viewAt(i);
+    const StringProperty charset(kCharsetProperty);
+    if (view.columnOf(charset) < 0) {
+      return wrong("the view directory has no property charset:S, the character set of the texts");
+    }
+    if (view.rowCount() != 1) {
+      return wrong("the view directory has " + std::to_string(view.rowCount()) +
+                   " rows; it names the character set of the texts in one");
+    }
+    const std::string name = view[0][charset].asString();
+    if (const std::optional<Charset> known = charsetNamed(name)) return *known;
+    return wrong("the view directory names the character set " + quoteText(name) +
+                 "; the texts are in UTF-8 or Windows-1252");
+  }
+  return Charset::windows1252;
 }
 
 std::vector<NamedView> topLevelViews(const Storage& storage) {

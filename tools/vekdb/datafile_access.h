@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/charset.h"
 #include "engine/store/store.h"
 #include "tools/vekdb/command.h"
 #include "tools/vekdb/json_dump.h"
@@ -23,6 +24,14 @@ Layout layoutOption(const Arguments& args, Layout fallback);
 // Opens and loads a datafile read-only. ToolError when it cannot be opened or is not a sound
 // datafile (the load's reason in the message).
 std::unique_ptr<Storage> openDatafile(const std::string& path);
+
+// The character set of a datafile's texts: the one its charset view names (common/charset.h), or
+// Windows-1252 without that view. A view that names none clearly (it lacks charset:S, has not
+// one row, or names no charset the tools know) leaves the texts Windows-1252, and *fault (when
+// given) says what is wrong with it. Reads a value: call it within readValues.
+Charset charsetOf(const Storage& storage, std::string* fault = nullptr);
+// Whether a datafile has a top-level view "directory", which names the texts' character set.
+bool hasCharsetView(const Storage& storage);
 
 // The top-level views in description order.
 std::vector<NamedView> topLevelViews(const Storage& storage);

@@ -10,6 +10,7 @@
 #include "engine/core/property.h"
 #include "tools/tsv/char_names.h"
 #include "tools/tsv/tsv.h"
+#include "tools/tsv/unicode_text.h"
 
 namespace vek::vekdb {
 namespace {
@@ -60,17 +61,29 @@ char typeOf(const Field& column) {
 // Addresses in messages are cut later than other texts: the part that matters may come last.
 constexpr size_t kAddressShown = 100;
 
-std::string quoteAddress(std::string_view address) {
-  return quoteText(address, kAddressShown);
-}
-
 // The most control characters of one text that a fault lists.
 constexpr size_t kControlsListed = 10;
 
-// The bytes of Windows-1252 text that are control characters (C0, DEL, and the five bytes the
-// code page leaves undefined, which stand for C1 controls), at their places in the text.
-std::vector<CharacterAt> controlCharacters(std::string_view text) {
+// The control characters of a text (C0, DEL, C1; in Windows-1252 the five bytes the code page
+// leaves undefined stand for C1 controls), at their places in the text, counted in characters.
+// A UTF-8 text that is not valid UTF-8 gives *invalid (the problem at its character) instead.
+std::vector<CharacterAt> controlCharacters(std::string_view text, Charset charset,
+                                           std::string* invalid) {
   std::vector<CharacterAt> found;
+  if (charset == Charset::utf8) {
+    size_t characters = 0;
+    for (size_t pos = 0; pos < text.size();) {
+      ++characters;
+      try {
+        const char32_t cp = decodeUtf8(text, pos);
+        if (isControlCharacter(cp)) found.push_back({characters, cp});
+      } catch (const EncodingError& e) {
+        *invalid = std::string(e.what()) + " at character " + std::to_string(characters);
+        return {};
+      }
+    }
+    return found;
+  }
   for (size_t i = 0; i < text.size(); ++i) {
     const auto b = static_cast<unsigned char>(text[i]);
     if (isControlCharacter(b) && windows1252ByteOf(b) == b) found.push_back({i + 1, b});
@@ -88,12 +101,19 @@ std::vector<int16_t> textProperties(const View& view) {
   return texts;
 }
 
-// Reports the control characters of the texts of a row, property by property.
+// Reports the control characters of the texts of a row, property by property, and texts that are
+// not valid in their character set.
 void checkTexts(const View& view, RuleFault::View which, int row, const std::vector<int16_t>& texts,
-                const std::function<void(RuleFault&&)>& report) {
+                Charset charset, const std::function<void(RuleFault&&)>& report) {
   for (const int16_t id : texts) {
+    std::string invalid;
     const std::vector<CharacterAt> found =
-        controlCharacters(ValueRef(view.rowAt(row), id).asString());
+        controlCharacters(ValueRef(view.rowAt(row), id).asString(), charset, &invalid);
+    if (!invalid.empty()) {
+      report({which, row, PropertyRegistry::instance().name(id), FaultKind::invalidUtf8,
+              invalid + " of the text"});
+      continue;
+    }
     if (found.empty()) continue;
     report({which, row, PropertyRegistry::instance().name(id), FaultKind::controlCharacter,
             (found.size() == 1 ? "control character "
@@ -117,7 +137,9 @@ void checkNameOrder(const View& view, RuleFault::View which, const char* propert
   for (int r = 0; r < view.rowCount(); ++r) {
     if (options.wasRead && !options.wasRead(which, r, property)) continue;
     std::string current = view[r][names].asString();
-    if (previousRow >= 0 && compareNoCase(previous, current) > 0) {
+    const bool utf8 = options.charset == Charset::utf8;
+    if (previousRow >= 0 &&
+        (utf8 ? compareCollated(previous, current) : compareNoCase(previous, current)) > 0) {
       if (first < 0) {
         first = r;
         firstPreviousRow = previousRow;
@@ -131,8 +153,8 @@ void checkNameOrder(const View& view, RuleFault::View which, const char* propert
   }
   if (first < 0) return;
   report({which, first, property, FaultKind::nameOrder,
-          "not in name order: " + quoteText(firstName) + " comes after " +
-              quoteText(firstPrevious) + " on " + name(which, firstPreviousRow) + " (" +
+          "not in name order: " + quoteIn(options.charset, firstName) + " comes after " +
+              quoteIn(options.charset, firstPrevious) + " on " + name(which, firstPreviousRow) + " (" +
               std::to_string(count) + (count == 1 ? " row is" : " rows are") +
               " out of order; the browser shows the rows as stored)"});
 }
@@ -182,6 +204,9 @@ void checkDirectoryRules(const View& authors, const View& products, const RowNam
   auto read = [&](RuleFault::View view, int row, std::string_view property) {
     return !options.wasRead || options.wasRead(view, row, property);
   };
+  auto quoteAddress = [&](std::string_view address) {
+    return quoteIn(options.charset, address, kAddressShown);
+  };
   IntProperty id("id"), seq("seq"), machines("machines");
   StringProperty website("website"), url("url");
   const std::vector<int16_t> authorTexts =
@@ -191,7 +216,7 @@ void checkDirectoryRules(const View& authors, const View& products, const RowNam
 
   std::map<int32_t, int> authorRow;
   for (int r = 0; r < authors.rowCount(); ++r) {
-    checkTexts(authors, RuleFault::authors, r, authorTexts, report);
+    checkTexts(authors, RuleFault::authors, r, authorTexts, options.charset, report);
     if (!read(RuleFault::authors, r, "id")) continue;
     const int32_t n = authors[r][id].asInt();
     const auto [at, isNew] = authorRow.emplace(n, r);
@@ -213,7 +238,7 @@ void checkDirectoryRules(const View& authors, const View& products, const RowNam
 
   std::map<std::pair<int32_t, int32_t>, int> productRow;
   for (int r = 0; r < products.rowCount(); ++r) {
-    checkTexts(products, RuleFault::products, r, productTexts, report);
+    checkTexts(products, RuleFault::products, r, productTexts, options.charset, report);
     if (!read(RuleFault::products, r, "id") || !read(RuleFault::products, r, "seq")) continue;
     const int32_t n = products[r][id].asInt();
     const int32_t s = products[r][seq].asInt();

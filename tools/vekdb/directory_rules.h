@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/charset.h"
 #include "engine/core/view.h"
 #include "engine/store/field.h"
 #include "tools/tsv/fault_kind.h"
@@ -39,6 +40,9 @@ struct RuleFault {
 using RowNamer = std::function<std::string(RuleFault::View view, int row)>;
 
 struct RuleOptions {
+  // The texts' character set: it decides how they are read for control characters and quoted in
+  // messages, and the name order (the engine's for Windows-1252, the root collation for UTF-8).
+  Charset charset = Charset::windows1252;
   // Whether the cell of a property (by its name in the index) in a row was read; a rule that needs
   // a cell that was not skips the row, and a row whose id (or, of products, whose seq) was not
   // read is skipped whole. Without it, every cell was read.
@@ -57,8 +61,9 @@ struct RuleOptions {
 // platforms' bits; a relative url has a website of its author to resolve against, does not begin
 // with what looks like a host name, and stays on the website's host; website and url are
 // addresses the browser opens (http, https, ftp or mailto), or for url a relative one; with
-// options.controlCharacters, no text holds a control character. A list out of name order
-// (authors by author, products by product) gives one warning for the list.
+// options.controlCharacters, no text holds a control character (and a UTF-8 text is valid
+// UTF-8). A list out of name order (authors by author, products by product) gives one warning for
+// the list.
 void checkDirectoryRules(const View& authors, const View& products, const RowNamer& name,
                          const RuleOptions& options,
                          const std::function<void(RuleFault&&)>& report);

@@ -44,11 +44,18 @@ DirectorySettings readDirectorySettings(const std::filesystem::path& file) {
     }
     const std::string_view key = trimmed(line.substr(0, equals));
     const std::string_view value = trimmed(line.substr(equals + 1));
+    if (key == "charset") {
+      settings.charset = charsetNamed(value);
+      if (!settings.charset) {
+        throw fault("charset is utf-8 or windows-1252, not " + quoteUtf8(value));
+      }
+      continue;
+    }
     bool* setting = key == "fit-charset" ? &settings.fitCharset
                     : key == "unquote"   ? &settings.unquote
                                          : nullptr;
     if (setting == nullptr) {
-      throw fault("no setting " + quoteUtf8(key) + "; the settings are fit-charset and unquote");
+      throw fault("no setting " + quoteUtf8(key) + "; the settings are charset, fit-charset and unquote");
     }
     if (value != "yes" && value != "no") {
       throw fault(std::string(key) + " is yes or no, not " + quoteUtf8(value));

@@ -1,15 +1,20 @@
 // The settings a directory's folder gives the build that makes its datafile, in the folder's
 // settings.txt: one "NAME = VALUE" a line, blank lines and lines beginning with "#" left out.
+//   charset = utf-8     the datafile's texts in UTF-8 (--charset); windows-1252 is the default
 //   fit-charset = yes   characters outside Windows-1252 take their nearest forms (--fit-charset)
 //   unquote = yes       cells quoted by a spreadsheet lose their quotes (--unquote)
-// Each is "yes" or "no", and "no" when the file leaves it out.
+// The last two are "yes" or "no", and "no" when the file leaves them out.
 #pragma once
 
 #include <filesystem>
+#include <optional>
+
+#include "common/charset.h"
 
 namespace vek::vekdb {
 
 struct DirectorySettings {
+  std::optional<Charset> charset;  // none when the file leaves it out
   bool fitCharset = false;
   bool unquote = false;
 };

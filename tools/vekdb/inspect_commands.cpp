@@ -17,8 +17,18 @@ namespace vek::vekdb {
 namespace {
 
 int runDescribe(const Arguments& args, Console& console) {
-  const auto storage = openDatafile(args.positional[0]);
+  const std::string& path = args.positional[0];
+  const auto storage = openDatafile(path);
   console.out << windows1252ToUtf8(storage->description()) << "\n";
+  // A datafile that names its texts' character set says which it is.
+  if (hasCharsetView(*storage)) {
+    readValues(path, [&] {
+      std::string fault;
+      const Charset charset = charsetOf(*storage, &fault);
+      console.out << "charset: " << charsetName(charset)
+                  << (fault.empty() ? "" : " (" + fault + ")") << "\n";
+    });
+  }
   return exitSuccess;
 }
 
@@ -26,8 +36,10 @@ int runDump(const Arguments& args, Console& console) {
   const std::string& path = args.positional[0];
   const auto storage = openDatafile(path);
   try {
-    readValues(
-        path, [&] { writeDumpJson(console.out, storage->description(), topLevelViews(*storage)); });
+    readValues(path, [&] {
+      writeDumpJson(console.out, storage->description(), topLevelViews(*storage),
+                    charsetOf(*storage));
+    });
   } catch (const std::ios_base::failure&) {
     // Standard output has failed: the framework says so.
     return exitBadUsage;
@@ -77,7 +89,9 @@ Command describeCommand() {
       .details =
           "Prints the description FILE stores, on one line: its top-level views with\n"
           "their properties, as in authors[id:I,author:S],products[id:I,product:S].\n"
-          "An empty datafile prints an empty line.\n",
+          "An empty datafile prints an empty line. A datafile with the view\n"
+          "directory[charset:S] gets a second line naming its texts' character set, as in\n"
+          "charset: UTF-8.\n",
       .options = {},
       .minPositional = 1,
       .maxPositional = 1,
@@ -98,7 +112,8 @@ Command dumpCommand() {
           "  F  a number, the shortest that reads back as the same single-precision value\n"
           "  D  a number, the shortest that reads back as the same double-precision value\n"
           "     (for F and D, \"nan\", \"inf\" and \"-inf\" are strings)\n"
-          "  S  a string (the stored Windows-1252 text, written as UTF-8)\n"
+          "  S  a string (the stored text read in the datafile's character set, Windows-1252\n"
+          "     or UTF-8 as its view directory[charset:S] says, and written as UTF-8)\n"
           "  B  a string of lowercase hex digits, two per byte; M likewise\n"
           "  V  an array of row objects\n"
           "Two properties of one name with different types are written as \"name:T\".\n",

@@ -66,7 +66,7 @@ std::vector<DumpColumn> dumpColumns(const View& view) {
   return columns;
 }
 
-void appendValue(std::string& out, const ValueRef& ref, char type) {
+void appendValue(std::string& out, const ValueRef& ref, char type, Charset texts) {
   switch (type) {
     case 'I':
       out += std::to_string(ref.asInt());
@@ -79,7 +79,12 @@ void appendValue(std::string& out, const ValueRef& ref, char type) {
       return;
     case 'S': {
       const std::string text = ref.asString();
-      appendJsonString(out, std::string_view(text).substr(0, text.find('\0')));
+      const std::string_view shown = std::string_view(text).substr(0, text.find('\0'));
+      if (texts == Charset::utf8) {
+        appendJsonUtf8(out, validUtf8(shown));
+      } else {
+        appendJsonString(out, shown);
+      }
       return;
     }
     default: {
@@ -148,7 +153,7 @@ namespace {
 // whenever it passes kSpill bytes.
 class JsonWriter : public ValueVisitor {
  public:
-  explicit JsonWriter(std::ostream& out) : out_(out) {}
+  JsonWriter(std::ostream& out, Charset texts) : out_(out), texts_(texts) {}
 
   std::string& text() { return buffer_; }
   void spill() {
@@ -186,7 +191,7 @@ class JsonWriter : public ValueVisitor {
     appendJsonString(buffer_, keys_.back()[size_t(column)].key);
     buffer_ += ':';
     // A subview's rows follow as the nested array.
-    if (type != 'V') appendValue(buffer_, ref, type);
+    if (type != 'V') appendValue(buffer_, ref, type, texts_);
     spill();
   }
   void endRow() override { buffer_ += '}'; }
@@ -204,6 +209,7 @@ class JsonWriter : public ValueVisitor {
   }
 
   std::ostream& out_;
+  Charset texts_;
   std::string buffer_;
   // The keys of each view being written, innermost last.
   std::vector<std::vector<DumpColumn>> keys_;
@@ -211,15 +217,15 @@ class JsonWriter : public ValueVisitor {
 
 }  // namespace
 
-void writeRowsJson(std::ostream& out, const View& view) {
-  JsonWriter writer(out);
+void writeRowsJson(std::ostream& out, const View& view, Charset texts) {
+  JsonWriter writer(out, texts);
   walkValues(view, writer);
   writer.flush();
 }
 
 void writeDumpJson(std::ostream& out, std::string_view description,
-                   const std::vector<NamedView>& views) {
-  JsonWriter writer(out);
+                   const std::vector<NamedView>& views, Charset texts) {
+  JsonWriter writer(out, texts);
   std::string& text = writer.text();
   text += "{\"description\":";
   appendJsonString(text, description);

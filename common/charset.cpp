@@ -1,0 +1,28 @@
+#include "common/charset.h"
+
+namespace vek {
+namespace {
+
+bool sameLetters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string_view charsetName(Charset charset) {
+  return charset == Charset::utf8 ? "UTF-8" : "Windows-1252";
+}
+
+std::optional<Charset> charsetNamed(std::string_view name) {
+  for (const Charset c : {Charset::windows1252, Charset::utf8}) {
+    if (sameLetters(name, charsetName(c))) return c;
+  }
+  return std::nullopt;
+}
+
+}  // namespace vek

@@ -1,0 +1,22 @@
+// The character sets a directory's texts may be stored in, and how a datafile names its own: a
+// top-level view "directory" with one row whose text "charset" is "UTF-8" or "Windows-1252". A
+// datafile without that view holds Windows-1252, as every datafile did before UTF-8 came.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace vek {
+
+enum class Charset { windows1252, utf8 };
+
+inline constexpr std::string_view kCharsetView = "directory";
+inline constexpr std::string_view kCharsetProperty = "charset";
+
+// "UTF-8" or "Windows-1252", as a datafile stores it.
+std::string_view charsetName(Charset charset);
+// The character set a name stands for, in any case of its ASCII letters ("utf-8", "UTF-8",
+// "windows-1252"); none for any other name.
+std::optional<Charset> charsetNamed(std::string_view name);
+
+}  // namespace vek
