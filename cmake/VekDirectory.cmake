@@ -4,7 +4,7 @@
 #
 #   vek_add_directory(<target>
 #     SOURCE <dir>          # structure.txt, one <view>.tsv per top-level view, [strings.txt],
-#                           # [settings.txt: how vekdb build reads the folder]
+#                           # [settings.txt: how vekdb build and vekstrings read the folder]
 #     DATAFILE <file>       # the datafile
 #     RCDATA_DIR <dir>      # its chunks, <number>.bin
 #     STRINGS_DIR <dir>)    # the strings, <id>.txt: resources/strings.txt and those of SOURCE
@@ -66,11 +66,12 @@ function(vek_add_directory target)
     set(strings ${arg_SOURCE}/strings.txt)
   endif()
   set(strings_stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}_strings.stamp)
+  # The folder's settings say the character set the texts are kept in.
   add_custom_command(
     OUTPUT ${strings_stamp}
-    COMMAND vekstrings ${arg_STRINGS_DIR} ${base} ${strings}
+    COMMAND vekstrings ${arg_STRINGS_DIR} ${base} ${strings} ${settings_option}
     COMMAND ${CMAKE_COMMAND} -E touch ${strings_stamp}
-    DEPENDS vekstrings ${base} ${strings}
+    DEPENDS vekstrings ${base} ${strings} ${settings}
     COMMENT "Writing the browser's strings into ${arg_STRINGS_DIR}"
     VERBATIM)
   add_custom_target(${target} ALL DEPENDS ${chunks_stamp} ${strings_stamp})

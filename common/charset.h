@@ -3,6 +3,7 @@
 // datafile without that view holds Windows-1252, as every datafile did before UTF-8 came.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -12,6 +13,11 @@ enum class Charset { windows1252, utf8 };
 
 inline constexpr std::string_view kCharsetView = "directory";
 inline constexpr std::string_view kCharsetProperty = "charset";
+
+// The string resource that names the character set of the browser's string table, which is the
+// embedded directory's: the build writes "UTF-8" there for a UTF-8 directory, and nothing for
+// Windows-1252.
+inline constexpr uint16_t kCharsetStringId = 100;
 
 // "UTF-8" or "Windows-1252", as a datafile stores it.
 std::string_view charsetName(Charset charset);

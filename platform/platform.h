@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/charset.h"
 #include "engine/io/resource_provider.h"
 #include "platform/geometry.h"
 #include "platform/graphics.h"
@@ -38,7 +39,14 @@ class Platform {
   void registerWindowClass(std::string_view className, uint16_t iconGroupId);
   bool isWindowClassRegistered(std::string_view className) const;
 
-  // String resource id; empty when missing.
+  // The character set of every text the program and the platform hand each other (window and
+  // control texts, list items, the clipboard, addresses): the directory's, Windows-1252 until
+  // set. Nothing shown before changes.
+  void setTextCharset(Charset charset);
+  Charset textCharset() const;
+
+  // String resource id, in the text character set (the string table names its own in string
+  // kCharsetStringId, Windows-1252 without it); empty when missing.
   std::string loadString(uint16_t id) const;
   // Bitmap resources by name (any case) or id; null when missing or unreadable. A picture (a
   // bitmap or an icon group) may have sharper versions for screens that scale: resources of its
@@ -62,7 +70,9 @@ class Platform {
   std::string clipboardText() const;
 
   // Opens an address with the desktop's default program. Only http, https, ftp and mailto
-  // addresses are handed on; anything else fails. Returns whether it was opened; when not, *why
+  // addresses are handed on; anything else fails. In UTF-8 an address may be an IRI: it is handed
+  // on as a URI, a host beyond ASCII in its ASCII form (IDNA) and every other character beyond
+  // ASCII percent-encoded; one that is not valid UTF-8 fails. Returns whether it was opened; when not, *why
   // (if given) says why in a sentence.
   bool shellOpen(std::string_view address, std::string* why = nullptr);
   // Replaces the desktop for shellOpen (tests observe the addresses handed on); an empty handler

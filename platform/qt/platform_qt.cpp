@@ -106,6 +106,7 @@ Platform::Platform(int& argc, char** argv, ResourceProvider& resources)
 
 Platform::~Platform() {
   gPlatform = nullptr;
+  qt::setTextCharset(Charset::windows1252);
   impl_->app.reset();
 }
 
@@ -148,9 +149,22 @@ std::vector<uint8_t> Platform::Impl::loadBytes(uint16_t type, std::string_view n
   return readResource(*resources, resources->find(type, name));
 }
 
+void Platform::setTextCharset(Charset charset) {
+  qt::setTextCharset(charset);
+}
+
+Charset Platform::textCharset() const {
+  return qt::textCharset();
+}
+
 std::string Platform::loadString(uint16_t id) const {
   std::vector<uint8_t> bytes = impl_->loadBytes(resource_type::kString, id);
-  return std::string(bytes.begin(), bytes.end());
+  std::string text(bytes.begin(), bytes.end());
+  std::vector<uint8_t> named = impl_->loadBytes(resource_type::kString, kCharsetStringId);
+  const Charset table =
+      charsetNamed(std::string(named.begin(), named.end())).value_or(Charset::windows1252);
+  if (table == qt::textCharset()) return text;
+  return qt::fromUnicode(qt::toUnicode(text, table));
 }
 
 namespace {
@@ -432,6 +446,59 @@ bool isOpenableAddress(std::string_view address) {
   return false;
 }
 
+bool isAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
+}
+
+// The bytes beyond ASCII percent-encoded, each byte of a character as "%XX".
+void appendPercentEncoded(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x80) {
+      out += c;
+    } else {
+      out += '%';
+      out += kHex[b >> 4];
+      out += kHex[b & 15];
+    }
+  }
+}
+
+// The URI an openable IRI in UTF-8 stands for (RFC 3987): the host of an http, https or ftp
+// address in its ASCII form, and every other character beyond ASCII percent-encoded. False for
+// text that is not valid UTF-8, or a host without an ASCII form.
+bool uriOfIri(std::string_view iri, std::string& uri) {
+  uri.clear();
+  if (isAscii(iri)) {
+    uri = iri;
+    return true;
+  }
+  const QByteArray bytes(iri.data(), static_cast<qsizetype>(iri.size()));
+  if (QString::fromUtf8(bytes).toUtf8() != bytes) return false;
+  const size_t colon = iri.find(':');
+  size_t hostBegin = colon + 1, hostEnd = colon + 1;
+  if (iri.substr(colon + 1, 2) == "//") {
+    const size_t authority = colon + 3;
+    const size_t end = std::min(iri.find_first_of("/?#", authority), iri.size());
+    const size_t at = iri.rfind('@', end - 1);
+    hostBegin = at != std::string_view::npos && at >= authority ? at + 1 : authority;
+    const size_t port = iri.find(':', hostBegin);
+    hostEnd = port != std::string_view::npos && port < end ? port : end;
+  }
+  appendPercentEncoded(uri, iri.substr(0, hostBegin));
+  const std::string_view host = iri.substr(hostBegin, hostEnd - hostBegin);
+  if (isAscii(host)) {
+    uri += host;
+  } else {
+    const QByteArray ace = QUrl::toAce(QString::fromUtf8(host.data(), qsizetype(host.size())));
+    if (ace.isEmpty()) return false;
+    uri += ace.toStdString();
+  }
+  appendPercentEncoded(uri, iri.substr(hostEnd));
+  return true;
+}
+
 }  // namespace
 
 bool Platform::shellOpen(std::string_view address, std::string* why) {
@@ -443,6 +510,9 @@ bool Platform::shellOpen(std::string_view address, std::string* why) {
     return fail("Only web addresses (http, https, ftp) and mail addresses (mailto) are opened.");
   }
   std::string text(address);
+  if (qt::textCharset() == Charset::utf8 && !uriOfIri(address, text)) {
+    return fail("It is not a valid address.");
+  }
   if (impl_->shell) return impl_->shell(text) || fail("The desktop could not open it.");
   if (impl_->offscreen) return fail("There is no desktop to open it on.");
   QUrl url(qt::toUnicode(text), QUrl::TolerantMode);

@@ -16,6 +16,8 @@ char16_t decode(uint8_t b) {
   return (b >= 0x80 && b < 0xA0) ? kHigh[b - 0x80] : char16_t(b);
 }
 
+Charset gCharset = Charset::windows1252;
+
 char encode(char16_t u) {
   if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return static_cast<char>(u);
   for (int i = 0; i < 32; ++i) {
@@ -26,7 +28,26 @@ char encode(char16_t u) {
 
 }  // namespace
 
+void setTextCharset(Charset charset) {
+  gCharset = charset;
+}
+
+Charset textCharset() {
+  return gCharset;
+}
+
 QString toUnicode(std::string_view text) {
+  return toUnicode(text, gCharset);
+}
+
+std::string fromUnicode(const QString& text) {
+  return fromUnicode(text, gCharset);
+}
+
+QString toUnicode(std::string_view text, Charset charset) {
+  if (charset == Charset::utf8) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  }
   QString out;
   out.resize(static_cast<qsizetype>(text.size()));
   for (size_t i = 0; i < text.size(); ++i) {
@@ -35,7 +56,8 @@ QString toUnicode(std::string_view text) {
   return out;
 }
 
-std::string fromUnicode(const QString& text) {
+std::string fromUnicode(const QString& text, Charset charset) {
+  if (charset == Charset::utf8) return text.toStdString();
   std::string out;
   out.reserve(static_cast<size_t>(text.size()));
   for (qsizetype i = 0; i < text.size(); ++i) {

@@ -5,8 +5,8 @@
 cmake_minimum_required(VERSION 3.25)
 
 # The layers, the most specific folder first, and what a file in each may include: the prefixes
-# of quoted includes, and "Qt" for the toolkit's own headers (<Q...>). A prefix under "denied"
-# wins over one that is allowed.
+# of quoted includes, "Qt" for the toolkit's own headers (<Q...>) and "ICU" for ICU's
+# (<unicode/...>). A prefix under "denied" wins over one that is allowed.
 set(layers engine/core engine/io engine/store engine/handlers engine/views engine platform/qt
   platform app common)
 set(core engine/core/)
@@ -19,9 +19,10 @@ set(allowed_engine/handlers ${store})
 set(allowed_engine/views ${core} engine/views/)
 # The area headers (engine/core.h, ..., engine/vek.h) gather the areas.
 set(allowed_engine engine/)
-set(allowed_platform platform/ engine/core/collation.h engine/io/resource_provider.h Qt)
+set(allowed_platform platform/ engine/core/collation.h engine/io/resource_provider.h
+  common/charset.h Qt)
 set(allowed_platform/qt ${allowed_platform})
-set(allowed_app app/ engine/ platform/ resources/ common/)
+set(allowed_app app/ engine/ platform/ resources/ common/ ICU)
 set(denied_app platform/qt/)
 # The small libraries that the browser and the tools share stand on the standard library alone.
 set(allowed_common common/)
@@ -56,6 +57,9 @@ foreach(top engine platform app common)
         set(shown "\"${target}\"")
       elseif(line MATCHES "^[ \t]*#[ \t]*include[ \t]*<(Q[^>]*)>")
         set(target Qt)
+        set(shown "<${CMAKE_MATCH_1}>")
+      elseif(line MATCHES "^[ \t]*#[ \t]*include[ \t]*<(unicode/[^>]*)>")
+        set(target ICU)
         set(shown "<${CMAKE_MATCH_1}>")
       else()
         continue()

@@ -9,7 +9,7 @@ function(source path)
 endfunction()
 
 source(engine/core/view.h "#include <vector>" "#include \"engine/core/row_set.h\""
-  "#include \"engine/handlers/prop_handler.h\"")
+  "#include \"engine/handlers/prop_handler.h\"" "#include <unicode/unistr.h>")
 source(engine/io/file_io.cpp "#include \"engine/core/error.h\"" "#include \"engine/store/gap_list.h\"")
 source(engine/store/column.cpp "#include \"engine/io/file_io.h\""
   "#include \"engine/handlers/column_handler.h\"")
@@ -20,7 +20,8 @@ source(engine/vek.h "#include \"engine/store.h\"")
 source(platform/qt/platform_qt.cpp "#include <QWidget>" "#include \"engine/core/collation.h\""
   "#include \"engine/core/view.h\"")
 source(app/main_window.cpp "#include \"platform/dialog.h\"" "#include \"engine/store/store.h\""
-  "#include \"platform/qt/internal.h\"" "#include <QString>" "#include \"common/web_address.h\"")
+  "#include \"platform/qt/internal.h\"" "#include <QString>" "#include \"common/web_address.h\""
+  "#include <unicode/brkiter.h>")
 source(common/web_address.cpp "#include \"common/web_address.h\"" "#include \"engine/core/view.h\"")
 
 execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${WORK_DIR} -P ${CHECK}
@@ -35,6 +36,7 @@ set(expected
   "app/main_window.cpp includes <QString>"
   "common/web_address.cpp includes \"engine/core/view.h\""
   "engine/core/view.h includes \"engine/handlers/prop_handler.h\""
+  "engine/core/view.h includes <unicode/unistr.h>"
   "engine/io/file_io.cpp includes \"engine/store/gap_list.h\""
   "engine/views/sorted_view.cpp includes \"engine/store/store.h\""
   "platform/qt/platform_qt.cpp includes \"engine/core/view.h\"")

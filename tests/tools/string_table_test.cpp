@@ -109,7 +109,33 @@ TEST(StringTable, VekstringsWritesOneFilePerStringAndOnlyWhatChanged) {
 
   run = vekdb::runProgram(VEKSTRINGS_PATH, {dir / "out"});
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err, "Usage: vekstrings OUT_DIR BASE.txt [OVERRIDES.txt]\n");
+  EXPECT_EQ(run.err, "Usage: vekstrings OUT_DIR BASE.txt [OVERRIDES.txt] [--settings=SETTINGS.txt]\n");
+}
+
+// A UTF-8 directory keeps its texts in UTF-8, composed, and the table says so in string 100.
+TEST(StringTable, VekstringsKeepsTheTextsOfAUtf8DirectoryInUtf8) {
+  ScratchFolder dir;
+  writeFile(dir / "base.txt", "1 \"one\"\n2 \"two\"\n");
+  writeFile(dir / "mine.txt", "2 \"zwo\xCC\x88lf \xE5\x8D\x81\xE4\xBA\x8C\"\n");
+  writeFile(dir / "settings.txt", "charset = utf-8\n");
+  const std::vector<std::string> args = {dir / "out", dir / "base.txt", dir / "mine.txt",
+                                         "--settings=" + dir / "settings.txt"};
+  vekdb::ToolRun run = vekdb::runProgram(VEKSTRINGS_PATH, args);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(readFile(dir / "out/2.txt"), "zw\xC3\xB6lf \xE5\x8D\x81\xE4\xBA\x8C");
+  EXPECT_EQ(readFile(dir / "out/100.txt"), "UTF-8");
+
+  writeFile(dir / "mine.txt", "2 \"\xED\xA0\x80\"\n");
+  run = vekdb::runProgram(VEKSTRINGS_PATH, args);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("mine.txt:1: invalid UTF-8: surrogate"), std::string::npos) << run.err;
+
+  writeFile(dir / "settings.txt", "charset = windows-1252\n");
+  writeFile(dir / "mine.txt", "2 \"zw\xC3\xB6lf\"\n");
+  run = vekdb::runProgram(VEKSTRINGS_PATH, args);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(readFile(dir / "out/2.txt"), "zw\xF6lf");
+  EXPECT_FALSE(std::filesystem::exists(dir / "out/100.txt"));
 }
 
 }  // namespace

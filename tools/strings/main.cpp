@@ -1,6 +1,7 @@
-// vekstrings: writes the browser's string table for embedding, one file <id>.txt of Windows-1252
-// bytes per string, from resources/strings.txt and the directory's own strings.txt.
-//   vekstrings OUT_DIR BASE.txt [OVERRIDES.txt]
+// vekstrings: writes the browser's string table for embedding, one file <id>.txt per string in the
+// character set of the directory (Windows-1252, or UTF-8 as the folder's settings.txt says, with
+// the string that names it), from resources/strings.txt and the directory's own strings.txt.
+//   vekstrings OUT_DIR BASE.txt [OVERRIDES.txt] [--settings=SETTINGS.txt]
 // Writes only files whose bytes change, and removes those of strings no longer there. Faults go
 // to standard error, all of them, and then nothing is written (exit status 1).
 #include <filesystem>
@@ -9,8 +10,11 @@
 #include <iterator>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "tools/strings/string_table.h"
+#include "tools/vekdb/directory_settings.h"
+#include "tools/vekdb/tool_error.h"
 
 namespace fs = std::filesystem;
 
@@ -24,13 +28,37 @@ std::string contentOf(const fs::path& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3 || argc > 4) {
-    std::cerr << "Usage: vekstrings OUT_DIR BASE.txt [OVERRIDES.txt]\n";
+  std::vector<std::string> files;
+  std::string settingsFile;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg.rfind("--settings=", 0) == 0) {
+      settingsFile = arg.substr(std::string("--settings=").size());
+    } else {
+      files.push_back(arg);
+    }
+  }
+  if (files.size() < 2 || files.size() > 3) {
+    std::cerr << "Usage: vekstrings OUT_DIR BASE.txt [OVERRIDES.txt] [--settings=SETTINGS.txt]\n";
     return 2;
   }
-  const fs::path out = argv[1];
-  vek::StringTable table = vek::readStringTable(argv[2]);
-  if (argc == 4) vek::overrideStrings(table, vek::readStringTable(argv[3], &table));
+  vek::Charset charset = vek::Charset::windows1252;
+  if (!settingsFile.empty()) {
+    try {
+      charset = vek::vekdb::readDirectorySettings(settingsFile).charset.value_or(charset);
+    } catch (const vek::vekdb::ToolError& e) {
+      std::cerr << "vekstrings: " << e.what() << "\n";
+      return e.status();
+    }
+  }
+  const fs::path out = files[0];
+  vek::StringTable table = vek::readStringTable(files[1], nullptr, charset);
+  if (files.size() == 3) {
+    vek::overrideStrings(table, vek::readStringTable(files[2], &table, charset));
+  }
+  if (charset == vek::Charset::utf8) {
+    table.texts[vek::kCharsetStringId] = std::string(vek::charsetName(charset));
+  }
   if (!table.faults.empty()) {
     for (const std::string& fault : table.faults) std::cerr << fault << "\n";
     std::cerr << "vekstrings: " << table.faults.size()

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "tools/tsv/unicode_text.h"
 #include "tools/tsv/windows1252.h"
 
 namespace vek {
@@ -20,10 +21,16 @@ std::string_view trimmed(std::string_view s) {
   return s;
 }
 
+// The text itself, once every character of it is known to be valid UTF-8 (EncodingError if not).
+std::string_view checkedUtf8(std::string_view utf8) {
+  for (size_t pos = 0; pos < utf8.size();) decodeUtf8(utf8, pos);
+  return utf8;
+}
+
 }  // namespace
 
 StringTable parseStringTable(std::string_view text, const std::string& fileName,
-                             const StringTable* base) {
+                             const StringTable* base, Charset charset) {
   StringTable table;
   std::string known;
   if (base != nullptr) {
@@ -59,7 +66,7 @@ StringTable parseStringTable(std::string_view text, const std::string& fileName,
     const std::string_view utf8 = rest.substr(1, rest.size() - 2);
     std::string converted;
     try {
-      converted = utf8ToWindows1252(utf8);
+      converted = charset == Charset::utf8 ? composed(checkedUtf8(utf8)) : utf8ToWindows1252(utf8);
     } catch (const EncodingError& e) {
       table.faults.push_back(where + e.what() + " at character " +
                              std::to_string(characterNumber(utf8, e.offset())) + " of the text");
@@ -87,7 +94,8 @@ StringTable parseStringTable(std::string_view text, const std::string& fileName,
   return table;
 }
 
-StringTable readStringTable(const std::filesystem::path& path, const StringTable* base) {
+StringTable readStringTable(const std::filesystem::path& path, const StringTable* base,
+                            Charset charset) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     StringTable table;
@@ -96,7 +104,7 @@ StringTable readStringTable(const std::filesystem::path& path, const StringTable
   }
   std::ostringstream content;
   content << in.rdbuf();
-  return parseStringTable(content.str(), path.string(), base);
+  return parseStringTable(content.str(), path.string(), base, charset);
 }
 
 void overrideStrings(StringTable& base, const StringTable& overrides) {

@@ -1,6 +1,7 @@
 // The browser's string table as text: lines `<id> "<text>"` in UTF-8 (blank lines and lines
-// starting with # aside), each text converted to Windows-1252, the browser's character set. A
-// directory may bring a table of its own that sets some of the texts again.
+// starting with # aside), each text converted to the character set of the directory the browser
+// carries: Windows-1252, or UTF-8 in its composed form (NFC). A directory may bring a table of its
+// own that sets some of the texts again.
 #pragma once
 
 #include <cstdint>
@@ -10,10 +11,12 @@
 #include <string_view>
 #include <vector>
 
+#include "common/charset.h"
+
 namespace vek {
 
 struct StringTable {
-  std::map<uint16_t, std::string> texts;  // Windows-1252, by id
+  std::map<uint16_t, std::string> texts;  // in the table's charset, by id
   std::map<uint16_t, long> lines;         // the line that set each id
   // What is wrong with the text, one message per fault ("FILE:LINE: PROBLEM"), in line order.
   std::vector<std::string> faults;
@@ -24,9 +27,11 @@ struct StringTable {
 // directory's, which sets texts of base again: only ids that base has, each to a text that is not
 // empty.
 StringTable parseStringTable(std::string_view text, const std::string& fileName,
-                             const StringTable* base = nullptr);
+                             const StringTable* base = nullptr,
+                             Charset charset = Charset::windows1252);
 // The same from a file; a file that cannot be read is one fault.
-StringTable readStringTable(const std::filesystem::path& path, const StringTable* base = nullptr);
+StringTable readStringTable(const std::filesystem::path& path, const StringTable* base = nullptr,
+                            Charset charset = Charset::windows1252);
 
 // Sets the texts of overrides, read with base, in base, and adds its faults to base's.
 void overrideStrings(StringTable& base, const StringTable& overrides);
