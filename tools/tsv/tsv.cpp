@@ -326,7 +326,7 @@ std::string quoteUtf8(std::string_view utf8, size_t limit) {
 }
 
 std::string quoteIn(Charset charset, std::string_view text, size_t limit) {
-  return charset == Charset::utf8 ? quoteUtf8(text, limit) : quoteText(text, limit);
+  return charset == Charset::utf8 ? quoteUtf8(validUtf8(text), limit) : quoteText(text, limit);
 }
 
 std::string describeFit(const FitChange& change) {

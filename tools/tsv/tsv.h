@@ -109,7 +109,7 @@ struct TsvTable {
 std::string quoteText(std::string_view windows1252, size_t limit = 40);
 // The same for a UTF-8 text, whose control characters are all written as \xNN.
 std::string quoteUtf8(std::string_view utf8, size_t limit = 40);
-// quoteText or quoteUtf8, for a text in charset.
+// quoteText or quoteUtf8, for a text in charset (a byte that is not UTF-8 shown as U+FFFD).
 std::string quoteIn(Charset charset, std::string_view text, size_t limit = 40);
 
 // Reads TSV text. Lines end in "\n" or "\r\n"; the last line end is optional; a UTF-8 byte order
