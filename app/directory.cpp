@@ -16,7 +16,8 @@
 
 namespace vek {
 
-MemoryDirectory::MemoryDirectory(const View& authors, const View& products) {
+MemoryDirectory::MemoryDirectory(const View& authors, const View& products, Charset charset)
+    : charset_(charset) {
   root_[ViewProperty("authors")].setView(authors);
   root_[ViewProperty("products")].setView(products);
 }
@@ -33,8 +34,10 @@ class StorageDirectory : public Directory {
   explicit StorageDirectory(std::string title = {}) : title_(std::move(title)) {}
   View topView(std::string_view name) override { return storage.viewRef(name).asView(); }
   std::string title() const override { return title_; }
+  Charset charset() const override { return charset_; }
 
   Storage storage;
+  Charset charset_ = Charset::windows1252;
 
  private:
   std::string title_;
@@ -87,6 +90,34 @@ std::string missingParts(const Storage& storage) {
   return missing;
 }
 
+// The name of the character set the storage's view "directory" gives its texts: empty without
+// that view (Windows-1252), and the name stored (perhaps of none the browser knows) with it.
+std::string charsetNameOf(const Storage& storage) {
+  if (!hasView(storage, kCharsetView)) return {};
+  View view = storage.viewRef(kCharsetView).asView();
+  if (view.rowCount() < 1) return {};
+  return view[0][StringProperty(kCharsetProperty)].asString();
+}
+
+// A name from the file for a message: in quotes, what is not printable ASCII as \xNN, and cut
+// short.
+std::string quotedName(std::string_view name) {
+  constexpr size_t kShown = 40;
+  std::string out = "\"";
+  for (size_t i = 0; i < name.size() && i < kShown; ++i) {
+    const auto b = static_cast<unsigned char>(name[i]);
+    if (b >= 0x20 && b < 0x7F && b != '"' && b != '\\') {
+      out += name[i];
+    } else {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      out += "\\x";
+      out += kHex[b >> 4];
+      out += kHex[b & 15];
+    }
+  }
+  return out + (name.size() > kShown ? "...\"" : "\"");
+}
+
 std::string describe(const FileError& e) {
   std::string text = FileError::causeText(e.cause());
   if (e.systemError() > 0) text += std::string(" (") + std::strerror(e.systemError()) + ")";
@@ -103,6 +134,8 @@ std::unique_ptr<Directory> loadEmbeddedDatafile(ResourceProvider& resources,
     ResourceStream stream(resources, firstResourceId);
     directory->storage.loadFrom(stream);
   }
+  directory->charset_ =
+      charsetNamed(charsetNameOf(directory->storage)).value_or(Charset::windows1252);
   return directory;
 }
 
@@ -119,6 +152,11 @@ std::unique_ptr<Directory> openDatafile(const std::string& path, std::string* er
     if (!file.loadError().empty()) return fail("not a VEK datafile: " + file.loadError());
     std::string missing = missingParts(file);
     if (!missing.empty()) return fail("not a VEK directory: it lacks " + missing);
+    const std::string charset = charsetNameOf(file);
+    if (!charset.empty() && !charsetNamed(charset)) {
+      return fail("not a VEK directory: its texts are in the character set " + quotedName(charset) +
+                  ", and the browser reads UTF-8 and Windows-1252");
+    }
     // Writing the whole storage out reads every value now (the random-access layout would read
     // its columns only when first shown), so a damaged file is refused here, not while browsing.
     MemoryFile copy;
@@ -128,6 +166,7 @@ std::unique_ptr<Directory> openDatafile(const std::string& path, std::string* er
     if (!directory->storage.loadFrom(copy)) {
       return fail("not a VEK datafile: " + directory->storage.loadError());
     }
+    directory->charset_ = charsetNamed(charset).value_or(Charset::windows1252);
     return directory;
   } catch (const FileError& e) {
     if (e.cause() == FileError::endOfFile || e.cause() == FileError::badSeek) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/charset.h"
 #include "engine/core/owned_row.h"
 #include "engine/core/view.h"
 #include "engine/io/resource_provider.h"
@@ -21,28 +22,36 @@ class Directory {
   virtual View topView(std::string_view name) = 0;
   // What the title names the directory by; empty for the edition of the embedded one.
   virtual std::string title() const { return {}; }
+  // The character set of its texts.
+  virtual Charset charset() const { return Charset::windows1252; }
 };
 
 // A directory made of views held in memory, as a root row with one view-valued property each.
 class MemoryDirectory : public Directory {
  public:
-  MemoryDirectory(const View& authors, const View& products);
+  MemoryDirectory(const View& authors, const View& products,
+                  Charset charset = Charset::windows1252);
   View topView(std::string_view name) override;
+  Charset charset() const override { return charset_; }
 
  private:
   OwnedRow root_;
+  Charset charset_;
 };
 
 // The directory embedded in the program: the datafile carried by the raw-data resources from
 // firstResourceId upward. What cannot be read is left out (a source without chunks gives a
-// directory without views); nothing is reported.
+// directory without views, a character set it does not name clearly is Windows-1252); nothing is
+// reported.
 std::unique_ptr<Directory> loadEmbeddedDatafile(ResourceProvider& resources,
                                                 uint16_t firstResourceId);
 
 // A datafile of the user's, in either layout, opened read-only and read whole into memory, so
 // that nothing the browser does later touches the file. Null, with *error saying why (naming the
-// file as given), when it cannot be read, is not a sound datafile, or lacks a view or property
-// the browser reads (with its type). Its title is the file's name.
+// file as given), when it cannot be read, is not a sound datafile, lacks a view or property the
+// browser reads (with its type), or names a character set other than UTF-8 and Windows-1252. Its
+// title is the file's name; its character set the one it names (Windows-1252 without a view that
+// names one).
 std::unique_ptr<Directory> openDatafile(const std::string& path, std::string* error);
 
 }  // namespace vek

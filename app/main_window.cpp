@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/about_dialog.h"
+#include "app/collated_companies.h"
 #include "engine/core/collation.h"
 #include "engine/core/owned_row.h"
 #include "platform/platform.h"
@@ -40,7 +41,10 @@ MainWindow::MainWindow(Platform& platform, std::unique_ptr<Directory> directory)
       authorSearch_(authorSearchProperties()),
       productSearch_(productSearchProperties()),
       authorIndex_(std::make_unique<WordIndex>(directory_->topView("authors"), authorSearch_)),
-      productIndex_(std::make_unique<WordIndex>(directory_->topView("products"), productSearch_)) {}
+      productIndex_(std::make_unique<WordIndex>(directory_->topView("products"), productSearch_)) {
+  // Every text the window shows or takes is the directory's.
+  platform.setTextCharset(directory_->charset());
+}
 
 MainWindow::~MainWindow() {
   // The window goes first, so that no event of the toolkit reaches a member already destroyed;
@@ -217,9 +221,12 @@ void MainWindow::showAuthorOrder() {
 }
 
 // The companies view: the authors whose company is not below "0" (which leaves out those
-// without one), ascending by company. Built once; the directory never changes during a run.
+// without one), ascending by company, in the engine's order for Windows-1252 and in the root
+// collation for UTF-8. Built once; the directory never changes during a run.
 void MainWindow::showCompanyOrder() {
-  if (companies_.rowCount() == 0) {
+  if (companies_.rowCount() == 0 && directory_->charset() == Charset::utf8) {
+    companies_ = collatedCompanies(authors_, company_);
+  } else if (companies_.rowCount() == 0) {
     OwnedRow low = stringKeyRow(company_, "0");
     OwnedRow high;
     companies_ = authors_.selectRange(low, high).sortOn(View::structureOf(company_));

@@ -90,7 +90,8 @@ class BitmapButton : public Control {
 class Edit : public Control {
  public:
   using Control::Control;
-  // Selects the characters from start up to end; end -1 means up to the end of the text.
+  // Selects the text from start up to end, positions in bytes of the text as the program has it
+  // ("\r\n" line ends, a UTF-8 character as its bytes); end -1 means up to the end of the text.
   void setSelection(int start, int end);
   std::pair<int, int> selection() const;
   // Puts the selected text on the clipboard.

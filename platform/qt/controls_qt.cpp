@@ -32,20 +32,14 @@ W* widgetOf(const Dialog& dialog, int id) {
 }
 
 // Positions in the program's text count "\r\n" as two characters, the toolkit's "\n" as one.
+// Positions in the program's texts count their bytes ("\r\n" line ends, UTF-8 characters of
+// several bytes); the toolkit's count its characters ("\n" line ends, UTF-16).
 int toToolkitPosition(const std::string& text, int position) {
-  int out = position;
-  for (int i = 0; i < position && i < static_cast<int>(text.size()); ++i) {
-    if (text[static_cast<size_t>(i)] == '\r') --out;
-  }
-  return out;
+  return static_cast<int>(toDisplay(std::string_view(text).substr(0, size_t(position))).size());
 }
 
 int fromToolkitPosition(const QString& text, int position) {
-  int out = position;
-  for (int i = 0; i < position && i < text.size(); ++i) {
-    if (text[i] == QLatin1Char('\n')) ++out;
-  }
-  return out;
+  return static_cast<int>(fromDisplay(text.left(position)).size());
 }
 
 }  // namespace
@@ -251,10 +245,14 @@ void Edit::setSelection(int start, int end) {
   ControlEntry* e = entryOf(*dialog_, id_);
   if (e == nullptr) return;
   if (auto* line = qobject_cast<QLineEdit*>(e->widget)) {
-    int length = static_cast<int>(line->text().size());
+    const std::string text = fromUnicode(line->text());
+    int length = static_cast<int>(text.size());
     if (end < 0 || end > length) end = length;
     start = std::clamp(start, 0, length);
-    line->setSelection(start, end - start);
+    const auto at = [&text](int p) {
+      return static_cast<int>(toUnicode(std::string_view(text).substr(0, size_t(p))).size());
+    };
+    line->setSelection(at(start), at(end) - at(start));
     return;
   }
   if (auto* box = qobject_cast<QPlainTextEdit*>(e->widget)) {
@@ -273,8 +271,10 @@ std::pair<int, int> Edit::selection() const {
   ControlEntry* e = entryOf(*dialog_, id_);
   if (e == nullptr) return {0, 0};
   if (auto* line = qobject_cast<QLineEdit*>(e->widget)) {
-    if (!line->hasSelectedText()) return {line->cursorPosition(), line->cursorPosition()};
-    return {line->selectionStart(), line->selectionEnd()};
+    const QString text = line->text();
+    const auto at = [&text](int p) { return static_cast<int>(fromUnicode(text.left(p)).size()); };
+    if (!line->hasSelectedText()) return {at(line->cursorPosition()), at(line->cursorPosition())};
+    return {at(line->selectionStart()), at(line->selectionEnd())};
   }
   if (auto* box = qobject_cast<QPlainTextEdit*>(e->widget)) {
     QString text = box->toPlainText();

@@ -1,0 +1,184 @@
+// The browser built around a UTF-8 directory (tests/app/utf8_directory: authors and products in
+// Latin, Greek, Cyrillic, Hebrew, Arabic, Chinese and Japanese, texts of its own in strings.txt,
+// "charset = utf-8" in settings.txt), embedded as the build embeds the one that VEK_DIRECTORY
+// names: the window shows and copies its texts as written, orders its companies by the root
+// collation, and opens its addresses as IRIs.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/about_dialog.h"
+#include "app/browser_app.h"
+#include "app/details_dialog.h"
+#include "app/directory.h"
+#include "app/main_window.h"
+#include "engine/core/property.h"
+#include "engine/core/view.h"
+#include "engine/io/resource_provider.h"
+#include "platform/controls.h"
+#include "platform/platform.h"
+#include "platform/testing.h"
+
+namespace vek {
+void registerUtf8DirectoryResources(MemoryResources& table);
+}  // namespace vek
+
+namespace vek::test {
+
+namespace {
+
+namespace t = vek::test;
+namespace ids = main_ids;
+
+std::unique_ptr<Platform> gPlatform;
+
+std::vector<std::string> itemTexts(Dialog& d, int listId) {
+  std::vector<std::string> out;
+  for (int i = 0; i < t::accessibleItemCount(d, listId); ++i) {
+    out.push_back(t::accessibleItemName(d, listId, i));
+  }
+  return out;
+}
+
+struct Seen {
+  std::string title;
+  std::vector<std::string> products, authors, companies;
+  std::string authorPane;
+  std::vector<std::string> opened;
+  std::string reportTitle, report, clipboard, credits;
+};
+
+TEST(Utf8Directory, TheBrowserShowsCopiesAndOpensItsTexts) {
+  Seen seen;
+  gPlatform->setShellHandler([&](const std::string& address) {
+    seen.opened.push_back(address);
+    return true;
+  });
+  t::setModalHook([&](Dialog& d) {
+    if (auto* report = dynamic_cast<DetailsDialog*>(&d)) {
+      seen.reportTitle = d.text();
+      seen.report = report->reportText();
+      t::click(d, details_ids::kCopyAll);
+      seen.clipboard = gPlatform->clipboardText();
+      t::pressKey(d, t::Key::escape);
+      return;
+    }
+    if (dynamic_cast<AboutDialog*>(&d) != nullptr) {
+      seen.credits = Control(d, about_ids::kCredits).text();
+      t::pressKey(d, t::Key::escape);
+      return;
+    }
+    seen.title = d.text();
+    seen.products = itemTexts(d, ids::kProductListBox);
+    seen.authors = itemTexts(d, ids::kAuthorListBox);
+    t::click(d, ids::kByCompany);
+    seen.companies = itemTexts(d, ids::kAuthorListBox);
+    t::click(d, ids::kByAuthor);
+    for (int product : {0, 4}) {
+      t::clickItem(d, ids::kProductListBox, product);
+      t::processEvents();
+      t::click(d, ids::kProductLink);
+    }
+    t::clickItem(d, ids::kAuthorListBox, 2);
+    t::processEvents();
+    t::click(d, ids::kAuthorLink);
+    t::clickItem(d, ids::kProductListBox, 0);
+    t::processEvents();
+    seen.authorPane = Control(d, ids::kAuthorValues).text();
+    t::doubleClickItem(d, ids::kProductListBox, 0);
+    t::click(d, ids::kLogo);
+    t::requestClose(d);
+  });
+  BrowserApp app;
+  EXPECT_FALSE(app.initInstance(*gPlatform));
+  t::setModalHook(nullptr);
+  gPlatform->setShellHandler(nullptr);
+
+  EXPECT_EQ(seen.title, "The Off-line VEK  -  Été 2026 · 夏  -  5 products, 7 authors");
+  EXPECT_EQ(seen.products, (std::vector<std::string>{"Weblate", "Εργαλείο", "Редактор",
+                                                     "山田エディタ", "李的工具"}));
+  EXPECT_EQ(seen.authors,
+            (std::vector<std::string>{"Andrew Lee (李健秋)", "Michal Čihař", "Ζωή Παπαδοπούλου",
+                                      "Євгеній Мещеряков", "יעל כהן", "محمد علي", "山田 太郎"}));
+  // By the root collation: Č among the C, then the scripts in their order; "(בלי)" begins below
+  // "0" and is left out, as an empty company is.
+  EXPECT_EQ(seen.companies,
+            (std::vector<std::string>{"Čihař Software", "Ελληνικά Εργαλεία", "Мещеряков и сыновья",
+                                      "شركة البرمجيات", "山田ソフト"}));
+  // The addresses beyond ASCII go to the desktop as URIs.
+  EXPECT_EQ(seen.opened, (std::vector<std::string>{
+                             "https://weblate.example.org/caf%C3%A9?q=%C3%BC",
+                             "https://lee.example.com/%E5%B7%A5%E5%85%B7/",
+                             "https://xn--jxap1d.example.gr/",
+                         }));
+  EXPECT_NE(seen.authorPane.find("Čihař Software\r\n"), std::string::npos) << seen.authorPane;
+  EXPECT_NE(seen.authorPane.find("110 00 Praha\r\nČesko"), std::string::npos) << seen.authorPane;
+  EXPECT_EQ(seen.reportTitle, "Détails · 詳細");
+  EXPECT_EQ(seen.report.substr(seen.report.find("Author:")),
+            "Author:   Michal Čihař\r\n"
+            "Company:  Čihař Software\r\n"
+            "Website:  https://weblate.example.org/\r\n"
+            "Address:  Nábřeží 1\r\n"
+            "City/Zip: 110 00 Praha\r\n"
+            "Country:  Česko\r\n"
+            "\r\nProducts:\r\n"
+            "\r\n #201: Weblate\r\n"
+            "    Desc: Übersetzen im Web\r\n"
+            "    Keys: translation,i18n\r\n"
+            "    Home: https://weblate.example.org/café?q=ü\r\n"
+            "    Syst: Unix\r\n");
+  EXPECT_EQ(seen.clipboard, seen.report);
+  EXPECT_EQ(seen.credits, "Собрано редакцией");
+}
+
+// A Windows-1252 datafile named on the command line of a UTF-8 build: the window shows its texts
+// in Windows-1252, and the build's own UTF-8 strings converted to it.
+TEST(Utf8Directory, AWindows1252DirectoryShowsTheStringsOfAUtf8Build) {
+  View authors, products;
+  IntProperty id("id"), seq("seq");
+  StringProperty author("author"), product("product");
+  OwnedRow a;
+  a[id].setInt(1);
+  a[author].setString("Jos\xE9");
+  authors.add(a);
+  OwnedRow p;
+  p[id].setInt(1);
+  p[seq].setInt(1);
+  p[product].setString("Caf\xE9");
+  products.add(p);
+  std::string reportTitle;
+  std::vector<std::string> shown;
+  t::setModalHook([&](Dialog& d) {
+    if (dynamic_cast<DetailsDialog*>(&d) != nullptr) {
+      reportTitle = d.text();
+      t::pressKey(d, t::Key::escape);
+      return;
+    }
+    shown = itemTexts(d, ids::kProductListBox);
+    t::doubleClickItem(d, ids::kProductListBox, 0);
+    t::requestClose(d);
+  });
+  BrowserApp app;
+  EXPECT_FALSE(app.initInstance(*gPlatform, std::make_unique<MemoryDirectory>(authors, products)));
+  t::setModalHook(nullptr);
+  EXPECT_EQ(shown, std::vector<std::string>{"Caf\xE9"});
+  EXPECT_EQ(reportTitle, "D\xE9tails \xB7 ??");
+}
+
+}  // namespace
+}  // namespace vek::test
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  // The tests never need a display, also when run by hand or listed by the test discovery.
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  static vek::MemoryResources resources;
+  vek::registerUtf8DirectoryResources(resources);
+  vek::test::gPlatform = std::make_unique<vek::Platform>(argc, argv, resources);
+  int result = RUN_ALL_TESTS();
+  vek::test::gPlatform.reset();
+  return result;
+}
