@@ -14,13 +14,20 @@ text order (the lists show the rows as stored), ties broken by author id and the
 numbers of one author's products follow that same name order, so an author's products also run in
 ascending seq and the details report numbers them in order.
 
-Usage: gen_directory.py [--authors M] [--products N] [--seed S] [--out DIR]
+Usage: gen_directory.py [--authors M] [--products N] [--seed S] [--charset C] [--out DIR]
 
 Without options it writes the committed sample (4000 authors and the products they draw) to
 resources/directory beside this tools/ folder. With them it writes a directory of M authors and
 exactly N products (both at least 1, N may be left to the draw) from seed S, with the sample's
 columns, mix and rules, for trying the system at other sizes: larger directories hold more
 namesakes, companies of one name and products of one name, as large catalogues do.
+
+With --charset utf-8 it writes the same directory for a UTF-8 datafile (and a settings.txt that
+says so): most authors of Russia, Greece, Israel, India and Japan, and some of every other country
+who live in China, Ukraine, Egypt or Korea, write their names, companies, cities and some of their
+products in the scripts of those countries (gen_directory/scripts.txt), drawn from a stream of
+their own, so that the rest stays as without it. Both lists are then in the order of ICU's root
+collation, which needs PyICU (Debian's python3-icu, which tools/install-deps.sh installs).
 
 The names it draws from (people, places and streets, companies, the words of product names) are
 data files in gen_directory/ beside this file; the national address formats, the weights of the
@@ -1663,36 +1670,117 @@ def build_directory(author_count=AUTHOR_COUNT, product_count=None, seed=SEED):
     return authors
 
 
-def check_cell(text, where):
+# ---------------------------------------------------------------------------------------------
+# Other scripts (--charset utf-8)
+
+SCRIPTS = load_data("scripts.txt")
+# The regions whose authors mostly write in their country's script, and the share that does.
+NATIVE_SHARE = {"ru": 70, "gr": 70, "il": 70, "in": 60, "jp": 70}
+# The share of every other author who lives in one of the regions the Latin mix lacks, and those.
+MOVED_SHARE = 6
+MOVED_TO = [("cn", 35), ("ua", 15), ("eg", 25), ("kr", 25)]
+# Names written family name first, without a space between (Japanese names now and then with one).
+FAMILY_FIRST = {"cn", "jp", "kr"}
+
+
+def native_name(rng, code, latin):
+    first, last = rng.pick(SCRIPTS[f"{code} first"]), rng.pick(SCRIPTS[f"{code} last"])
+    if code in FAMILY_FIRST:
+        name = f"{last} {first}" if code == "jp" and rng.chance(40) else last + first
+        # A name for the West beside the own one, as in "Andrew Lee (李健秋)".
+        return f"{latin} ({name})" if code == "cn" and rng.chance(20) else name
+    return f"{first} {last}"
+
+
+def native_company(rng, code, name):
+    surname = name.split(" (")[0].split(" ")[-1] if code not in FAMILY_FIRST else name[:1]
+    form = rng.pick(SCRIPTS[f"{code} companies"])
+    return form.replace("{s}", surname).replace("{w}", rng.pick(SCRIPTS[f"{code} words"]))
+
+
+def native_address(rng, code):
+    city, postal = rng.pick(SCRIPTS[f"{code} places"])
+    digits = rng.digits(max(0, 5 - len(postal)) if postal != "0" else 0)
+    code_text = postal + digits if postal != "0" else ""
+    cityzip = f"{code_text} {city}".strip() if code not in FAMILY_FIRST else f"{city} {code_text}".strip()
+    return ["", "", cityzip, SCRIPTS[f"{code} country"][0]]
+
+
+def localise(authors, seed):
+    """Writes some authors in the scripts of their countries (module docstring); the draws come from
+    a stream of their own, so the Windows-1252 directory of the seed is all the rest."""
+    rng = Rng(seed ^ 0x5C819755B3A1E4D7)
+    for a in authors:
+        if a.region in NATIVE_SHARE and rng.chance(NATIVE_SHARE[a.region]):
+            code = a.region
+        elif rng.chance(MOVED_SHARE):
+            code = rng.weighted(MOVED_TO)
+        else:
+            continue
+        a.name = native_name(rng, code, a.name)
+        if a.company and rng.chance(80):
+            a.company = native_company(rng, code, a.name)
+        if rng.chance(85):
+            a.address = native_address(rng, code)
+        taken = {p["product"] for p in a.products}
+        for p in a.products:
+            if not rng.chance(50):
+                continue
+            name = rng.pick(SCRIPTS[f"{code} products"])
+            if name in taken:
+                name = f"{name} {rng.between(2, 9)}"
+            if name in taken:
+                continue
+            taken.add(name)
+            p["product"] = name
+            if rng.chance(60):
+                p["one_liner"] = rng.pick(SCRIPTS[f"{code} lines"])
+
+
+def root_collation_key():
+    try:
+        import icu
+    except ImportError:
+        raise SystemExit("--charset utf-8 orders the lists by ICU's root collation, which needs PyICU "
+                         "(Debian: python3-icu; tools/install-deps.sh installs it)")
+    return icu.Collator.createInstance(icu.Locale.getRoot()).getSortKey
+
+
+def check_cell(text, where, utf8):
     if "\t" in text or "\n" in text or "\r" in text:
         raise SystemExit(f"{where}: a tab or line end inside a cell: {text!r}")
     try:
-        encoded = text.encode("cp1252")
+        encoded = text.encode("utf-8" if utf8 else "cp1252")
     except UnicodeEncodeError as e:
         raise SystemExit(f"{where}: no Windows-1252 form: {text!r} ({e})")
     if b"\0" in encoded:
         raise SystemExit(f"{where}: cannot be stored: {text!r}")
 
 
-def write_tsv(path, header, rows):
+def write_tsv(path, header, rows, utf8=False):
     name = os.path.basename(path)
     with open(path, "w", encoding="utf-8", newline="\n") as f:
         f.write("\t".join(header) + "\n")
         for number, row in enumerate(rows, start=2):
             line = "\t".join(row)
             # The whole line at once; a line that fails is checked cell by cell for the message.
-            if line.count("\t") != len(row) - 1 or "\n" in line or "\r" in line or not cp1252_storable(line):
+            if line.count("\t") != len(row) - 1 or "\n" in line or "\r" in line or \
+                    not storable(line, utf8):
                 for cell in row:
-                    check_cell(cell, f"{name}:{number}")
+                    check_cell(cell, f"{name}:{number}", utf8)
             f.write(line + "\n")
 
 
-def cp1252_storable(text):
+def storable(text, utf8):
     try:
-        encoded = text.encode("cp1252")
+        encoded = text.encode("utf-8" if utf8 else "cp1252")
     except UnicodeEncodeError:
         return False
     return b"\0" not in encoded
+
+
+# The settings.txt that --charset utf-8 writes, which a later run without it takes away.
+SETTINGS = "# written by tools/gen_directory.py --charset utf-8\ncharset = utf-8\n"
 
 
 def main():
@@ -1706,25 +1794,44 @@ def main():
                         help="number of products (default: as many as the authors draw)")
     parser.add_argument("--seed", type=int, default=SEED, metavar="S",
                         help=f"seed of the draws (default {SEED})")
+    parser.add_argument("--charset", choices=["windows-1252", "utf-8"], default="windows-1252",
+                        help="the datafile's character set (default windows-1252); utf-8 adds names "
+                             "in other scripts")
     args = parser.parse_args()
     if args.authors < 1 or (args.products is not None and args.products < 1):
         parser.error("--authors and --products must be at least 1")
     os.makedirs(args.out, exist_ok=True)
 
+    utf8 = args.charset == "utf-8"
+    key = root_collation_key() if utf8 else sort_key
     authors = build_directory(args.authors, args.products, args.seed)
-    authors.sort(key=lambda a: (sort_key(a.name), a.id))
+    if utf8:
+        localise(authors, args.seed)
+        # An author's products keep their numbers, which follow their names in the new order.
+        for a in authors:
+            seqs = sorted(p["seq"] for p in a.products)
+            a.products.sort(key=lambda p: key(p["product"]))
+            for p, seq in zip(a.products, seqs):
+                p["seq"] = seq
+    authors.sort(key=lambda a: (key(a.name), a.id))
     products = []
     for a in authors:
         for p in a.products:
-            products.append((sort_key(p["product"]), a.id, p["seq"], p))
+            products.append((key(p["product"]), a.id, p["seq"], p))
     products.sort(key=lambda t: t[:3])
 
-    write_tsv(os.path.join(args.out, "authors.tsv"), AUTHOR_COLUMNS, [a.row() for a in authors])
+    write_tsv(os.path.join(args.out, "authors.tsv"), AUTHOR_COLUMNS, [a.row() for a in authors], utf8)
     write_tsv(os.path.join(args.out, "products.tsv"), PRODUCT_COLUMNS,
               [[str(author_id), str(seq), p["product"], p["url"], p["one_liner"], p["keywords"], p["graphic"],
-                str(p["machines"])] for _, author_id, seq, p in products])
+                str(p["machines"])] for _, author_id, seq, p in products], utf8)
     with open(os.path.join(args.out, "structure.txt"), "w", encoding="ascii", newline="\n") as f:
         f.write(STRUCTURE)
+    settings = os.path.join(args.out, "settings.txt")
+    if utf8:
+        with open(settings, "w", encoding="utf-8", newline="\n") as f:
+            f.write(SETTINGS)
+    elif os.path.exists(settings) and open(settings, encoding="utf-8").read() == SETTINGS:
+        os.remove(settings)
     print(f"{len(authors)} authors, {len(products)} products written to {os.path.normpath(args.out)}")
 
 
