@@ -5,7 +5,7 @@
 // from the Storage down to the Columns.
 #pragma once
 
-#include "engine/store/column.h"
+#include "engine/io/column.h"
 #include "engine/store/datafile_format.h"
 #include "engine/store/field.h"
 #include "engine/store/free_space_map.h"

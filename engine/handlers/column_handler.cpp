@@ -12,7 +12,7 @@
 #include "engine/handlers/memo_column_handler.h"
 #include "engine/handlers/string_column_handler.h"
 #include "engine/handlers/subview_column_handler.h"
-#include "engine/store/column.h"
+#include "engine/io/column.h"
 #include "engine/store/table_node.h"
 
 namespace vek {

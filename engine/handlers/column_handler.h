@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "engine/core/prop_handler.h"
-#include "engine/store/column.h"
+#include "engine/io/column.h"
 
 namespace vek {
 

@@ -10,7 +10,7 @@
 
 #include "engine/handlers/column_handler.h"
 #include "engine/handlers/int_column_handler.h"
-#include "engine/store/column.h"
+#include "engine/io/column.h"
 
 namespace vek {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/store/column.h"
+#include "engine/io/column.h"
 
 namespace vek {
 namespace {

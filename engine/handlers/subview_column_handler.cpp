@@ -3,7 +3,7 @@
 #include "engine/core/held_value.h"
 #include "engine/core/row_set.h"
 #include "engine/core/view.h"
-#include "engine/store/column.h"
+#include "engine/io/column.h"
 #include "engine/store/table_node.h"
 
 namespace vek {

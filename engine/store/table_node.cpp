@@ -11,7 +11,7 @@
 #include "engine/core/row_set.h"
 #include "engine/handlers/column_handler.h"
 #include "engine/handlers/subview_column_handler.h"
-#include "engine/store/column.h"
+#include "engine/io/column.h"
 #include "engine/store/field.h"
 
 namespace vek {

@@ -8,8 +8,8 @@
 #include "engine/core/view.h"
 #include "engine/handlers/bytes_column_handler.h"
 #include "engine/handlers/memo_column_handler.h"
+#include "engine/io/column.h"
 #include "engine/io/memory_file.h"
-#include "engine/store/column.h"
 #include "tests/store/stored_table_util.h"
 
 namespace vek {

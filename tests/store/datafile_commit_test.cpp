@@ -8,8 +8,8 @@
 #include <iostream>
 #include <utility>
 
+#include "engine/io/column.h"
 #include "engine/io/file_io.h"
-#include "engine/store/column.h"
 #include "engine/store/field.h"
 #include "engine/store/free_space_map.h"
 #include "tests/store/datafile_test_util.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "engine/store/column.h"
+#include "engine/io/column.h"
 #include "engine/store/datafile_format.h"
 #include "tests/store/alloc_hook.h"
 #include "tests/store/datafile_test_util.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/core/error.h"
+#include "engine/io/column.h"
 #include "engine/io/memory_file.h"
-#include "engine/store/column.h"
 #include "engine/store/field.h"
 #include "tests/store/alloc_hook.h"
 #include "tests/store/datafile_test_util.h"

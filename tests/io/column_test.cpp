@@ -1,4 +1,4 @@
-#include "engine/store/column.h"
+#include "engine/io/column.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "engine/io/file_io.h"
 #include "engine/io/gap_list.h"
 #include "engine/io/memory_file.h"
-#include "tests/store/column_test_util.h"
+#include "tests/io/column_test_util.h"
 
 namespace vek {
 namespace {
