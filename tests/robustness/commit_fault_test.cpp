@@ -18,7 +18,7 @@
 #include "engine/core/view.h"
 #include "engine/io/memory_file.h"
 #include "engine/store/store.h"
-#include "tests/robustness/fault_files.h"
+#include "tests/support/fault_files.h"
 #include "tests/support/storages.h"
 
 namespace vek {

@@ -12,8 +12,8 @@
 
 #include "engine/io/memory_file.h"
 #include "engine/store/store.h"
-#include "tests/robustness/allocations.h"
-#include "tests/robustness/fault_files.h"
+#include "tests/support/allocations.h"
+#include "tests/support/fault_files.h"
 #include "tests/support/storages.h"
 
 namespace vek {

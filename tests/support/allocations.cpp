@@ -1,4 +1,4 @@
-#include "tests/robustness/allocations.h"
+#include "tests/support/allocations.h"
 
 #include <cstdint>
 #include <cstdlib>
