@@ -6,12 +6,14 @@
 // The areas are layers, and includes run one way, from each layer down to those beneath it:
 //   core      properties, row sets, views, the handler interface and the in-memory handlers;
 //             includes nothing above it
-//   io        bytes in and out (files, the file object, resources, the chunk codec); above core
-//   store     stored tables, Columns, the datafile, commit and reshaping, together with handlers,
-//   handlers  the column-backed handlers: one unit above io, whose two halves include each other
+//   io        bytes in and out (files, the file object, resources, the chunk codec) and the
+//             Columns that hold a stored table's bytes; above core
+//   handlers  the column-backed handlers, which keep values in Columns; above io
+//   store     stored tables, the datafile, commit and reshaping; above handlers
 //   views     sorted views, selections, projections, computed views; above core only
-// Beside the engine, platform/ uses only the collation and the resource interface, and app/ uses
-// the engine and platform/. tests/layers keeps the order.
+// Each layer also links with the layers beneath it alone. Beside the engine, platform/ uses only
+// the collation and the resource interface, and app/ uses the engine and platform/. tests/layers
+// keeps the order.
 #pragma once
 
 #include "engine/core.h"
