@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -65,6 +66,11 @@ class View {
   // The index in this view of a row taken from a view built over it (or from this view), or -1
   // when this view is not beneath the row's row set.
   RowIndex indexOf(const RowHandle& row) const { return row.rowSet()->mapRow(row.row(), rowSet_); }
+  // The texts of the property's column in row order, straight from the handler that keeps them
+  // (PropHandler::scanTexts), or null when the view's own row set does not keep that column (a
+  // derived view, a property the view lacks) or its handler has no such scan: then read the
+  // cells one by one. The scan is valid while this view's row set lives and does not change.
+  std::unique_ptr<TextScan> scanTexts(const Property& prop) const;
 
   // The view operations (view_ops.cpp; those that build derived views in
   // engine/views/derived_view_ops.cpp). Structure views (views whose list of properties is the
