@@ -196,6 +196,12 @@ void StringColumnHandler::removeValues(RowIndex position, RowIndex count) {
   offsets_.addFrom(r, uint32_t(0) - (end - start));
 }
 
+StringColumnHandler::TextReader::TextReader(StringColumnHandler& handler)
+    : column_(handler.column()) {
+  // An empty Column has nothing to read and stays as it is.
+  if (column_.size() > 0) column_.ensureLoaded();
+}
+
 std::string_view StringColumnHandler::TextReader::next() {
   const uint32_t size = column_.size();
   if (position_ >= size) return {};

@@ -48,14 +48,15 @@ class StringColumnHandler : public ColumnHandler {
   size_t cachedOffsets() const { return offsets_.size(); }
 
   // Reads the texts of rows 0, 1, 2, ... in order in one walk over the Column. Each text lies in
-  // the Column where it fits in one run, else in a copy.
+  // the Column where it fits in one run, else in a copy. A reader loads the Column when it is
+  // made, so that readers made on one thread may then read on separate threads together while
+  // nothing changes the Column.
   class TextReader : public TextScan {
    public:
-    explicit TextReader(StringColumnHandler& handler) : column_(handler.column()) {}
+    explicit TextReader(StringColumnHandler& handler);
     // The next row's text; rows past the stored texts read empty.
     std::string_view next() override;
-    // Passes over the next rows' texts, counting their zero bytes run by run. Once the Column is
-    // loaded, readers on separate threads may read it together while nothing changes it.
+    // Passes over the next rows' texts, counting their zero bytes run by run.
     void skip(RowIndex rows) override;
 
    private:

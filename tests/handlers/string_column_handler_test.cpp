@@ -2,14 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "engine/core/property.h"
 #include "engine/core/view.h"
 #include "engine/handlers/bytes_column_handler.h"
 #include "engine/handlers/memo_column_handler.h"
 #include "engine/io/column.h"
 #include "engine/io/memory_file.h"
+#include "engine/store/store.h"
 #include "tests/store/stored_table_util.h"
 
 namespace vek {
@@ -194,6 +201,45 @@ TEST(StringColumn, TextReaderGivesEveryRowInOrder) {
     c.table().setRowCount(6);
     EXPECT_EQ(readAll(c), c.rows());
   }
+}
+
+// Scans made on one thread and read on threads of their own, each from its own first row, as the
+// browser's word index reads the parts of a large view: over a datafile read lazily, no scan
+// finds the Column loaded by another (make test-tsan runs this under ThreadSanitizer).
+TEST(StringColumn, ScansReadOnThreadsOfALazilyReadDatafile) {
+  namespace fs = std::filesystem;
+  const fs::path path =
+      fs::temp_directory_path() / ("vek-text-scans-" + std::to_string(::getpid()) + ".vek");
+  const StringProperty name("scan_name");
+  // Texts of 5 to 9 bytes: about a hundred of the Column's chunks.
+  constexpr RowIndex kRows = 50000;
+  auto textOf = [](RowIndex r) { return "row " + std::to_string(r * 7919 % 100003); };
+  {
+    Storage storage(path.string(), true);
+    View rows = storage.getAs("texts[scan_name:S]");
+    rows.setSize(kRows);
+    for (RowIndex r = 0; r < kRows; ++r) rows[r][name].setString(textOf(r));
+    storage.commit();
+  }
+  Storage storage(path.string(), false);
+  const View rows = storage.viewRef("texts").asView();
+  constexpr int kParts = 4;
+  std::vector<std::unique_ptr<TextScan>> scans;
+  for (int p = 0; p < kParts; ++p) scans.push_back(rows.scanTexts(name));
+  ASSERT_NE(scans[0], nullptr);
+  std::vector<RowIndex> wrong(kParts, 0);
+  std::vector<std::thread> threads;
+  for (int p = 0; p < kParts; ++p) {
+    threads.emplace_back([&, p] {
+      const RowIndex begin = kRows / kParts * p;
+      const RowIndex end = kRows / kParts * (p + 1);
+      scans[p]->skip(begin);
+      for (RowIndex r = begin; r < end; ++r) wrong[p] += scans[p]->next() != textOf(r);
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  fs::remove(path);
+  EXPECT_EQ(wrong, std::vector<RowIndex>(kParts, 0));
 }
 
 // A value lent by the column itself (or by any Column of the file) is copied before it changes.
