@@ -1,10 +1,11 @@
 // Derived views: sorted views, selections and projections, which follow every change of the rows
 // beneath them, and the read-only computed views (slice, groupBy, and the row sources behind
-// viewOf). Most callers make them through View's operations and the functions of computed_view.h
-// rather than by name; each holds a reference on the row set it is built over.
+// viewOf). Most callers make them through the functions of derived_view_ops.h and
+// computed_view.h rather than by name; each holds a reference on the row set it is built over.
 #pragma once
 
 #include "engine/views/computed_view.h"
+#include "engine/views/derived_view_ops.h"
 #include "engine/views/flatten_source.h"
 #include "engine/views/group_source.h"
 #include "engine/views/join_source.h"

@@ -15,6 +15,7 @@
 #include "engine/store/store.h"
 #include "engine/store/table_node.h"
 #include "engine/views/computed_view.h"
+#include "engine/views/derived_view_ops.h"
 #include "engine/views/projection.h"
 #include "engine/views/sorted_view.h"
 #include "fuzz/checks/engine_ops_compare.h"
@@ -435,7 +436,7 @@ class Harness {
           View ordered(new Projection(parent.rowSet, keyView.rowSet(), true));
           node.handle = View(new SortedView(ordered.rowSet(), descendingView.rowSet()));
         } else {
-          node.handle = parentView.sortOn(keyView);
+          node.handle = sortOn(parentView, keyView);
         }
         node.recipe = label + "sort on " + names(keys) +
                       (descending ? " descending " + names(descendingSlots) : "") + over;
@@ -454,11 +455,11 @@ class Harness {
         node.low = literal(low, 2);
         if (in_.byte() % 2 == 0) {
           node.high = node.low;
-          node.handle = parentView.select(low);
+          node.handle = select(parentView, low);
           node.recipe = label + "select " + describe(node.low) + over;
         } else {
           node.high = literal(high, 2);
-          node.handle = parentView.selectRange(low, high);
+          node.handle = selectRange(parentView, low, high);
           node.recipe =
               label + "select from " + describe(node.low) + " to " + describe(node.high) + over;
         }
@@ -472,13 +473,13 @@ class Harness {
           for (int slot : list) {
             if (model_.shows(base, slot)) node.shown.push_back(slot);
           }
-          node.handle = parentView.project(listView);
+          node.handle = project(parentView, listView);
           node.recipe = label + "project " + names(list) + over;
         } else {
           for (int slot : model_.columnsOf(base)) {
             if (!contains(list, slot)) node.shown.push_back(slot);
           }
-          node.handle = parentView.projectWithout(listView);
+          node.handle = projectWithout(parentView, listView);
           node.recipe = label + "project without " + names(list) + over;
         }
         break;

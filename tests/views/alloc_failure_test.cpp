@@ -1,5 +1,5 @@
 // When memory runs out while a derived view is built, the view operations give a view on a new
-// empty table and leave the base as it was. Every allocation of this test program goes through the
+// empty table, say that they could not build it, and leave the base as it was. Every allocation of this test program goes through the
 // replacement below, which can be told to fail the n-th one from now.
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include "engine/core/owned_row.h"
 #include "engine/core/table.h"
 #include "engine/core/view.h"
+#include "engine/views/derived_view_ops.h"
 
 namespace {
 
@@ -54,14 +55,14 @@ TEST(AllocFailureTest, DerivedViewsFallBackToAnEmptyTable) {
   View keys = View::structureOf(company);
   struct Case {
     const char* what;
-    std::function<View()> build;
+    std::function<DerivedView()> build;
     int16_t rows;
   } cases[] = {
-      {"sortOn", [&] { return table.sortOn(keys); }, 7},
-      {"select", [&] { return table.select(key); }, 2},
-      {"selectRange", [&] { return table.selectRange(low, none); }, 7},
-      {"project", [&] { return table.project(keys); }, 7},
-      {"projectWithout", [&] { return table.projectWithout(keys); }, 7},
+      {"sortOn", [&] { return sortOn(table, keys); }, 7},
+      {"select", [&] { return select(table, key); }, 2},
+      {"selectRange", [&] { return selectRange(table, low, none); }, 7},
+      {"project", [&] { return project(table, keys); }, 7},
+      {"projectWithout", [&] { return projectWithout(table, keys); }, 7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -69,13 +70,15 @@ TEST(AllocFailureTest, DerivedViewsFallBackToAnEmptyTable) {
     for (long n = 0;; ++n) {
       gFailed = false;
       gCountdown = n;
-      View view = c.build();
+      DerivedView view = c.build();
       gCountdown = -1;
       if (!gFailed) {
+        EXPECT_TRUE(view.built());
         EXPECT_EQ(view.rowCount(), c.rows);
         break;
       }
       ++failures;
+      EXPECT_FALSE(view.built()) << "allocation " << n;
       EXPECT_NE(dynamic_cast<Table*>(view.rowSet()), nullptr) << "allocation " << n;
       EXPECT_EQ(view.rowCount(), 0) << "allocation " << n;
       EXPECT_EQ(view.propertyCount(), 0) << "allocation " << n;
