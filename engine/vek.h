@@ -1,7 +1,9 @@
-// The whole engine in one include, for programs that use it from outside this tree: with the
-// installed package (find_package(vek), target vek::engine) this is #include "engine/vek.h", and
-// each area's header (engine/core.h, engine/views.h, engine/store.h, engine/io.h,
-// engine/handlers.h) and each class's own header keep the paths they have in the tree.
+// The engine's public face in one include, for programs that use it from outside this tree: with
+// the installed package (find_package(vek), target vek::engine) this is #include "engine/vek.h".
+// Each area's header (engine/core.h, engine/views.h, engine/store.h, engine/io.h) gives that area's
+// public classes, and each of them keeps the path of its own header in the tree; the install rules
+// (cmake/VekInstall.cmake) name these headers, and only they and what they include are installed.
+// The column-backed handlers and the store's insides are not among them.
 //
 // The areas are layers, and includes run one way, from each layer down to those beneath it:
 //   core      properties, row sets, views, the handler interface and the in-memory handlers;
@@ -17,7 +19,6 @@
 #pragma once
 
 #include "engine/core.h"
-#include "engine/handlers.h"
 #include "engine/io.h"
 #include "engine/store.h"
 #include "engine/views.h"
