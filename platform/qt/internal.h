@@ -1,7 +1,8 @@
 // The Qt side of the platform layer: the objects behind the handles of platform/*.h. Widgets are
 // owned the toolkit's way, by their parent widget: a dialog's window owns its controls, and the
-// dialog's Impl owns the window. Every other raw pointer here names an object owned elsewhere
-// that outlives the holder; each says whose it is.
+// dialog's Impl owns the window (which the toolkit deletes first when the owner dialog's window,
+// its parent, goes; the window then tells the Impl). Every other raw pointer here names an object
+// owned elsewhere that outlives the holder; each says whose it is.
 #pragma once
 
 #include <QAbstractButton>
@@ -321,7 +322,9 @@ struct Dialog::Impl {
   Dialog* owner = nullptr;             // the Dialog this implements, which owns it
   Platform::Impl* platform = nullptr;  // the Platform's, which outlives every dialog
   DialogTemplate tpl;
-  // Owned: made by build, deleted by tearDown; null while the dialog has no window.
+  // Owned: made by build, deleted by tearDown; null while the dialog has no window. A window
+  // with a parent (the owner dialog's window) goes with it when the parent goes first, and then
+  // calls windowGone from its destructor.
   qt::DialogWindow* window = nullptr;
   std::vector<std::unique_ptr<ControlEntry>> controls;
   QFont font;
@@ -333,9 +336,15 @@ struct Dialog::Impl {
 
   ControlEntry* find(int id) const;
   void notify(int id, Notify code);
+  // Builds, centres and shows the window (modal: over every other window of the program),
+  // initialises the dialog and gives the focus; false, without a window, when there is no
+  // template or window class to build it from.
+  bool start(bool modal);
   bool build();
   void buildControl(const ControlTemplate& c, QButtonGroup*& radioGroup);
   void tearDown();
+  // The window is being destroyed, by tearDown or with its parent: forgets it and its controls.
+  void windowGone();
   void focusFirstTabStop();
   // Places every control for the window's present size.
   void layout();
@@ -360,6 +369,8 @@ namespace qt {
 class DialogWindow : public QDialog {
  public:
   DialogWindow(Dialog::Impl* dialog, QWidget* parent, Qt::WindowFlags flags);
+  // Tells the dialog, before the controls go, that it has no window any more.
+  ~DialogWindow() override;
   Dialog::Impl* dialog() const { return dialog_; }
 
  protected:

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 #include "platform/testing.h"
 #include "tests/platform/recording_dialog.h"
@@ -177,6 +178,26 @@ TEST(Dialog, NestedModalDialogCentresOverItsOwner) {
   EXPECT_LE(std::abs(dx), 2);  // halves of two sizes, each rounded
   EXPECT_LE(std::abs(dy), 2);
   EXPECT_TRUE(main.isCreated());
+}
+
+// A modeless dialog lives in its owner's window: when the owner's window goes first, the dialog
+// is left without a window, and destroying it or its owner afterwards does nothing more.
+TEST(Dialog, AnOwnerTornDownBeforeItsModelessDialogLeavesItWithoutAWindow) {
+  auto main = std::make_unique<RecordingDialog>(test::platform(), 100);
+  ASSERT_TRUE(main->create());
+  RecordingDialog about(test::platform(), 101, main.get());
+  ASSERT_TRUE(about.create());
+  ASSERT_TRUE(about.isCreated());
+  main->destroy();
+  EXPECT_FALSE(about.isCreated());
+  EXPECT_EQ(about.text(), "");
+  EXPECT_FALSE(Control(about, kIdOk).exists());
+  main.reset();
+  about.destroy();
+  // The dialog builds its window again, now on its own.
+  ASSERT_TRUE(about.create());
+  EXPECT_EQ(about.inits, 2);
+  EXPECT_TRUE(Control(about, kIdOk).exists());
 }
 
 TEST(Dialog, MouseOverStaticsReachesTheDialogOverOtherControlsNot) {
