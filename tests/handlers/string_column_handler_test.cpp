@@ -18,11 +18,13 @@
 #include "engine/io/memory_file.h"
 #include "engine/store/store.h"
 #include "tests/store/stored_table_util.h"
+#include "tests/support/streams.h"
 
 namespace vek {
 namespace {
 
 using test::bytesOf;
+using test::CountingFile;
 using test::hex;
 using test::loadBytes;
 using test::StoredTree;
@@ -318,18 +320,6 @@ TEST(BytesColumn, CutCountsAgreeWithTheBytesAfterAChange) {
   loaded.handler().columnsLoaded();
   EXPECT_EQ(loaded.rows(), shown);
 }
-
-// A MemoryFile that counts the bytes it is asked for.
-class CountingFile : public MemoryFile {
- public:
-  using MemoryFile::MemoryFile;
-  uint32_t read(void* buffer, uint32_t count) override {
-    const uint32_t n = MemoryFile::read(buffer, count);
-    bytesRead += n;
-    return n;
-  }
-  uint32_t bytesRead = 0;
-};
 
 // A memo row never read has no memo Column; reading it loads exactly its bytes from its position.
 TEST(MemoColumn, MemosLoadOnFirstRead) {
