@@ -50,6 +50,12 @@ void ColumnHandler::insertColumnBytes(uint32_t offset, uint32_t count, bool zero
   vek::insertColumnBytes(column(), offset, count, zero);
 }
 
+int ByteValuedColumnHandler::compareValue(RowIndex row, const ValueBuffer& value) {
+  ValueBuffer stored;
+  getValue(row, stored);
+  return compareBytes(stored.bytes(), value.bytes());
+}
+
 std::unique_ptr<PropHandler> makeColumnHandler(char type) {
   switch (type) {
     case 'I':

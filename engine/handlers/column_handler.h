@@ -54,6 +54,13 @@ class ColumnHandler : public PropHandler {
   bool useAux_ = false;
 };
 
+// The column-backed handlers whose values are plain bytes (B and M): a row's value compares with
+// another as unsigned bytes, then by length.
+class ByteValuedColumnHandler : public ColumnHandler {
+ public:
+  int compareValue(RowIndex row, const ValueBuffer& value) final;
+};
+
 // A new, unattached column-backed handler for I, F, D, S, B, M or V; null for any other letter.
 std::unique_ptr<PropHandler> makeColumnHandler(char type);
 
