@@ -60,7 +60,7 @@ TEST(Dialog, ControlsSitWhereTheirDialogUnitsSay) {
   RecordingDialog d(test::platform(), 100);
   ASSERT_TRUE(d.create());
   DialogBaseUnits base = d.baseUnits();
-  // The dialog font's average character width and height, as the classic conversion takes them.
+  // The dialog font's average character width (of the 52 letters, rounded) and its height.
   TextMetrics m = d.font().metrics();
   EXPECT_EQ(base.y, m.height);
   int letters = d.font().textWidth("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
