@@ -180,24 +180,27 @@ TEST(Dialog, NestedModalDialogCentresOverItsOwner) {
   EXPECT_TRUE(main.isCreated());
 }
 
-// A modeless dialog lives in its owner's window: when the owner's window goes first, the dialog
-// is left without a window, and destroying it or its owner afterwards does nothing more.
+// A modeless dialog lives in its owner's window: when the owner's window goes first, or the
+// owner itself, the dialog is left without a window, and destroying it afterwards does nothing
+// more.
 TEST(Dialog, AnOwnerTornDownBeforeItsModelessDialogLeavesItWithoutAWindow) {
   auto main = std::make_unique<RecordingDialog>(test::platform(), 100);
   ASSERT_TRUE(main->create());
   RecordingDialog about(test::platform(), 101, main.get());
   ASSERT_TRUE(about.create());
-  ASSERT_TRUE(about.isCreated());
   main->destroy();
   EXPECT_FALSE(about.isCreated());
   EXPECT_EQ(about.text(), "");
   EXPECT_FALSE(Control(about, kIdOk).exists());
-  main.reset();
   about.destroy();
-  // The dialog builds its window again, now on its own.
+
+  ASSERT_TRUE(main->create());
   ASSERT_TRUE(about.create());
   EXPECT_EQ(about.inits, 2);
   EXPECT_TRUE(Control(about, kIdOk).exists());
+  main.reset();
+  EXPECT_FALSE(about.isCreated());
+  about.destroy();
 }
 
 TEST(Dialog, MouseOverStaticsReachesTheDialogOverOtherControlsNot) {
