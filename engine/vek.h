@@ -14,8 +14,8 @@
 //   store     stored tables, the datafile, commit and reshaping; above handlers
 //   views     sorted views, selections, projections, computed views; above core only
 // Each layer also links with the layers beneath it alone. Beside the engine, platform/ uses only
-// the collation and the resource interface, and app/ uses the engine and platform/. tests/layers
-// keeps the order.
+// the collation and the resource interface, app/ uses the engine, platform/ and common/, and
+// common/ uses nothing of the tree. tests/layers keeps the order.
 #pragma once
 
 #include "engine/core.h"
