@@ -7,6 +7,7 @@
 #include "app/collated_companies.h"
 #include "engine/core/collation.h"
 #include "engine/core/owned_row.h"
+#include "engine/views/derived_view_ops.h"
 #include "platform/platform.h"
 
 namespace vek {
@@ -229,7 +230,7 @@ void MainWindow::showCompanyOrder() {
   } else if (companies_.rowCount() == 0) {
     OwnedRow low = stringKeyRow(company_, "0");
     OwnedRow high;
-    companies_ = authors_.selectRange(low, high).sortOn(View::structureOf(company_));
+    companies_ = sortOn(selectRange(authors_, low, high), View::structureOf(company_));
   }
   byCompany_ = true;
   authorListBox_.setAccessibleName("Companies");
