@@ -38,12 +38,13 @@ View MainWindow::productSearchProperties() {
 
 MainWindow::MainWindow(Platform& platform, std::unique_ptr<Directory> directory)
     : Dialog(platform, kTemplateId),
+      charsetBefore_(platform.textCharset()),
       directory_(std::move(directory)),
       authorSearch_(authorSearchProperties()),
       productSearch_(productSearchProperties()),
       authorIndex_(std::make_unique<WordIndex>(directory_->topView("authors"), authorSearch_)),
       productIndex_(std::make_unique<WordIndex>(directory_->topView("products"), productSearch_)) {
-  // Every text the window shows or takes is the directory's.
+  // Every text the window shows or takes is the directory's, while the window lives.
   platform.setTextCharset(directory_->charset());
 }
 
@@ -51,6 +52,7 @@ MainWindow::~MainWindow() {
   // The window goes first, so that no event of the toolkit reaches a member already destroyed;
   // the members then go in the reverse order of their construction.
   destroy();
+  platform().setTextCharset(charsetBefore_);
 }
 
 bool MainWindow::onInitDialog() {

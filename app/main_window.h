@@ -154,6 +154,9 @@ class MainWindow : public Dialog {
   Button previousButton_{*this, main_ids::kPreviousProduct};
   Button nextButton_{*this, main_ids::kNextProduct};
 
+  // The platform's text charset before the window set the directory's, given back at its end.
+  Charset charsetBefore_;
+
   Font normalFont_;
   Font boldFont_;
   Font linkFont_;

@@ -153,6 +153,49 @@ TEST_F(DatafileTest, WhatIsNotADirectoryIsRefusedNamingTheFileAndWhatIsMissing) 
   }
 }
 
+// A datafile names its texts' character set in a view of its own; the browser reads it by that.
+TEST_F(DatafileTest, TheTextsAreReadInTheCharsetTheFileNames) {
+  auto charsetView = [](const std::string& name) {
+    View view;
+    OwnedRow row;
+    row[StringProperty("charset")].setString(name);
+    view.add(row);
+    return view;
+  };
+  std::vector<AuthorRow> authors = {authorRow(1, "Michal \xC4\x8Ciha\xC5\x99")};
+  std::vector<ProductRow> products = {productRow(1, 1, "\xE6\x96\x87\xE6\x9C\xAC")};
+  const std::string utf8 = write("utf8.vek",
+                                 {{"authors", makeAuthors(authors)},
+                                  {"products", makeProducts(products)},
+                                  {"directory", charsetView("UTF-8")}},
+                                 false);
+  std::string error;
+  std::unique_ptr<Directory> directory = openDatafile(utf8, &error);
+  ASSERT_NE(directory, nullptr) << error;
+  EXPECT_EQ(directory->charset(), Charset::utf8);
+  {
+    MainWindow window(platform(), std::move(directory));
+    ASSERT_TRUE(window.create());
+    EXPECT_EQ(t::accessibleItemName(window, ids::kAuthorListBox, 0), "Michal \xC4\x8Ciha\xC5\x99");
+    EXPECT_EQ(t::accessibleItemName(window, ids::kProductListBox, 0), "\xE6\x96\x87\xE6\x9C\xAC");
+  }
+  EXPECT_EQ(platform().textCharset(), Charset::windows1252);
+
+  directory = openDatafile(sample("plain.vek", false), &error);
+  ASSERT_NE(directory, nullptr) << error;
+  EXPECT_EQ(directory->charset(), Charset::windows1252);
+
+  const std::string other = write("koi8.vek",
+                                  {{"authors", makeAuthors(authors)},
+                                   {"products", makeProducts(products)},
+                                   {"directory", charsetView("KOI8-R\x1B")}},
+                                  true);
+  EXPECT_EQ(openDatafile(other, &error), nullptr);
+  EXPECT_EQ(error, other +
+                       ": not a VEK directory: its texts are in the character set \"KOI8-R\\x1B\", "
+                       "and the browser reads UTF-8 and Windows-1252");
+}
+
 // Every byte of a good file damaged in turn: each is either refused or opens; none crashes.
 TEST_F(DatafileTest, ADamagedFileIsRefusedOrOpensButNeverCrashes) {
   for (bool randomAccess : {true, false}) {
