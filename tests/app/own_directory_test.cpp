@@ -4,7 +4,6 @@
 // credits, whatever directory the program itself ships.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -18,6 +17,7 @@
 #include "platform/controls.h"
 #include "platform/platform.h"
 #include "platform/testing.h"
+#include "tests/app/embedded_browser.h"
 
 namespace vek {
 void registerTinyDirectoryResources(MemoryResources& table);
@@ -30,55 +30,17 @@ namespace {
 namespace t = vek::test;
 namespace ids = main_ids;
 
-std::unique_ptr<Platform> gPlatform;
-
-std::vector<std::string> itemTexts(Dialog& d, int listId) {
-  std::vector<std::string> out;
-  for (int i = 0; i < t::accessibleItemCount(d, listId); ++i) {
-    out.push_back(t::accessibleItemName(d, listId, i));
-  }
-  return out;
-}
-
-struct Seen {
-  std::string title;
-  std::vector<std::string> products, authors, companies;
-  std::string reportTitle, report, credits;
-};
-
 TEST(OwnDirectory, TheBrowserShowsTheDirectoryItWasBuiltWith) {
-  Seen seen;
-  t::setModalHook([&](Dialog& d) {
-    if (auto* report = dynamic_cast<DetailsDialog*>(&d)) {
-      seen.reportTitle = d.text();
-      seen.report = report->reportText();
-      t::pressKey(d, t::Key::escape);
-      return;
-    }
-    if (dynamic_cast<AboutDialog*>(&d) != nullptr) {
-      seen.credits = Control(d, about_ids::kCredits).text();
-      t::pressKey(d, t::Key::escape);
-      return;
-    }
-    seen.title = d.text();
-    seen.products = itemTexts(d, ids::kProductListBox);
-    seen.authors = itemTexts(d, ids::kAuthorListBox);
-    t::click(d, ids::kByCompany);
-    seen.companies = itemTexts(d, ids::kAuthorListBox);
-    t::click(d, ids::kByAuthor);
-    t::clickItem(d, ids::kProductListBox, 1);
-    t::processEvents();
-    std::filesystem::path out =
-        std::filesystem::path(VEK_BINARY_DIR) / "screenshots" / "own_directory.png";
-    std::filesystem::create_directories(out.parent_path());
-    EXPECT_TRUE(t::saveScreenshot(d, out.string())) << out;
-    t::doubleClickItem(d, ids::kProductListBox, 1);
-    t::click(d, ids::kLogo);
-    t::requestClose(d);
-  });
-  BrowserApp app;
-  EXPECT_FALSE(app.initInstance(*gPlatform));
-  t::setModalHook(nullptr);
+  const BrowserSeen seen = runEmbeddedBrowser(
+      [](Dialog& d) {
+        t::clickItem(d, ids::kProductListBox, 1);
+        t::processEvents();
+        std::filesystem::path out =
+            std::filesystem::path(VEK_BINARY_DIR) / "screenshots" / "own_directory.png";
+        std::filesystem::create_directories(out.parent_path());
+        EXPECT_TRUE(t::saveScreenshot(d, out.string())) << out;
+      },
+      1);
 
   EXPECT_EQ(seen.title, "The Off-line VEK  -  \xC9t\xE9 2026  -  3 products, 3 authors");
   EXPECT_EQ(seen.products,
@@ -104,6 +66,7 @@ TEST(OwnDirectory, TheBrowserShowsTheDirectoryItWasBuiltWith) {
             "    Keys: text\r\n"
             "    Home: http://write.example.se/\r\n"
             "    Syst: DOS Win\r\n");
+  EXPECT_EQ(seen.clipboard, seen.report);
   EXPECT_EQ(seen.credits, "Compiled by the tiny directory's editors");
 }
 
@@ -111,13 +74,5 @@ TEST(OwnDirectory, TheBrowserShowsTheDirectoryItWasBuiltWith) {
 }  // namespace vek::test
 
 int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  // The tests never need a display, also when run by hand or listed by the test discovery.
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static vek::MemoryResources resources;
-  vek::registerTinyDirectoryResources(resources);
-  vek::test::gPlatform = std::make_unique<vek::Platform>(argc, argv, resources);
-  int result = RUN_ALL_TESTS();
-  vek::test::gPlatform.reset();
-  return result;
+  return vek::test::runEmbeddedBrowserTests(argc, argv, vek::registerTinyDirectoryResources);
 }

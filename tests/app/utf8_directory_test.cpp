@@ -5,7 +5,6 @@
 // collation, and opens its addresses as IRIs.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +20,7 @@
 #include "platform/controls.h"
 #include "platform/platform.h"
 #include "platform/testing.h"
+#include "tests/app/embedded_browser.h"
 
 namespace vek {
 void registerUtf8DirectoryResources(MemoryResources& table);
@@ -33,68 +33,28 @@ namespace {
 namespace t = vek::test;
 namespace ids = main_ids;
 
-std::unique_ptr<Platform> gPlatform;
-
-std::vector<std::string> itemTexts(Dialog& d, int listId) {
-  std::vector<std::string> out;
-  for (int i = 0; i < t::accessibleItemCount(d, listId); ++i) {
-    out.push_back(t::accessibleItemName(d, listId, i));
-  }
-  return out;
-}
-
-struct Seen {
-  std::string title;
-  std::vector<std::string> products, authors, companies;
-  std::string authorPane;
-  std::vector<std::string> opened;
-  std::string reportTitle, report, clipboard, credits;
-};
-
 TEST(Utf8Directory, TheBrowserShowsCopiesAndOpensItsTexts) {
-  Seen seen;
+  std::vector<std::string> opened;
   gPlatform->setShellHandler([&](const std::string& address) {
-    seen.opened.push_back(address);
+    opened.push_back(address);
     return true;
   });
-  t::setModalHook([&](Dialog& d) {
-    if (auto* report = dynamic_cast<DetailsDialog*>(&d)) {
-      seen.reportTitle = d.text();
-      seen.report = report->reportText();
-      t::click(d, details_ids::kCopyAll);
-      seen.clipboard = gPlatform->clipboardText();
-      t::pressKey(d, t::Key::escape);
-      return;
-    }
-    if (dynamic_cast<AboutDialog*>(&d) != nullptr) {
-      seen.credits = Control(d, about_ids::kCredits).text();
-      t::pressKey(d, t::Key::escape);
-      return;
-    }
-    seen.title = d.text();
-    seen.products = itemTexts(d, ids::kProductListBox);
-    seen.authors = itemTexts(d, ids::kAuthorListBox);
-    t::click(d, ids::kByCompany);
-    seen.companies = itemTexts(d, ids::kAuthorListBox);
-    t::click(d, ids::kByAuthor);
-    for (int product : {0, 4}) {
-      t::clickItem(d, ids::kProductListBox, product);
-      t::processEvents();
-      t::click(d, ids::kProductLink);
-    }
-    t::clickItem(d, ids::kAuthorListBox, 2);
-    t::processEvents();
-    t::click(d, ids::kAuthorLink);
-    t::clickItem(d, ids::kProductListBox, 0);
-    t::processEvents();
-    seen.authorPane = Control(d, ids::kAuthorValues).text();
-    t::doubleClickItem(d, ids::kProductListBox, 0);
-    t::click(d, ids::kLogo);
-    t::requestClose(d);
-  });
-  BrowserApp app;
-  EXPECT_FALSE(app.initInstance(*gPlatform));
-  t::setModalHook(nullptr);
+  std::string authorPane;
+  const BrowserSeen seen = runEmbeddedBrowser(
+      [&](Dialog& d) {
+        for (int product : {0, 4}) {
+          t::clickItem(d, ids::kProductListBox, product);
+          t::processEvents();
+          t::click(d, ids::kProductLink);
+        }
+        t::clickItem(d, ids::kAuthorListBox, 2);
+        t::processEvents();
+        t::click(d, ids::kAuthorLink);
+        t::clickItem(d, ids::kProductListBox, 0);
+        t::processEvents();
+        authorPane = Control(d, ids::kAuthorValues).text();
+      },
+      0);
   gPlatform->setShellHandler(nullptr);
 
   EXPECT_EQ(seen.title, "The Off-line VEK  -  Été 2026 · 夏  -  5 products, 7 authors");
@@ -109,13 +69,13 @@ TEST(Utf8Directory, TheBrowserShowsCopiesAndOpensItsTexts) {
             (std::vector<std::string>{"Čihař Software", "Ελληνικά Εργαλεία", "Мещеряков и сыновья",
                                       "شركة البرمجيات", "山田ソフト"}));
   // The addresses beyond ASCII go to the desktop as URIs.
-  EXPECT_EQ(seen.opened, (std::vector<std::string>{
+  EXPECT_EQ(opened, (std::vector<std::string>{
                              "https://weblate.example.org/caf%C3%A9?q=%C3%BC",
                              "https://lee.example.com/%E5%B7%A5%E5%85%B7/",
                              "https://xn--jxap1d.example.gr/",
                          }));
-  EXPECT_NE(seen.authorPane.find("Čihař Software\r\n"), std::string::npos) << seen.authorPane;
-  EXPECT_NE(seen.authorPane.find("110 00 Praha\r\nČesko"), std::string::npos) << seen.authorPane;
+  EXPECT_NE(authorPane.find("Čihař Software\r\n"), std::string::npos) << authorPane;
+  EXPECT_NE(authorPane.find("110 00 Praha\r\nČesko"), std::string::npos) << authorPane;
   EXPECT_EQ(seen.reportTitle, "Détails · 詳細");
   EXPECT_EQ(seen.report.substr(seen.report.find("Author:")),
             "Author:   Michal Čihař\r\n"
@@ -172,13 +132,5 @@ TEST(Utf8Directory, AWindows1252DirectoryShowsTheStringsOfAUtf8Build) {
 }  // namespace vek::test
 
 int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  // The tests never need a display, also when run by hand or listed by the test discovery.
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static vek::MemoryResources resources;
-  vek::registerUtf8DirectoryResources(resources);
-  vek::test::gPlatform = std::make_unique<vek::Platform>(argc, argv, resources);
-  int result = RUN_ALL_TESTS();
-  vek::test::gPlatform.reset();
-  return result;
+  return vek::test::runEmbeddedBrowserTests(argc, argv, vek::registerUtf8DirectoryResources);
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "directory_files.h"
 #include "tool_runner.h"
 #include "tools/strings/string_table.h"
 #include "tools/vekdb/build_command.h"
@@ -19,31 +20,6 @@ namespace vek::vekdb {
 namespace {
 
 const std::string kSource = VEK_SOURCE_DIR;
-
-std::string directoryStructure() {
-  std::string text = readFile(kSource + "/resources/directory/structure.txt");
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  return text;
-}
-
-// An authors.tsv of rows "id\tauthor\tcompany\twebsite", the address and phone cells empty.
-std::string authorsTsv(const std::vector<std::string>& rows) {
-  std::string text =
-      "id\tauthor\tcompany\twebsite\taddress_1\taddress_2\tcity_zip\tcountry\tphone\tfax\n";
-  for (const std::string& row : rows) text += row + "\t\t\t\t\t\t\n";
-  return text;
-}
-
-// A products.tsv of rows "id\tseq\tproduct\turl\tmachines", the one-liner, keywords and graphic
-// empty.
-std::string productsTsv(const std::vector<std::string>& rows) {
-  std::string text = "id\tseq\tproduct\turl\tone_liner\tkeywords\tgraphic\tmachines\n";
-  for (const std::string& row : rows) {
-    const size_t last = row.rfind('\t');
-    text += row.substr(0, last) + "\t\t\t" + row.substr(last) + "\n";
-  }
-  return text;
-}
 
 const std::vector<std::string> kGoodAuthors = {"1\tAnn Able\t\thttp://able.example.com/",
                                                "2\tBob Baker\tBaker Ltd\t"};

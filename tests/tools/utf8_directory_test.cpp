@@ -7,26 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "directory_files.h"
 #include "tool_runner.h"
 
 namespace vek::vekdb {
 namespace {
 
 const std::string kSource = VEK_SOURCE_DIR;
-
-std::string directoryStructure() {
-  std::string text = readFile(kSource + "/resources/directory/structure.txt");
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  return text;
-}
-
-// An authors.tsv of rows "id\tauthor\tcompany\twebsite", the address and phone cells empty.
-std::string authorsTsv(const std::vector<std::string>& rows) {
-  std::string text =
-      "id\tauthor\tcompany\twebsite\taddress_1\taddress_2\tcity_zip\tcountry\tphone\tfax\n";
-  for (const std::string& row : rows) text += row + "\t\t\t\t\t\t\n";
-  return text;
-}
 
 const std::string kProducts =
     "id\tseq\tproduct\turl\tone_liner\tkeywords\tgraphic\tmachines\n"
