@@ -165,8 +165,10 @@ class ListModel {
 // An owner-drawn list box's view, drawn by itself: it asks for the items on screen only, so the
 // number of items costs nothing beyond the scroll range. Items have one height and scroll one by
 // one, as a classic list box does; the dialog draws each (onDrawItem), the mouse and the arrow,
-// page, Home and End keys choose one, the context menu copies the selected item's text, and
-// assistive technology reads the items through its own interface (onItemText).
+// page, Home and End keys choose one, Enter on the selected item is a double click on it, the
+// context menu copies the selected item's text, the dialog gives each item its tooltip, and
+// assistive technology reads the items through its own interface (onItemText,
+// onItemDescription).
 class ListView : public QAbstractScrollArea {
  public:
   // A control of the dialog, in its window (parent), which owns it.
@@ -187,6 +189,11 @@ class ListView : public QAbstractScrollArea {
   QRect itemRect(int row) const;
   // The items changed: the scroll range follows, and the view redraws.
   void itemsChanged();
+  // The arrow, page, Home and End keys (Qt::Key) choose an item as the user would; false for
+  // another key.
+  bool moveSelection(int key);
+  // The tooltip of the item at a point of the viewport; empty for none.
+  QString toolTipAt(QPoint p) const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -199,6 +206,7 @@ class ListView : public QAbstractScrollArea {
   void focusOutEvent(QFocusEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
+  bool viewportEvent(QEvent* event) override;
 
  private:
   // Items that show whole at once (at least 1).
@@ -350,6 +358,12 @@ struct Dialog::Impl {
   std::string onItemText(int id, int index, uint32_t value) {
     return owner->onItemText(id, index, value);
   }
+  std::string onItemDescription(int id, int index, uint32_t value) {
+    return owner->onItemDescription(id, index, value);
+  }
+  std::string onItemToolTip(int id, int index, uint32_t value) {
+    return owner->onItemToolTip(id, index, value);
+  }
   void onMouseMove(Point p) { owner->onMouseMove(p); }
   void onLeftButtonDown(Point p) { owner->onLeftButtonDown(p); }
 };
@@ -386,6 +400,7 @@ class PainterContext : public DrawContext {
   void fillRect(const Rect& rect, Color color) override;
   void textOutOpaque(const Rect& rect, int x, int y, std::string_view text) override;
   void textOut(int x, int y, std::string_view text) override;
+  void textRunsOpaque(const Rect& rect, int x, int y, const std::vector<TextRun>& runs) override;
   void drawFocusRect(const Rect& rect) override;
   TextMetrics textMetrics() const override;
 

@@ -9,6 +9,7 @@
 #include "engine/core/owned_row.h"
 #include "engine/core/property.h"
 #include "tests/app/directory_fixture.h"
+#include "tests/app/narrowing_model.h"
 #include "tests/app/window_test.h"
 
 namespace vek::test {
@@ -52,7 +53,7 @@ TEST_F(ListsTest, APrefixTypedBeforeASwitchStillNarrowsAfterIt) {
 
 // Each prefix is typed into an empty box, key by key, as a user would (text outside ASCII, which
 // the test keyboard cannot type, is put into the box as a whole).
-TEST_F(ListsTest, PrefixNarrowsBothListsToWordStarts) {
+TEST_F(ListsTest, TextNarrowsBothListsToWordStarts) {
   struct Case {
     const char* typed;
     std::vector<uint32_t> products;
@@ -72,8 +73,23 @@ TEST_F(ListsTest, PrefixNarrowsBothListsToWordStarts) {
       {"\xE9l", {7}, {}},   // the accented letters upper-case alike in text and values
       {"par", {}, {2}},
       {" ", {}, {}},  // white space begins no word
-      {"j ", {}, {}},
+      {"j ", {}, {0, 1}},
       {"xyz", {}, {}},
+      // Folded: marks go on both sides.
+      {"zen", {}, {2}},  // "Z\xC9NITH Logiciels"
+      {"\xC9LAN", {7}, {}},
+      {"elan", {7}, {}},
+      // Words split at punctuation, an apostrophe between letters joining them.
+      {"best", {}, {4}},  // "!Best Tools"
+      {"paint)", {3}, {}},
+      {"nobodys", {6}, {}},
+      {"nobody's t", {6}, {}},
+      // Several words in any order, in any of the values.
+      {"calc smith", {2}, {}},
+      {"software smith", {}, {0, 6}},
+      {"tools baker", {7}, {4}},
+      {"smith smi", {0, 2, 5}, {0, 6}},
+      {"smith xyz", {}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -156,8 +172,7 @@ TEST(FilteredListWithoutWindow, EveryStepHoldsTheRowsTheValuesCallFor) {
   FilteredList list(ListBox(windowless, 1), productSearch, products);
   FilteredList authorList(ListBox(windowless, 2), authorSearch, authors);
   // What the list must show, worked out from the values alone: every row of the display view
-  // that passes the filter and has a search value with a word starting with the text (a single
-  // character standing for its class, as the masks decide it).
+  // that passes the filter and that the text selects by the rules of narrowing.
   auto expected = [](const FilteredList& of) {
     std::vector<uint32_t> rows;
     const std::string& text = of.prefix();
@@ -167,27 +182,20 @@ TEST(FilteredListWithoutWindow, EveryStepHoldsTheRowsTheValuesCallFor) {
         if (bits != 0 && (bits & of.filterMask()) == 0) continue;
       }
       int16_t row = of.dataView().indexOf(of.displayView().rowAt(i));
-      bool keep = text.empty();
-      for (int16_t p = 0; p < of.searchProps().propertyCount() && !keep; ++p) {
-        std::string value = ValueRef(of.dataView()[row], of.searchProps().propertyAt(p)).asString();
-        upperAnsiInPlace(value);
-        if (text.size() > 1) {
-          keep = containsAtWordStart(value, text);
-          continue;
-        }
-        for (size_t at = 0; at < value.size() && !keep; ++at) {
-          bool start = at == 0 || isWhiteSpaceByte(uint8_t(value[at - 1]));
-          int k = classCode(uint8_t(text[0]));
-          keep = start && k != 0 && classCode(uint8_t(value[at])) == k;
-        }
+      std::vector<std::string> values;
+      for (int16_t p = 0; p < of.searchProps().propertyCount(); ++p) {
+        values.push_back(ValueRef(of.dataView()[row], of.searchProps().propertyAt(p)).asString());
       }
-      if (keep) rows.push_back(uint32_t(i));
+      if (modelKeeps(values, text)) rows.push_back(uint32_t(i));
     }
     return rows;
   };
 
-  const char* steps[] = {"W",   "WI", "WIN", "WI", "W",  "",  "SO", "SOF", "S",  "SOX", "SO", "",
-                         "FOR", "FO", "F",   "",   "3D", "3", "",   "G",   "GA", "GAM", "GA"};
+  const char* steps[] = {"W",   "WI",   "WIN",   "WI",        "W",   "",     "SO",   "SOF",
+                         "S",   "SOX",  "SO",    "",          "FOR", "FO",   "F",    "",
+                         "3D",  "3",    "",      "G",         "GA",  "GAM",  "GA",   "",
+                         "FOR", "FOR ", "FOR W", "FOR WIN 3", "(",   "(P",   "(PA",  "",
+                         "E-",  "E-M",  "-",     "--",        "",    "\xC9", "\xC9D"};
   for (int round = 0; round < 3; ++round) {
     if (round == 1) list.setFilter("machines", 2);
     if (round == 2) authorList.setView(companies);
