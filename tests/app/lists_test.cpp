@@ -90,6 +90,8 @@ TEST_F(ListsTest, TextNarrowsBothListsToWordStarts) {
       {"tools baker", {7}, {4}},
       {"smith smi", {0, 2, 5}, {0, 6}},
       {"smith xyz", {}, {}},
+      // A character that stood for its class, then a word: rows the class did not keep.
+      {"(p", {3}, {2}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -103,6 +105,99 @@ TEST_F(ListsTest, TextNarrowsBothListsToWordStarts) {
     EXPECT_EQ(items(ids::kProductListBox), c.products);
     EXPECT_EQ(items(ids::kAuthorListBox), c.authors);
   }
+}
+
+// Above each list: how many items it shows of all its view shows under the platform filter, as
+// the screen reader reads it too.
+TEST_F(ListsTest, CountsSayHowManyOfAllEachListShows) {
+  auto counts = [this] {
+    return std::make_pair(text(ids::kProductCount), text(ids::kAuthorCount));
+  };
+  EXPECT_EQ(counts(), std::make_pair(std::string("8 of 8"), std::string("7 of 7")));
+  typePrefix("smi");
+  EXPECT_EQ(counts(), std::make_pair(std::string("3 of 8"), std::string("2 of 7")));
+  EXPECT_EQ(t::accessibleName(w(), ids::kProductCount), "Products: 3 of 8");
+  EXPECT_EQ(t::accessibleName(w(), ids::kAuthorCount), "Authors: 2 of 7");
+  t::chooseComboItem(w(), ids::kPlatformBox, 4);  // Macintosh: Dupont Paint, Smith Draw
+  t::processEvents();
+  EXPECT_EQ(counts(), std::make_pair(std::string("1 of 2"), std::string("2 of 7")));
+  t::click(w(), ids::kByCompany);
+  EXPECT_EQ(counts(), std::make_pair(std::string("1 of 2"), std::string("2 of 5")));
+  EXPECT_EQ(t::accessibleName(w(), ids::kAuthorCount), "Companies: 2 of 5");
+  t::pressKey(w(), ids::kPrefixBox, t::Key::backspace);
+  t::pressKey(w(), ids::kPrefixBox, t::Key::backspace);
+  t::pressKey(w(), ids::kPrefixBox, t::Key::backspace);
+  EXPECT_EQ(counts(), std::make_pair(std::string("2 of 2"), std::string("5 of 5")));
+
+  std::vector<ProductRow> many;
+  for (int p = 0; p < 12345; ++p) many.push_back(productRow(1, p, p % 10 == 0 ? "Tenth" : "Other"));
+  open(makeDirectory({authorRow(1, "One")}, many));
+  typePrefix("ten");
+  EXPECT_EQ(text(ids::kProductCount), "1,235 of 12,345");
+}
+
+// Each item draws the parts of its name that the text matched in bold and, when the text matched
+// only in its other search values, the words there dimmed after the name; what it reads to a
+// screen reader stays its name, with the hint as its description.
+TEST_F(ListsTest, ItemsShowWhatTheTextMatched) {
+  using Piece = MainWindow::ItemPiece;
+  auto pieces = [this](int list, uint32_t value) {
+    std::vector<std::string> out;
+    for (const Piece& p : w().itemPieces(list, value)) {
+      out.push_back((p.emphasised ? "*" : p.hint ? "~" : "") + p.text);
+    }
+    return out;
+  };
+  using Texts = std::vector<std::string>;
+  EXPECT_EQ(pieces(ids::kProductListBox, 0), Texts{"Smith Editor"});  // no text typed
+  struct Case {
+    const char* typed;
+    int list;
+    uint32_t value;
+    Texts shown;
+  };
+  const Case cases[] = {
+      {"edi", ids::kProductListBox, 0, {"Smith ", "*Edi", "tor"}},
+      {"dos", ids::kProductListBox, 0, {"Smith Editor", "~ \xB7 DOS"}},
+      {"dos smi", ids::kProductListBox, 0, {"*Smi", "th Editor", "~ \xB7 DOS"}},
+      {"s", ids::kProductListBox, 0, {"*S", "mith Editor"}},
+      {"elan", ids::kProductListBox, 7, {"Baker 7Zip", "~ \xB7 \xE9lan"}},
+      {"7z baker", ids::kProductListBox, 7, {"*Baker", " ", "*7Z", "ip"}},
+      {"7", ids::kProductListBox, 7, {"Baker ", "*7", "Zip"}},
+      {"(", ids::kProductListBox, 3, {"Dupont Paint", "~ \xB7 (paint)"}},
+      {"nobody's", ids::kProductListBox, 6, {"Orphan Tool", "~ \xB7 Nobody's"}},
+      {"calc ad", ids::kProductListBox, 2, {}},  // not shown
+      {"oslo", ids::kAuthorListBox, 1, {"Jane Osmith", "~ \xB7 Oslo"}},
+      {"software dave", ids::kAuthorListBox, 6, {"*Dave", " Second", "~ \xB7 Software"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Edit(w(), ids::kPrefixBox).setText(c.typed);
+    t::processEvents();
+    std::vector<uint32_t> shown = items(c.list);
+    bool listed = std::find(shown.begin(), shown.end(), c.value) != shown.end();
+    ASSERT_EQ(listed, !c.shown.empty());
+    if (listed) EXPECT_EQ(pieces(c.list, c.value), c.shown);
+  }
+
+  // In company order an item shows its company; a match on the author's name is the hint, and
+  // the tooltip names the author.
+  t::click(w(), ids::kByCompany);
+  Edit(w(), ids::kPrefixBox).setText("zen");
+  t::processEvents();
+  EXPECT_EQ(pieces(ids::kAuthorListBox, 4), (Texts{"*Z\xC9N", "ITH Logiciels"}));
+  Edit(w(), ids::kPrefixBox).setText("dave");
+  t::processEvents();
+  ASSERT_EQ(items(ids::kAuthorListBox), rows({3}));
+  EXPECT_EQ(pieces(ids::kAuthorListBox, 3), (Texts{"Smith Software", "~ \xB7 Dave"}));
+  EXPECT_EQ(itemTexts(ids::kAuthorListBox), (std::vector<std::string>{"Smith Software"}));
+  EXPECT_EQ(t::accessibleItemDescription(w(), ids::kAuthorListBox, 0), "Dave");
+  Rect list = t::controlRect(w(), ids::kAuthorListBox);
+  Point firstItem{list.left + 10,
+                  list.top + ListBox(w(), ids::kAuthorListBox).itemHeight() / 2 + 2};
+  EXPECT_EQ(t::toolTip(w(), firstItem), "Dave Second");
+  t::click(w(), ids::kByAuthor);
+  EXPECT_EQ(t::toolTip(w(), firstItem), "");
 }
 
 TEST_F(ListsTest, DeletingACharacterRefillsAndAppliesTheShorterPrefix) {
