@@ -1,6 +1,7 @@
 #include "app/text_folding.h"
 
 #include <array>
+#include <cstring>
 
 #include "engine/core/collation.h"
 
@@ -8,11 +9,14 @@ namespace vek {
 
 namespace {
 
-// A byte's folded form in a word: one or two bytes, length 0 for a byte that is no part of one.
+// A byte's folded form in a word: one or two bytes, length 0 for a byte that is no part of one
+// (four bytes in all, so that the table is indexed by a shift).
 struct Fold {
   char bytes[2] = {0, 0};
   uint8_t length = 0;
+  uint8_t unused = 0;
 };
+static_assert(sizeof(Fold) == 4);
 
 constexpr Fold fold(char a, char b = 0) {
   Fold f;
@@ -97,7 +101,8 @@ void Windows1252Folding::split(std::string_view text, std::string& folded,
   const auto* b = reinterpret_cast<const uint8_t*>(text.data());
   const auto n = static_cast<uint32_t>(text.size());
   // Each byte folds to at most two; both are written every time and the length says which count.
-  folded.resize(size_t{n} * 2);
+  // The buffer only grows, so that it is not cleared for every text.
+  if (folded.size() < size_t{n} * 2) folded.resize(size_t{n} * 2);
   char* out = folded.data();
   uint32_t used = 0;
   uint32_t i = 0;
@@ -111,8 +116,7 @@ void Windows1252Folding::split(std::string_view text, std::string& folded,
     word.begin = i;
     word.foldedBegin = used;
     for (;;) {
-      out[used] = f->bytes[0];
-      out[used + 1] = f->bytes[1];
+      std::memcpy(out + used, f->bytes, 2);
       used += f->length;
       if (++i == n) break;
       f = &kFold[b[i]];
@@ -125,7 +129,6 @@ void Windows1252Folding::split(std::string_view text, std::string& folded,
     word.foldedEnd = used;
     words.push_back(word);
   }
-  folded.resize(used);
 }
 
 uint32_t Windows1252Folding::sourceLength(std::string_view text, const Word& word,

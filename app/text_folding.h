@@ -23,8 +23,9 @@ class TextFolding {
 
   virtual ~TextFolding() = default;
 
-  // The words of text in order: their folded forms back to back in folded, and the words in
-  // words (both emptied first).
+  // The words of text in order: their folded forms back to back from the start of folded, and
+  // the words in words (emptied first). folded may hold more bytes after the last word's: it is
+  // a buffer kept from call to call.
   virtual void split(std::string_view text, std::string& folded,
                      std::vector<Word>& words) const = 0;
   // How many bytes of the word, from its first, fold to the first foldedLength bytes of its folded

@@ -1,6 +1,7 @@
 #include "app/word_index.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <exception>
 #include <functional>
@@ -22,7 +23,7 @@ namespace {
 class WordTable {
  public:
   struct Word {
-    uint64_t head;  // the first eight bytes, in memory order, zero beyond the word
+    uint64_t head;  // the first eight bytes, the first in the lowest byte, zero beyond the word
     uint32_t offset;
     uint32_t length;
   };
@@ -108,7 +109,7 @@ class RowWords {
  public:
   void push(uint32_t id) {
     if (used_ == kBlock || blocks_.empty()) {
-      blocks_.push_back(std::make_unique<uint32_t[]>(kBlock));
+      blocks_.push_back(std::unique_ptr<uint32_t[]>(new uint32_t[kBlock]));  // not zeroed
       used_ = 0;
     }
     blocks_.back()[used_++] = id;
@@ -149,11 +150,22 @@ inline const uint8_t* getGap(const uint8_t* at, uint32_t& gap) {
   return at;
 }
 
-// The first eight bytes of a key in memory order, zero beyond it.
+// The first eight bytes of a key, the first in the lowest byte, zero beyond the key.
 inline uint64_t headOf(const uint8_t* bytes, uint32_t length) {
   uint64_t head = 0;
-  std::memcpy(&head, bytes, std::min<uint32_t>(length, 8));
+  for (uint32_t i = 0, n = std::min<uint32_t>(length, 8); i < n; ++i) {
+    head |= uint64_t{bytes[i]} << (8 * i);
+  }
   return head;
+}
+
+// The same for a key with at least eight readable bytes from its start (it may be shorter), in
+// one load.
+inline uint64_t headOfPadded(const uint8_t* bytes, uint32_t length) {
+  uint64_t head = 0;
+  std::memcpy(&head, bytes, 8);
+  if constexpr (std::endian::native == std::endian::big) head = __builtin_bswap64(head);
+  return length >= 8 ? head : head & ((uint64_t{1} << (8 * length)) - 1);
 }
 
 constexpr uint8_t kDigitStart = 1;
@@ -184,8 +196,11 @@ struct Part {
   std::vector<uint32_t> rowEnd;
   // Per key, once merged: where its next gap goes in the flat array, and the row that a gap of 0
   // there stands for.
-  std::vector<size_t> next;
-  std::vector<uint32_t> expected;
+  struct Cursor {
+    size_t next;
+    uint32_t expected;
+  };
+  std::vector<Cursor> cursors;
   std::exception_ptr error;
 };
 
@@ -253,8 +268,8 @@ void readPart(Part& part, const TextFolding& folding, uint8_t* startClasses) {
   std::string folded;
   std::vector<TextFolding::Word> words;
   uint32_t row = part.begin;
-  auto add = [&](const uint8_t* bytes, uint32_t length) {
-    uint32_t id = table.idOf(bytes, length, headOf(bytes, length));
+  auto add = [&](const uint8_t* bytes, uint32_t length, uint64_t head) {
+    uint32_t id = table.idOf(bytes, length, head);
     if (id == keys.size()) keys.emplace_back();
     KeyRows& key = keys[id];
     if (key.last == row) return;
@@ -272,29 +287,46 @@ void readPart(Part& part, const TextFolding& folding, uint8_t* startClasses) {
     for (TextsInRowOrder& source : part.texts) {
       std::string_view value = source.next();
       folding.split(value, folded, words);
+      // Room to read any word's first eight bytes at once.
+      if (!words.empty() && folded.size() < size_t{words.back().foldedEnd} + 8) {
+        folded.resize(size_t{words.back().foldedEnd} + 8);
+      }
       const auto* foldedBytes = reinterpret_cast<const uint8_t*>(folded.data());
       for (const TextFolding::Word& w : words) {
-        add(foldedBytes + w.foldedBegin, w.foldedEnd - w.foldedBegin);
+        const uint8_t* key = foldedBytes + w.foldedBegin;
+        const uint32_t length = w.foldedEnd - w.foldedBegin;
+        add(key, length, headOfPadded(key, length));
       }
       // The words that end at white space: the class of their first byte, and the run of bytes
       // before their first folded word (a text of one byte goes by its class: shorter runs are
-      // never asked for).
+      // never asked for). Such a word starts either with a folded word or in the bytes between
+      // two, so only those bytes are looked at.
       const auto* bytes = reinterpret_cast<const uint8_t*>(value.data());
-      const auto n = static_cast<uint32_t>(value.size());
-      size_t next = 0;
-      for (uint32_t i = 0; i < n;) {
-        if (isWhiteSpaceByte(bytes[i])) {
-          ++i;
-          continue;
+      bool afterWhite = true;
+      uint32_t at = 0;
+      for (size_t k = 0; k <= words.size(); ++k) {
+        const uint32_t gapEnd =
+            k < words.size() ? words[k].begin : static_cast<uint32_t>(value.size());
+        for (uint32_t i = at; i < gapEnd; ++i) {
+          const bool white = isWhiteSpaceByte(bytes[i]);
+          if (!white && afterWhite) {
+            // A byte that is neither white space nor in a word is of the other class.
+            classes |= kOtherStart;
+            uint32_t runEnd = i + 1;
+            while (runEnd < gapEnd && !isWhiteSpaceByte(bytes[runEnd])) ++runEnd;
+            if (runEnd > i + 1) add(bytes + i, runEnd - i, headOf(bytes + i, runEnd - i));
+          }
+          afterWhite = white;
         }
-        const uint32_t start = i;
-        while (i < n && !isWhiteSpaceByte(bytes[i])) ++i;
-        int k = classCode(bytes[start]);
-        if (k == 27) classes |= kDigitStart;
-        if (k == 28) classes |= kOtherStart;
-        while (next < words.size() && words[next].begin < start) ++next;
-        uint32_t runEnd = next < words.size() ? std::min(words[next].begin, i) : i;
-        if (runEnd > start + 1) add(bytes + start, runEnd - start);
+        if (k == words.size()) break;
+        if (afterWhite) {
+          const int c = classCode(bytes[words[k].begin]);
+          if (c == 27) classes |= kDigitStart;
+          if (c == 28) classes |= kOtherStart;
+        }
+        // A word ends with a letter or digit.
+        afterWhite = false;
+        at = words[k].end;
       }
     }
     startClasses[row] = classes;
@@ -314,9 +346,9 @@ void scatterPart(Part& part, uint8_t* postings) {
   for (uint32_t row = part.begin; row < part.end; ++row) {
     for (const uint32_t stop = part.rowEnd[row - part.begin + 1]; at < stop; ++at) {
       const uint32_t id = part.rowWords[at];
-      uint8_t* end = putGap(postings + part.next[id], row - part.expected[id]);
-      part.next[id] = size_t(end - postings);
-      part.expected[id] = row + 1;
+      Part::Cursor& c = part.cursors[id];
+      c.next = size_t(putGap(postings + c.next, row - c.expected) - postings);
+      c.expected = row + 1;
       if ((at + 1) % RowWords::kBlock == 0) part.rowWords.releaseBlockOf(at);
     }
   }
@@ -439,11 +471,11 @@ void WordIndex::build(Parts& all) {
   std::vector<size_t> bytes(keys, 0);
   for (unsigned p = 0; p < count; ++p) {
     Part& part = parts[p];
-    part.expected.resize(part.keys.size());
+    part.cursors.resize(part.keys.size());
     for (size_t l = 0; l < part.keys.size(); ++l) {
       const uint32_t place = placeOf[p][l];
       const KeyRows& k = part.keys[l];
-      part.expected[l] = expected[place];
+      part.cursors[l].expected = expected[place];
       bytes[place] += gapBytes(k.first - expected[place]) + k.innerBytes;
       expected[place] = k.last + 1;
     }
@@ -454,12 +486,11 @@ void WordIndex::build(Parts& all) {
   std::vector<size_t> next(postingStart_.begin(), postingStart_.end() - 1);
   for (unsigned p = 0; p < count; ++p) {
     Part& part = parts[p];
-    part.next.resize(part.keys.size());
     for (size_t l = 0; l < part.keys.size(); ++l) {
       const uint32_t place = placeOf[p][l];
       const KeyRows& k = part.keys[l];
-      part.next[l] = next[place];
-      next[place] += gapBytes(k.first - part.expected[l]) + k.innerBytes;
+      part.cursors[l].next = next[place];
+      next[place] += gapBytes(k.first - part.cursors[l].expected) + k.innerBytes;
     }
     // The part's own keys are all placed: only its rows' key numbers are needed from here.
     part.table = WordTable();

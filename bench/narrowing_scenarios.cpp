@@ -172,18 +172,16 @@ void windowKeystrokes(benchmark::State& state, Platform* platform) {
     }
   }
 
-  static std::vector<double> samples;
+  static KeystrokeTimes times;
   using Clock = std::chrono::steady_clock;
   for (auto _ : state) {
     for (const Keystroke& k : keystrokeScript()) {
       Clock::time_point start = Clock::now();
       pressKeystroke(window, k);
-      samples.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+      times.add(k, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
   }
-  Results::instance().setValue("window/p95ms", percentile(samples, 0.95));
-  Results::instance().setValue("window/medianms", percentile(samples, 0.5));
-  Results::instance().setValue("window/maxms", percentile(samples, 1));
+  times.report("window");
 }
 
 }  // namespace
