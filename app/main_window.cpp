@@ -340,21 +340,6 @@ std::string MainWindow::onItemToolTip(int id, int, uint32_t value) {
   return row < 0 ? std::string() : authors_[row][author_].asString();
 }
 
-namespace {
-
-// 8843 as "8,843".
-std::string withThousands(size_t n) {
-  std::string digits = std::to_string(n);
-  std::string out;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return out;
-}
-
-}  // namespace
-
 void MainWindow::updateCounts() {
   if (productList_ == nullptr || authorList_ == nullptr) return;
   struct Count {

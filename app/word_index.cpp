@@ -412,9 +412,36 @@ void WordIndex::wait() const {
 void WordIndex::build(Parts& all) {
   std::vector<Part>& parts = all.list;
   const auto count = static_cast<unsigned>(parts.size());
+  // A stored text column finds where its rows start on its first read by row, in a pass over all
+  // of it; the items drawn from the first keystroke on read the search properties so. Beside the
+  // parts, each of them is made ready on a thread of its own (the parts only read the columns'
+  // bytes, and each thread fills only its column's handler).
+  std::vector<std::thread> ready;
+  std::vector<std::exception_ptr> readyErrors(searchIds_.size());
+  if (count > 1) {
+    for (size_t i = 0; i < searchIds_.size(); ++i) {
+      ready.emplace_back([this, i, &readyErrors] {
+        try {
+          ValueBuffer value;
+          view_.rowSet()->getCell(0, searchIds_[i], value);
+        } catch (...) {
+          readyErrors[i] = std::current_exception();
+        }
+      });
+    }
+  }
   // Each part reads its rows: every key numbered, each number kept once per row.
   startClasses_.assign(static_cast<size_t>(rowCount_), 0);
-  onEveryPart(parts, [this](Part& part) { readPart(part, *folding_, startClasses_.data()); });
+  try {
+    onEveryPart(parts, [this](Part& part) { readPart(part, *folding_, startClasses_.data()); });
+  } catch (...) {
+    for (std::thread& t : ready) t.join();
+    throw;
+  }
+  for (std::thread& t : ready) t.join();
+  for (const std::exception_ptr& e : readyErrors) {
+    if (e) std::rethrow_exception(e);
+  }
 
   // The parts' sorted keys merged into one order, each part's key numbered with its place there.
   std::vector<std::vector<uint32_t>> placeOf(count);

@@ -27,6 +27,8 @@
 #include "platform/graphics.h"
 #include "platform/platform.h"
 
+class QHelpEvent;
+
 namespace vek {
 
 struct Font::Impl {
@@ -221,6 +223,10 @@ class ListView : public QAbstractScrollArea {
 
 // Lets assistive technology read the items of every ListView; once per process.
 void installListAccessibility();
+
+// Answers a tooltip request over widget: shows tip (while the mouse stays in area, when not
+// empty), or hides the tooltip when tip is empty.
+void showToolTip(QHelpEvent* event, const QString& tip, QWidget* widget, const QRect& area = {});
 
 // A static showing the program's text: lines that do not fit end in an ellipsis (the whole line
 // in the tooltip), the mouse selects, the context menu copies, and the mouse still reaches the

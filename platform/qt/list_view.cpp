@@ -202,14 +202,17 @@ QString ListView::toolTipAt(QPoint p) const {
 bool ListView::viewportEvent(QEvent* event) {
   if (event->type() != QEvent::ToolTip) return QAbstractScrollArea::viewportEvent(event);
   auto* help = static_cast<QHelpEvent*>(event);
-  QString tip = toolTipAt(help->pos());
+  showToolTip(help, toolTipAt(help->pos()), viewport(), itemRect(rowAt(help->pos())));
+  return true;
+}
+
+void showToolTip(QHelpEvent* event, const QString& tip, QWidget* widget, const QRect& area) {
   if (tip.isEmpty()) {
     QToolTip::hideText();
     event->ignore();
   } else {
-    QToolTip::showText(help->globalPos(), tip, viewport(), itemRect(rowAt(help->pos())));
+    QToolTip::showText(event->globalPos(), tip, widget, area);
   }
-  return true;
 }
 
 void ListView::focusInEvent(QFocusEvent* event) {
