@@ -1,7 +1,7 @@
 // FilteredList binds one owner-drawn list box to a view: each item's 32-bit value is the index of
-// a row of the display view, items stand in increasing row order, and the list narrows to rows
-// with a word starting with a typed prefix (in any search property) and, optionally, to rows
-// whose platform bits meet a mask. The list box belongs to the dialog; the views are shared.
+// a row of the display view, items stand in increasing row order, and the list narrows to the
+// rows a typed text selects in its search properties and, optionally, to rows whose platform bits
+// meet a mask. The list box belongs to the dialog; the views are shared.
 //
 // The rows a prefix selects come from the word index of dataView (WordIndex, which says how a text
 // becomes rows), built once when the list is made. The items of a text do not depend on the texts
@@ -46,8 +46,8 @@ class FilteredList {
   // Builds the word index of dataView, once (a large one is built on threads while the list goes
   // on; index().wait() waits for it, as every narrowing does).
   void buildInitials();
-  // Narrows to the rows with a word that starts with text (already upper case). A text that does
-  // not extend the current prefix refills first.
+  // Narrows to the rows that text (already upper case) selects. A text that does not extend the
+  // current prefix refills first.
   void applyPrefix(std::string_view text);
   // Keeps only the rows whose integer property name, in its low 16 bits, is 0 or shares a bit
   // with mask; an empty name filters nothing.

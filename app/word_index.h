@@ -15,18 +15,20 @@
 //    the text has at least one word and each of its words begins some word of some value of the
 //    row, in any order and in any of the values (two typed words may begin the same word).
 // 4. In the phrase rule a text of one character stands for its class (classCode): the rows with a
-//    word (ending at white space) whose first byte has that class. A text whose first or second
-//    byte is white space matches nothing there.
-// 5. Rows keep their stored order; there is no ranking.
+//    word (ending at white space) whose first byte has that class; its word, folded, adds those
+//    it begins (so "é" also finds every word beginning with E). A text whose first or second byte
+//    is white space matches nothing by the phrase rule.
+// 5. Rows keep their stored order; there is no ranking. The folded words only add rows to those
+//    of the phrase rule, never take one away.
 //
 // How the index answers, so that the cost of a text follows the rows of its words, not the rows
 // of the view:
-// - Keys: every folded word, and the run of bytes that are no part of a word at the start of a
-//   word ending at white space ("(" of "(Yet", "--"), each with its rows as a list of ascending
-//   row gaps in variable-length bytes, all in one flat array in key order. The keys that start
-//   with a text are one range of the sorted keys; folded words and runs never share a first byte.
-//   Per row, two bits: whether a word ending at white space starts with a digit, or with a byte
-//   of the other class.
+// - Keys: every folded word, and the run of two or more bytes that are no part of a word at the
+//   start of a word ending at white space ("--" of "--help"), each with its rows as a list of
+//   ascending row gaps in variable-length bytes, all in one flat array in key order. The keys that
+//   start with a text are one range of the sorted keys; folded words and runs never share a first
+//   byte. Per row, two bits: whether a word ending at white space starts with a digit, or with a
+//   byte of the other class.
 // - A text of two or more characters with a word: rule 3 alone decides it, since a phrase found
 //   at a word start holds each of its words at the start of a word of the value (the same bytes
 //   fold alike on both sides). Its words' key ranges are intersected smallest first: the rows of

@@ -95,7 +95,7 @@ void checkSameRows() {
     if (!ftsSame) {
       ++ftsDiffer;
       if (firstDiffer.empty()) {
-        firstDiffer = k.text + " (ours " + std::to_string(ours.products.items().size()) + "+" +
+        firstDiffer = describe(k) + " (ours " + std::to_string(ours.products.items().size()) + "+" +
                       std::to_string(ours.authors.items().size()) + ", fts5 " +
                       std::to_string(fts.productRows.size()) + "+" +
                       std::to_string(fts.authorRows.size()) + ")";
@@ -109,7 +109,8 @@ void checkSameRows() {
   if (ftsDiffer != 0) {
     Results::instance().addNote("keystroke narrowing: fts5 rows differ from ours on " +
                                 std::to_string(ftsDiffer) + " of " + std::to_string(keys) +
-                                " keystrokes, first " + firstDiffer);
+                                " keystrokes (its words differ, bench/fts_peer.h), first " +
+                                firstDiffer);
   }
   if (floorDiffer != 0) {
     Results::instance().addNote("keystroke narrowing: floor rows differ from ours on " +

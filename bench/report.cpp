@@ -142,7 +142,7 @@ const std::vector<Line>& lines() {
       {"  of which loadFrom alone", "load/ours", "floor: expand", "startup/floor"},
       {"keystroke narrowing (per key)", "narrowing/ours", "sqlite: fts5 prefix", "narrowing/fts5",
        Line::time, 0},
-      {"keystroke narrowing (per key)", "narrowing/ours", "floor: upper+scan", "narrowing/floor",
+      {"keystroke narrowing (per key)", "narrowing/ours", "floor: fold+scan", "narrowing/floor",
        Line::time, 0},
       {"keystroke in the window (median)", "window/medianms", "none", nullptr, Line::millis},
       {"keystroke in the window (p95)", "window/p95ms", "none", nullptr, Line::millis},
