@@ -144,7 +144,7 @@ class FailingFolding : public Windows1252Folding {
   }
 };
 
-TEST(WordIndexTest, APartThatFailsPassesItsFailureOnThroughWait) {
+TEST(WordIndexTest, APartReadOnThreadsThatFailsPassesItsFailureThroughWait) {
   StringProperty a("a");
   View rows;
   for (int r = 0; r < 1000; ++r) {
