@@ -40,8 +40,8 @@ std::string sortKeyOf(const icu::Collator& collator, const std::string& text) {
       icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), int32_t(text.size())));
   std::string key(64, '\0');
   for (;;) {
-    const int32_t size = collator.getSortKey(unicode, reinterpret_cast<uint8_t*>(key.data()),
-                                             int32_t(key.size()));
+    const int32_t size =
+        collator.getSortKey(unicode, reinterpret_cast<uint8_t*>(key.data()), int32_t(key.size()));
     if (size <= int32_t(key.size())) {
       key.resize(size_t(size));
       return key;

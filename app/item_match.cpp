@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "app/text_class.h"
-#include "engine/core/collation.h"
 
 namespace vek {
 
@@ -22,7 +21,8 @@ struct PhraseFind {
   uint32_t wordEnd;
 };
 
-std::vector<PhraseFind> phraseFinds(std::string_view value, std::string_view text) {
+std::vector<PhraseFind> phraseFinds(const TextFolding& folding, std::string_view value,
+                                    std::string_view text) {
   std::vector<PhraseFind> finds;
   if (text.size() > 1 && (white(text[0]) || white(text[1]))) return finds;
   const int k = classCode(static_cast<uint8_t>(text[0]));
@@ -36,14 +36,16 @@ std::vector<PhraseFind> phraseFinds(std::string_view value, std::string_view tex
     const uint32_t start = i;
     while (i < n && !white(value[i])) ++i;
     if (text.size() == 1) {
-      if (classCode(static_cast<uint8_t>(value[start])) == k)
-        finds.push_back({start, start + 1, i});
+      if (classCode(static_cast<uint8_t>(value[start])) == k) {
+        finds.push_back({start, start + folding.characterLength(value, start), i});
+      }
       continue;
     }
     if (n - start < text.size()) continue;
     bool same = true;
     for (size_t j = 0; j < text.size() && same; ++j) {
-      same = upperAnsi(static_cast<uint8_t>(value[start + j])) == static_cast<uint8_t>(text[j]);
+      same = folding.upperBytes()[static_cast<uint8_t>(value[start + j])] ==
+             static_cast<uint8_t>(text[j]);
     }
     if (same) finds.push_back({start, start + static_cast<uint32_t>(text.size()), i});
   }
@@ -94,7 +96,9 @@ ItemMatch matchItem(const TextFolding& folding, std::string_view text, std::stri
     }
   }
   if (byPhrase) {
-    for (const PhraseFind& f : phraseFinds(name, text)) ranges.emplace_back(f.begin, f.end);
+    for (const PhraseFind& f : phraseFinds(folding, name, text)) {
+      ranges.emplace_back(f.begin, f.end);
+    }
   }
   std::sort(ranges.begin(), ranges.end());
   for (const auto& r : ranges) {
@@ -117,7 +121,7 @@ ItemMatch matchItem(const TextFolding& folding, std::string_view text, std::stri
       std::string_view value = others[v];
       if (!typed.empty()) hint(Split(folding, value).wordStartingWith(typed[0]));
       if (!hints.empty()) break;
-      std::vector<PhraseFind> finds = phraseFinds(value, text);
+      std::vector<PhraseFind> finds = phraseFinds(folding, value, text);
       if (!finds.empty()) hint(value.substr(finds[0].begin, finds[0].wordEnd - finds[0].begin));
     }
   } else {

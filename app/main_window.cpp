@@ -5,6 +5,7 @@
 
 #include "app/about_dialog.h"
 #include "app/collated_companies.h"
+#include "app/unicode_folding.h"
 #include "engine/core/collation.h"
 #include "engine/core/owned_row.h"
 #include "engine/views/derived_view_ops.h"
@@ -26,6 +27,10 @@ constexpr int kAuthorFrameLeft = 175;
 MainWindow::MainWindow(Platform& platform)
     : MainWindow(platform, loadEmbeddedDatafile(platform.resources(), kFirstDatafileResource)) {}
 
+const TextFolding& MainWindow::foldingOf(const Directory& directory) {
+  return directory.charset() == Charset::utf8 ? unicodeFolding() : windows1252Folding();
+}
+
 View MainWindow::authorSearchProperties() {
   StringProperty author("author"), company("company"), cityZip("city_zip"), country("country");
   return View::structureOf(author, company).followedBy(cityZip).followedBy(country);
@@ -42,8 +47,10 @@ MainWindow::MainWindow(Platform& platform, std::unique_ptr<Directory> directory)
       directory_(std::move(directory)),
       authorSearch_(authorSearchProperties()),
       productSearch_(productSearchProperties()),
-      authorIndex_(std::make_unique<WordIndex>(directory_->topView("authors"), authorSearch_)),
-      productIndex_(std::make_unique<WordIndex>(directory_->topView("products"), productSearch_)) {
+      authorIndex_(std::make_unique<WordIndex>(directory_->topView("authors"), authorSearch_, 0,
+                                               foldingOf(*directory_))),
+      productIndex_(std::make_unique<WordIndex>(directory_->topView("products"), productSearch_,
+                                                0, foldingOf(*directory_))) {
   // Every text the window shows or takes is the directory's, while the window lives.
   platform.setTextCharset(directory_->charset());
 }
@@ -289,7 +296,9 @@ std::vector<MainWindow::ItemPiece> MainWindow::itemPieces(int id, uint32_t value
     at = end;
   }
   if (at < name.size() || pieces.empty()) pieces.push_back({name.substr(at)});
-  if (!match.hint.empty()) pieces.push_back({" \xB7 " + match.hint, false, true});
+  // The middle dot before the hint, in the directory's charset.
+  const char* dot = directory_->charset() == Charset::utf8 ? " \u00B7 " : " \xB7 ";
+  if (!match.hint.empty()) pieces.push_back({dot + match.hint, false, true});
   return pieces;
 }
 
@@ -372,7 +381,7 @@ void MainWindow::updateCounts() {
 void MainWindow::prefixChanged() {
   if (productList_ == nullptr || authorList_ == nullptr) return;
   std::string text = prefixBox_.text();
-  upperAnsiInPlace(text);
+  productList_->index().folding().upperInPlace(text);
   productList_->applyPrefix(text);
   authorList_->applyPrefix(text);
   updateCounts();

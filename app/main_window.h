@@ -87,6 +87,8 @@ class MainWindow : public Dialog {
   // and country; a product's name, one-line description and keywords.
   static View authorSearchProperties();
   static View productSearchProperties();
+  // How the texts of a directory fold and split into words: by its charset.
+  static const TextFolding& foldingOf(const Directory& directory);
 
   // One piece of a list item as it is drawn: a part of its name, emphasised where the typed text
   // matched it, or, after the name, the hint that says what matched in the item's other search

@@ -1,7 +1,5 @@
 #include "app/text_class.h"
 
-#include "engine/core/collation.h"
-
 namespace vek {
 
 bool containsAtWordStart(std::string_view value, std::string_view text) {
@@ -11,7 +9,8 @@ bool containsAtWordStart(std::string_view value, std::string_view text) {
   return false;
 }
 
-bool containsAtWordStartUpper(std::string_view value, std::string_view text) {
+bool containsAtWordStartUpper(std::string_view value, std::string_view text,
+                              const std::array<uint8_t, 256>& upper) {
   const size_t m = text.size();
   if (m == 0) return true;
   if (m > value.size()) return false;
@@ -19,10 +18,10 @@ bool containsAtWordStartUpper(std::string_view value, std::string_view text) {
   const auto* t = reinterpret_cast<const uint8_t*>(text.data());
   const size_t last = value.size() - m;
   for (size_t at = 0; at <= last; ++at) {
-    if (upperAnsi(v[at]) != t[0]) continue;
+    if (upper[v[at]] != t[0]) continue;
     if (at != 0 && !isWhiteSpaceByte(v[at - 1])) continue;
     size_t j = 1;
-    while (j < m && upperAnsi(v[at + j]) == t[j]) ++j;
+    while (j < m && upper[v[at + j]] == t[j]) ++j;
     if (j == m) return true;
   }
   return false;

@@ -3,6 +3,7 @@
 // desktop's locale.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -25,8 +26,9 @@ inline int classCode(uint8_t c) {
 // Whether text occurs in value at position 0 or just after a white-space byte of value. An empty
 // text occurs everywhere.
 bool containsAtWordStart(std::string_view value, std::string_view text);
-// The same test on value upper-cased with the system's map (upperAnsi), without making the
-// upper-case copy: text is taken as it is (already upper case).
-bool containsAtWordStartUpper(std::string_view value, std::string_view text);
+// The same test on value upper-cased with a byte map (upperAnsi for Windows-1252), without making
+// the upper-case copy: text is taken as it is (already upper case).
+bool containsAtWordStartUpper(std::string_view value, std::string_view text,
+                              const std::array<uint8_t, 256>& upper);
 
 }  // namespace vek

@@ -95,6 +95,8 @@ std::string_view foldedByte(uint8_t c) {
   return std::string_view(kFold[c].bytes, kFold[c].length);
 }
 
+Windows1252Folding::Windows1252Folding() : TextFolding(detail::kUpperAnsi) {}
+
 void Windows1252Folding::split(std::string_view text, std::string& folded,
                                std::vector<Word>& words) const {
   words.clear();
@@ -144,6 +146,10 @@ uint32_t Windows1252Folding::sourceLength(std::string_view text, const Word& wor
 const TextFolding& windows1252Folding() {
   static const Windows1252Folding folding;
   return folding;
+}
+
+void TextFolding::upperInPlace(std::string& text) const {
+  for (char& c : text) c = static_cast<char>(upper_[static_cast<uint8_t>(c)]);
 }
 
 std::vector<std::string> TextFolding::foldedWords(std::string_view text) const {

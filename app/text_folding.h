@@ -1,9 +1,10 @@
 // TextFolding: how the texts of a directory fold and split into words for narrowing, the one seam
 // through which the word index, the typed text and the emphasis of list items all see words. One
-// implementation per character set; Windows-1252's is a table of 256 entries. What a row matches
-// with these words is said in app/word_index.h.
+// implementation per character set: Windows-1252's is a table of 256 entries, UTF-8's is ICU's
+// (app/unicode_folding.h). What a row matches with these words is said in app/word_index.h.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -33,8 +34,22 @@ class TextFolding {
   virtual uint32_t sourceLength(std::string_view text, const Word& word,
                                 uint32_t foldedLength) const = 0;
 
+  // How many bytes the character that begins at byte at of text has (at least one).
+  virtual uint32_t characterLength(std::string_view text, uint32_t at) const = 0;
+
   // The folded forms of the words of text, in order.
   std::vector<std::string> foldedWords(std::string_view text) const;
+
+  // The case mapping of the phrase rule (app/word_index.h), byte by byte: the typed text arrives
+  // mapped by it, and values compare mapped by it. It keeps every byte's class (classCode).
+  const std::array<uint8_t, 256>& upperBytes() const { return upper_; }
+  void upperInPlace(std::string& text) const;
+
+ protected:
+  explicit TextFolding(const std::array<uint8_t, 256>& upper) : upper_(upper) {}
+
+ private:
+  const std::array<uint8_t, 256>& upper_;
 };
 
 // Windows-1252: the case as upperAnsi maps it, then the letters without their marks (É → E,
@@ -42,11 +57,14 @@ class TextFolding {
 // ß → SS, Þ → TH). A word is a maximal run of bytes that fold to letters or digits (A-Z, 0-9 and
 // the letters folding keeps: ƒ ª µ º); an apostrophe (' or ’) between two of them joins them and
 // folds to nothing.
+// Its phrase rule upper-cases with upperAnsi.
 class Windows1252Folding : public TextFolding {
  public:
+  Windows1252Folding();
   void split(std::string_view text, std::string& folded, std::vector<Word>& words) const override;
   uint32_t sourceLength(std::string_view text, const Word& word,
                         uint32_t foldedLength) const override;
+  uint32_t characterLength(std::string_view, uint32_t) const override { return 1; }
 };
 
 const TextFolding& windows1252Folding();

@@ -674,7 +674,7 @@ bool WordIndex::holdsAtWordStart(RowIndex row, std::string_view text) const {
   RowSet* rowSet = view_.rowSet();
   for (int16_t propId : searchIds_) {
     if (!rowSet->getCell(row, propId, value_)) continue;
-    if (containsAtWordStartUpper(value_.bytes(), text)) return true;
+    if (containsAtWordStartUpper(value_.bytes(), text, folding_->upperBytes())) return true;
   }
   return false;
 }

@@ -1,5 +1,6 @@
 // The drawing context of owner drawing on a painter.
 #include <QPainter>
+#include <QTextLayout>
 
 #include "platform/qt/internal.h"
 #include "platform/qt/text_codec.h"
@@ -48,6 +49,8 @@ void PainterContext::textOut(int x, int y, std::string_view text) {
   painter_->drawText(QPoint(x, y + painter_->fontMetrics().ascent()), toUnicode(text));
 }
 
+// The runs are laid out as one line, so that a text of a script that joins its letters or runs
+// from right to left reads as it would unbroken.
 void PainterContext::textRunsOpaque(const Rect& rect, int x, int y,
                                     const std::vector<TextRun>& runs) {
   QRect r = toQRect(rect);
@@ -55,14 +58,31 @@ void PainterContext::textRunsOpaque(const Rect& rect, int x, int y,
   painter_->save();
   painter_->setClipRect(r, Qt::IntersectClip);
   const QFont selected = painter_->font();
-  const int baseline = y + painter_->fontMetrics().ascent();
-  qreal at = x;
+  QString line;
+  QList<QTextLayout::FormatRange> formats;
   for (const TextRun& run : runs) {
-    painter_->setFont(run.font.isNull() ? selected : run.font.impl()->font);
-    painter_->setPen(toQColor(run.color));
-    QString text = toUnicode(run.text);
-    painter_->drawText(QPointF(at, baseline), text);
-    at += painter_->fontMetrics().horizontalAdvance(text);
+    QTextLayout::FormatRange range;
+    range.start = static_cast<int>(line.size());
+    line += toUnicode(run.text);
+    range.length = static_cast<int>(line.size()) - range.start;
+    range.format.setFont(run.font.isNull() ? selected : run.font.impl()->font);
+    range.format.setForeground(toQColor(run.color));
+    formats.append(range);
+  }
+  QTextLayout layout(line, selected, painter_->device());
+  QTextOption option;
+  option.setWrapMode(QTextOption::NoWrap);
+  option.setTextDirection(Qt::LeftToRight);
+  layout.setTextOption(option);
+  layout.setFormats(formats);
+  layout.beginLayout();
+  QTextLine text = layout.createLine();
+  if (text.isValid()) text.setLineWidth(1e6);
+  layout.endLayout();
+  if (text.isValid()) {
+    // The line's baseline on the selected font's.
+    const qreal top = y + painter_->fontMetrics().ascent() - text.ascent();
+    layout.draw(painter_, QPointF(x, top));
   }
   painter_->restore();
 }

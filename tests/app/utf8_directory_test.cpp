@@ -70,10 +70,10 @@ TEST(Utf8Directory, TheBrowserShowsCopiesAndOpensItsTexts) {
                                       "شركة البرمجيات", "山田ソフト"}));
   // The addresses beyond ASCII go to the desktop as URIs.
   EXPECT_EQ(opened, (std::vector<std::string>{
-                             "https://weblate.example.org/caf%C3%A9?q=%C3%BC",
-                             "https://lee.example.com/%E5%B7%A5%E5%85%B7/",
-                             "https://xn--jxap1d.example.gr/",
-                         }));
+                        "https://weblate.example.org/caf%C3%A9?q=%C3%BC",
+                        "https://lee.example.com/%E5%B7%A5%E5%85%B7/",
+                        "https://xn--jxap1d.example.gr/",
+                    }));
   EXPECT_NE(authorPane.find("Čihař Software\r\n"), std::string::npos) << authorPane;
   EXPECT_NE(authorPane.find("110 00 Praha\r\nČesko"), std::string::npos) << authorPane;
   EXPECT_EQ(seen.reportTitle, "Détails · 詳細");

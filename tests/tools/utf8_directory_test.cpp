@@ -1,6 +1,6 @@
-// A directory in UTF-8: built with --charset utf-8 (or the folder's setting) into texts in NFC and a
-// view that names the character set, refused where its files are not UTF-8, and checked by
-// `vekdb check` in its own character set and name order. A Windows-1252 build keeps its bytes.
+// A directory in UTF-8: built with --charset utf-8 (or the folder's setting) into texts in NFC and
+// a view that names the character set, refused where its files are not UTF-8, and checked by `vekdb
+// check` in its own character set and name order. A Windows-1252 build keeps its bytes.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -28,7 +28,10 @@ struct Directory {
     writeFile(dir / "products.tsv", products);
   }
   ToolRun build(const std::string& out, const std::vector<std::string>& extra) const {
-    std::vector<std::string> args = {"build", dir / out, "--structure", directoryStructure(),
+    std::vector<std::string> args = {"build",
+                                     dir / out,
+                                     "--structure",
+                                     directoryStructure(),
                                      "authors=" + dir / "authors.tsv",
                                      "products=" + dir / "products.tsv"};
     args.insert(args.end(), extra.begin(), extra.end());
@@ -75,7 +78,8 @@ TEST(Utf8Directory, InvalidUtf8IsRefusedWithFileLineAndColumn) {
       {"an overlong form", "A\xC0\xAF", "invalid UTF-8: overlong form starting with byte 0xC0"},
       {"an overlong form of three bytes", "\xE0\x80\xAF",
        "invalid UTF-8: overlong form starting with 0xE0 0x80"},
-      {"a lone continuation byte", "Caf\x80", "invalid UTF-8: byte 0x80 does not start a character"},
+      {"a lone continuation byte", "Caf\x80",
+       "invalid UTF-8: byte 0x80 does not start a character"},
       {"a surrogate", "\xED\xA0\x80x",
        "invalid UTF-8: surrogate (U+D800 to U+DFFF hold no character) starting with 0xED 0xA0"},
       {"a sequence cut at the cell's end", "Ab\xE2\x82",
@@ -87,8 +91,8 @@ TEST(Utf8Directory, InvalidUtf8IsRefusedWithFileLineAndColumn) {
     const ToolRun run = d.build("u.vek", {"--charset", "utf-8"});
     EXPECT_EQ(run.status, 1);
     const size_t at = c.company.find_first_of("\x80\xAF\xC0\xE0\xE2\xED") + 1;
-    EXPECT_NE(run.err.find("authors.tsv:3:3: " + c.message + " at character " +
-                           std::to_string(at) + " of the cell (company)\n"),
+    EXPECT_NE(run.err.find("authors.tsv:3:3: " + c.message + " at character " + std::to_string(at) +
+                           " of the cell (company)\n"),
               std::string::npos)
         << run.err;
     EXPECT_FALSE(std::filesystem::exists(d.dir / "u.vek"));
@@ -142,8 +146,8 @@ TEST(Utf8Directory, CheckReadsTheTextsInTheirCharsetAndNameOrder) {
   EXPECT_EQ(run.err,
             reversed.dir / "authors.tsv" +
                 ":3:2: warning: not in name order: \"\xC3\x89mile\" comes after "
-            "\"Zo\xC3\xAB\" on line 2 (1 row is out of order; the browser shows the rows as "
-            "stored) (author)\n");
+                "\"Zo\xC3\xAB\" on line 2 (1 row is out of order; the browser shows the rows as "
+                "stored) (author)\n");
 
   // A view that names the character set, written by hand into a Windows-1252 build: what check
   // makes of it.
@@ -229,9 +233,9 @@ TEST(Utf8Directory, AWindows1252DirectoryKeepsItsBytes) {
       hashOf(readFile(sample + "structure.txt")) != 0x588CE45A0F1B4CF3u) {
     GTEST_SKIP() << "the sample's files are not those whose datafile was measured";
   }
-  const ToolRun run = runVekdb({"build", d.dir / "sample.vek", "--structure", directoryStructure(),
-                                "authors=" + sample + "authors.tsv",
-                                "products=" + sample + "products.tsv"});
+  const ToolRun run =
+      runVekdb({"build", d.dir / "sample.vek", "--structure", directoryStructure(),
+                "authors=" + sample + "authors.tsv", "products=" + sample + "products.tsv"});
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string built = readFile(d.dir / "sample.vek");
   EXPECT_EQ(built.size(), 1770332u);

@@ -28,10 +28,8 @@ const icu::Normalizer2& nfc() {
 bool isComposed(std::string_view utf8) {
   if (isAscii(utf8)) return true;
   UErrorCode status = U_ZERO_ERROR;
-  const bool yes =
-      nfc().isNormalized(icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(),
-                                                                       int32_t(utf8.size()))),
-                         status);
+  const bool yes = nfc().isNormalized(
+      icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), int32_t(utf8.size()))), status);
   return U_SUCCESS(status) && yes;
 }
 

@@ -1,0 +1,127 @@
+// The folding and word boundaries of UTF-8 texts, across scripts: what a typed word must begin, and
+// which bytes of an item's name an emphasised start covers.
+#include "app/unicode_folding.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/text_class.h"
+
+namespace vek::test {
+namespace {
+
+TEST(UnicodeFoldingTest, TextsSplitIntoFoldedWordsInEveryScript) {
+  struct Case {
+    const char* what;
+    const char* text;
+    std::vector<std::string> words;
+  };
+  const Case cases[] = {
+      {"Latin with marks", "Michal Čihař, Łódź, Ærø", {"michal", "cihar", "lodz", "aero"}},
+      {"Latin marks written apart", "Jose\xCC\x81 Mu\xCC\x88ller", {"jose", "muller"}},
+      {"Latin without marks", "Michal Cihar", {"michal", "cihar"}},
+      {"letters without a decomposition",
+       "Đorđe Ħal Þór Œuvre ðe",
+       {"dorde", "hal", "thor", "oeuvre", "de"}},
+      {"German sharp s and its capital",
+       "Straße STRASSE Großstadt ẞ",
+       {"strasse", "strasse", "grossstadt", "ss"}},
+      {"Greek final sigma and accents",
+       "ΣΊΣΥΦΟΣ σίσυφος Ὀδυσσεύς",
+       {"σισυφοσ", "σισυφοσ", "οδυσσευσ"}},
+      {"Turkish dotted and dotless i", "İSTANBUL ıspanak Işık", {"istanbul", "ispanak", "isik"}},
+      {"Cyrillic", "Євгеній Мещеряков, ЁЛКА", {"євгеніи", "мещеряков", "елка"}},
+      // Every character begins a word, which runs to the end of the run of its script.
+      {"Chinese", "陳昌倬", {"陳昌倬", "昌倬", "倬"}},
+      {"Chinese beside Latin",
+       "ChangZhuo Chen (陳昌倬)",
+       {"changzhuo", "chen", "陳昌倬", "昌倬", "倬"}},
+      {"Japanese kana and kanji", "かな漢字", {"かな漢字", "な漢字", "漢字", "字"}},
+      {"a run is cut to eight characters",
+       "一二三四五六七八九",
+       {"一二三四五六七八", "二三四五六七八九", "三四五六七八九", "四五六七八九", "五六七八九",
+        "六七八九", "七八九", "八九", "九"}},
+      {"Thai", "ไทย", {"ไทย", "ทย", "ย"}},
+      // Hangul syllables decompose into their letters, so that a syllable typed in part begins
+      // the whole one.
+      {"Korean, which has spaces",
+       "한글 편집기",
+       {"\u1112\u1161\u11AB\u1100\u1173\u11AF",
+        "\u1111\u1167\u11AB\u110C\u1175\u11B8\u1100\u1175"}},
+      {"Arabic with its vowel marks", "مُحَمَّد علي", {"محمد", "علي"}},
+      {"Hebrew with its points", "שָׁלוֹם עולם", {"שלום", "עולם"}},
+      {"a right-to-left mark", "\u200Fמעבד\u200F תמלילים", {"מעבד", "תמלילים"}},
+      {"a soft hyphen inside a word", "Wort\u00ADtrennung", {"worttrennung"}},
+      // Words end at punctuation, as Unicode's word boundaries say; an apostrophe inside a word
+      // joins it and folds to nothing.
+      {"punctuation",
+       "E-Mail !Shield batch,images,resize",
+       {"e", "mail", "shield", "batch", "images", "resize"}},
+      {"apostrophes", "O'Brien l’été 'quoted'", {"obrien", "lete", "quoted"}},
+      {"digits", "Windows 3.1/95 1,000", {"windows", "3.1", "95", "1,000"}},
+      {"nothing but spaces and signs", " -- (!) € ", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(unicodeFolding().foldedWords(c.text), c.words);
+  }
+}
+
+TEST(UnicodeFoldingTest, WordsKeepTheirBytesAndEmphasisCoversWholeCharacters) {
+  struct Case {
+    const char* text;
+    uint32_t foldedLength;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"Čihař", 1, "Č"},           {"Čihař", 5, "Čihař"},
+      {"Straße", 5, "Straß"},  // half of ss takes the whole letter
+      {"Jose\xCC\x81", 4, "Jose"}, {"Jose\xCC\x81", 5, "Jose\xCC\x81"},
+      {"Мещеряков", 6, "Мещ"},     {"O'Brien", 2, "O'B"},
+  };
+  const TextFolding& folding = unicodeFolding();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " " + std::to_string(c.foldedLength));
+    std::string folded;
+    std::vector<TextFolding::Word> words;
+    folding.split(c.text, folded, words);
+    ASSERT_EQ(words.size(), 1u);
+    EXPECT_EQ(words[0].end, std::string(c.text).size());
+    EXPECT_EQ(std::string(c.text).substr(0, folding.sourceLength(c.text, words[0], c.foldedLength)),
+              c.bytes);
+  }
+  std::string folded;
+  std::vector<TextFolding::Word> words;
+  folding.split("(陳昌)", folded, words);
+  ASSERT_EQ(words.size(), 2u);
+  EXPECT_EQ(words[0].begin, 1u);
+  EXPECT_EQ(words[0].end, 7u);
+  EXPECT_EQ(words[1].begin, 4u);
+  EXPECT_EQ(words[1].end, 7u);
+
+  const std::string mixed = "a\xC3\xA9\xE6\x9D\x8E\xF0\x9F\x98\x80\xFF";
+  std::vector<uint32_t> lengths;
+  for (uint32_t at = 0; at < mixed.size(); at += lengths.back()) {
+    lengths.push_back(folding.characterLength(mixed, at));
+  }
+  EXPECT_EQ(lengths, (std::vector<uint32_t>{1, 2, 3, 4, 1}));
+}
+
+// The phrase rule's case mapping changes the ASCII letters alone: no byte of a character of
+// several changes, and no byte changes class.
+TEST(UnicodeFoldingTest, ThePhraseRuleUpperCasesAsciiLettersAlone) {
+  const std::array<uint8_t, 256>& upper = unicodeFolding().upperBytes();
+  for (int c = 0; c < 256; ++c) {
+    const auto b = static_cast<uint8_t>(c);
+    EXPECT_EQ(upper[b], b >= 'a' && b <= 'z' ? b - 0x20 : b) << c;
+    EXPECT_EQ(classCode(upper[b]), classCode(b)) << c;
+  }
+  std::string text = "čihař «x»";
+  unicodeFolding().upperInPlace(text);
+  EXPECT_EQ(text, "čIHAř «X»");
+}
+
+}  // namespace
+}  // namespace vek::test
