@@ -49,8 +49,8 @@ MainWindow::MainWindow(Platform& platform, std::unique_ptr<Directory> directory)
       productSearch_(productSearchProperties()),
       authorIndex_(std::make_unique<WordIndex>(directory_->topView("authors"), authorSearch_, 0,
                                                foldingOf(*directory_))),
-      productIndex_(std::make_unique<WordIndex>(directory_->topView("products"), productSearch_,
-                                                0, foldingOf(*directory_))) {
+      productIndex_(std::make_unique<WordIndex>(directory_->topView("products"), productSearch_, 0,
+                                                foldingOf(*directory_))) {
   // Every text the window shows or takes is the directory's, while the window lives.
   platform.setTextCharset(directory_->charset());
 }

@@ -72,8 +72,8 @@ class Platform {
   // Opens an address with the desktop's default program. Only http, https, ftp and mailto
   // addresses are handed on; anything else fails. In UTF-8 an address may be an IRI: it is handed
   // on as a URI, a host beyond ASCII in its ASCII form (IDNA) and every other character beyond
-  // ASCII percent-encoded; one that is not valid UTF-8 fails. Returns whether it was opened; when not, *why
-  // (if given) says why in a sentence.
+  // ASCII percent-encoded; one that is not valid UTF-8 fails. Returns whether it was opened; when
+  // not, *why (if given) says why in a sentence.
   bool shellOpen(std::string_view address, std::string* why = nullptr);
   // Replaces the desktop for shellOpen (tests observe the addresses handed on); an empty handler
   // restores the desktop. Under the toolkit's offscreen platform the default opens nothing.

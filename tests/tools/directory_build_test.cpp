@@ -467,7 +467,8 @@ TEST(DirectoryBuild, TheFoldersSettingsCanAskForFittingAndUnquoting) {
       {"# the folder's own\n\nfit-charset = yes\r\nunquote=yes\n", 0, ""},
       {"fit-charset = no\n", 1, "vekdb: build: 1 fault;"},
       {"fit-charset = yes\nunqoute = yes\n", 1,
-       "vekdb: settings.txt:2: no setting \"unqoute\"; the settings are charset, fit-charset and unquote"},
+       "vekdb: settings.txt:2: no setting \"unqoute\"; the settings are charset, fit-charset and "
+       "unquote"},
       {"fit-charset = true\n", 1, "vekdb: settings.txt:1: fit-charset is yes or no, not \"true\""},
       {"fit-charset\n", 1, "vekdb: settings.txt:1: not a setting; write NAME = VALUE"},
   };

@@ -109,7 +109,8 @@ TEST(StringTable, VekstringsWritesOneFilePerStringAndOnlyWhatChanged) {
 
   run = vekdb::runProgram(VEKSTRINGS_PATH, {dir / "out"});
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err, "Usage: vekstrings OUT_DIR BASE.txt [OVERRIDES.txt] [--settings=SETTINGS.txt]\n");
+  EXPECT_EQ(run.err,
+            "Usage: vekstrings OUT_DIR BASE.txt [OVERRIDES.txt] [--settings=SETTINGS.txt]\n");
 }
 
 // A UTF-8 directory keeps its texts in UTF-8, composed, and the table says so in string 100.

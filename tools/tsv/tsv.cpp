@@ -481,7 +481,9 @@ std::string tsvAsRead(const TsvTable& table, std::string_view text) {
       for (size_t c = 0; c < raw.size(); ++c) {
         if (c > 0) out += '\t';
         const std::string& cell = (*cells)[c];
-        out += table.isBad(line, c + 1) ? std::string(raw[c]) : utf8 ? cell : windows1252ToUtf8(cell);
+        out += table.isBad(line, c + 1) ? std::string(raw[c])
+               : utf8                   ? cell
+                                        : windows1252ToUtf8(cell);
       }
     }
     out += '\n';

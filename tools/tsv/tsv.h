@@ -80,8 +80,9 @@ struct TsvOptions {
 
 struct TsvTable {
   std::string file;                 // the name the table's messages use
-  Charset charset = Charset::windows1252;  // of the rows' cells
   std::vector<std::string> header;  // the property names, Windows-1252 (the structure's)
+  // The character set of the rows' cells.
+  Charset charset = Charset::windows1252;
   std::vector<TsvRow> rows;         // the rows with as many cells as the header
   size_t lines = 0;                 // the rows of the file, including those with a fault
   // What is wrong with the text, in file order. A row with the wrong number of cells is left out
@@ -117,11 +118,11 @@ std::string quoteIn(Charset charset, std::string_view text, size_t limit = 40);
 // ends the row. Faults: a missing header row, a file in UTF-16, a file whose lines end in "\r"
 // alone, a blank line (of a file of more than one column), a row whose number of cells differs
 // from the header's, invalid UTF-8, characters without a Windows-1252 form (all of a cell's in
-// one fault) and digits of other scripts (in Windows-1252 only), a carriage return inside a cell and a zero character
-// (stored texts end at a zero byte, so it would cut the cell short); with options, control
-// characters. A cell that begins and ends with a double quote and holds a doubled one, a comma
-// or nothing else looks quoted by a spreadsheet: a warning, or with options.unquote, the text the
-// spreadsheet meant.
+// one fault) and digits of other scripts (in Windows-1252 only), a carriage return inside a cell
+// and a zero character (stored texts end at a zero byte, so it would cut the cell short); with
+// options, control characters. A cell that begins and ends with a double quote and holds a doubled
+// one, a comma or nothing else looks quoted by a spreadsheet: a warning, or with options.unquote,
+// the text the spreadsheet meant.
 TsvTable scanTsv(std::string_view text, const std::string& fileName,
                  const TsvOptions& options = {});
 // A file's whole text. Throws TsvError (kind unreadableFile, without a line) when it cannot be

@@ -253,7 +253,8 @@ class CellReader {
       case 'D': {
         const std::optional<double> number = parseReal<double>(cell);
         if (!number)
-          return fault(FaultKind::notANumber, row, column, "not a number: " + quoteIn(table_.charset, cell));
+          return fault(FaultKind::notANumber, row, column,
+                       "not a number: " + quoteIn(table_.charset, cell));
         value.set(*number);
         return true;
       }
@@ -273,7 +274,8 @@ class CellReader {
  private:
   bool readHex(const TsvRow& row, size_t column, const std::string& cell, ValueBuffer& value) {
     if (cell.size() % 2 != 0) {
-      return fault(FaultKind::notHex, row, column, "odd number of hex digits: " + quoteIn(table_.charset, cell));
+      return fault(FaultKind::notHex, row, column,
+                   "odd number of hex digits: " + quoteIn(table_.charset, cell));
     }
     const size_t size = cell.size() / 2;
     if (size > limits_.valueBytes) {
@@ -284,7 +286,8 @@ class CellReader {
       const int high = hexDigit(cell[2 * i]);
       const int low = hexDigit(cell[2 * i + 1]);
       if (high < 0 || low < 0)
-        return fault(FaultKind::notHex, row, column, "not hex digits: " + quoteIn(table_.charset, cell));
+        return fault(FaultKind::notHex, row, column,
+                     "not hex digits: " + quoteIn(table_.charset, cell));
       bytes_[i] = static_cast<char>(high << 4 | low);
     }
     value.copyFrom(bytes_);

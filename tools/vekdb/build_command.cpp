@@ -338,15 +338,17 @@ std::optional<size_t> charsetViewOf(const ImportStructure& structure, Charset ch
   const Field* view = structure.findView(kCharsetView);
   if (view->columnCount() != 1 || columnType(*view->columnAt(0)) != 'S' ||
       !equalNoCase(view->columnAt(0)->bareName(), kCharsetProperty)) {
-    throw UsageError("build: --structure has a view directory of its own, but with --charset "
-                     "utf-8 the build writes the view " +
-                     std::string(kCharsetViewText) + " that names the texts' character set");
+    throw UsageError(
+        "build: --structure has a view directory of its own, but with --charset "
+        "utf-8 the build writes the view " +
+        std::string(kCharsetViewText) + " that names the texts' character set");
   }
   const size_t index = indexOfView(structure, "directory");
   for (const Source& s : sources) {
     if (s.view == index) {
-      throw UsageError("build: the view directory names the texts' character set; the build "
-                       "fills it, not a file");
+      throw UsageError(
+          "build: the view directory names the texts' character set; the build "
+          "fills it, not a file");
     }
   }
   return index;
@@ -493,7 +495,8 @@ Command buildCommand() {
           "integer, F and D a decimal number (or nan, inf, -inf; a number beyond the type's\n"
           "range is rounded, to an infinity or to zero), S any text whose characters the\n"
           "datafile's character set can hold (--charset), B and M hex digits, two per byte.\n"
-          "A text, and the bytes of B and M, hold at most 2147483647 bytes. A cell that begins and ends with a double\n"
+          "A text, and the bytes of B and M, hold at most 2147483647 bytes. A cell that begins and "
+          "ends with a double\n"
           "quote and holds a doubled one, a comma or nothing else looks quoted by a\n"
           "spreadsheet, and gets a warning.\n"
           "\n"

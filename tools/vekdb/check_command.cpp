@@ -62,10 +62,10 @@ int runCheck(const Arguments& args, Console& console) {
         tell("", -1, "", FaultKind::charsetView, charsetFault);
         return;
       }
-      checkDirectoryRules(
-          storage->viewRef("authors").asView(), storage->viewRef("products").asView(), name,
-          options,
-          [&](RuleFault&& f) { tell(viewName(f.view), f.row, f.property, f.kind, f.problem); });
+      checkDirectoryRules(storage->viewRef("authors").asView(),
+                          storage->viewRef("products").asView(), name, options, [&](RuleFault&& f) {
+                            tell(viewName(f.view), f.row, f.property, f.kind, f.problem);
+                          });
     });
   }
   if (total > 0) {

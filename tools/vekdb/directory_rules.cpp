@@ -154,8 +154,8 @@ void checkNameOrder(const View& view, RuleFault::View which, const char* propert
   if (first < 0) return;
   report({which, first, property, FaultKind::nameOrder,
           "not in name order: " + quoteIn(options.charset, firstName) + " comes after " +
-              quoteIn(options.charset, firstPrevious) + " on " + name(which, firstPreviousRow) + " (" +
-              std::to_string(count) + (count == 1 ? " row is" : " rows are") +
+              quoteIn(options.charset, firstPrevious) + " on " + name(which, firstPreviousRow) +
+              " (" + std::to_string(count) + (count == 1 ? " row is" : " rows are") +
               " out of order; the browser shows the rows as stored)"});
 }
 

@@ -55,7 +55,8 @@ DirectorySettings readDirectorySettings(const std::filesystem::path& file) {
                     : key == "unquote"   ? &settings.unquote
                                          : nullptr;
     if (setting == nullptr) {
-      throw fault("no setting " + quoteUtf8(key) + "; the settings are charset, fit-charset and unquote");
+      throw fault("no setting " + quoteUtf8(key) +
+                  "; the settings are charset, fit-charset and unquote");
     }
     if (value != "yes" && value != "no") {
       throw fault(std::string(key) + " is yes or no, not " + quoteUtf8(value));
