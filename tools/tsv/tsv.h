@@ -81,8 +81,6 @@ struct TsvOptions {
 struct TsvTable {
   std::string file;                 // the name the table's messages use
   std::vector<std::string> header;  // the property names, Windows-1252 (the structure's)
-  // The character set of the rows' cells.
-  Charset charset = Charset::windows1252;
   std::vector<TsvRow> rows;         // the rows with as many cells as the header
   size_t lines = 0;                 // the rows of the file, including those with a fault
   // What is wrong with the text, in file order. A row with the wrong number of cells is left out
@@ -93,6 +91,8 @@ struct TsvTable {
   std::vector<TsvError> warnings;
   std::vector<FitChange> fits;  // in file order
   size_t unquoted = 0;          // cells whose spreadsheet quoting was taken off
+  // The character set of the rows' cells.
+  Charset charset = Charset::windows1252;
 
   bool isBad(long line, size_t column) const { return badCells.count({line, column}) != 0; }
   // " (NAME)" naming the header's column (from 1) for a message, or "" when it has no name.
