@@ -79,7 +79,20 @@ void typeText(Dialog& dialog, int id, std::string_view text) {
   QWidget* w = widgetOf(dialog, id);
   if (w == nullptr) return;
   w->setFocus(Qt::OtherFocusReason);
-  QTest::keyClicks(w, qt::toUnicode(text));
+  // A character beyond ASCII comes as a keyboard layout of its script would send it: a key the
+  // toolkit does not name, with the character as its text.
+  const QString characters = qt::toUnicode(text);
+  for (qsizetype i = 0; i < characters.size(); ++i) {
+    const QChar c = characters[i];
+    if (c.unicode() < 0x80) {
+      QTest::keyClick(w, c.toLatin1());
+      continue;
+    }
+    const qsizetype length = c.isHighSurrogate() && i + 1 < characters.size() ? 2 : 1;
+    QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, characters.mid(i, length),
+                        Qt::NoModifier);
+    i += length - 1;
+  }
 }
 
 void pressKey(Dialog& dialog, int id, Key key) {

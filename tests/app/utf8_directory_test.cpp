@@ -94,6 +94,47 @@ TEST(Utf8Directory, TheBrowserShowsCopiesAndOpensItsTexts) {
   EXPECT_EQ(seen.credits, "Собрано редакцией");
 }
 
+// What typing finds, folded by Unicode's rules: a name without its marks, one character of a
+// Chinese name, a start of a Cyrillic one, any case of Greek, words in any order.
+TEST(Utf8Directory, TypedTextsFindTheirAuthorsAndProductsInEveryScript) {
+  struct Case {
+    const char* typed;
+    std::vector<std::string> products, authors;
+  };
+  const Case cases[] = {
+      {"cihar", {}, {"Michal Čihař"}},
+      {"李", {"李的工具"}, {"Andrew Lee (李健秋)"}},
+      {"健秋", {}, {"Andrew Lee (李健秋)"}},
+      {"lee", {}, {"Andrew Lee (李健秋)"}},
+      {"мещ", {}, {"Євгеній Мещеряков"}},
+      {"ΖΩΗ", {}, {"Ζωή Παπαδοπούλου"}},
+      {"αθηνα ζω", {}, {"Ζωή Παπαδοπούλου"}},
+      {"ソフト", {}, {"山田 太郎"}},
+      {"übersetzen", {"Weblate"}, {}},
+      {"ubersetzen web", {"Weblate"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    std::vector<std::string> products, authors;
+    std::string counts;
+    t::setModalHook([&](Dialog& d) {
+      t::typeText(d, ids::kPrefixBox, c.typed);
+      t::processEvents();
+      products = itemTexts(d, ids::kProductListBox);
+      authors = itemTexts(d, ids::kAuthorListBox);
+      counts = Control(d, ids::kProductCount).text() + ", " + Control(d, ids::kAuthorCount).text();
+      t::requestClose(d);
+    });
+    BrowserApp app;
+    EXPECT_FALSE(app.initInstance(*gPlatform));
+    t::setModalHook(nullptr);
+    EXPECT_EQ(products, c.products);
+    EXPECT_EQ(authors, c.authors);
+    EXPECT_EQ(counts, std::to_string(c.products.size()) + " of 5, " +
+                          std::to_string(c.authors.size()) + " of 7");
+  }
+}
+
 // A Windows-1252 datafile named on the command line of a UTF-8 build: the window shows its texts
 // in Windows-1252, and the build's own UTF-8 strings converted to it.
 TEST(Utf8Directory, AWindows1252DirectoryShowsTheStringsOfAUtf8Build) {
