@@ -102,16 +102,11 @@ TEST(Utf8Directory, TypedTextsFindTheirAuthorsAndProductsInEveryScript) {
     std::vector<std::string> products, authors;
   };
   const Case cases[] = {
-      {"cihar", {}, {"Michal Čihař"}},
-      {"李", {"李的工具"}, {"Andrew Lee (李健秋)"}},
-      {"健秋", {}, {"Andrew Lee (李健秋)"}},
-      {"lee", {}, {"Andrew Lee (李健秋)"}},
-      {"мещ", {}, {"Євгеній Мещеряков"}},
-      {"ΖΩΗ", {}, {"Ζωή Παπαδοπούλου"}},
-      {"αθηνα ζω", {}, {"Ζωή Παπαδοπούλου"}},
-      {"ソフト", {}, {"山田 太郎"}},
-      {"übersetzen", {"Weblate"}, {}},
-      {"ubersetzen web", {"Weblate"}, {}},
+      {"cihar", {}, {"Michal Čihař"}},        {"李", {"李的工具"}, {"Andrew Lee (李健秋)"}},
+      {"健秋", {}, {"Andrew Lee (李健秋)"}},  {"lee", {}, {"Andrew Lee (李健秋)"}},
+      {"мещ", {}, {"Євгеній Мещеряков"}},     {"ΖΩΗ", {}, {"Ζωή Παπαδοπούλου"}},
+      {"αθηνα ζω", {}, {"Ζωή Παπαδοπούλου"}}, {"ソフト", {}, {"山田 太郎"}},
+      {"übersetzen", {"Weblate"}, {}},        {"ubersetzen web", {"Weblate"}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
