@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
 #include "app/text_folding.h"
+#include "app/unicode_folding.h"
 #include "engine/core/property.h"
 #include "tools/tsv/tsv.h"
 
@@ -19,6 +23,41 @@ std::string doubled(std::string_view text, char quote) {
   return out;
 }
 
+// The parts of a Windows-1252 word between its apostrophes, in UTF-8.
+std::vector<std::string> apostropheParts(std::string_view word) {
+  std::vector<std::string> parts;
+  for (size_t at = 0; at < word.size();) {
+    size_t stop = std::min(word.find_first_of("'\x92", at), word.size());
+    if (stop > at) parts.push_back(windows1252ToUtf8(word.substr(at, stop - at)));
+    at = stop + 1;
+  }
+  return parts;
+}
+
+// The tokens unicode61 makes of a UTF-8 word: its runs of letters, digits and private-use
+// characters, the combining marks of Latin letters (U+0300 to U+036F) taken out, every other
+// character between them.
+std::vector<std::string> tokensOf(std::string_view word) {
+  std::vector<std::string> tokens;
+  std::string token;
+  for (int32_t at = 0; at < int32_t(word.size());) {
+    const int32_t start = at;
+    UChar32 c;
+    U8_NEXT(word.data(), at, int32_t(word.size()), c);
+    const int8_t type = u_charType(c);
+    const bool inToken = (U_MASK(type) & (U_GC_L_MASK | U_GC_N_MASK | U_GC_CO_MASK)) != 0;
+    if (c >= 0x300 && c <= 0x36F) continue;
+    if (inToken) {
+      token.append(word.substr(size_t(start), size_t(at - start)));
+    } else if (!token.empty()) {
+      tokens.push_back(std::move(token));
+      token.clear();
+    }
+  }
+  if (!token.empty()) tokens.push_back(std::move(token));
+  return tokens;
+}
+
 }  // namespace
 
 FtsPeer::FtsPeer(Database& db, const SourceTable& source, const std::vector<std::string>& columns)
@@ -29,8 +68,8 @@ FtsPeer::FtsPeer(Database& db, const SourceTable& source, const std::vector<std:
 }
 
 FtsPeer::FtsPeer(Database& db, const std::string& name, const View& view,
-                 const std::vector<std::string>& columns)
-    : db_(db) {
+                 const std::vector<std::string>& columns, Charset charset)
+    : db_(db), charset_(charset) {
   std::vector<StringProperty> props(columns.begin(), columns.end());
   build(name, view.rowCount(), columns,
         [&](RowIndex row, size_t column) { return view[row][props[column]].asString(); });
@@ -61,7 +100,9 @@ void FtsPeer::build(const std::string& name, RowIndex rows, const std::vector<st
   for (RowIndex r = 0; r < rows; ++r) {
     add.bind(1, int64_t(r) + 1);
     for (size_t c = 0; c < columns.size(); ++c) {
-      add.bind(int(c + 2), std::string_view(windows1252ToUtf8(text(r, c))));
+      const std::string value = text(r, c);
+      add.bind(int(c + 2),
+               std::string_view(charset_ == Charset::utf8 ? value : windows1252ToUtf8(value)));
     }
     add.run();
   }
@@ -86,18 +127,17 @@ void FtsPeer::narrow(std::string_view text, std::vector<uint32_t>& rows) {
     statement = match_.get();
   } else if (!text.empty()) {
     // One prefix term per word, as the text writes it: the tokenizer folds it as it folded the
-    // values. The tokenizer splits at an apostrophe, and a term of several tokens would be a
+    // values. The tokenizer splits at an apostrophe (and, in UTF-8, at what Unicode's word
+    // boundaries keep inside a word: a full stop, "@"), and a term of several tokens would be a
     // phrase, which an index without positions cannot answer: each part is a term of its own.
-    windows1252Folding().split(text, folded_, words_);
+    const bool utf8 = charset_ == Charset::utf8;
+    (utf8 ? unicodeFolding() : windows1252Folding()).split(text, folded_, words_);
     if (words_.empty()) return;
     query_.clear();
     for (const TextFolding::Word& w : words_) {
       std::string_view word = text.substr(w.begin, w.end - w.begin);
-      for (size_t at = 0; at < word.size();) {
-        size_t stop = std::min(word.find_first_of("'\x92", at), word.size());
-        std::string part = windows1252ToUtf8(word.substr(at, stop - at));
+      for (const std::string& part : utf8 ? tokensOf(word) : apostropheParts(word)) {
         query_ += (query_.empty() ? "\"" : " AND \"") + doubled(part, '"') + "\"*";
-        at = stop + 1;
       }
     }
     match_->bind(1, std::string_view(query_));

@@ -20,15 +20,12 @@
 int main(int argc, char** argv) {
   // The window scenario runs the real toolkit without a screen.
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  long child = 0;
-  for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    if (arg.starts_with("--scale-child=")) child = std::strtol(argv[i] + 14, nullptr, 10);
-  }
+  vek::bench::Scale child;
+  for (int i = 1; i < argc; ++i) vek::bench::fromChildArgument(argv[i], child);
   int toolkitArgc = 1;
   vek::Platform platform(toolkitArgc, argv, vek::browserResources());
   platform.registerWindowClass(vek::BrowserApp::kWindowClass, vek::BrowserApp::kIconGroup);
-  if (child > 0) return vek::bench::runScaleChild(platform, vek::RowIndex(child));
+  if (child.products > 0) return vek::bench::runScaleChild(platform, child);
   if (!vek::bench::takeScaleArguments(argc, argv)) return 2;
 
   vek::bench::registerStorageScenarios();

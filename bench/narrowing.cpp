@@ -15,14 +15,43 @@
 namespace vek::bench {
 
 NarrowingList::NarrowingList(Platform& platform, const View& searchProps, const View& dataView,
-                             std::string_view filterName, uint16_t filterMask)
+                             std::string_view filterName, uint16_t filterMask,
+                             const TextFolding& folding)
     : windowless_(platform, 0),
-      list_(std::make_unique<FilteredList>(ListBox(windowless_, 1), searchProps, dataView)) {
+      list_(std::make_unique<FilteredList>(
+          ListBox(windowless_, 1), searchProps, dataView,
+          std::make_unique<WordIndex>(dataView, searchProps, 0, folding))) {
   if (!filterName.empty()) list_->setFilter(filterName, filterMask);
 }
 
-const std::vector<Keystroke>& keystrokeScript() {
-  static const std::vector<Keystroke> kScript = [] {
+namespace {
+
+// Each word typed character by character, then erased character by character.
+std::vector<Keystroke> typing(const std::vector<std::string>& words, Charset charset) {
+  std::vector<Keystroke> keys;
+  for (const std::string& word : words) {
+    std::string text;
+    for (size_t at = 0; at < word.size();) {
+      size_t end = at + 1;
+      while (charset == Charset::utf8 && end < word.size() && (uint8_t(word[end]) & 0xC0) == 0x80) {
+        ++end;
+      }
+      text += word.substr(at, end - at);
+      keys.push_back({false, word.substr(at, end - at), text, charset});
+      at = end;
+    }
+    while (!text.empty()) {
+      size_t last = text.size() - 1;
+      while (charset == Charset::utf8 && last > 0 && (uint8_t(text[last]) & 0xC0) == 0x80) --last;
+      text.resize(last);
+      keys.push_back({true, "", text, charset});
+    }
+  }
+  return keys;
+}
+
+const std::vector<std::string>& windows1252Words() {
+  static const std::vector<std::string> kWords = [] {
     // Common and rare word starts, a digit start, a word that matches nothing beyond its first
     // letters; texts of several words (common ones among them); accented words and the same
     // without their accents; punctuation inside and before words; single characters that stand
@@ -63,28 +92,35 @@ const std::vector<Keystroke>& keystrokeScript() {
                                  "BASIC",
                                  "XYLOPHONIST",
                                  "KEY"};
-    std::vector<Keystroke> keys;
-    for (const char* word : words) {
-      std::string text;
-      for (const char* c = word; *c != 0; ++c) {
-        text += *c;
-        keys.push_back({false, text});
-      }
-      while (!text.empty()) {
-        text.pop_back();
-        keys.push_back({true, text});
-      }
-    }
-    return keys;
+    return std::vector<std::string>(std::begin(words), std::end(words));
   }();
-  return kScript;
+  return kWords;
+}
+
+}  // namespace
+
+const std::vector<Keystroke>& keystrokeScript(Charset charset) {
+  static const std::vector<Keystroke> kWindows1252 =
+      typing(windows1252Words(), Charset::windows1252);
+  static const std::vector<Keystroke> kUtf8 = [] {
+    // The same words, and names, places and products of other scripts, some typed in capitals,
+    // some without their marks, one character of a name written without spaces.
+    std::vector<std::string> words;
+    for (const std::string& w : windows1252Words()) words.push_back(windows1252ToUtf8(w));
+    for (const char* w : {"МЕЩЕРЯКОВ", "мещ", "李", "王伟", "ΑΘΗΝΑ", "αθήνα", "東京", "ソフト",
+                          "כהן", "محمد", "शर्मा", "김", "КАЛЬКУЛЯТОР", "ТЕКСТ РЕДАКТОР"}) {
+      words.emplace_back(w);
+    }
+    return typing(words, Charset::utf8);
+  }();
+  return charset == Charset::utf8 ? kUtf8 : kWindows1252;
 }
 
 void pressKeystroke(Dialog& window, const Keystroke& k) {
   if (k.erase) {
     test::pressKey(window, main_ids::kPrefixBox, test::Key::backspace);
   } else {
-    test::typeText(window, main_ids::kPrefixBox, k.text.substr(k.text.size() - 1));
+    test::typeText(window, main_ids::kPrefixBox, k.key);
   }
   test::processEvents();
 }
@@ -97,7 +133,7 @@ std::vector<uint32_t> itemsOf(Dialog& window, int id) {
 }
 
 std::string describe(const Keystroke& k) {
-  std::string text = "'" + windows1252ToUtf8(k.text) + "'";
+  std::string text = "'" + (k.charset == Charset::utf8 ? k.text : windows1252ToUtf8(k.text)) + "'";
   return k.erase ? "backspace to " + text : text;
 }
 

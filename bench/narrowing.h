@@ -12,6 +12,7 @@
 
 #include "app/filtered_list.h"
 #include "app/text_folding.h"
+#include "common/charset.h"
 #include "engine/core/view.h"
 #include "platform/dialog.h"
 
@@ -23,9 +24,11 @@ namespace vek::bench {
 
 class NarrowingList {
  public:
-  // filterName names the platform filter's integer property (empty: none), as setFilter sets it.
+  // filterName names the platform filter's integer property (empty: none), as setFilter sets it;
+  // folding is the directory's, as the window takes it.
   NarrowingList(Platform& platform, const View& searchProps, const View& dataView,
-                std::string_view filterName = {}, uint16_t filterMask = 0);
+                std::string_view filterName = {}, uint16_t filterMask = 0,
+                const TextFolding& folding = windows1252Folding());
 
   void applyPrefix(std::string_view text) { list_->applyPrefix(text); }
   // The item values, in item order: rows of dataView.
@@ -39,12 +42,15 @@ class NarrowingList {
 
 // The keystroke script: words typed letter by letter and deleted letter by letter, as the texts
 // the prefix box holds after each keystroke (upper case, as the window hands them on). The first
-// text follows an empty box; the last one is empty again.
+// text follows an empty box; the last one is empty again. In UTF-8 the same texts, and words of
+// the scripts the UTF-8 directories add.
 struct Keystroke {
-  bool erase;        // backspace, else typing the text's last character
+  bool erase;        // backspace, else typing key
+  std::string key;   // the character typed
   std::string text;  // the box's text afterwards, upper-cased
+  Charset charset;   // of key and text
 };
-const std::vector<Keystroke>& keystrokeScript();
+const std::vector<Keystroke>& keystrokeScript(Charset charset = Charset::windows1252);
 // How a report names a keystroke: "'FOR W'", or "backspace to 'FOR '" (in UTF-8).
 std::string describe(const Keystroke& k);
 

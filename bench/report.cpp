@@ -284,13 +284,13 @@ const std::vector<ScaleRow>& scaleRows() {
   return kRows;
 }
 
-std::string scaleName(RowIndex size, const char* scenario) {
-  return "scale/" + sizeName(size) + "/" + scenario;
+std::string resultName(const Scale& size, const char* scenario) {
+  return "scale/" + scaleName(size) + "/" + scenario;
 }
 
-std::optional<double> scaleValue(RowIndex size, const ScaleRow& row, const char* scenario) {
+std::optional<double> scaleValue(const Scale& size, const ScaleRow& row, const char* scenario) {
   const Results& r = Results::instance();
-  std::string name = scaleName(size, scenario);
+  std::string name = resultName(size, scenario);
   if (row.kind == Line::bytes) return r.value(name);
   if (row.kind == Line::millis) {
     std::optional<double> v = r.value(name);
@@ -299,7 +299,7 @@ std::optional<double> scaleValue(RowIndex size, const ScaleRow& row, const char*
   }
   std::optional<double> v = r.time(name);
   double per = row.per;
-  if (per == 0) per = r.value(scaleName(size, "narrowing/keystrokes")).value_or(1);
+  if (per == 0) per = r.value(resultName(size, "narrowing/keystrokes")).value_or(1);
   if (v) *v /= per;
   return v;
 }
@@ -313,20 +313,20 @@ std::string scaleCell(const ScaleRow& row, std::optional<double> v) {
 }
 
 void printScaleTable(std::ostream& out) {
-  const std::vector<RowIndex>& sizes = scaleSizes();
+  const std::vector<Scale> sizes = scales();
   char cell[96];
   out << "\ncost by size: products (and a tenth as many authors)\n";
   std::snprintf(cell, sizeof cell, "%-36s", "scenario");
   out << cell;
-  for (RowIndex size : sizes) {
-    std::snprintf(cell, sizeof cell, " %24s", sizeLabel(size).c_str());
+  for (const Scale& size : sizes) {
+    std::snprintf(cell, sizeof cell, " %24s", scaleLabel(size).c_str());
     out << cell;
   }
   out << "\n" << std::string(36 + 25 * sizes.size(), '-') << "\n";
   for (const ScaleRow& row : scaleRows()) {
     std::snprintf(cell, sizeof cell, "%-36s", row.scenario);
     out << cell;
-    for (RowIndex size : sizes) {
+    for (const Scale& size : sizes) {
       std::snprintf(cell, sizeof cell, " %24s",
                     scaleCell(row, scaleValue(size, row, row.ours)).c_str());
       out << cell;
@@ -335,7 +335,7 @@ void printScaleTable(std::ostream& out) {
     for (const auto& [peerName, peer] : row.peers) {
       std::snprintf(cell, sizeof cell, "  %-34s", peerName);
       out << cell;
-      for (RowIndex size : sizes) {
+      for (const Scale& size : sizes) {
         std::optional<double> ours = scaleValue(size, row, row.ours);
         std::optional<double> theirs = scaleValue(size, row, peer);
         std::string text = scaleCell(row, theirs);
@@ -354,58 +354,66 @@ void printScaleTable(std::ostream& out) {
 
 std::vector<Goal> scaleGoals() {
   std::vector<Goal> list;
-  auto scaleRatio = [](RowIndex size, const char* ours, const char* peer, bool timed) {
-    return [=] { return ratio(scaleName(size, ours), scaleName(size, peer), timed); };
+  auto scaleRatio = [](const Scale& size, const char* ours, const char* peer, bool timed) {
+    return [=] { return ratio(resultName(size, ours), resultName(size, peer), timed); };
   };
-  for (RowIndex size : scaleSizes()) {
-    const std::string at = " at " + sizeLabel(size);
+  for (const Scale& size : scales()) {
+    const std::string at = " at " + scaleLabel(size);
+    // A UTF-8 directory has the goals of narrowing and start-up; the engine's operations are the
+    // same for both.
+    const bool utf8 = size.charset == Charset::utf8;
     list.push_back({"start-up vs floor" + at,
                     scaleRatio(size, "startup/ours", "startup/floor", true), 2, "x"});
     list.push_back({"start-up vs sqlite" + at,
                     scaleRatio(size, "startup/ours", "startup/sqlite", true), 1, "x"});
     list.push_back({"keystroke narrowing vs fts5" + at,
                     scaleRatio(size, "narrowing/ours", "narrowing/fts5", true), 0.1, "x"});
-    list.push_back(
-        {"company order" + at, scaleRatio(size, "company/ours", "company/sqlite", true), 1, "x"});
-    list.push_back({"sort" + at, scaleRatio(size, "sort/ours", "sort/sqlite", true), 1, "x"});
-    list.push_back({"select" + at, scaleRatio(size, "select/ours", "select/sqlite", true), 1, "x"});
-    list.push_back(
-        {"edit in the middle" + at, scaleRatio(size, "edit/ours", "edit/sqlite", true), 1, "x"});
-    list.push_back(
-        {"commit" + at, scaleRatio(size, "commit/ours", "commit/sqlite", true), 0.5, "x"});
+    if (!utf8) {
+      list.push_back(
+          {"company order" + at, scaleRatio(size, "company/ours", "company/sqlite", true), 1, "x"});
+      list.push_back({"sort" + at, scaleRatio(size, "sort/ours", "sort/sqlite", true), 1, "x"});
+      list.push_back(
+          {"select" + at, scaleRatio(size, "select/ours", "select/sqlite", true), 1, "x"});
+      list.push_back(
+          {"edit in the middle" + at, scaleRatio(size, "edit/ours", "edit/sqlite", true), 1, "x"});
+      list.push_back(
+          {"commit" + at, scaleRatio(size, "commit/ours", "commit/sqlite", true), 0.5, "x"});
+    }
     // A keystroke fits in a frame at every size, the first after start-up and the slowest
     // among them.
     list.push_back({"keystroke in the window p95 (the first included)" + at,
                     [size] {
                       const Results& r = Results::instance();
-                      std::optional<double> p95 = r.value(scaleName(size, "window/p95ms"));
-                      std::optional<double> first = r.value(scaleName(size, "window/firstms"));
+                      std::optional<double> p95 = r.value(resultName(size, "window/p95ms"));
+                      std::optional<double> first = r.value(resultName(size, "window/firstms"));
                       if (!p95 || !first) return std::optional<double>();
                       return std::optional<double>(std::max(*p95, *first));
                     },
-                    16, "ms", [size] { return slowest(scaleName(size, "window")); }});
+                    16, "ms", [size] { return slowest(resultName(size, "window")); }});
     list.push_back(
         {"slowest keystroke in the window" + at,
-         [size] { return Results::instance().value(scaleName(size, "window/maxms")); }, 16, "ms",
-         [size] { return "at " + Results::instance().text(scaleName(size, "window/maxtext")); }});
+         [size] { return Results::instance().value(resultName(size, "window/maxms")); }, 16, "ms",
+         [size] { return "at " + Results::instance().text(resultName(size, "window/maxtext")); }});
     // The goal of memory is a million products' (at fewer, the toolkit's own memory is most of a
     // process).
-    if (size >= 1000000) {
+    if (size.products >= 1000000) {
       list.push_back({"peak memory vs datafile" + at,
                       scaleRatio(size, "memory/peak", "memory/datafile", false), 2.5, "x"});
     }
-    list.push_back({"size on disk vs format floor" + at,
-                    scaleRatio(size, "size/datafile", "size/floor", false), 1.03, "x"});
-    list.push_back({"size on disk vs sqlite" + at,
-                    scaleRatio(size, "size/datafile", "size/sqlite", false), 1, "x"});
+    if (!utf8) {
+      list.push_back({"size on disk vs format floor" + at,
+                      scaleRatio(size, "size/datafile", "size/floor", false), 1.03, "x"});
+      list.push_back({"size on disk vs sqlite" + at,
+                      scaleRatio(size, "size/datafile", "size/sqlite", false), 1, "x"});
+    }
   }
   // The same keystroke of about 10 matches at the largest size and at the smallest.
   const std::vector<RowIndex>& sizes = scaleSizes();
   if (sizes.size() > 1) {
-    RowIndex small = sizes.front(), large = sizes.back();
-    list.push_back({"keystroke of 10 matches, " + sizeLabel(large) + " vs " + sizeLabel(small),
+    const Scale small{sizes.front()}, large{sizes.back()};
+    list.push_back({"keystroke of 10 matches, " + scaleLabel(large) + " vs " + scaleLabel(small),
                     [small, large] {
-                      return ratio(scaleName(large, "ten/ours"), scaleName(small, "ten/ours"));
+                      return ratio(resultName(large, "ten/ours"), resultName(small, "ten/ours"));
                     },
                     2, "x"});
   }

@@ -33,9 +33,23 @@ std::vector<RowIndex>& sizes() {
 
 // The generator's settings: any change writes the directories again.
 constexpr uint32_t kSeed = 17;
-std::string generatorStamp(RowIndex products) {
-  return "gen_directory.py --products " + std::to_string(products) + " --authors " +
-         std::to_string(products / 10) + " --seed " + std::to_string(kSeed) + "\n";
+std::vector<std::string> generatorArguments(const Scale& scale) {
+  std::vector<std::string> args = {"--products", std::to_string(scale.products),
+                                   "--authors",  std::to_string(scale.products / 10),
+                                   "--seed",     std::to_string(kSeed)};
+  if (scale.charset == Charset::utf8) args.insert(args.end(), {"--charset", "utf-8"});
+  return args;
+}
+std::string generatorStamp(const Scale& scale) {
+  std::string stamp = "gen_directory.py";
+  for (const std::string& a : generatorArguments(scale)) stamp += " " + a;
+  return stamp + "\n";
+}
+
+// The Python the generator runs on: the system's, whose packages tools/install-deps.sh installs
+// (PyICU orders a UTF-8 directory), when there is one beside any other on the path.
+std::string python() {
+  return std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
 }
 
 std::string readFile(const std::string& path) {
@@ -86,6 +100,36 @@ std::string sizeName(RowIndex products) {
   return std::to_string(products);
 }
 
+std::vector<Scale> scales() {
+  std::vector<Scale> list;
+  for (Charset charset : {Charset::windows1252, Charset::utf8}) {
+    for (RowIndex size : sizes()) list.push_back({size, charset});
+  }
+  return list;
+}
+
+std::string scaleName(const Scale& scale) {
+  return sizeName(scale.products) + (scale.charset == Charset::utf8 ? "-utf8" : "");
+}
+
+std::string scaleLabel(const Scale& scale) {
+  return sizeLabel(scale.products) + (scale.charset == Charset::utf8 ? " UTF-8" : "");
+}
+
+std::string childArgument(const Scale& scale) {
+  return "--scale-child=" + std::to_string(scale.products) +
+         (scale.charset == Charset::utf8 ? ",utf-8" : "");
+}
+
+bool fromChildArgument(std::string_view arg, Scale& scale) {
+  constexpr std::string_view kPrefix = "--scale-child=";
+  if (!arg.starts_with(kPrefix)) return false;
+  const std::string value(arg.substr(kPrefix.size()));
+  scale.products = RowIndex(std::strtol(value.c_str(), nullptr, 10));
+  scale.charset = value.ends_with(",utf-8") ? Charset::utf8 : Charset::windows1252;
+  return scale.products > 0;
+}
+
 std::string sizeLabel(RowIndex products) {
   return withThousands(uint64_t(products));
 }
@@ -122,39 +166,45 @@ bool runProgram(const std::vector<std::string>& args, std::string* output) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-std::string scaleFiles(RowIndex products) {
+std::string scaleFiles(const Scale& scale) {
   namespace fs = std::filesystem;
-  const std::string folder = std::string(VEK_BINARY_DIR) + "/bench-scale/" + sizeName(products);
+  const std::string folder = std::string(VEK_BINARY_DIR) + "/bench-scale/" + scaleName(scale);
   const std::string stamp = folder + "/complete";
-  if (readFile(stamp) == generatorStamp(products)) return folder;
+  if (readFile(stamp) == generatorStamp(scale)) return folder;
 
-  std::cerr << "vek-bench: writing the directory of " << sizeLabel(products) << " products in "
+  std::cerr << "vek-bench: writing the directory of " << scaleLabel(scale) << " products in "
             << folder << " (once; a million take a few minutes)\n";
   fs::remove_all(folder);
   fs::create_directories(folder);
   const std::string source = folder + "/source";
   const std::string vekdb = std::string(VEK_BINARY_DIR) + "/bin/vekdb";
-  bool ok =
-      runProgram({"python3", std::string(VEK_SOURCE_DIR) + "/tools/gen_directory.py", "--products",
-                  std::to_string(products), "--authors", std::to_string(products / 10), "--seed",
-                  std::to_string(kSeed), "--out", source},
-                 nullptr);
+  std::vector<std::string> generate = {python(),
+                                       std::string(VEK_SOURCE_DIR) + "/tools/gen_directory.py"};
+  for (const std::string& a : generatorArguments(scale)) generate.push_back(a);
+  generate.insert(generate.end(), {"--out", source});
+  bool ok = runProgram(generate, nullptr);
   std::string structure = readFile(source + "/structure.txt");
   while (!structure.empty() && (structure.back() == '\n' || structure.back() == '\r')) {
     structure.pop_back();
   }
-  ok = ok &&
-       runProgram({vekdb, "build", folder + "/directory.vek", "--structure=" + structure,
-                   "authors=" + source + "/authors.tsv", "products=" + source + "/products.tsv"});
+  std::vector<std::string> build = {vekdb,
+                                    "build",
+                                    folder + "/directory.vek",
+                                    "--structure=" + structure,
+                                    "authors=" + source + "/authors.tsv",
+                                    "products=" + source + "/products.tsv"};
+  if (fs::exists(source + "/settings.txt"))
+    build.push_back("--settings=" + source + "/settings.txt");
+  ok = ok && runProgram(build);
   std::string quiet;
   ok = ok && runProgram({vekdb, "pack", folder + "/directory.vek", folder + "/rcdata"}, &quiet);
   if (!ok) throw std::runtime_error("could not write the directory in " + folder);
-  std::ofstream(stamp) << generatorStamp(products);
+  std::ofstream(stamp) << generatorStamp(scale);
   return folder;
 }
 
-std::string scaleChunkFolder(RowIndex products) {
-  return scaleFiles(products) + "/rcdata";
+std::string scaleChunkFolder(const Scale& scale) {
+  return scaleFiles(scale) + "/rcdata";
 }
 
 void loadChunks(const std::string& folder, MemoryResources& chunks) {
@@ -171,15 +221,15 @@ void loadChunks(const std::string& folder, MemoryResources& chunks) {
   }
 }
 
-ScaleDirectory& ScaleDirectory::of(RowIndex products) {
-  static std::map<RowIndex, std::unique_ptr<ScaleDirectory>> directories;
-  std::unique_ptr<ScaleDirectory>& d = directories[products];
-  if (d == nullptr) d.reset(new ScaleDirectory(products));
+ScaleDirectory& ScaleDirectory::of(const Scale& scale) {
+  static std::map<Scale, std::unique_ptr<ScaleDirectory>> directories;
+  std::unique_ptr<ScaleDirectory>& d = directories[scale];
+  if (d == nullptr) d.reset(new ScaleDirectory(scale));
   return *d;
 }
 
-ScaleDirectory::ScaleDirectory(RowIndex products) {
-  const std::string folder = scaleFiles(products);
+ScaleDirectory::ScaleDirectory(const Scale& scale) : scale_(scale) {
+  const std::string folder = scaleFiles(scale);
   datafile_ = folder + "/directory.vek";
   datafileBytes_ = std::filesystem::file_size(datafile_);
   loadChunks(folder + "/rcdata", chunks_);
@@ -212,9 +262,9 @@ const std::vector<uint8_t>& ScaleDirectory::sqliteImage() {
 
 FtsPeer& ScaleDirectory::ftsProducts() {
   if (ftsProducts_ == nullptr) {
-    ftsProducts_ =
-        std::make_unique<FtsPeer>(sqlite(), "products", products_,
-                                  std::vector<std::string>{"product", "one_liner", "keywords"});
+    ftsProducts_ = std::make_unique<FtsPeer>(
+        sqlite(), "products", products_,
+        std::vector<std::string>{"product", "one_liner", "keywords"}, scale_.charset);
   }
   return *ftsProducts_;
 }
@@ -223,7 +273,7 @@ FtsPeer& ScaleDirectory::ftsAuthors() {
   if (ftsAuthors_ == nullptr) {
     ftsAuthors_ = std::make_unique<FtsPeer>(
         sqlite(), "authors", authors_,
-        std::vector<std::string>{"author", "company", "city_zip", "country"});
+        std::vector<std::string>{"author", "company", "city_zip", "country"}, scale_.charset);
   }
   return *ftsAuthors_;
 }

@@ -23,7 +23,9 @@
 #include <string>
 #include <vector>
 
+#include "app/collated_companies.h"
 #include "app/main_window.h"
+#include "app/unicode_folding.h"
 #include "bench/fixtures.h"
 #include "bench/narrowing.h"
 #include "bench/report.h"
@@ -52,13 +54,13 @@ double secondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-std::string nameOf(RowIndex size, const std::string& scenario) {
-  return "scale/" + sizeName(size) + "/" + scenario;
+std::string nameOf(Scale size, const std::string& scenario) {
+  return "scale/" + scaleName(size) + "/" + scenario;
 }
 
 // Fewer repetitions where one takes long.
-int repetitionsFor(RowIndex size) {
-  return size >= 1000000 ? 3 : (size >= 100000 ? 5 : 9);
+int repetitionsFor(Scale size) {
+  return size.products >= 1000000 ? 3 : (size.products >= 100000 ? 5 : 9);
 }
 
 // Start-up.
@@ -66,11 +68,11 @@ int repetitionsFor(RowIndex size) {
 // What the browser does from its first read of the datafile to both lists shown: the window
 // built on the directory loaded from the chunks.
 // The chunks of a scale directory, or for size 0 those the program embeds (the sample's).
-ResourceProvider& chunksOf(RowIndex size) {
-  return size == 0 ? browserResources() : ScaleDirectory::of(size).chunks();
+ResourceProvider& chunksOf(Scale size) {
+  return size.products == 0 ? browserResources() : ScaleDirectory::of(size).chunks();
 }
 
-void startupOurs(benchmark::State& state, RowIndex size) {
+void startupOurs(benchmark::State& state, Scale size) {
   ResourceProvider* chunks = &chunksOf(size);
   setUnscrambleRoutine(descrambleSpan);
   for (auto _ : state) {
@@ -86,7 +88,7 @@ void startupOurs(benchmark::State& state, RowIndex size) {
   }
 }
 
-void loadOurs(benchmark::State& state, RowIndex size) {
+void loadOurs(benchmark::State& state, Scale size) {
   ResourceProvider* chunks = &chunksOf(size);
   setUnscrambleRoutine(descrambleSpan);
   for (auto _ : state) {
@@ -95,7 +97,7 @@ void loadOurs(benchmark::State& state, RowIndex size) {
   }
 }
 
-void startupFloor(benchmark::State& state, RowIndex size) {
+void startupFloor(benchmark::State& state, Scale size) {
   ResourceProvider* chunks = &chunksOf(size);
   setUnscrambleRoutine(descrambleSpan);
   std::vector<uint8_t> buffer(kChunkCapacity);
@@ -108,9 +110,9 @@ void startupFloor(benchmark::State& state, RowIndex size) {
 }
 
 // The names both lists show: every product's and every author's.
-void startupSqlite(benchmark::State& state, RowIndex size) {
+void startupSqlite(benchmark::State& state, Scale size) {
   const std::vector<uint8_t>* image =
-      size == 0 ? &sampleSqliteImage() : &ScaleDirectory::of(size).sqliteImage();
+      size.products == 0 ? &sampleSqliteImage() : &ScaleDirectory::of(size).sqliteImage();
   for (auto _ : state) {
     Database db;
     db.deserializeReadOnly(*image);
@@ -123,7 +125,7 @@ void startupSqlite(benchmark::State& state, RowIndex size) {
   }
 }
 
-void registerStartup(const std::string& prefix, RowIndex size, int reps) {
+void registerStartup(const std::string& prefix, Scale size, int reps) {
   benchmark::RegisterBenchmark((prefix + "startup/ours").c_str(), startupOurs, size)
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond)
@@ -137,7 +139,7 @@ void registerStartup(const std::string& prefix, RowIndex size, int reps) {
 }
 
 // The keystroke script in the real window, from a fresh start each time.
-void windowKeystrokes(benchmark::State& state, RowIndex size) {
+void windowKeystrokes(benchmark::State& state, Scale size) {
   ScaleDirectory& d = ScaleDirectory::of(size);
   KeystrokeTimes times;
   std::vector<double> firsts;
@@ -151,7 +153,7 @@ void windowKeystrokes(benchmark::State& state, RowIndex size) {
     test::processEvents();
     state.ResumeTiming();
     bool first = true;
-    for (const Keystroke& k : keystrokeScript()) {
+    for (const Keystroke& k : keystrokeScript(size.charset)) {
       Clock::time_point start = Clock::now();
       pressKeystroke(window, k);
       double ms = secondsSince(start) * 1000;
@@ -167,11 +169,14 @@ void windowKeystrokes(benchmark::State& state, RowIndex size) {
 // Narrowing without a window, ours against FTS5.
 
 struct ScaleLists {
-  explicit ScaleLists(RowIndex size)
+  explicit ScaleLists(Scale size)
       : products(*gPlatform, MainWindow::productSearchProperties(),
-                 ScaleDirectory::of(size).products(), "machines", 255),
+                 ScaleDirectory::of(size).products(), "machines", 255, foldingOf(size)),
         authors(*gPlatform, MainWindow::authorSearchProperties(),
-                ScaleDirectory::of(size).authors()) {}
+                ScaleDirectory::of(size).authors(), {}, 0, foldingOf(size)) {}
+  static const TextFolding& foldingOf(const Scale& size) {
+    return size.charset == Charset::utf8 ? unicodeFolding() : windows1252Folding();
+  }
   void key(const std::string& text) {
     products.applyPrefix(text);
     authors.applyPrefix(text);
@@ -180,20 +185,20 @@ struct ScaleLists {
   NarrowingList authors;
 };
 
-ScaleLists& listsOf(RowIndex size) {
-  static std::map<RowIndex, std::unique_ptr<ScaleLists>> lists;
+ScaleLists& listsOf(Scale size) {
+  static std::map<Scale, std::unique_ptr<ScaleLists>> lists;
   std::unique_ptr<ScaleLists>& l = lists[size];
   if (l == nullptr) l = std::make_unique<ScaleLists>(size);
   return *l;
 }
 
-void narrowingOurs(benchmark::State& state, RowIndex size) {
+void narrowingOurs(benchmark::State& state, Scale size) {
   ScaleLists& lists = listsOf(size);
   ScaleDirectory& d = ScaleDirectory::of(size);
   // Once: the same rows as FTS5 after every keystroke.
   size_t keys = 0, differ = 0;
   std::vector<uint32_t> productRows, authorRows;
-  for (const Keystroke& k : keystrokeScript()) {
+  for (const Keystroke& k : keystrokeScript(size.charset)) {
     lists.key(k.text);
     d.ftsProducts().narrow(k.text, productRows);
     d.ftsAuthors().narrow(k.text, authorRows);
@@ -202,22 +207,22 @@ void narrowingOurs(benchmark::State& state, RowIndex size) {
   }
   Results::instance().setValue(nameOf(size, "narrowing/keystrokes"), double(keys));
   if (differ != 0) {
-    Results::instance().addNote("narrowing at " + sizeLabel(size) +
+    Results::instance().addNote("narrowing at " + scaleLabel(size) +
                                 ": fts5 rows differ from ours on " + std::to_string(differ) +
                                 " of " + std::to_string(keys) + " keystrokes");
   }
   for (auto _ : state) {
-    for (const Keystroke& k : keystrokeScript()) lists.key(k.text);
+    for (const Keystroke& k : keystrokeScript(size.charset)) lists.key(k.text);
   }
 }
 
-void narrowingFts(benchmark::State& state, RowIndex size) {
+void narrowingFts(benchmark::State& state, Scale size) {
   ScaleDirectory& d = ScaleDirectory::of(size);
   FtsPeer& products = d.ftsProducts();
   FtsPeer& authors = d.ftsAuthors();
   std::vector<uint32_t> productRows, authorRows;
   for (auto _ : state) {
-    for (const Keystroke& k : keystrokeScript()) {
+    for (const Keystroke& k : keystrokeScript(size.charset)) {
       products.narrow(k.text, productRows);
       authors.narrow(k.text, authorRows);
     }
@@ -248,14 +253,14 @@ std::vector<std::string> tenMatchTexts(ScaleLists& lists) {
   return texts;
 }
 
-void tenMatchesOurs(benchmark::State& state, RowIndex size) {
+void tenMatchesOurs(benchmark::State& state, Scale size) {
   ScaleLists& lists = listsOf(size);
   std::vector<std::string> texts = tenMatchTexts(lists);
   if (texts.size() < 2) {
     state.SkipWithError("no two texts of about 10 matches");
     return;
   }
-  Results::instance().addNote("keystroke of 10 matches at " + sizeLabel(size) + ": '" + texts[0] +
+  Results::instance().addNote("keystroke of 10 matches at " + scaleLabel(size) + ": '" + texts[0] +
                               "' and '" + texts[1] + "' in turn");
   lists.key("");
   for (auto _ : state) {
@@ -268,21 +273,26 @@ void tenMatchesOurs(benchmark::State& state, RowIndex size) {
 // company order, sort, select, edit in the middle, commit: as the sample's scenarios, on the
 // directory's own rows.
 
-void companyOurs(benchmark::State& state, RowIndex size) {
+// The browser's company order: in the root collation for UTF-8, which SQLite's NOCASE does not
+// follow (its rows are not compared then).
+void companyOurs(benchmark::State& state, Scale size) {
   View authors = ScaleDirectory::of(size).authors();
+  const bool utf8 = size.charset == Charset::utf8;
   std::vector<int> rows;
   for (auto _ : state) {
-    View companies = companyOrder(authors);
+    View companies =
+        utf8 ? collatedCompanies(authors, StringProperty("company")) : companyOrder(authors);
     rowsOf(authors, companies, rows);
     benchmark::DoNotOptimize(rows.data());
   }
+  if (utf8) return;
   Statement peer(ScaleDirectory::of(size).sqlite().get(), kCompanySql);
   std::vector<int> peerRows;
   rowsOf(peer, peerRows);
-  checkSameCount("company order at " + sizeLabel(size), rows.size(), peerRows.size());
+  checkSameCount("company order at " + scaleLabel(size), rows.size(), peerRows.size());
 }
 
-void companySqlite(benchmark::State& state, RowIndex size) {
+void companySqlite(benchmark::State& state, Scale size) {
   Statement query(ScaleDirectory::of(size).sqlite().get(), kCompanySql);
   std::vector<int> rows;
   for (auto _ : state) {
@@ -291,7 +301,7 @@ void companySqlite(benchmark::State& state, RowIndex size) {
   }
 }
 
-void sortOurs(benchmark::State& state, RowIndex size) {
+void sortOurs(benchmark::State& state, Scale size) {
   View products = ScaleDirectory::of(size).products();
   View keys = View::structureOf(StringProperty("product"));
   std::vector<int> rows;
@@ -302,7 +312,7 @@ void sortOurs(benchmark::State& state, RowIndex size) {
   }
 }
 
-void sortSqlite(benchmark::State& state, RowIndex size) {
+void sortSqlite(benchmark::State& state, Scale size) {
   Statement query(ScaleDirectory::of(size).sqlite().get(),
                   "SELECT rowid FROM products ORDER BY product COLLATE NOCASE");
   std::vector<int> rows;
@@ -313,12 +323,12 @@ void sortSqlite(benchmark::State& state, RowIndex size) {
 }
 
 // The products of the author of the middle product: a handful of rows, no index on either side.
-int32_t selectedAuthor(RowIndex size) {
+int32_t selectedAuthor(Scale size) {
   const View& products = ScaleDirectory::of(size).products();
   return products[products.rowCount() / 2][IntProperty("id")].asInt();
 }
 
-void selectOurs(benchmark::State& state, RowIndex size) {
+void selectOurs(benchmark::State& state, Scale size) {
   View products = ScaleDirectory::of(size).products();
   OwnedRow key = intKeyRow(IntProperty("id"), selectedAuthor(size));
   std::vector<int> rows;
@@ -332,10 +342,10 @@ void selectOurs(benchmark::State& state, RowIndex size) {
   peer.bind(1, int64_t(selectedAuthor(size)));
   std::vector<int> peerRows;
   rowsOf(peer, peerRows);
-  checkSameCount("select at " + sizeLabel(size), rows.size(), peerRows.size());
+  checkSameCount("select at " + scaleLabel(size), rows.size(), peerRows.size());
 }
 
-void selectSqlite(benchmark::State& state, RowIndex size) {
+void selectSqlite(benchmark::State& state, Scale size) {
   Statement query(ScaleDirectory::of(size).sqlite().get(),
                   "SELECT rowid FROM products WHERE id = ?");
   query.bind(1, int64_t(selectedAuthor(size)));
@@ -350,7 +360,7 @@ void selectSqlite(benchmark::State& state, RowIndex size) {
 // the directory of its own.
 constexpr int kEdits = 1000;
 
-void editOurs(benchmark::State& state, RowIndex size) {
+void editOurs(benchmark::State& state, Scale size) {
   std::unique_ptr<Directory> copy =
       loadEmbeddedDatafile(ScaleDirectory::of(size).chunks(), kFirstChunkId);
   View products = copy->topView("products");
@@ -366,7 +376,7 @@ void editOurs(benchmark::State& state, RowIndex size) {
   if (products.rowCount() != rows) Results::instance().addNote("edit: row count changed");
 }
 
-void editSqlite(benchmark::State& state, RowIndex size) {
+void editSqlite(benchmark::State& state, Scale size) {
   Database& db = ScaleDirectory::of(size).sqlite();
   Statement read(db.get(), "SELECT * FROM products WHERE rowid = ?");
   Statement insert(db.get(), "INSERT INTO products VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
@@ -406,8 +416,8 @@ void editSqlite(benchmark::State& state, RowIndex size) {
 
 // Every product's machines changed, then committed: ours into a random-access datafile, SQLite
 // into a file of its own.
-void commitOurs(benchmark::State& state, RowIndex size) {
-  const std::string path = scratchFolder() + "/commit-" + sizeName(size) + ".vek";
+void commitOurs(benchmark::State& state, Scale size) {
+  const std::string path = scratchFolder() + "/commit-" + scaleName(size) + ".vek";
   std::filesystem::remove(path);
   std::unique_ptr<PosixFile> disk = PosixFile::open(path, PosixFile::Mode::createReadWrite);
   auto storage = std::make_unique<Storage>(disk.get());
@@ -428,8 +438,8 @@ void commitOurs(benchmark::State& state, RowIndex size) {
   std::filesystem::remove(path);
 }
 
-void commitSqlite(benchmark::State& state, RowIndex size) {
-  const std::string path = scratchFolder() + "/commit-" + sizeName(size) + ".sqlite";
+void commitSqlite(benchmark::State& state, Scale size) {
+  const std::string path = scratchFolder() + "/commit-" + scaleName(size) + ".sqlite";
   std::filesystem::remove(path);
   std::filesystem::remove(path + "-journal");
   {
@@ -448,16 +458,16 @@ void commitSqlite(benchmark::State& state, RowIndex size) {
 
 // Not timed: the peak memory of a browser process on the directory, and the sizes.
 
-void memory(benchmark::State& state, RowIndex size) {
+void memory(benchmark::State& state, Scale size) {
   for (auto _ : state) {
   }
   ScaleDirectory& d = ScaleDirectory::of(size);
   Results& r = Results::instance();
   std::string output;
-  bool ran = runProgram({"/proc/self/exe", "--scale-child=" + std::to_string(size)}, &output);
+  bool ran = runProgram({"/proc/self/exe", childArgument(size)}, &output);
   long long peak = 0;
   if (!ran || std::sscanf(output.c_str(), "peak %lld", &peak) != 1) {
-    r.addNote("memory at " + sizeLabel(size) + ": the browser process did not report its peak");
+    r.addNote("memory at " + scaleLabel(size) + ": the browser process did not report its peak");
   } else {
     r.setValue(nameOf(size, "memory/peak"), double(peak));
   }
@@ -473,11 +483,11 @@ void memory(benchmark::State& state, RowIndex size) {
 
 void registerScaleScenarios(Platform* platform) {
   gPlatform = platform;
-  registerStartup("", 0, 15);
-  for (RowIndex size : scaleSizes()) {
-    const std::string prefix = "scale/" + sizeName(size) + "/";
+  registerStartup("", Scale{}, 15);
+  for (Scale size : scales()) {
+    const std::string prefix = "scale/" + scaleName(size) + "/";
     const int reps = repetitionsFor(size);
-    auto add = [&](const std::string& name, void (*fn)(benchmark::State&, RowIndex)) {
+    auto add = [&](const std::string& name, void (*fn)(benchmark::State&, Scale)) {
       return configure(benchmark::RegisterBenchmark((prefix + name).c_str(), fn, size), reps);
     };
     // The directory is written before anything is timed.
@@ -487,12 +497,17 @@ void registerScaleScenarios(Platform* platform) {
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1)
-        ->Repetitions(size >= 1000000 ? 3 : 5)
+        ->Repetitions(size.products >= 1000000 ? 3 : 5)
         ->ReportAggregatesOnly(true);
     add("narrowing/ours", narrowingOurs);
     add("narrowing/fts5", narrowingFts);
     add("ten/ours", tenMatchesOurs);
     add("company/ours", companyOurs);
+    // What the texts' charset changes: the rest is the engine's, the same for both.
+    if (size.charset == Charset::utf8) {
+      benchmark::RegisterBenchmark((prefix + "memory").c_str(), memory, size)->Iterations(1);
+      continue;
+    }
     add("company/sqlite", companySqlite);
     add("sort/ours", sortOurs);
     add("sort/sqlite", sortSqlite);
@@ -508,7 +523,7 @@ void registerScaleScenarios(Platform* platform) {
   }
 }
 
-int runScaleChild(Platform& platform, RowIndex size) {
+int runScaleChild(Platform& platform, const Scale& size) {
   setUnscrambleRoutine(descrambleSpan);
   MemoryResources chunks;
   loadChunks(scaleChunkFolder(size), chunks);
@@ -516,7 +531,7 @@ int runScaleChild(Platform& platform, RowIndex size) {
     MainWindow window(platform, loadEmbeddedDatafile(chunks, kFirstChunkId));
     if (!window.create()) return 1;
     test::processEvents();
-    for (const Keystroke& k : keystrokeScript()) pressKeystroke(window, k);
+    for (const Keystroke& k : keystrokeScript(size.charset)) pressKeystroke(window, k);
   }
   // The peak of this process's own memory (its high-water mark): getrusage would also count the
   // parent's, which a process started with vfork carries over into its exec.

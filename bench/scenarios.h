@@ -2,7 +2,7 @@
 // "SCENARIO/SIDE", SIDE being ours, sqlite, fts5 or floor; the report pairs them up.
 #pragma once
 
-#include "engine/core/row_index.h"
+#include "bench/scale.h"
 
 namespace vek {
 class Platform;
@@ -14,10 +14,11 @@ void registerStorageScenarios();
 void registerViewScenarios();
 // The window scenario needs the one Platform of the process.
 void registerNarrowingScenarios(Platform* platform);
-// The start-up of the sample directory and every scenario at each of scaleSizes().
+// The start-up of the sample directory and every scenario of each of scales() (those that the
+// texts' charset changes for UTF-8).
 void registerScaleScenarios(Platform* platform);
 // The process vek-bench starts to measure the peak memory of the browser on a scale directory:
 // it opens the window, types the keystroke script and prints "peak BYTES".
-int runScaleChild(Platform& platform, RowIndex products);
+int runScaleChild(Platform& platform, const Scale& scale);
 
 }  // namespace vek::bench
