@@ -29,7 +29,12 @@ class UnicodeFolding : public TextFolding {
   static constexpr int kRunWord = 8;
 
   UnicodeFolding();
+  // A text of ASCII, and of Latin, Greek and Cyrillic letters beside it (most texts), takes
+  // a way of its own, many times faster than ICU's and with the same words (splitByIcu, which the
+  // tests hold it against).
   void split(std::string_view text, std::string& folded, std::vector<Word>& words) const override;
+  // The same through ICU's word boundaries, for any text.
+  void splitByIcu(std::string_view text, std::string& folded, std::vector<Word>& words) const;
   uint32_t sourceLength(std::string_view text, const Word& word,
                         uint32_t foldedLength) const override;
   // A byte that begins no valid character counts alone.

@@ -33,7 +33,7 @@ struct TextRun {
   Color color;
 };
 
-// A surface to draw on, valid during one drawing call. Texts are 8-bit characters.
+// A surface to draw on, valid during one drawing call. Texts are in the platform's text charset.
 class DrawContext {
  public:
   virtual ~DrawContext() = default;
@@ -48,7 +48,8 @@ class DrawContext {
   // Draws text with its top-left corner at (x, y) over what is there.
   virtual void textOut(int x, int y, std::string_view text) = 0;
   // Fills rect with the background colour, then draws the runs one after another from (x, y) on
-  // the baseline of the selected font, clipped to rect.
+  // the baseline of the selected font, clipped to rect; a line that holds text written from right
+  // to left is laid out whole, so that its runs stand in reading order and its letters join.
   virtual void textRunsOpaque(const Rect& rect, int x, int y, const std::vector<TextRun>& runs) = 0;
   // The dotted rectangle that marks the item with the keyboard focus.
   virtual void drawFocusRect(const Rect& rect) = 0;

@@ -13,6 +13,19 @@ QRect toQRect(const Rect& r) {
   return QRect(r.left, r.top, r.width(), r.height());
 }
 
+// Whether a text holds a character written from right to left (Hebrew, Arabic and the like),
+// whose runs must be laid out together to stand in their order and join as they should.
+bool holdsRightToLeft(const QString& text) {
+  for (const QChar c : text) {
+    const QChar::Direction d = c.direction();
+    if (d == QChar::DirR || d == QChar::DirAL || d == QChar::DirRLE || d == QChar::DirRLO ||
+        d == QChar::DirRLI) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 PainterContext::PainterContext(QPainter* painter, const QFont& font) : painter_(painter) {
@@ -49,8 +62,6 @@ void PainterContext::textOut(int x, int y, std::string_view text) {
   painter_->drawText(QPoint(x, y + painter_->fontMetrics().ascent()), toUnicode(text));
 }
 
-// The runs are laid out as one line, so that a text of a script that joins its letters or runs
-// from right to left reads as it would unbroken.
 void PainterContext::textRunsOpaque(const Rect& rect, int x, int y,
                                     const std::vector<TextRun>& runs) {
   QRect r = toQRect(rect);
@@ -58,16 +69,35 @@ void PainterContext::textRunsOpaque(const Rect& rect, int x, int y,
   painter_->save();
   painter_->setClipRect(r, Qt::IntersectClip);
   const QFont selected = painter_->font();
+  std::vector<QString> texts;
   QString line;
-  QList<QTextLayout::FormatRange> formats;
   for (const TextRun& run : runs) {
+    texts.push_back(toUnicode(run.text));
+    line += texts.back();
+  }
+  if (!holdsRightToLeft(line)) {
+    const int baseline = y + painter_->fontMetrics().ascent();
+    qreal at = x;
+    for (size_t i = 0; i < runs.size(); ++i) {
+      painter_->setFont(runs[i].font.isNull() ? selected : runs[i].font.impl()->font);
+      painter_->setPen(toQColor(runs[i].color));
+      painter_->drawText(QPointF(at, baseline), texts[i]);
+      at += painter_->fontMetrics().horizontalAdvance(texts[i]);
+    }
+    painter_->restore();
+    return;
+  }
+  // One line of all the runs, each with its font and colour.
+  QList<QTextLayout::FormatRange> formats;
+  int start = 0;
+  for (size_t i = 0; i < runs.size(); ++i) {
     QTextLayout::FormatRange range;
-    range.start = static_cast<int>(line.size());
-    line += toUnicode(run.text);
-    range.length = static_cast<int>(line.size()) - range.start;
-    range.format.setFont(run.font.isNull() ? selected : run.font.impl()->font);
-    range.format.setForeground(toQColor(run.color));
+    range.start = start;
+    range.length = static_cast<int>(texts[i].size());
+    range.format.setFont(runs[i].font.isNull() ? selected : runs[i].font.impl()->font);
+    range.format.setForeground(toQColor(runs[i].color));
     formats.append(range);
+    start += range.length;
   }
   QTextLayout layout(line, selected, painter_->device());
   QTextOption option;
@@ -81,8 +111,7 @@ void PainterContext::textRunsOpaque(const Rect& rect, int x, int y,
   layout.endLayout();
   if (text.isValid()) {
     // The line's baseline on the selected font's.
-    const qreal top = y + painter_->fontMetrics().ascent() - text.ascent();
-    layout.draw(painter_, QPointF(x, top));
+    layout.draw(painter_, QPointF(x, y + painter_->fontMetrics().ascent() - text.ascent()));
   }
   painter_->restore();
 }

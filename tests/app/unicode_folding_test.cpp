@@ -109,6 +109,66 @@ TEST(UnicodeFoldingTest, WordsKeepTheirBytesAndEmphasisCoversWholeCharacters) {
   EXPECT_EQ(lengths, (std::vector<uint32_t>{1, 2, 3, 4, 1}));
 }
 
+// A text of ASCII and letters is split without ICU: into the very words ICU's boundaries give, on
+// every short text of characters that decide them (and some it leaves to ICU) and on random longer
+// ones of all of ASCII and many others.
+TEST(UnicodeFoldingTest, TheQuickSplitGivesTheWordsOfIcu) {
+  const UnicodeFolding folding;
+  auto same = [&](const std::string& text) {
+    std::string fast, icu;
+    std::vector<TextFolding::Word> fastWords, icuWords;
+    folding.split(text, fast, fastWords);
+    folding.splitByIcu(text, icu, icuWords);
+    if (fastWords.size() != icuWords.size()) return false;
+    for (size_t i = 0; i < fastWords.size(); ++i) {
+      const TextFolding::Word& a = fastWords[i];
+      const TextFolding::Word& b = icuWords[i];
+      if (a.begin != b.begin || a.end != b.end ||
+          fast.compare(a.foldedBegin, a.foldedEnd - a.foldedBegin, icu, b.foldedBegin,
+                       b.foldedEnd - b.foldedBegin) != 0) {
+        return false;
+      }
+    }
+    return true;
+  };
+  const std::vector<std::string> deciding = {"a", "Z", "0",  "_",  "@", ".", "'", ",", ";", ":",
+                                             " ", "-", "\t", "\n", "é", "ж", "«", "’", "·", "李"};
+  std::vector<std::string> texts = {""};
+  for (size_t start = 0, length = 1; length <= 4; ++length) {
+    const size_t end = texts.size();
+    for (size_t i = start; i < end; ++i) {
+      for (const std::string& c : deciding) texts.push_back(texts[i] + c);
+    }
+    start = end;
+  }
+  const std::vector<std::string> others = {
+      "ß",  "Ł",  "ǅ",      "ª",        "µ",      "α",      "Σ",
+      "ς",  "ש",  "ش",      "\xD9\x8E", "٣",      "²",      "€",
+      "×",  "—",  "\u00A0", "\u3000",   "\u200F", "\u00AD", "\xCC\x81",
+      "か", "ナ", "ー",     "々",       "漢",     "ไ",      "\xE0\xB8\xB1",
+      "๑",  "한", "글",     "😀",        "\xFF"};
+  uint32_t state = 12345;
+  auto random = [&state](uint32_t n) {
+    state = state * 1103515245 + 12345;
+    return (state >> 16) % n;
+  };
+  for (int k = 0; k < 20000; ++k) {
+    std::string text;
+    for (int n = 0; n < 24; ++n) {
+      const uint32_t kind = random(10);
+      if (kind < 6) {
+        text += static_cast<char>(1 + random(127));
+      } else if (kind < 9) {
+        text += deciding[random(uint32_t(deciding.size()))];
+      } else {
+        text += others[random(uint32_t(others.size()))];
+      }
+    }
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) EXPECT_TRUE(same(text)) << text;
+}
+
 // The phrase rule's case mapping changes the ASCII letters alone: no byte of a character of
 // several changes, and no byte changes class.
 TEST(UnicodeFoldingTest, ThePhraseRuleUpperCasesAsciiLettersAlone) {

@@ -149,6 +149,16 @@ TEST(Utf8Directory, CheckReadsTheTextsInTheirCharsetAndNameOrder) {
                 "\"Zo\xC3\xAB\" on line 2 (1 row is out of order; the browser shows the rows as "
                 "stored) (author)\n");
 
+  // A control character of several bytes in UTF-8 counts as one character.
+  Directory controls(authorsTsv({"1\tAnn\t\xC3\xA9\xC2\x85\t"}));
+  run = controls.build("c.vek", {"--charset=utf-8", "--no-directory-checks"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  run = runVekdb({"check", controls.dir / "c.vek"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find(": authors row 1 (company): control character U+0085 at 2 of the text"),
+            std::string::npos)
+      << run.err;
+
   // A view that names the character set, written by hand into a Windows-1252 build: what check
   // makes of it.
   const std::string structure = directoryStructure() + ",directory[charset:S]";
