@@ -1,6 +1,7 @@
 #include "app/browser_app.h"
 
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,18 @@ int BrowserApp::run(int& argc, char** argv) {
   // The toolkit takes only the program's name: every argument was answered above.
   int toolkitArgc = 1;
   Platform platform(toolkitArgc, argv, browserResources());
-  initInstance(platform, std::move(directory));
+  return browse(platform, std::move(directory), line.datafile);
+}
+
+int BrowserApp::browse(Platform& platform, std::unique_ptr<Directory> directory,
+                       const std::string& source) {
+  try {
+    initInstance(platform, std::move(directory));
+  } catch (const std::bad_alloc&) {
+    const std::string what = source.empty() ? "the directory" : source;
+    std::fprintf(stderr, "vek: %s: not enough memory to show its lists\n", what.c_str());
+    return kExitFailure;
+  }
   return kExitSuccess;
 }
 

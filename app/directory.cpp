@@ -87,6 +87,16 @@ std::string missingParts(const Storage& storage) {
   return missing;
 }
 
+// Why the lists of the storage's directory cannot be shown, or empty when they can.
+std::string tooManyRows(const Storage& storage) {
+  const RowIndex products = storage.viewRef("products").asView().rowCount();
+  const RowIndex authors = storage.viewRef("authors").asView().rowCount();
+  if (products <= kMaxListRows && authors <= kMaxListRows) return {};
+  return "too large to browse: it holds " + std::to_string(products) + " products and " +
+         std::to_string(authors) + " authors, and a list shows at most " +
+         std::to_string(kMaxListRows) + " rows";
+}
+
 std::string describe(const FileError& e) {
   std::string text = FileError::causeText(e.cause());
   if (e.systemError() > 0) text += std::string(" (") + std::strerror(e.systemError()) + ")";
@@ -119,6 +129,8 @@ std::unique_ptr<Directory> openDatafile(const std::string& path, std::string* er
     if (!file.loadError().empty()) return fail("not a VEK datafile: " + file.loadError());
     std::string missing = missingParts(file);
     if (!missing.empty()) return fail("not a VEK directory: it lacks " + missing);
+    std::string large = tooManyRows(file);
+    if (!large.empty()) return fail(large);
     // Writing the whole storage out reads every value now (the random-access layout would read
     // its columns only when first shown), so a damaged file is refused here, not while browsing.
     MemoryFile copy;

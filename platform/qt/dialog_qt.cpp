@@ -153,16 +153,22 @@ int Dialog::runModal() {
   impl_->window->setWindowModality(Qt::ApplicationModal);
   impl_->window->show();
   impl_->window->activateWindow();
-  impl_->platform->modalStack.push_back(this);
-  if (onInitDialog() && impl_->window != nullptr) impl_->focusFirstTabStop();
-  if (!impl_->ended && impl_->window != nullptr) {
-    if (impl_->platform->modalHook) {
-      std::function<void(Dialog&)> hook = impl_->platform->modalHook;
-      QTimer::singleShot(0, impl_->window, [this, hook] { hook(*this); });
+  {
+    // Off the stack however the dialog ends, a failure of its initialisation included.
+    struct ModalEntry {
+      std::vector<Dialog*>& stack;
+      ~ModalEntry() { stack.pop_back(); }
+    } entry{impl_->platform->modalStack};
+    entry.stack.push_back(this);
+    if (onInitDialog() && impl_->window != nullptr) impl_->focusFirstTabStop();
+    if (!impl_->ended && impl_->window != nullptr) {
+      if (impl_->platform->modalHook) {
+        std::function<void(Dialog&)> hook = impl_->platform->modalHook;
+        QTimer::singleShot(0, impl_->window, [this, hook] { hook(*this); });
+      }
+      impl_->window->exec();
     }
-    impl_->window->exec();
   }
-  impl_->platform->modalStack.pop_back();
   int result = impl_->result;
   destroy();
   return result;

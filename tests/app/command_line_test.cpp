@@ -8,6 +8,7 @@
 #include "app/command_line.h"
 #include "app/directory.h"
 #include "engine/io/memory_file.h"
+#include "engine/store/datafile_format.h"
 #include "engine/store/store.h"
 #include "tests/app/window_test.h"
 
@@ -149,6 +150,52 @@ TEST_F(DatafileTest, WhatIsNotADirectoryIsRefusedNamingTheFileAndWhatIsMissing) 
     EXPECT_EQ(error.rfind(c.path + ": ", 0), 0u) << error;
     for (const std::string& part : c.says) {
       EXPECT_NE(error.find(part), std::string::npos) << error;
+    }
+  }
+}
+
+// The directory's shape with every column empty, claiming rows in each view: a few hundred bytes.
+std::string claimingDirectory(RowIndex authors, RowIndex products) {
+  const std::string description =
+      "authors[id:I,author:S,company:S,website:S,address_1:S,address_2:S,city_zip:S,country:S,"
+      "phone:S,fax:S],products[id:I,seq:I,product:S,url:S,one_liner:S,keywords:S,graphic:S,"
+      "machines:I]";
+  auto number = [](uint32_t value) {
+    uint8_t bytes[datafile::kMaxNumberBytes];
+    return std::string(reinterpret_cast<char*>(bytes),
+                       size_t(datafile::encodeNumber(value, bytes)));
+  };
+  uint8_t header[datafile::kHeaderSize];
+  datafile::encodeHeader({}, header);
+  return std::string(reinterpret_cast<char*>(header), sizeof header) + number(0) +
+         number(uint32_t(description.size())) + description + number(uint32_t(authors)) +
+         std::string(10, '\x80') + number(uint32_t(products)) + std::string(8, '\x80');
+}
+
+// Lists of more rows than the browser shows are refused at once, with the counts and the limit;
+// at the limit the directory opens.
+TEST_F(DatafileTest, ADirectoryOfMoreRowsThanAListShowsIsRefused) {
+  struct Case {
+    RowIndex authors, products;
+    const char* says;  // empty: opens
+  };
+  const Case cases[] = {
+      {kMaxRowCount, 3,
+       "huge.vek: too large to browse: it holds 3 products and 2147483647 "
+       "authors, and a list shows at most 16777216 rows"},
+      {2, kMaxListRows + 1,
+       "huge.vek: too large to browse: it holds 16777217 products and 2 "
+       "authors, and a list shows at most 16777216 rows"},
+      {kMaxListRows, 1, ""},
+  };
+  for (const Case& c : cases) {
+    const std::string path =
+        writeBytes((dir / "huge.vek").string(), claimingDirectory(c.authors, c.products));
+    std::string error;
+    const bool opens = openDatafile(path, &error) != nullptr;
+    EXPECT_EQ(opens, std::string(c.says).empty()) << error;
+    if (!opens) {
+      EXPECT_EQ(error, (dir / c.says).string());
     }
   }
 }
