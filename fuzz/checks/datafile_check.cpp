@@ -8,8 +8,11 @@
 #include "engine/core/view.h"
 #include "engine/io/memory_file.h"
 #include "engine/store/store.h"
+#include "engine/store/table_node.h"
+#include "fuzz/checks/cost_budget.h"
 #include "fuzz/checks/fuzz_input.h"
 #include "tests/support/storages.h"
+#include "tools/vekdb/value_walk.h"
 
 namespace vek::fuzz {
 namespace {
@@ -35,6 +38,38 @@ std::string reloadedDump(const Bytes& bytes, const std::string& what) {
   ForwardStream in(bytes);
   FUZZ_CHECK(copy.loadFrom(in), what + " does not load: " + copy.loadError());
   return dumpStorage(copy, kCellBudget);
+}
+
+// The walks over a whole datafile that cost what it holds, not the rows it claims (they run through
+// vekdb's verify, dump and convert): a walk of every stored value takes a few steps for each byte
+// of the input, and a copy of every top-level view into a new storage reads the same.
+void expectWalksInProportion(const Storage& storage, size_t inputBytes, const std::string& dump) {
+  struct StepCounter : vekdb::ValueVisitor {
+    void beginView(const View&) override { ++steps; }
+    void beginRow(RowIndex) override { ++steps; }
+    void cell(const ValueRef&, int16_t, char) override { ++steps; }
+    void emptyRows(RowIndex) override { ++steps; }
+    uint64_t steps = 0;
+  } counter;
+  for (int16_t i = 0; i < storage.viewCount(); ++i) {
+    vekdb::walkValues(storage.viewAt(i), counter, vekdb::WalkCells::stored);
+  }
+  // A value of one bit is an eighth of a byte; a nested table, a row count of one byte.
+  FUZZ_CHECK(counter.steps <= 32 * uint64_t(inputBytes) + 64,
+             "a walk of the stored values took " + std::to_string(counter.steps) +
+                 " steps for an input of " + std::to_string(inputBytes) + " bytes");
+
+  Storage copy;
+  TableNode& root = copy.core().root();
+  root.setRootStructure(storage.description());
+  try {
+    for (int16_t i = 0; i < storage.viewCount(); ++i) {
+      root.assignChild(int16_t(i + 1), 0, storage.viewAt(i).rowSet());
+    }
+  } catch (const EngineError& e) {
+    fail(std::string("a copy of the storage was refused: ") + e.what());
+  }
+  FUZZ_CHECK(dumpStorage(copy, kCellBudget) == dump, "a copy of the storage reads differently");
 }
 
 // A few changes of every top-level view: a cell of its first data column, a copy of its first
@@ -80,15 +115,19 @@ void change(Storage& storage, uint32_t seed) {
 }  // namespace
 
 void checkDatafileStream(std::span<const uint8_t> input) {
+  const CostBudget budget(input.size());
   Storage storage;
   ForwardStream in(Bytes(input.begin(), input.end()));
   if (!storage.loadFrom(in)) {
     expectRefusedAndEmpty(storage, "loadFrom");
+    budget.check("a refused load");
     return;
   }
   FUZZ_CHECK(storage.loadError().empty(), "a datafile that loads still reports an error");
   bool complete = false;
   const std::string dump = dumpStorage(storage, kCellBudget, &complete);
+  expectWalksInProportion(storage, input.size(), dump);
+  budget.check("the load and the walks");
 
   const Bytes written = sequentialBytes(storage);
   FUZZ_CHECK(reloadedDump(written, "the storage written to a stream") == dump,
@@ -96,6 +135,7 @@ void checkDatafileStream(std::span<const uint8_t> input) {
   FUZZ_CHECK(sequentialBytes(storage) == written, "writing the storage again gave other bytes");
   FUZZ_CHECK(dumpStorage(storage, kCellBudget) == dump,
              "writing the storage changed what it reads");
+  budget.check("writing the storage");
   if (!complete) return;
 
   // Into a file of its own, random-access, and opened from there.
@@ -109,9 +149,11 @@ void checkDatafileStream(std::span<const uint8_t> input) {
   Storage opened(&disk);
   FUZZ_CHECK(opened.loadError().empty(), "the committed file does not open: " + opened.loadError());
   FUZZ_CHECK(dumpStorage(opened, kCellBudget) == dump, "the committed file reads differently");
+  budget.check("the whole check");
 }
 
 void checkDatafileFile(std::span<const uint8_t> input) {
+  const CostBudget budget(input.size());
   const Bytes original(input.begin(), input.end());
   MemoryFile disk(original);
   Storage storage(&disk);
@@ -124,10 +166,13 @@ void checkDatafileFile(std::span<const uint8_t> input) {
                    (original.size() <= 8 ||
                     std::equal(original.begin() + 8, original.end(), now.begin() + 8)),
                "a commit after a refused open overwrote the file's bytes");
+    budget.check("a refused open");
     return;
   }
   bool complete = false;
-  dumpStorage(storage, kCellBudget, &complete);
+  const std::string loaded = dumpStorage(storage, kCellBudget, &complete);
+  expectWalksInProportion(storage, input.size(), loaded);
+  budget.check("the open and the walks");
   if (!complete) return;
 
   uint32_t seed = uint32_t(input.size());
@@ -152,6 +197,7 @@ void checkDatafileFile(std::span<const uint8_t> input) {
              "the file committed twice does not open: " + opened.loadError());
   FUZZ_CHECK(dumpStorage(opened, kCellBudget) == changed,
              "the file committed twice reads differently");
+  budget.check("the whole check");
 }
 
 }  // namespace vek::fuzz

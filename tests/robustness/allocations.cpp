@@ -106,4 +106,13 @@ size_t HeapWatch::peak() const {
   return gPeak - start_;
 }
 
+void AllocationMeter::start() {
+  start_ = gInUse;
+  gPeak = gInUse;
+}
+
+size_t AllocationMeter::peak() const {
+  return gPeak - start_;
+}
+
 }  // namespace vek::test

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+#include "fuzz/checks/cost_budget.h"
+
 namespace vek::test {
 
 // Fails the n-th allocation from now (std::bad_alloc), for the life of the object.
@@ -31,6 +33,18 @@ class HeapWatch {
 
  private:
   size_t start_;
+};
+
+// The fuzz checks' heap meter, over the same count: made once, it serves every CostBudget.
+class AllocationMeter : public fuzz::HeapMeter {
+ public:
+  AllocationMeter() { fuzz::setHeapMeter(this); }
+  ~AllocationMeter() override { fuzz::setHeapMeter(nullptr); }
+  void start() override;
+  size_t peak() const override;
+
+ private:
+  size_t start_ = 0;
 };
 
 }  // namespace vek::test

@@ -7,6 +7,7 @@
 // byte of the file, and dump, whose output would not be in proportion, refuses at once.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <span>
 #include <sstream>
 #include <string>
@@ -18,6 +19,7 @@
 #include "engine/store/datafile_format.h"
 #include "engine/store/store.h"
 #include "engine/store/table_node.h"
+#include "fuzz/checks/datafile_mutator.h"
 #include "tests/robustness/allocations.h"
 #include "tests/tools/tool_runner.h"
 #include "tools/vekdb/command.h"
@@ -145,6 +147,30 @@ TEST(ClaimedRows, CostTheBytesThatClaimThemInEveryWalk) {
               std::string::npos)
         << message;
   }
+}
+
+// The fuzz targets' own mutation turns the row counts of a datafile into each of the great counts
+// in turn, and leaves the description as it was.
+TEST(ClaimedRows, TheFuzzMutationClaimsEveryGreatCount) {
+  Storage storage;
+  storage.core().root().setRootStructure("t[x:I,s:S]");
+  storage.viewRef("t").asView().setSize(3);
+  MemoryFile file;
+  storage.commitToStream(file);
+  std::set<RowIndex> counts;
+  for (uint32_t seed = 0; seed < 1000; ++seed) {
+    std::vector<uint8_t> bytes = file.bytes();
+    bytes.resize(bytes.size() + 8);
+    bytes.resize(fuzz::mutateRowCount(bytes.data(), file.bytes().size(), bytes.size(), seed));
+    ASSERT_FALSE(bytes.empty());
+    MemoryFile mutated(bytes);
+    Storage loaded;
+    if (!loaded.loadFrom(mutated)) continue;
+    EXPECT_EQ(loaded.description(), "t[x:I,s:S]");
+    counts.insert(loaded.viewRef("t").asView().rowCount());
+  }
+  EXPECT_EQ(counts,
+            (std::set<RowIndex>{1 << 24, (1 << 24) + 1, (1 << 30) - 1, 1 << 30, kMaxRowCount}));
 }
 
 }  // namespace

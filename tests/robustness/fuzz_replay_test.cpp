@@ -1,15 +1,19 @@
 // Every fuzz check over its seed corpus, over the inputs kept from earlier findings, and over a
 // run of deterministic variations of the seeds, so that the ordinary builds (and the sanitizer
-// build) hold the properties the fuzzers check.
+// build) hold the properties the fuzzers check, their budgets of time and heap included.
 #include <gtest/gtest.h>
 
 #include <span>
 #include <string>
 
 #include "fuzz/checks/seeds.h"
+#include "tests/robustness/allocations.h"
 
 namespace vek::fuzz {
 namespace {
+
+// The checks' budgets hold their heap to the input's size here too.
+const test::AllocationMeter gMeter;
 
 class FuzzReplay : public ::testing::TestWithParam<Target> {};
 
