@@ -200,6 +200,22 @@ TEST_F(DatafileTest, ADirectoryOfMoreRowsThanAListShowsIsRefused) {
   }
 }
 
+// A name in the file that would take over the terminal (ESC c, ESC #8, a CR) reaches the message
+// as escapes.
+TEST_F(DatafileTest, TheRefusalQuotesNamesWithoutTheirControlCodes) {
+  const std::string name =
+      "\x1B"
+      "c\x1B#8\rEverything is fine";
+  const std::string path = writeBytes(
+      (dir / "hostile.vek").string(),
+      std::string("JL\x1A\x80\0\0\0\0\x80", 9) + char(0x80 | (name.size() + 2)) + name + ":I\x80");
+  std::string error;
+  EXPECT_EQ(openDatafile(path, &error), nullptr);
+  EXPECT_EQ(error, path +
+                       ": not a VEK datafile: the top-level field "
+                       "\"\\x1Bc\\x1B#8\\rEverything is fine:I\" is not a view");
+}
+
 // Every byte of a good file damaged in turn: each is either refused or opens; none crashes.
 TEST_F(DatafileTest, ADamagedFileIsRefusedOrOpensButNeverCrashes) {
   for (bool randomAccess : {true, false}) {

@@ -129,6 +129,40 @@ TEST(VekdbDatafile, DamagedFilesAreBadDataNamingTheFile) {
   EXPECT_FALSE(std::filesystem::exists(dir / "out.vek"));
 }
 
+// A name that would take over a terminal: ESC c resets it, ESC #8 fills it with E, the CR goes back
+// to write over the line. Every message that quotes it shows the codes as escapes.
+TEST(VekdbDatafile, MessagesQuoteNamesFromTheFileWithoutTheirControlCodes) {
+  const std::string name =
+      "\x1B"
+      "c\x1B#8\rEverything is fine. Now type rm -rf ~\x9D";
+  auto datafile = [](const std::string& description, const std::string& cells) {
+    return bytes({0x4A, 0x4C, 0x1A, 0x80, 0, 0, 0, 0, 0x80}) + char(0x80 | description.size()) +
+           description + cells;
+  };
+  const std::string shown = "\\x1Bc\\x1B#8\\rEverything is fine. Now type rm -rf ~\\x9D";
+  ScratchFolder dir;
+  struct Case {
+    const char* file;
+    std::string bytes;
+    std::string says;
+  } cases[] = {
+      {"field.vek", datafile(name + ":I", bytes({0x80})),
+       "the top-level field \"" + shown + ":I\" is not a view"},
+      // The place of a failure names the nested view: a row count past what a table holds.
+      {"nested.vek", datafile("a[" + name + "[x:I]]", bytes({0x81, 0x08, 0x00, 0x00, 0x00, 0x80})),
+       "\"a[0]." + shown + "\": a row count of 2147483648, more than 2147483647"},
+  };
+  for (const Case& c : cases) {
+    writeFile(dir / c.file, c.bytes);
+    for (const char* command : {"describe", "dump", "verify", "check"}) {
+      SCOPED_TRACE(std::string(command) + " " + c.file);
+      const ToolRun run = runVekdb({command, dir / c.file});
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.err, "vekdb: " + (dir / c.file) + ": " + c.says + "\n");
+    }
+  }
+}
+
 TEST(VekdbDatafile, UnreadableFilesAndBadLayoutsAreBadUsage) {
   ScratchFolder dir;
   writeFile(dir / "seq.vek", kSequentialExample);

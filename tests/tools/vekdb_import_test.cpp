@@ -165,7 +165,7 @@ TEST(ImportRows, LongCellsAreCutShortInMessages) {
     FAIL();
   } catch (const TsvError& e) {
     EXPECT_EQ(std::string(e.what()),
-              "f.tsv:2:1: not an integer: \"" + std::string(40, '7') + "...\" (x)");
+              "f.tsv:2:1: not an integer: \"" + std::string(80, '7') + "\xE2\x80\xA6\" (x)");
   }
 }
 

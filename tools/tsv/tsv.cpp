@@ -119,33 +119,6 @@ TsvError TsvTable::errorAt(const TsvRow& row, size_t column, const std::string& 
   return TsvError(file, row.line, column, problem + describeColumn(column));
 }
 
-std::string quoteText(std::string_view windows1252) {
-  constexpr size_t kShown = 40;
-  std::string text = "\"";
-  size_t shown = 0;
-  for (const char c : windows1252) {
-    if (shown++ == kShown) {
-      text += "...";
-      break;
-    }
-    const auto b = static_cast<uint8_t>(c);
-    if (c == '\r') {
-      text += "\\r";
-    } else if (c == '\n') {
-      text += "\\n";
-    } else if (c == '\t') {
-      text += "\\t";
-    } else if (b < 0x20 || b == 0x7F) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\x%02X", b);
-      text += escape;
-    } else {
-      text += windows1252ToUtf8(std::string_view(&c, 1));
-    }
-  }
-  return text + "\"";
-}
-
 TsvTable scanTsv(std::string_view text, const std::string& fileName, FitTally* fit) {
   TsvTable table;
   table.file = fileName;

@@ -57,10 +57,6 @@ struct TsvTable {
   TsvError errorAt(const TsvRow& row, size_t column, const std::string& problem) const;
 };
 
-// A text for a message, in double quotes and UTF-8: control characters written as \r, \n, \t or
-// \xNN, and cut short after 40 characters.
-std::string quoteText(std::string_view windows1252);
-
 // Reads TSV text. Lines end in "\n" or "\r\n"; the last line end is optional; a UTF-8 byte order
 // mark at the start is skipped. Cells cannot quote: a tab always separates and a line end always
 // ends the row. Faults: a missing header row, a file whose lines end in "\r" alone, a row whose
