@@ -11,6 +11,7 @@
 #include "engine/core/property.h"
 #include "engine/io/file_error.h"
 #include "engine/io/memory_file.h"
+#include "engine/io/posix_file.h"
 #include "engine/io/resource_stream.h"
 #include "engine/store/store.h"
 
@@ -121,8 +122,8 @@ std::unique_ptr<Directory> openDatafile(const std::string& path, std::string* er
     *error = path + ": " + why;
     return nullptr;
   };
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return fail("is a folder, not a datafile");
+  if (const char* kind = nonRegularKind(path))
+    return fail(std::string("is ") + kind + ", not a datafile");
   std::string title = std::filesystem::path(path).filename().string();
   try {
     Storage file(path, false);

@@ -16,12 +16,34 @@ namespace {
   throw FileError(FileError::causeOfErrno(error), error, path);
 }
 
+// Opened without waiting: a FIFO that slipped past the checks must not block the open. The flag
+// is cleared once the descriptor is known to be one that can hold a datafile.
 int openOnce(const std::string& path, int flags) {
   int fd;
   do {
-    fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+    fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
   } while (fd < 0 && errno == EINTR);
   return fd;
+}
+
+const char* kindOf(mode_t mode) {
+  if (S_ISREG(mode)) return nullptr;
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "a device";
+}
+
+// What cannot hold a datafile: a folder, and what cannot seek (a FIFO, a socket). A device can,
+// as a disk can.
+bool cannotHoldADatafile(mode_t mode) {
+  return S_ISDIR(mode) || S_ISFIFO(mode) || S_ISSOCK(mode);
+}
+
+// A folder is access denied, as opening one for writing is; a FIFO or a socket, an invalid file.
+[[noreturn]] void refuse(mode_t mode, const std::string& path) {
+  if (S_ISDIR(mode)) raise(EISDIR, path);
+  throw FileError(FileError::invalidFile, -1, path);
 }
 
 // Opens the descriptor for mode; created tells whether this call made the file.
@@ -60,17 +82,29 @@ std::string directoryOf(const std::string& path) {
 
 }  // namespace
 
+const char* nonRegularKind(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return nullptr;
+  return kindOf(st.st_mode);
+}
+
 std::unique_ptr<PosixFile> PosixFile::open(const std::string& path, Mode mode) {
+  // Refused before it is opened, as opening some devices has effects of its own, and again after:
+  // the path may have changed in between.
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 && cannotHoldADatafile(st.st_mode)) refuse(st.st_mode, path);
   bool created;
   int fd = openDescriptor(path, mode, &created);
   if (fd < 0) raise(errno, path);
 
   int error = 0;
-  struct stat st;
   if (::fstat(fd, &st) != 0) {
     error = errno;
-  } else if (S_ISDIR(st.st_mode)) {
-    error = EISDIR;
+  } else if (cannotHoldADatafile(st.st_mode)) {
+    ::close(fd);
+    refuse(st.st_mode, path);
+  } else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    error = errno;
   } else {
     int lock = (mode == Mode::readShared ? LOCK_SH : LOCK_EX) | LOCK_NB;
     int rc;

@@ -13,6 +13,11 @@
 
 namespace vek {
 
+// What path leads to when that is not a regular file: "a folder", "a FIFO", "a device" or "a
+// socket", so that a refusal can name it before anything opens it (opening a FIFO would wait for
+// a writer). Null for a regular file and for a path that leads nowhere (the open says why).
+const char* nonRegularKind(const std::string& path);
+
 class PosixFile : public File {
  public:
   enum class Mode {
@@ -21,7 +26,9 @@ class PosixFile : public File {
     createReadWrite,  // as readWrite, making a new empty file when none exists (never truncates)
   };
 
-  // Raises FileError with the cause and errno of the failing call (open, lock or stat).
+  // Raises FileError with the cause and errno of the failing call (open, lock or stat). What
+  // cannot hold a datafile is refused at once, without waiting for a FIFO's writer: a folder as
+  // access denied (EISDIR), a FIFO or a socket as an invalid file. A device is opened as a file.
   static std::unique_ptr<PosixFile> open(const std::string& path, Mode mode);
 
   ~PosixFile() override;

@@ -1,4 +1,5 @@
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -116,6 +117,7 @@ TEST_F(DatafileTest, WhatIsNotADirectoryIsRefusedNamingTheFileAndWhatIsMissing) 
     std::ifstream in(good, std::ios::binary);
     bytes.assign(std::istreambuf_iterator<char>(in), {});
   }
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
   View authors = makeAuthors(sampleAuthors());
   View products = makeProducts(sampleProducts());
   Storage shapes;
@@ -131,7 +133,9 @@ TEST_F(DatafileTest, WhatIsNotADirectoryIsRefusedNamingTheFileAndWhatIsMissing) 
   };
   const Case cases[] = {
       {(dir / "absent.vek").string(), {"absent.vek: cannot read", "not found"}},
-      {dir.string(), {"is a folder"}},
+      {dir.string(), {"is a folder, not a datafile"}},
+      {(dir / "fifo").string(), {"fifo: is a FIFO, not a datafile"}},
+      {"/dev/zero", {"/dev/zero: is a device, not a datafile"}},
       {writeBytes((dir / "text.vek").string(), "authors\tproducts\n"), {"not a VEK datafile"}},
       {writeBytes((dir / "empty.vek").string(), ""), {"empty.vek: not a VEK datafile"}},
       {writeBytes((dir / "cut.vek").string(), bytes.substr(0, bytes.size() / 2)),

@@ -82,6 +82,8 @@ TEST_F(FileIoTest, WritableOpenKeepsAnExistingFile) {
 TEST_F(FileIoTest, OpenFailuresCarryTheirCause) {
   makeFile("plain", "x");
   fs::create_directory(path("dir"));
+  // A FIFO without a writer would block an open for reading forever.
+  ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
   struct Case {
     std::string name;
     bool writable;
@@ -93,6 +95,8 @@ TEST_F(FileIoTest, OpenFailuresCarryTheirCause) {
       {path("plain/data"), true, FileError::badPath, ENOTDIR},
       {path("dir"), false, FileError::accessDenied, EISDIR},
       {path("dir"), true, FileError::accessDenied, EISDIR},
+      {path("fifo"), false, FileError::invalidFile, -1},
+      {path("fifo"), true, FileError::invalidFile, -1},
   };
   for (const Case& c : cases) {
     FileIo io;

@@ -177,7 +177,14 @@ TEST(DatafileBadInput, RandomAccessDamageFailsWithAReason) {
       {"column in the header", randomAccess(3, 9), "lies in the header"},
       {"column past the end of the file", randomAccess(8, 40), "runs past the end of the file"},
       {"column far past the end", randomAccess(8, 0xFFFFFFFF), "runs past the end"},
-      {"structure position past the end", header(500), "the data ends at byte 500"},
+      // Both places named, not only where the data ran out.
+      {"structure position past the end", header(500),
+       "the header places the structure area at byte 500, past the end of the file (8 bytes)"},
+      {"structure position far past the end", header(0xFFFFFFFF) + Bytes(632, 0),
+       "the header places the structure area at byte 4294967295, past the end of the file (640 "
+       "bytes)"},
+      {"structure position inside the header", header(3) + Bytes{0x80, 0x80},
+       "the header places the structure area at byte 3, inside the header"},
       {"continuation inside the header", continuationInHeader, "inside the header"},
       {"continuation past the end", jumpPastEnd, "the data ends at byte 100"},
   };

@@ -1,6 +1,7 @@
 // vekdb's datafile commands as a black box: describe, dump, verify, convert and build on
 // byte-exact fixtures and on damaged files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -166,12 +167,15 @@ TEST(VekdbDatafile, MessagesQuoteNamesFromTheFileWithoutTheirControlCodes) {
 TEST(VekdbDatafile, UnreadableFilesAndBadLayoutsAreBadUsage) {
   ScratchFolder dir;
   writeFile(dir / "seq.vek", kSequentialExample);
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
   struct Case {
     std::vector<std::string> args;
     std::string message;
   } cases[] = {
       {{"describe", dir / "missing.vek"}, "vekdb: " + (dir / "missing.vek") + ": cannot read"},
       {{"dump", dir.path().string()}, "vekdb: " + dir.path().string() + ": is a folder"},
+      {{"verify", dir / "fifo"}, "vekdb: " + (dir / "fifo") + ": is a FIFO, not a file\n"},
+      {{"describe", "/dev/null"}, "vekdb: /dev/null: is a device, not a file\n"},
       {{"verify", dir / "missing.vek"}, "vekdb: " + (dir / "missing.vek") + ": cannot read"},
       {{"convert", dir / "seq.vek", dir / "out.vek"}, "vekdb: convert: --layout is required"},
       {{"convert", dir / "seq.vek", dir / "out.vek", "--layout", "zigzag"},
@@ -185,7 +189,7 @@ TEST(VekdbDatafile, UnreadableFilesAndBadLayoutsAreBadUsage) {
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err.rfind(c.message, 0), 0u) << run.err;
   }
-  EXPECT_EQ(dir.names(), std::vector<std::string>{"seq.vek"});
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"fifo", "seq.vek"}));
 }
 
 TEST(VekdbDatafile, BuildFillsViewsFromTsvFiles) {

@@ -5,6 +5,7 @@
 
 #include "engine/core/error.h"
 #include "engine/io/file_error.h"
+#include "engine/io/posix_file.h"
 #include "engine/store/table_node.h"
 #include "tools/vekdb/output_file.h"
 #include "tools/vekdb/tool_error.h"
@@ -29,8 +30,9 @@ Layout layoutOption(const Arguments& args, Layout fallback) {
 }
 
 std::unique_ptr<Storage> openDatafile(const std::string& path) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) throw fileError(path, "is a folder, not a file");
+  if (const char* kind = nonRegularKind(path)) {
+    throw fileError(path, std::string("is ") + kind + ", not a file");
+  }
   std::unique_ptr<Storage> storage;
   try {
     storage = std::make_unique<Storage>(path, false);

@@ -208,8 +208,9 @@ void writeWholeFile(OutputFile& output, std::span<const uint8_t> bytes) {
 
 std::vector<uint8_t> readWholeFile(const std::filesystem::path& path) {
   const std::string name = path.string();
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) throw fileError(name, "is a folder, not a file");
+  if (const char* kind = nonRegularKind(name)) {
+    throw fileError(name, std::string("is ") + kind + ", not a file");
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) throw fileError(name, "cannot open: " + systemText(errno));
   std::vector<uint8_t> bytes;
