@@ -99,6 +99,7 @@ std::string tooManyRows(const Storage& storage) {
 }
 
 std::string describe(const FileError& e) {
+  if (e.cause() == FileError::sharingViolation) return lockConflictText(e.fileName());
   std::string text = FileError::causeText(e.cause());
   if (e.systemError() > 0) text += std::string(" (") + std::strerror(e.systemError()) + ")";
   return text;

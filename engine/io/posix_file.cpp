@@ -3,9 +3,16 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
+
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <thread>
 
 #include "engine/io/file_error.h"
 
@@ -80,7 +87,53 @@ std::string directoryOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
+// The file's lock, shared for a reader, which waits a moment for a writer to finish; 0 or errno.
+int takeLock(int fd, bool reader) {
+  constexpr int kPauseMs = 20;
+  const int lock = (reader ? LOCK_SH : LOCK_EX) | LOCK_NB;
+  for (int waited = 0;; waited += kPauseMs) {
+    int rc;
+    do {
+      rc = ::flock(fd, lock);
+    } while (rc != 0 && errno == EINTR);
+    if (rc == 0) return 0;
+    const int error = errno == EAGAIN ? EWOULDBLOCK : errno;
+    if (error != EWOULDBLOCK || !reader || waited >= PosixFile::kLockWaitMs) return error;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
+  }
+}
+
 }  // namespace
+
+std::string lockConflictText(const std::string& path) {
+  const std::string unknown = "another program is using it; try again when it is done";
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return unknown;
+  // Lines such as "1: FLOCK  ADVISORY  WRITE 4711 08:01:1234 0 EOF"; waiters ("1: -> FLOCK ...")
+  // hold nothing.
+  std::ifstream locks("/proc/locks");
+  for (std::string line; std::getline(locks, line);) {
+    std::istringstream fields(line);
+    std::string number, kind, advisory, access, device;
+    long pid = 0;
+    if (!(fields >> number >> kind >> advisory >> access >> pid >> device) || kind != "FLOCK") {
+      continue;
+    }
+    unsigned deviceMajor = 0, deviceMinor = 0;
+    unsigned long inode = 0;
+    if (std::sscanf(device.c_str(), "%x:%x:%lu", &deviceMajor, &deviceMinor, &inode) != 3 ||
+        deviceMajor != major(st.st_dev) || deviceMinor != minor(st.st_dev) || inode != st.st_ino) {
+      continue;
+    }
+    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+    std::string program;
+    std::getline(comm, program);
+    if (program.empty()) program = "program";
+    return "another " + program + " (process " + std::to_string(pid) + ") is " +
+           (access == "WRITE" ? "writing" : "reading") + " it; try again when it is done";
+  }
+  return unknown;
+}
 
 const char* nonRegularKind(const std::string& path) {
   struct stat st;
@@ -106,12 +159,7 @@ std::unique_ptr<PosixFile> PosixFile::open(const std::string& path, Mode mode) {
   } else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     error = errno;
   } else {
-    int lock = (mode == Mode::readShared ? LOCK_SH : LOCK_EX) | LOCK_NB;
-    int rc;
-    do {
-      rc = ::flock(fd, lock);
-    } while (rc != 0 && errno == EINTR);
-    if (rc != 0) error = errno == EAGAIN ? EWOULDBLOCK : errno;
+    error = takeLock(fd, mode == Mode::readShared);
   }
   if (error != 0) {
     ::close(fd);

@@ -413,6 +413,10 @@ std::string Platform::clipboardText() const {
 
 namespace {
 
+// The longest argument the desktop's launcher (xdg-open, started by the system) can be given:
+// Linux takes at most 32 pages of 4 KiB for one argument, its closing zero byte included.
+constexpr qsizetype kLauncherLimit = 32 * 4096 - 1;
+
 // Only what a web browser or a mail program opens, and nothing with control characters: the
 // address may come from the datafile.
 bool isOpenableAddress(std::string_view address) {
@@ -435,7 +439,7 @@ bool isOpenableAddress(std::string_view address) {
 }  // namespace
 
 bool Platform::shellOpen(std::string_view address, std::string* why) {
-  auto fail = [why](const char* reason) {
+  auto fail = [why](const std::string& reason) {
     if (why != nullptr) *why = reason;
     return false;
   };
@@ -443,9 +447,15 @@ bool Platform::shellOpen(std::string_view address, std::string* why) {
     return fail("Only web addresses (http, https, ftp) and mail addresses (mailto) are opened.");
   }
   std::string text(address);
+  QUrl url(qt::toUnicode(text), QUrl::TolerantMode);
+  // The launcher gets the address as one argument, in its encoded form.
+  const qsizetype length = url.toEncoded().size();
+  if (length > kLauncherLimit) {
+    return fail("It is too long for the desktop's launcher: " + std::to_string(length) +
+                " characters, where it takes at most " + std::to_string(kLauncherLimit) + ".");
+  }
   if (impl_->shell) return impl_->shell(text) || fail("The desktop could not open it.");
   if (impl_->offscreen) return fail("There is no desktop to open it on.");
-  QUrl url(qt::toUnicode(text), QUrl::TolerantMode);
   if (!url.isValid()) return fail("It is not a valid address.");
   return QDesktopServices::openUrl(url) ||
          fail("The desktop has no program to open it (is xdg-open installed?).");

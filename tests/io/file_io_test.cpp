@@ -1,15 +1,17 @@
 #include "engine/io/file_io.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
+
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/io/file.h"
@@ -133,6 +135,26 @@ TEST_F(FileIoTest, ReadersShareTheFileAndRefuseWriters) {
             std::make_pair(FileError::sharingViolation, EWOULDBLOCK));
   // The refused writable open did not empty the file.
   EXPECT_EQ(fs::file_size(path("data")), 3u);
+}
+
+// A reader waits a moment for a writer to finish; the refusal it gives when the writer stays says
+// who holds the file and what it does.
+TEST_F(FileIoTest, AReaderWaitsForAWriterAndNamesTheOneThatStays) {
+  makeFile("data", "abc");
+  auto writer = std::make_unique<FileIo>();
+  writer->open(path("data"), true);
+  const std::string holder = "another test_io (process " + std::to_string(::getpid()) + ") is ";
+  EXPECT_EQ(lockConflictText(path("data")), holder + "writing it; try again when it is done");
+  std::thread finishing([&writer] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(PosixFile::kLockWaitMs / 8));
+    writer.reset();
+  });
+  FileIo reader;
+  reader.open(path("data"), false);
+  finishing.join();
+  EXPECT_EQ(lockConflictText(path("data")), holder + "reading it; try again when it is done");
+  EXPECT_EQ(lockConflictText(path("missing")),
+            "another program is using it; try again when it is done");
 }
 
 TEST_F(FileIoTest, ReadOnlyFileRefusesWrites) {

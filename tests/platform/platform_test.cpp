@@ -56,6 +56,16 @@ TEST(Platform, ShellOpensOnlyWebAndMailAddresses) {
       EXPECT_EQ(opened[0], c.address);
     }
   }
+  // An address longer than the launcher takes is refused before it reaches the desktop, saying so.
+  std::string why;
+  const std::string longest = "http://example.org/" + std::string(131071 - 19, 'a');
+  EXPECT_TRUE(p.shellOpen(longest));
+  opened.clear();
+  EXPECT_FALSE(p.shellOpen(longest + "a", &why));
+  EXPECT_EQ(opened.size(), 0u);
+  EXPECT_EQ(why,
+            "It is too long for the desktop's launcher: 131072 characters, where it takes at "
+            "most 131071.");
   // A handler reporting failure is the shell's failure.
   p.setShellHandler([](const std::string&) { return false; });
   EXPECT_FALSE(p.shellOpen("http://example.org/"));

@@ -2,11 +2,13 @@
 // byte-exact fixtures and on damaged files.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "engine/io/file_io.h"
 #include "tool_runner.h"
 
 namespace vek::vekdb {
@@ -190,6 +192,19 @@ TEST(VekdbDatafile, UnreadableFilesAndBadLayoutsAreBadUsage) {
     EXPECT_EQ(run.err.rfind(c.message, 0), 0u) << run.err;
   }
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"fifo", "seq.vek"}));
+}
+
+// A file another process is writing: the reader waits a moment, then says who is writing it.
+TEST(VekdbDatafile, AFileBeingWrittenNamesItsWriter) {
+  ScratchFolder dir;
+  writeFile(dir / "seq.vek", kSequentialExample);
+  FileIo writer;
+  writer.open(dir / "seq.vek", true);
+  const ToolRun run = runVekdb({"verify", dir / "seq.vek"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "vekdb: " + (dir / "seq.vek") + ": cannot read: another test_tools (process " +
+                         std::to_string(::getpid()) +
+                         ") is writing it; try again when it is done\n");
 }
 
 TEST(VekdbDatafile, BuildFillsViewsFromTsvFiles) {
