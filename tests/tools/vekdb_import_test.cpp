@@ -27,7 +27,7 @@ TEST(ImportStructure, TakesTextsADatafileCanHoldAndFill) {
       "a[x:I,x:S]",  // one name with two types: two properties
       "a[x:I,b[y:S,c[z:D]]]",
       "a[g{x:I,y:S},z:B,w:M,v:F]",
-      "a[x:Iextra]",  // only the first letter of a type chooses the column
+      "a[x:I:extra]",  // only the first letter of a type chooses the column
       "a b[c d:S]",
   };
   for (const char* text : good) {
@@ -53,6 +53,8 @@ TEST(ImportStructure, RefusesTextsItCannotStoreAsWritten) {
       {"a[x]", "field 'x' in view 'a' has no type"},
       {"a[x:Q]", "has the type 'Q'"},
       {"a[x:V]", "has the type 'V'"},
+      {"a[x:SS]", "has the type 'SS'"},
+      {"a[x:S^]", "has the type 'S^'"},
       {"a[:I]", "a field in view 'a' has no name"},
       {"a[x:I,X:I]", "view 'a' has property 'X' twice"},
       {"a[x:I],A[y:S]", "two top-level views are named 'A'"},

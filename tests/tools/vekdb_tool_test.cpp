@@ -338,7 +338,7 @@ TEST(VekdbTool, UnpackNamesWhatAnEntryIs) {
 }
 
 // The file a command replaces keeps what the user set on it: its permissions, and a symbolic
-// link in its place.
+// link in its place; of its hard links, the command warns.
 TEST(VekdbTool, ReplacedFilesKeepTheirModeAndLinks) {
   ScratchFolder dir;
   const std::string datafile = buildDatafile(dir, "data.vek", 10);
@@ -369,6 +369,21 @@ TEST(VekdbTool, ReplacedFilesKeepTheirModeAndLinks) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "new.vek"));
   EXPECT_EQ(readFile(dir / "real/new.vek"), datafile);
+
+  // Other names of a file replaced (hard links) keep its old contents; the command says so.
+  writeFile(dir / "linked.vek", "old contents");
+  std::filesystem::create_hard_link(dir / "linked.vek", dir / "other.vek");
+  std::filesystem::create_hard_link(dir / "linked.vek", dir / "third.vek");
+  run = runVekdb({"convert", dir / "data.vek", dir / "linked.vek", "--layout", "sequential"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "vekdb: warning: " + (dir / "linked.vek") +
+                         " had 2 other names (hard links), which keep its old contents\n");
+  EXPECT_EQ(readFile(dir / "linked.vek"), datafile);
+  EXPECT_EQ(readFile(dir / "other.vek"), "old contents");
+  // Replaced again, it has none.
+  run = runVekdb({"convert", dir / "linked.vek", dir / "linked.vek", "--layout", "random"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
 }
 
 // A temporary file left by a killed command goes with the next write of the same output; one a

@@ -84,8 +84,8 @@ void copyContents(Storage& copy, const Storage& source) {
   fillStorage(copy, source.description(), views);
 }
 
-void writeDatafile(const std::filesystem::path& out, Layout layout,
-                   const std::function<void(Storage&)>& fill) {
+std::string writeDatafile(const std::filesystem::path& out, Layout layout,
+                          const std::function<void(Storage&)>& fill) {
   OutputFile output(out);
   // The contents go into a new storage, so that the output holds nothing but them (no free
   // space, this machine's byte order).
@@ -111,6 +111,7 @@ void writeDatafile(const std::filesystem::path& out, Layout layout,
   }
   storage.reset();
   output.commit();
+  return output.linkNote();
 }
 
 }  // namespace vek::vekdb

@@ -95,14 +95,17 @@ int runVerify(const Arguments& args, Console& console) {
   return exitSuccess;
 }
 
-int runConvert(const Arguments& args, Console&) {
+int runConvert(const Arguments& args, Console& console) {
   if (!args.has("layout")) throw UsageError("convert: --layout is required");
   const Layout layout = layoutOption(args, Layout::sequential);
   const std::string& in = args.positional[0];
   const auto storage = openDatafile(in);
+  std::string note;
   readValues(in, [&] {
-    writeDatafile(args.positional[1], layout, [&](Storage& copy) { copyContents(copy, *storage); });
+    note = writeDatafile(args.positional[1], layout,
+                         [&](Storage& copy) { copyContents(copy, *storage); });
   });
+  if (!note.empty()) console.err << "vekdb: warning: " << note << "\n";
   return exitSuccess;
 }
 
@@ -176,7 +179,9 @@ Command convertCommand() {
           "  --layout sequential  everything in one forward pass, the layout a stream\n"
           "                       (and the browser's embedded directory) can deliver\n"
           "  --layout random      each column at its own place, read when first needed\n"
-          "OUT appears only when it is complete; IN and OUT may be the same file.\n",
+          "OUT appears only when it is complete; IN and OUT may be the same file. OUT is\n"
+          "replaced under its own name only: should it have other names (hard links),\n"
+          "they keep the old contents, and convert says so.\n",
       .options = {{"layout", "LAYOUT"}},
       .minPositional = 2,
       .maxPositional = 2,

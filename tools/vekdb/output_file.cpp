@@ -127,6 +127,7 @@ OutputFile::OutputFile(std::filesystem::path target)
   struct stat old;
   if (::stat(destination_.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
     copyOwnerAndMode(lock_, old);
+    otherNames_ = old.st_nlink > 1 ? uint64_t(old.st_nlink - 1) : 0;
   } else {
     ::fchmod(lock_, newFileMode());
   }
@@ -172,6 +173,14 @@ void OutputFile::commit() {
   committed_ = true;
   releaseLock();
   syncFolder(destination_.parent_path());
+}
+
+std::string OutputFile::linkNote() const {
+  if (otherNames_ == 0) return {};
+  return target_.string() + " had " + std::to_string(otherNames_) +
+         (otherNames_ == 1 ? " other name (a hard link), which keeps"
+                           : " other names (hard links), which keep") +
+         " its old contents";
 }
 
 void OutputFile::discard() {

@@ -281,6 +281,9 @@ int runUnpack(const Arguments& args, Console& console) {
                 << ": nothing shows that the chunks are undamaged (pack writes one)\n";
   }
   writeWholeFile(output, datafile);
+  if (const std::string note = output.linkNote(); !note.empty()) {
+    console.err << "vekdb: warning: " << note << "\n";
+  }
   return exitSuccess;
 }
 
