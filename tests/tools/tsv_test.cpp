@@ -178,6 +178,13 @@ TEST(Tsv, ReadsFilesAndNamesTheOneItCannotOpen) {
     EXPECT_NE(std::string(e.what()).find("vek_no_such_file.tsv: cannot open"), std::string::npos)
         << e.what();
   }
+  // What is no regular file is refused before it is opened (a FIFO would block the read).
+  try {
+    readTsvFile("/dev/null");
+    FAIL();
+  } catch (const TsvError& e) {
+    EXPECT_EQ(std::string(e.what()), "/dev/null: is a device, not a file");
+  }
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/io/posix_file.h"
+
 namespace vek {
 namespace {
 
@@ -81,6 +83,10 @@ std::vector<std::string_view> splitTabs(std::string_view line) {
 
 std::string readWholeText(const std::filesystem::path& path) {
   const std::string name = path.string();
+  // Before any open: a FIFO would wait for a writer.
+  if (const char* kind = nonRegularKind(name)) {
+    throw TsvError(name, 0, 0, std::string("is ") + kind + ", not a file");
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) throw TsvError(name, 0, 0, std::string("cannot open: ") + std::strerror(errno));
   std::ostringstream content;
