@@ -22,7 +22,11 @@ void appendUtf8(std::string& out, char32_t cp);
 
 // The text in double quotes, as UTF-8, with every control character (C0, DEL and C1) written as
 // \r, \n, \t or \xNN, so that no byte of a file reaches a terminal as a control code, and cut
-// after kQuotedCharacters characters with "…".
-std::string quoteText(std::string_view windows1252);
+// after limit characters with "…".
+std::string quoteText(std::string_view windows1252, size_t limit = kQuotedCharacters);
+
+// The same for a text in UTF-8 (a TSV cell or a setting as written): C1 controls as \u0080 to
+// \u009F, and a byte that begins no UTF-8 character as \xNN.
+std::string quoteUtf8(std::string_view utf8, size_t limit = kQuotedCharacters);
 
 }  // namespace vek

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/core/error.h"
 #include "engine/core/property.h"
@@ -12,7 +13,6 @@
 #include "fuzz/checks/cost_budget.h"
 #include "fuzz/checks/fuzz_input.h"
 #include "tests/support/storages.h"
-#include "tools/vekdb/value_walk.h"
 
 namespace vek::fuzz {
 namespace {
@@ -40,23 +40,32 @@ std::string reloadedDump(const Bytes& bytes, const std::string& what) {
   return dumpStorage(copy, kCellBudget);
 }
 
-// The walks over a whole datafile that cost what it holds, not the rows it claims (they run through
-// vekdb's verify, dump and convert): a walk of every stored value takes a few steps for each byte
-// of the input, and a copy of every top-level view into a new storage reads the same.
+// The walks over a whole datafile that cost what it holds, not the rows it claims (vekdb's verify,
+// dump and convert make them): a walk that reads every cell before the last value of its column
+// and passes over the rest takes a few steps for each byte of the input, and a copy of every
+// top-level view into a new storage reads the same.
 void expectWalksInProportion(const Storage& storage, size_t inputBytes, const std::string& dump) {
-  struct StepCounter : vekdb::ValueVisitor {
-    void beginView(const View&) override { ++steps; }
-    void beginRow(RowIndex) override { ++steps; }
-    void cell(const ValueRef&, int16_t, char) override { ++steps; }
-    void emptyRows(RowIndex) override { ++steps; }
-    uint64_t steps = 0;
-  } counter;
-  for (int16_t i = 0; i < storage.viewCount(); ++i) {
-    vekdb::walkValues(storage.viewAt(i), counter, vekdb::WalkCells::stored);
+  const PropertyRegistry& registry = PropertyRegistry::instance();
+  uint64_t steps = 0;
+  std::vector<View> views;
+  for (int16_t i = 0; i < storage.viewCount(); ++i) views.push_back(storage.viewAt(i));
+  ValueBuffer value;
+  while (!views.empty()) {
+    const View view = views.back();
+    views.pop_back();
+    ++steps;
+    for (int16_t c = 0; c < view.propertyCount(); ++c) {
+      const int16_t id = view.propertyAt(c);
+      for (RowIndex row = 0, rows = view.rowsWithValues(c); row < rows; ++row) {
+        ++steps;
+        view.getCellAt(row, c, value);
+        if (registry.type(id) == 'V') views.push_back(View(rowSetFromValue(value)));
+      }
+    }
   }
   // A value of one bit is an eighth of a byte; a nested table, a row count of one byte.
-  FUZZ_CHECK(counter.steps <= 32 * uint64_t(inputBytes) + 64,
-             "a walk of the stored values took " + std::to_string(counter.steps) +
+  FUZZ_CHECK(steps <= 32 * uint64_t(inputBytes) + 64,
+             "a walk of the stored values took " + std::to_string(steps) +
                  " steps for an input of " + std::to_string(inputBytes) + " bytes");
 
   Storage copy;

@@ -31,5 +31,25 @@ TEST(QuotedText, ShowsEveryControlCharacterAsAnEscapeAndCutsLongTexts) {
   EXPECT_EQ(quoteText(std::string(200, '\x1B')), "\"" + escapes + "\xE2\x80\xA6\"");
 }
 
+TEST(QuotedText, TextsInUtf8AreQuotedByTheSameRule) {
+  struct Case {
+    std::string utf8;
+    std::string quoted;
+  } cases[] = {
+      {"Z\xC3\xB3\xC5\x82w", "\"Z\xC3\xB3\xC5\x82w\""},
+      {"a\rb\x1B[2J\x7F", "\"a\\rb\\x1B[2J\\x7F\""},
+      // C1 controls written in UTF-8, and bytes that begin no character.
+      {"\xC2\x9B"
+       "31m\xC2\x85",
+       "\"\\u009B31m\\u0085\""},
+      {"\xFF\xC3", "\"\\xFF\\xC3\""},
+      {"\xE2\x80\xA6" + std::string(80, 'z'),
+       "\"\xE2\x80\xA6" + std::string(79, 'z') + "\xE2\x80\xA6\""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(quoteUtf8(c.utf8), c.quoted);
+  EXPECT_EQ(quoteUtf8("abcdef", 3), "\"abc\xE2\x80\xA6\"");
+  EXPECT_EQ(quoteText("abcdef", 3), "\"abc\xE2\x80\xA6\"");
+}
+
 }  // namespace
 }  // namespace vek
