@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/list_limits.h"
 #include "engine/core/owned_row.h"
 #include "engine/core/view.h"
 #include "engine/io/resource_provider.h"
@@ -39,16 +40,11 @@ class MemoryDirectory : public Directory {
 std::unique_ptr<Directory> loadEmbeddedDatafile(ResourceProvider& resources,
                                                 uint16_t firstResourceId);
 
-// The most rows a list of the browser shows: a directory with more authors or products is refused
-// when it is opened, as its lists and their index would take more memory than a desktop has to
-// give (at this many rows, about 700 MB and half a second to open).
-constexpr RowIndex kMaxListRows = RowIndex{1} << 24;
-
 // A datafile of the user's, in either layout, opened read-only and read whole into memory, so
 // that nothing the browser does later touches the file. Null, with *error saying why (naming the
 // file as given), when it cannot be read, is not a sound datafile, lacks a view or property the
-// browser reads (with its type), or holds more rows than a list shows. Its title is the file's
-// name.
+// browser reads (with its type), or holds more rows than a list shows (kMaxListRows). Its title
+// is the file's name.
 std::unique_ptr<Directory> openDatafile(const std::string& path, std::string* error);
 
 }  // namespace vek

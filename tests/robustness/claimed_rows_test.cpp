@@ -149,6 +149,31 @@ TEST(ClaimedRows, CostTheBytesThatClaimThemInEveryWalk) {
   }
 }
 
+// A directory of the most authors and products in 221 bytes: check refuses its counts before its
+// rules walk the rows.
+TEST(ClaimedRows, CheckRefusesListsPastTheBrowsersLimitAtOnce) {
+  ScratchFolder folder;
+  const std::string path = folder / "directory.vek";
+  writeFile(path,
+            datafileOf("authors[id:I,author:S,company:S,website:S,address_1:S,address_2:S,"
+                       "city_zip:S,country:S,phone:S,fax:S],products[id:I,seq:I,product:S,url:S,"
+                       "one_liner:S,keywords:S,graphic:S,machines:I]",
+                       number(uint32_t(kMaxRowCount)) + std::string(10, '\x80') +
+                           number(uint32_t(kMaxRowCount)) + std::string(8, '\x80')));
+  std::ostringstream out, err;
+  const std::vector<std::string> args = {"check", path};
+  test::HeapWatch heap(1'000'000);
+  EXPECT_EQ(runTool(std::span<const std::string>(args), out, err), int(exitBadData));
+  EXPECT_EQ(err.str(), path +
+                           ": authors holds 2147483647 rows, more than a list of the browser "
+                           "shows (16777216)\n" +
+                           path +
+                           ": products holds 2147483647 rows, more than a list of the "
+                           "browser shows (16777216)\n"
+                           "vekdb: check: 2 faults in " +
+                           path + "\n");
+}
+
 // The fuzz targets' own mutation turns the row counts of a datafile into each of the great counts
 // in turn, and leaves the description as it was.
 TEST(ClaimedRows, TheFuzzMutationClaimsEveryGreatCount) {
