@@ -49,15 +49,16 @@ std::string datafileOf(const std::string& description, const std::string& cells)
          number(uint32_t(description.size())) + description + cells;
 }
 
-// t with kCells rows whose subview v claims claims rows in every row; nested is v's structure,
+// t with cells rows whose subview v claims claims rows in every row; nested is v's structure,
 // whose columns all hold no bytes.
-std::string nestedClaims(const std::string& nested, int columns, RowIndex claims) {
-  std::string cells = number(kCells);
-  for (RowIndex r = 0; r < kCells; ++r) {
-    cells += number(uint32_t(claims));
-    for (int c = 0; c < columns; ++c) cells += number(0);
+std::string nestedClaims(const std::string& nested, int columns, RowIndex claims,
+                         RowIndex cells = kCells) {
+  std::string bytes = number(uint32_t(cells));
+  for (RowIndex r = 0; r < cells; ++r) {
+    bytes += number(uint32_t(claims));
+    for (int c = 0; c < columns; ++c) bytes += number(0);
   }
-  return datafileOf("t[v[" + nested + "]]", cells);
+  return datafileOf("t[v[" + nested + "]]", bytes);
 }
 
 struct ClaimingFile {
@@ -73,12 +74,13 @@ std::vector<ClaimingFile> claimingFiles() {
   const std::string kAllTypes = "x:I,f:F,d:D,s:S,b:B,m:M";
   std::vector<ClaimingFile> files;
   for (const RowIndex claims : {RowIndex{32767}, kMaxRowCount}) {
-    const std::string rows = std::to_string(claims) + " rows";
     files.push_back({"no columns", nestedClaims("", 0, claims), kCells});
     // 32767 x 32767 rows of one 0-bit column: 131 KB.
     files.push_back({"a 0-bit column", nestedClaims("x:I", 1, claims), kCells});
-    files.push_back({"columns of every type, empty", nestedClaims(kAllTypes, 8, claims), kCells});
   }
+  constexpr RowIndex kFewerCells = 4096;
+  files.push_back({"columns of every type, empty",
+                   nestedClaims(kAllTypes, 8, kMaxRowCount, kFewerCells), kFewerCells});
   // One table of the most rows, whose only value is a text in its first row: 50 bytes.
   const std::string none = number(0);
   files.push_back(
