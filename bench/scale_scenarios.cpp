@@ -35,6 +35,7 @@
 #include "engine/io/posix_file.h"
 #include "engine/io/resource_stream.h"
 #include "engine/store/store.h"
+#include "engine/views/derived_view_ops.h"
 #include "platform/platform.h"
 #include "platform/testing.h"
 #include "resources/browser_resources.h"
@@ -138,9 +139,8 @@ void registerStartup(const std::string& prefix, RowIndex size, int reps) {
 // The keystroke script in the real window, from a fresh start each time.
 void windowKeystrokes(benchmark::State& state, RowIndex size) {
   ScaleDirectory& d = ScaleDirectory::of(size);
-  static std::vector<double> samples, firsts;
-  samples.clear();
-  firsts.clear();
+  KeystrokeTimes times;
+  std::vector<double> firsts;
   for (auto _ : state) {
     state.PauseTiming();
     MainWindow window(*gPlatform, loadEmbeddedDatafile(d.chunks(), kFirstChunkId));
@@ -155,15 +155,13 @@ void windowKeystrokes(benchmark::State& state, RowIndex size) {
       Clock::time_point start = Clock::now();
       pressKeystroke(window, k);
       double ms = secondsSince(start) * 1000;
-      samples.push_back(ms);
+      times.add(k, ms);
       if (first) firsts.push_back(ms);
       first = false;
     }
   }
-  Results& r = Results::instance();
-  r.setValue(nameOf(size, "window/medianms"), percentile(samples, 0.5));
-  r.setValue(nameOf(size, "window/p95ms"), percentile(samples, 0.95));
-  r.setValue(nameOf(size, "window/firstms"), percentile(firsts, 1));
+  times.report(nameOf(size, "window"));
+  Results::instance().setValue(nameOf(size, "window/firstms"), percentile(firsts, 1));
 }
 
 // Narrowing without a window, ours against FTS5.
@@ -298,7 +296,7 @@ void sortOurs(benchmark::State& state, RowIndex size) {
   View keys = View::structureOf(StringProperty("product"));
   std::vector<int> rows;
   for (auto _ : state) {
-    View sorted = products.sortOn(keys);
+    View sorted = sortOn(products, keys);
     rowsOf(products, sorted, rows);
     benchmark::DoNotOptimize(rows.data());
   }
@@ -325,7 +323,7 @@ void selectOurs(benchmark::State& state, RowIndex size) {
   OwnedRow key = intKeyRow(IntProperty("id"), selectedAuthor(size));
   std::vector<int> rows;
   for (auto _ : state) {
-    View selected = products.select(key);
+    View selected = select(products, key);
     rowsOf(products, selected, rows);
     benchmark::DoNotOptimize(rows.data());
   }

@@ -102,13 +102,37 @@ void Dialog::Impl::runContextMenu(int id, std::vector<MenuItem> items, QPoint gl
 }
 
 void Dialog::Impl::tearDown() {
+  delete window;
+}
+
+void Dialog::Impl::windowGone() {
   if (window == nullptr) return;
   if (platform->mouseWindow == window) platform->mouseWindow = nullptr;
   message = nullptr;
-  qt::DialogWindow* w = window;
   window = nullptr;
   controls.clear();
-  delete w;
+}
+
+bool Dialog::Impl::start(bool modal) {
+  ended = false;
+  result = 0;
+  if (!build()) {
+    tearDown();
+    return false;
+  }
+  owner->centerWindow();
+  if (modal) window->setWindowModality(Qt::ApplicationModal);
+  window->show();
+  window->activateWindow();
+  if (modal) platform->modalStack.push_back(owner);
+  try {
+    if (owner->onInitDialog() && window != nullptr) focusFirstTabStop();
+  } catch (...) {
+    // Off the stack again, so that a failed initialisation leaves no dialog marked as running.
+    if (modal) platform->modalStack.pop_back();
+    throw;
+  }
+  return true;
 }
 
 // Dialog.
@@ -128,47 +152,20 @@ Dialog::~Dialog() {
 
 bool Dialog::create() {
   if (impl_->window != nullptr) return true;
-  impl_->ended = false;
-  impl_->result = 0;
-  if (!impl_->build()) {
-    impl_->tearDown();
-    return false;
-  }
-  centerWindow();
-  impl_->window->show();
-  impl_->window->activateWindow();
-  if (onInitDialog() && impl_->window != nullptr) impl_->focusFirstTabStop();
-  return true;
+  return impl_->start(false);
 }
 
 int Dialog::runModal() {
   destroy();
-  impl_->ended = false;
-  impl_->result = 0;
-  if (!impl_->build()) {
-    impl_->tearDown();
-    return -1;
-  }
-  centerWindow();
-  impl_->window->setWindowModality(Qt::ApplicationModal);
-  impl_->window->show();
-  impl_->window->activateWindow();
-  {
-    // Off the stack however the dialog ends, a failure of its initialisation included.
-    struct ModalEntry {
-      std::vector<Dialog*>& stack;
-      ~ModalEntry() { stack.pop_back(); }
-    } entry{impl_->platform->modalStack};
-    entry.stack.push_back(this);
-    if (onInitDialog() && impl_->window != nullptr) impl_->focusFirstTabStop();
-    if (!impl_->ended && impl_->window != nullptr) {
-      if (impl_->platform->modalHook) {
-        std::function<void(Dialog&)> hook = impl_->platform->modalHook;
-        QTimer::singleShot(0, impl_->window, [this, hook] { hook(*this); });
-      }
-      impl_->window->exec();
+  if (!impl_->start(true)) return -1;
+  if (!impl_->ended && impl_->window != nullptr) {
+    if (impl_->platform->modalHook) {
+      std::function<void(Dialog&)> hook = impl_->platform->modalHook;
+      QTimer::singleShot(0, impl_->window, [this, hook] { hook(*this); });
     }
+    impl_->window->exec();
   }
+  impl_->platform->modalStack.pop_back();
   int result = impl_->result;
   destroy();
   return result;

@@ -3,17 +3,34 @@
 // build) hold the properties the fuzzers check, their budgets of time and heap included.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
 #include <span>
 #include <string>
 
+#include "fuzz/checks/cost_budget.h"
 #include "fuzz/checks/seeds.h"
-#include "tests/robustness/allocations.h"
+#include "tests/support/allocations.h"
 
 namespace vek::fuzz {
 namespace {
 
-// The checks' budgets hold their heap to the input's size here too.
-const test::AllocationMeter gMeter;
+// The checks' budgets hold their heap to the input's size here too, as the counting allocator
+// sees it.
+class AllocationMeter : public HeapMeter {
+ public:
+  AllocationMeter() { setHeapMeter(this); }
+  ~AllocationMeter() override { setHeapMeter(nullptr); }
+  void start() override {
+    watch_.reset();
+    watch_ = std::make_unique<test::HeapWatch>();
+  }
+  size_t peak() const override { return watch_ != nullptr ? watch_->peak() : 0; }
+
+ private:
+  std::unique_ptr<test::HeapWatch> watch_;
+};
+const AllocationMeter gMeter;
 
 class FuzzReplay : public ::testing::TestWithParam<Target> {};
 
@@ -39,10 +56,15 @@ TEST_P(FuzzReplay, SeedsHold) {
   for (const Seed& seed : seeds) expectHolds(GetParam(), seed);
 }
 
+// A target's regression folder, where there is one, holds inputs: one that yields none was read
+// wrongly or lost its inputs, and would let every regression pass unseen.
 TEST_P(FuzzReplay, RegressionInputsHold) {
-  for (const Seed& input : regressionsFor(GetParam().name, VEK_SOURCE_DIR)) {
-    expectHolds(GetParam(), input);
+  const std::vector<Seed> inputs = regressionsFor(GetParam().name, VEK_SOURCE_DIR);
+  const std::filesystem::path folder = regressionFolder(GetParam().name, VEK_SOURCE_DIR);
+  if (std::filesystem::is_directory(folder)) {
+    EXPECT_FALSE(inputs.empty()) << folder << " yields no input";
   }
+  for (const Seed& input : inputs) expectHolds(GetParam(), input);
 }
 
 // Each seed with bytes flipped, cut short and repeated: a few thousand inputs in all, the same on

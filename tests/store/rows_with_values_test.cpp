@@ -9,6 +9,7 @@
 #include "engine/core/view.h"
 #include "engine/io/memory_file.h"
 #include "engine/store/store.h"
+#include "engine/views/derived_view_ops.h"
 #include "tests/store/datafile_test_util.h"
 
 namespace vek {
@@ -101,7 +102,7 @@ TEST(RowsWithValues, ViewsInMemoryOrOverAnotherClaimEveryRow) {
   t.setSize(kRows);
   EXPECT_EQ(t.rowsWithValues(), 0);
   // A sorted view numbers the rows otherwise: its leading rows are not the table's.
-  EXPECT_EQ(t.sortOn(t.cloneStructure()).rowsWithValues(), kRows);
+  EXPECT_EQ(View(sortOn(t, t.cloneStructure())).rowsWithValues(), kRows);
 }
 
 }  // namespace
