@@ -4,6 +4,8 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,6 +74,80 @@ Rect controlRect(Dialog& dialog, int id);
 std::string accessibleName(Dialog& dialog, int id);
 std::string accessibleItemName(Dialog& dialog, int listId, int index);
 int accessibleItemCount(Dialog& dialog, int listId);
+
+// What assistive technology reads of one object through the toolkit's accessibility interfaces:
+// its role in words ("list", "list item", "radio button", "link", "label", "alert", ...), name,
+// description, the states that are set ("checked", "focusable", "focused", "linked",
+// "selectable", "selected", ...), its actions, the names of the objects that label it and of
+// those it labels, and how many children it has.
+struct AccessibleNode {
+  std::string role;
+  std::string name;
+  std::string description;
+  std::vector<std::string> states;
+  std::vector<std::string> actions;
+  std::vector<std::string> labelledBy;
+  std::vector<std::string> labelFor;
+  int children = 0;
+  friend bool operator==(const AccessibleNode&, const AccessibleNode&) = default;
+};
+void PrintTo(const AccessibleNode& node, std::ostream* out);
+// Control id (0: the dialog's window), and its children in order.
+AccessibleNode accessibleNode(Dialog& dialog, int id);
+std::vector<AccessibleNode> accessibleChildren(Dialog& dialog, int id);
+// A handle on the child (from 0) of control id, as a screen reader keeps one, and what its object
+// reads now (an empty node once it is gone).
+unsigned accessibleHandle(Dialog& dialog, int id, int child);
+AccessibleNode accessibleNode(unsigned handle);
+// The accessible object that holds control id (0: the window, which holds none).
+AccessibleNode accessibleParent(Dialog& dialog, int id);
+// Does an action of control id, or of its child (from 0) when child is not -1, as assistive
+// technology would; false when there is no such action.
+bool doAccessibleAction(Dialog& dialog, int id, std::string_view action, int child = -1);
+
+// A list as its table interface gives it: the counts, the selected rows, each cell (row by row,
+// through cellAt), and whether every cell names its own row and column and the table.
+struct AccessibleTable {
+  int rows = 0;
+  int columns = 0;
+  int selectedCells = 0;
+  std::vector<int> selectedRows;
+  std::vector<AccessibleNode> cells;
+  bool cellsKnowTheirPlace = true;
+  friend bool operator==(const AccessibleTable&, const AccessibleTable&) = default;
+};
+void PrintTo(const AccessibleTable& table, std::ostream* out);
+AccessibleTable accessibleTable(Dialog& dialog, int listId);
+// The same of the toolkit's own list widget holding items, with item selected current and
+// selected (-1: none), tall enough to show them all.
+AccessibleTable stockListTable(const std::vector<std::string>& items, int selected);
+// Selects a row through the table interface, as assistive technology would.
+bool selectAccessibleRow(Dialog& dialog, int listId, int row);
+
+// What the program tells assistive technology, recorded while an AccessibleEvents lives: the
+// control (its id, 0 for the window, -1 for another object), the event in words ("focus",
+// "selection add", "selection remove", "rows inserted 3-3", "rows removed 0-4", "reset",
+// "alert", "name changed", ...), and the child it is about (-1: the control itself).
+struct AccessibleEvent {
+  int control = -1;
+  std::string type;
+  int child = -1;
+  friend bool operator==(const AccessibleEvent&, const AccessibleEvent&) = default;
+};
+void PrintTo(const AccessibleEvent& event, std::ostream* out);
+class AccessibleEvents {
+ public:
+  explicit AccessibleEvents(Dialog& dialog);
+  ~AccessibleEvents();
+  AccessibleEvents(const AccessibleEvents&) = delete;
+  AccessibleEvents& operator=(const AccessibleEvents&) = delete;
+  // The events since the last take, of control id (0: of every control).
+  std::vector<AccessibleEvent> take(int id = 0);
+
+ private:
+  std::shared_ptr<std::vector<AccessibleEvent>> recorded_;
+};
+
 // Whether the control is shown (not hidden, inside a shown dialog).
 bool isVisible(Dialog& dialog, int id);
 // How many times the list box's items were rebuilt or changed in the view (for batching checks).

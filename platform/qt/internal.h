@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCursor>
@@ -71,6 +72,8 @@ struct Platform::Impl {
   std::function<void(Dialog&)> modalHook;
   // Stands in for the user at a context menu (tests): given the items' texts, the one chosen or -1.
   std::function<int(const std::vector<std::string>&)> menuHook;
+  // Sees every event told to assistive technology (tests), whether or not any listens.
+  std::function<void(QAccessibleEvent*)> accessibleRecorder;
 
   // The desktop font for a classic face at a size in points.
   QFont mapFont(std::string_view face, double points, int weight, bool italic,
@@ -149,6 +152,7 @@ class ListModel {
   void showItems();
   // Shows the selection, scrolled into view when scroll is set.
   void showSelection(bool scroll);
+  void announceSelection();
 
   Dialog::Impl* dialog_;
   int id_;
@@ -160,6 +164,7 @@ class ListModel {
   bool dirty_ = false;
   int pendingTop_ = 0;
   int viewUpdates_ = 0;
+  int announced_ = -1;  // the selected row as assistive technology was last told
 };
 
 // An owner-drawn list box's view, drawn by itself: it asks for the items on screen only, so the
@@ -187,6 +192,11 @@ class ListView : public QAbstractScrollArea {
   QRect itemRect(int row) const;
   // The items changed: the scroll range follows, and the view redraws.
   void itemsChanged();
+  // Tells assistive technology of an event of the item at row, or of a change of the rows first
+  // to last (all of them for a reset), as a stock list does.
+  void announceItem(QAccessible::Event type, int row);
+  void announceRows(QAccessibleTableModelChangeEvent::ModelChangeType type, int first = -1,
+                    int last = -1);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -213,6 +223,12 @@ class ListView : public QAbstractScrollArea {
 
 // Lets assistive technology read the items of every ListView; once per process.
 void installListAccessibility();
+
+// Whether assistive technology listens (or a test records), so that a change is worth telling.
+bool accessibilityListens();
+// Tells assistive technology of a change, and a test's recorder with it. A table learns of a
+// change of its rows first, as the toolkit tells it while assistive technology listens.
+void sendAccessibleEvent(QAccessibleEvent* event);
 
 // A static showing the program's text: lines that do not fit end in an ellipsis (the whole line
 // in the tooltip), the mouse selects, the context menu copies, and the mouse still reaches the
