@@ -6,6 +6,7 @@
 #include "app/author_ids.h"
 #include "app/settings.h"
 #include "engine/core/owned_row.h"
+#include "platform/controls.h"
 
 namespace vek {
 
@@ -18,7 +19,8 @@ constexpr const char* kLineEnd = "\r\n";
 bool appendLine(std::string& text, std::string_view propertyName, const RowHandle& row) {
   std::string value = row[StringProperty(propertyName)].asString();
   if (value.empty()) return false;
-  text += value;
+  // A line break within a value stays on the value's row, so that each keeps its caption.
+  text += Static::asOneRow(value);
   text += kLineEnd;
   return true;
 }
@@ -65,7 +67,7 @@ std::string platformsText(int32_t machines) {
 }
 
 std::string productPaneValues(const RowHandle& product, const std::string& home) {
-  std::string values = home + kLineEnd;
+  std::string values = Static::asOneRow(home) + kLineEnd;
   for (const char* line : {"one_liner", "keywords", "graphic"}) {
     if (!appendLine(values, line, product)) values += kLineEnd;
   }

@@ -16,6 +16,7 @@ DetailsDialog::~DetailsDialog() {
 
 bool DetailsDialog::onInitDialog() {
   if (std::string title = platform().loadString(kTitleString); !title.empty()) setText(title);
+  report_.setAccessibleName(text());
   FontDesc desc;
   desc.height = -9;
   desc.face = "Courier";

@@ -57,9 +57,9 @@ void LinkStatic::setLink(std::string_view text, std::string_view address) {
     setTextColor(colorOn(p.sysColor(SysColor::buttonFace), p.sysColor(SysColor::link)));
   }
   enable();
-  setText(text);
+  setText(asOneRow(text));
   address_ = std::string(address);
-  setFocusable(!address_.empty());
+  setLinkAddress(address_);
 }
 
 bool LinkStatic::onChildNotify(MouseMessage message) {

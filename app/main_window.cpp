@@ -77,6 +77,10 @@ bool MainWindow::onInitDialog() {
 
   platformBox_.setSelection(0);
   byAuthorButton_.setChecked(true);
+  byAuthorButton_.setGroupName("List order");
+  // Screen readers read each value with its caption.
+  authorValues_.setCaptions(authorLabels_);
+  productValues_.setCaptions(productLabels_);
 
   authors_ = directory_->topView("authors");
   products_ = directory_->topView("products");
@@ -100,6 +104,7 @@ bool MainWindow::onInitDialog() {
   syncSelection();
 
   addShortcut(kReportKey, [this] { reportKeyPressed(); });
+  addShortcut(kAboutKey, [this] { showAbout(); });
   for (const char* keys : kCloseKeys) addShortcut(keys, [this] { onClose(); });
 
   // The window opens with its lists ready to narrow: no keystroke waits for an index.

@@ -78,6 +78,8 @@ class MainWindow : public Dialog {
   // The key that opens the report (it clashes with none of the window's mnemonics), and the keys
   // of the close request beside the title bar's.
   static constexpr const char* kReportKey = "Ctrl+D";
+  // The key that opens the About box, as the logo does.
+  static constexpr const char* kAboutKey = "F1";
   static constexpr const char* kCloseKeys[] = {"Ctrl+Q", "Ctrl+W"};
 
   // The search property lists of the two lists (structure views): an author's name, company, city

@@ -51,14 +51,23 @@ class Control {
 };
 
 // A static text; also a frame or a rectangle. A text static without prefix processing
-// (SS_NOPREFIX) shows the program's data: a line too wide for it ends in "…" and shows whole in
-// its tooltip, and its text can be selected with the mouse and copied from its context menu.
+// (SS_NOPREFIX) shows the program's data, one row per "\r\n"-ended line: any other line break or
+// control character within a row shows as a visible mark, so that rows stay level with a
+// neighbour's. A row too wide for it ends in "…" and shows whole in its tooltip, and its text
+// can be selected with the mouse and copied from its context menu or with Ctrl+C.
 class Static : public Control {
  public:
   using Control::Control;
-  // Such a static can take the focus with Tab (in template order) while focusable: it shows a
-  // focus frame then and sends Notify::clicked for Enter and Space.
-  void setFocusable(bool on);
+  // text as one row of such a static: its "\r\n" line ends stay in the row as "\n", shown as marks.
+  static std::string asOneRow(std::string_view text);
+  // Such a static is a link to address while it is not empty: it takes the focus with Tab (in
+  // template order), shows a focus frame then, sends Notify::clicked for Enter, Space and the
+  // action assistive technology offers, and reads as a link to that address.
+  void setLinkAddress(std::string_view address);
+  // Each row of such a static is the value of the row of captions beside it (or, beside an empty
+  // caption, of the nearest one above): assistive technology reads one object per value,
+  // labelled by its caption.
+  void setCaptions(const Static& captions);
   // Draws the text in text on background until clearColors.
   void setColors(Color text, Color background);
   // Draws the text in text on whatever lies beneath the control, until clearColors.
@@ -74,6 +83,8 @@ class Button : public Control {
   // group; neither sends a notification.
   void setChecked(bool checked);
   bool isChecked() const;
+  // The name assistive technology reads for the group of radio buttons this one belongs to.
+  void setGroupName(std::string_view name);
 };
 
 using RadioButton = Button;

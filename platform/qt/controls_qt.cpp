@@ -74,6 +74,10 @@ void Control::setText(std::string_view text) {
     dialog_->impl()->notify(id_, Notify::change);
     return;
   }
+  if (auto* programText = dynamic_cast<qt::StaticText*>(w)) {
+    programText->setProgramText(text);
+    return;
+  }
   e->text = std::string(text);
   if (auto* label = qobject_cast<QLabel*>(w)) {
     QString shown = toDisplay(text);
@@ -87,7 +91,6 @@ void Control::setText(std::string_view text) {
       shown = plain;
     }
     label->setWordWrap(qt::staticWraps(e->tpl.style, shown));
-    if (auto* programText = dynamic_cast<qt::StaticText*>(label)) programText->clearSelection();
     label->setText(shown);
   } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
     button->setText(toUnicode(text));
@@ -104,6 +107,9 @@ std::string Control::text() const {
     return fromDisplay(edit->toPlainText());
   }
   if (auto* combo = qobject_cast<QComboBox*>(e->widget)) return fromUnicode(combo->currentText());
+  if (auto* programText = dynamic_cast<qt::StaticText*>(e->widget)) {
+    return programText->programText();
+  }
   return e->text;
 }
 
@@ -177,11 +183,33 @@ void Control::setAccessibleName(std::string_view name) {
 
 // Static.
 
-void Static::setFocusable(bool on) {
-  ControlEntry* e = entryOf(*dialog_, id_);
-  if (auto* text = e != nullptr ? dynamic_cast<qt::StaticText*>(e->widget) : nullptr) {
-    text->setFocusable(on);
+namespace {
+
+qt::StaticText* programTextOf(const Dialog& dialog, int id) {
+  ControlEntry* e = entryOf(dialog, id);
+  return e != nullptr ? dynamic_cast<qt::StaticText*>(e->widget) : nullptr;
+}
+
+}  // namespace
+
+void Static::setLinkAddress(std::string_view address) {
+  if (qt::StaticText* text = programTextOf(*dialog_, id_)) text->setLinkAddress(toUnicode(address));
+}
+
+void Static::setCaptions(const Static& captions) {
+  qt::StaticText* values = programTextOf(*dialog_, id_);
+  qt::StaticText* labels = programTextOf(captions.dialog(), captions.id());
+  if (values != nullptr) values->setCaptions(labels);
+}
+
+std::string Static::asOneRow(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out.push_back(text[i]);
   }
+  return out;
 }
 
 void Static::setColors(Color text, Color background) {
@@ -232,6 +260,11 @@ void Button::setChecked(bool checked) {
   e->radioGroup->setExclusive(false);
   b->setChecked(false);
   e->radioGroup->setExclusive(true);
+}
+
+void Button::setGroupName(std::string_view name) {
+  ControlEntry* e = entryOf(*dialog_, id_);
+  if (e != nullptr && e->radioGroup != nullptr) e->radioGroup->setObjectName(toUnicode(name));
 }
 
 bool Button::isChecked() const {

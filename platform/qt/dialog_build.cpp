@@ -100,7 +100,8 @@ Built buildButton(Dialog::Impl& d, const ControlTemplate& c, ControlEntry& entry
     focusable = (c.style & style::kTabStop) != 0;
   } else if (kind == style::kAutoRadioButton || kind == style::kRadioButton) {
     auto* r = new QRadioButton(toUnicode(c.text), d.window);
-    r->setAutoExclusive(false);
+    // The group keeps them exclusive; this keeps each reading as a radio button.
+    r->setAutoExclusive(true);
     if (radioGroup == nullptr || (c.style & style::kGroup)) {
       radioGroup = new QButtonGroup(d.window);
       radioGroup->setExclusive(true);
@@ -181,11 +182,15 @@ Built buildStatic(Dialog::Impl& d, const ControlTemplate& c, ControlEntry&, QBut
   if (kind == style::kBlackFrame || kind == style::kGrayFrame || kind == style::kBlackRect ||
       kind == style::kGrayRect) {
     w = buildFrame(d, kind);
+  } else if (c.style & style::kNoPrefix) {
+    // The program's texts take the mouse to select, and pass it on to the dialog.
+    qt::installTextAccessibility();
+    auto* t = new qt::StaticText(&d, c.id, c.style, d.window);
+    t->setProgramText(c.text);
+    return {t, false};
   } else {
-    // The program's texts take the mouse to select, and pass it on to the dialog; the
-    // template's labels let it through.
-    QLabel* l = (c.style & style::kNoPrefix) ? new qt::StaticText(&d, c.id, c.style, d.window)
-                                             : new QLabel(d.window);
+    // The template's labels let the mouse through.
+    auto* l = new QLabel(d.window);
     l->setTextFormat(Qt::PlainText);
     l->setText(toDisplay(c.text));
     Qt::Alignment h = kind == style::kCenterText  ? Qt::AlignHCenter
@@ -196,9 +201,7 @@ Built buildStatic(Dialog::Impl& d, const ControlTemplate& c, ControlEntry&, QBut
     w = l;
   }
   // Statics let the mouse through to the dialog, which routes it itself.
-  if (dynamic_cast<qt::StaticText*>(w) == nullptr) {
-    w->setAttribute(Qt::WA_TransparentForMouseEvents);
-  }
+  w->setAttribute(Qt::WA_TransparentForMouseEvents);
   return {w, false};
 }
 
@@ -269,6 +272,7 @@ bool Dialog::Impl::build() {
   if (tpl.style & style::kMinimizeBox) flags |= Qt::WindowMinimizeButtonHint;
   if (tpl.style & style::kMaximizeBox) flags |= Qt::WindowMaximizeButtonHint;
 
+  qt::installWindowAccessibility();
   window = new qt::DialogWindow(this, parent, flags);
   font = platform->mapFont(tpl.fontFace, tpl.fontPointSize, 0, false, false);
   window->setFont(font);

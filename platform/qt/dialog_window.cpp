@@ -19,8 +19,11 @@ void DialogWindow::keyPressEvent(QKeyEvent* event) {
   int key = event->key();
   Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
   if ((key == Qt::Key_Return || key == Qt::Key_Enter) && mods == Qt::NoModifier) {
-    // The focused push button is the default while it has the focus.
-    if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
+    // The focused push button (or picture button) is the default while it has the focus.
+    QWidget* focus = focusWidget();
+    if (qobject_cast<QPushButton*>(focus) != nullptr ||
+        dynamic_cast<BitmapButtonWidget*>(focus) != nullptr) {
+      auto* button = static_cast<QAbstractButton*>(focus);
       if (button->isEnabled()) button->click();
       return;
     }

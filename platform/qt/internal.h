@@ -223,6 +223,10 @@ class ListView : public QAbstractScrollArea {
 
 // Lets assistive technology read the items of every ListView; once per process.
 void installListAccessibility();
+// Lets assistive technology read every StaticText as a label, a link or rows of values.
+void installTextAccessibility();
+// Lets assistive technology read a dialog's radio buttons group by group.
+void installWindowAccessibility();
 
 // Whether assistive technology listens (or a test records), so that a change is worth telling.
 bool accessibilityListens();
@@ -230,20 +234,45 @@ bool accessibilityListens();
 // change of its rows first, as the toolkit tells it while assistive technology listens.
 void sendAccessibleEvent(QAccessibleEvent* event);
 
-// A static showing the program's text: lines that do not fit end in an ellipsis (the whole line
-// in the tooltip), the mouse selects, the context menu copies, and the mouse still reaches the
-// dialog, which routes it to its links. Drawn by itself; QLabel keeps the text and reads it to
-// assistive technology.
-class StaticText : public QLabel {
+// A static showing the program's text, drawn by itself. Its rows end at "\r\n"; a line break or
+// another control character within a row shows as a visible mark, so that each row stays level
+// with its neighbour's. A row that does not fit ends in an ellipsis (the whole row in the
+// tooltip); a row is laid out only as far as it can show, so a value of any length costs no more
+// than one that fills the row. The mouse selects, the context menu and Ctrl+C copy the text as it
+// is, and the mouse still reaches the dialog, which routes it to its links.
+class StaticText : public QWidget {
  public:
+  // The most characters of one row that a tooltip shows or assistive technology reads; a row
+  // beyond it is cut there with an ellipsis (Copy still takes it whole).
+  static constexpr int kReadLimit = 10000;
+
   // A control of the dialog, in its window (parent), which owns it.
   StaticText(Dialog::Impl* dialog, int id, uint32_t style, QWidget* parent);
 
-  void setFocusable(bool on);
-  // The whole line under a point when the line is shown cut; empty otherwise.
+  // The program's text (8-bit characters), as Control::text gives it back.
+  void setProgramText(std::string_view text);
+  const std::string& programText() const { return text_; }
+  // A link (address not empty) takes the focus with Tab, shows a focus frame then, sends
+  // Notify::clicked for Enter, Space and its accessible action, and reads as a link.
+  void setLinkAddress(const QString& address);
+  const QString& linkAddress() const { return address_; }
+  // The static whose rows caption this one's, row by row; each knows the other.
+  void setCaptions(StaticText* captions);
+  StaticText* captions() const { return captions_; }
+  StaticText* captioned() const { return captioned_; }
+
+  int rowCount() const { return static_cast<int>(rows_.size()); }
+  // Row r as stored, cut at limit characters with an ellipsis; control characters become
+  // blanks when plain is set.
+  QString rowText(int r, int limit, bool plain) const;
+  // The rectangle of row r in the static, empty for a row that does not show.
+  QRect rowRect(int r) const;
+  // The whole row under a point when the row is shown cut; empty otherwise.
   QString toolTipAt(QPoint p) const;
   // The lines as drawn.
   QStringList shownLines() const;
+  // How many characters the last layout measured, for tests that hold it to what can show.
+  int laidOutCharacters() const;
   // The selected part of the text, and what Copy takes: that, or the whole text when nothing is
   // selected. A new text starts without a selection.
   QString selectedText() const;
@@ -253,6 +282,8 @@ class StaticText : public QLabel {
  protected:
   bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -262,6 +293,11 @@ class StaticText : public QLabel {
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
+  // One row: the characters start to start + length of the text.
+  struct Row {
+    int start = 0;
+    int length = 0;
+  };
   // One line as drawn: the characters start to start + length of the text, of which the first
   // visible show (followed by an ellipsis when fewer than all), at x, y.
   struct Line {
@@ -272,19 +308,33 @@ class StaticText : public QLabel {
     int x = 0;
     int y = 0;
   };
-  std::vector<Line> lines() const;
+  const std::vector<Line>& lines() const;
+  void layOut() const;
+  // The characters start to start + count as they show, with marks for control characters.
+  QString shownPart(int start, int count) const;
   // The text position nearest to a point.
   int positionAt(QPoint p) const;
   // The x of a text position within its line.
   int xOf(const Line& line, int position) const;
   QPoint toClient(QPoint p) const;
+  // A new selection shows here alone, and is the desktop's primary selection.
+  void selectionMade();
 
   Dialog::Impl* dialog_;
   int id_;
   uint32_t style_;
+  std::string text_;
+  std::vector<Row> rows_;
+  bool wraps_ = false;
+  QString address_;
+  QPointer<StaticText> captions_;
+  QPointer<StaticText> captioned_;
   int anchor_ = 0;
   int cursor_ = 0;
   bool selecting_ = false;
+  mutable std::vector<Line> lines_;
+  mutable bool laidOut_ = false;
+  mutable int measured_ = 0;
 };
 
 // The message across the bottom of a dialog's window (Dialog::showMessage).
@@ -344,6 +394,8 @@ struct Dialog::Impl {
   DialogBaseUnits base;
   QSize minimum;                      // the template's size
   qt::MessageBar* message = nullptr;  // owned by the window; made when first shown
+  // The control of the last selection the user made, which Ctrl+C copies wherever the focus is.
+  QPointer<QWidget> selectionOwner;
   bool ended = false;
   int result = 0;
 

@@ -172,7 +172,7 @@ TEST_F(StartupTest, EveryControlReadsToAScreenReader) {
   clickValue(ids::kProductListBox, 0);
   EXPECT_EQ(t::accessibleName(w(), ids::kProductLink), "Smith Editor");
   EXPECT_EQ(t::accessibleName(w(), ids::kAuthorPageLink), "1234");
-  EXPECT_NE(t::accessibleName(w(), ids::kAuthorValues).find("Smith Software"), std::string::npos);
+  EXPECT_EQ(t::accessibleChildren(w(), ids::kAuthorValues).front().name, "Smith Software");
 
   t::click(w(), ids::kByCompany);
   EXPECT_EQ(t::accessibleName(w(), ids::kAuthorListBox), "Companies");
