@@ -53,15 +53,19 @@ void drag(Dialog& dialog, Point from, Point to);
 // names one of them, it is chosen.
 std::vector<std::string> contextMenu(Dialog& dialog, int id, Point client,
                                      std::string_view choose = {});
-// The tooltip the mouse at a point of the client area would show; empty for none.
+// The text the tooltip shows for the mouse at a point of the client area (markup it was given
+// rendered as the toolkit renders it); empty for none.
 std::string toolTip(Dialog& dialog, Point client);
 // The lines of a static as it draws them ("\r\n" between them), and its selected text.
 std::string shownText(Dialog& dialog, int id);
 std::string selectedText(Dialog& dialog, int id);
-// The message across the bottom of the window (Dialog::showMessage), empty when none shows, and
-// a click on its button.
+// The message across the bottom of the window (Dialog::showMessage) as it shows, empty when
+// none shows, and a click on its button.
 std::string messageText(Dialog& dialog);
 void clickMessageButton(Dialog& dialog);
+
+// The window's title as the desktop shows it.
+std::string shownTitle(Dialog& dialog);
 
 // Gives the whole program the desktop's light colours, or a dark set (window, base, text,
 // highlight and link colours as dark desktop themes have them).

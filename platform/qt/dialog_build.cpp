@@ -288,7 +288,7 @@ bool Dialog::Impl::build() {
   } else {
     window->setFixedSize(minimum);
   }
-  window->setWindowTitle(toUnicode(tpl.caption));
+  window->setWindowTitle(qt::toWindowTitle(tpl.caption));
   if (!icon.isNull()) window->setWindowIcon(icon);
 
   QButtonGroup* radioGroup = nullptr;

@@ -183,11 +183,12 @@ bool Dialog::isCreated() const {
 }
 
 void Dialog::setText(std::string_view caption) {
-  if (impl_->window != nullptr) impl_->window->setWindowTitle(toUnicode(caption));
+  if (impl_->window != nullptr) impl_->window->setWindowTitle(qt::toWindowTitle(caption));
 }
 
 std::string Dialog::text() const {
-  return impl_->window != nullptr ? qt::fromUnicode(impl_->window->windowTitle()) : std::string();
+  return impl_->window != nullptr ? qt::fromWindowTitle(impl_->window->windowTitle())
+                                  : std::string();
 }
 
 void Dialog::centerWindow() {

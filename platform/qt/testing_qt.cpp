@@ -4,9 +4,13 @@
 #include <QAccessibleInterface>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QHelpEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QPalette>
 #include <QTest>
+#include <QTextDocument>
+#include <QToolTip>
 #include <algorithm>
 
 #include "platform/qt/internal.h"
@@ -251,11 +255,44 @@ std::vector<std::string> contextMenu(Dialog& dialog, int id, Point client,
   return shown;
 }
 
+namespace {
+
+// What a label shows: its text, or what its markup renders as.
+QString displayed(const QLabel* label) {
+  bool rich = label->textFormat() == Qt::RichText ||
+              (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+  if (!rich) return label->text();
+  QTextDocument document;
+  document.setHtml(label->text());
+  return document.toPlainText();
+}
+
+// The toolkit's tooltip window while it shows; hiding it by the toolkit's way takes a while.
+QLabel* shownToolTip() {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    auto* label = qobject_cast<QLabel*>(w);
+    if (label != nullptr && label->objectName() == QLatin1String("qtooltip_label") &&
+        label->isVisible()) {
+      return label;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 std::string toolTip(Dialog& dialog, Point client) {
   QPoint local;
   QWidget* target = mouseTarget(dialog, client, &local);
-  auto* text = dynamic_cast<qt::StaticText*>(target);
-  return text != nullptr ? qt::fromDisplay(text->toolTipAt(local)) : std::string();
+  if (target == nullptr) return {};
+  if (QLabel* before = shownToolTip()) before->hide();
+  QHelpEvent help(QEvent::ToolTip, local, target->mapToGlobal(local));
+  QApplication::sendEvent(target, &help);
+  QLabel* tip = shownToolTip();
+  if (tip == nullptr) return {};
+  std::string shown = qt::fromDisplay(displayed(tip));
+  tip->hide();
+  return shown;
 }
 
 std::string shownText(Dialog& dialog, int id) {
@@ -271,7 +308,15 @@ std::string selectedText(Dialog& dialog, int id) {
 
 std::string messageText(Dialog& dialog) {
   qt::MessageBar* bar = dialog.impl()->message;
-  return bar != nullptr ? qt::fromDisplay(bar->text()) : std::string();
+  const QLabel* label = bar != nullptr && !bar->isHidden() ? bar->findChild<QLabel*>() : nullptr;
+  return label != nullptr ? qt::fromDisplay(displayed(label)) : std::string();
+}
+
+std::string shownTitle(Dialog& dialog) {
+  QWidget* window = windowOf(dialog);
+  return window != nullptr && window->windowHandle() != nullptr
+             ? qt::fromUnicode(window->windowHandle()->title())
+             : std::string();
 }
 
 void clickMessageButton(Dialog& dialog) {

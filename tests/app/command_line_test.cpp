@@ -93,7 +93,9 @@ class DatafileTest : public ::testing::Test {
 TEST_F(DatafileTest, EitherLayoutOpensAndTheTitleNamesTheFile) {
   for (bool randomAccess : {true, false}) {
     SCOPED_TRACE(randomAccess);
-    std::string path = sample(randomAccess ? "random.vek" : "sequential.vek", randomAccess);
+    // "[*]" in a title is the toolkit's mark of a changed document; in a name it is text.
+    std::string name = randomAccess ? "random [*].vek" : "sequential.vek";
+    std::string path = sample(name, randomAccess);
     std::string error;
     std::unique_ptr<Directory> directory = openDatafile(path, &error);
     ASSERT_NE(directory, nullptr) << error;
@@ -101,8 +103,8 @@ TEST_F(DatafileTest, EitherLayoutOpensAndTheTitleNamesTheFile) {
     fs::remove(path);
     MainWindow window(platform(), std::move(directory));
     ASSERT_TRUE(window.create());
-    std::string name = randomAccess ? "random.vek" : "sequential.vek";
     EXPECT_EQ(window.text(), "The Off-line VEK  -  " + name + "  -  8 products, 7 authors");
+    EXPECT_EQ(t::shownTitle(window), window.text());
     window.showProduct(0);
     EXPECT_EQ(Control(window, ids::kProductLink).text(), "Smith Editor");
   }

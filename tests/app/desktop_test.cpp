@@ -144,6 +144,37 @@ TEST_F(DesktopTest, PaneTextsSelectWithTheMouseAndCopyFromTheirMenu) {
   }
 }
 
+// Text from the datafile is never markup: a tooltip, the message bar, the panes, the lists and
+// the report show it character for character.
+TEST_F(DesktopTest, DatafileTextShowsAsItIsWhereverTheToolkitCouldReadMarkup) {
+  const std::string markup = "<b>Bold</b> <img src=\"file:///etc/passwd\"> &amp; <h1>big</h1>";
+  AuthorRow a = authorRow(1, markup);
+  a.company = markup;
+  ProductRow p = productRow(1, 1, markup);
+  p.one_liner = markup + " and then some more words, far more than the column shows at once";
+  p.url = "javascript:" + markup;  // refused: the message names it
+  open(makeDirectory({a}, {p}));
+  ShellRecorder shell;
+  clickValue(ids::kProductListBox, 0);
+
+  EXPECT_EQ(t::toolTip(w(), lineOf(w(), ids::kProductValues, 1)), p.one_liner);
+  EXPECT_EQ(t::toolTip(w(), centreOf(w(), ids::kProductLink)), markup);
+  EXPECT_EQ(t::shownText(w(), ids::kAuthorValues).substr(0, 3), "<b>");
+  EXPECT_EQ(t::accessibleItemName(w(), ids::kProductListBox, 0), markup);
+  EXPECT_EQ(t::accessibleChildren(w(), ids::kAuthorValues).front().name, markup);
+  t::mouseClick(w(), centreOf(w(), ids::kProductLink));
+  EXPECT_EQ(t::messageText(w()).rfind("Could not open " + p.url + "\r\n", 0), 0u)
+      << t::messageText(w());
+  std::string report;
+  t::setModalHook([&](Dialog& d) {
+    report = Control(d, details_ids::kReport).text();
+    d.endDialog(kIdOk);
+  });
+  w().showReport(1);
+  t::setModalHook(nullptr);
+  EXPECT_NE(report.find("Author:   " + markup + "\r\n"), std::string::npos) << report;
+}
+
 TEST_F(DesktopTest, TabReachesEachLinkWhichEnterAndSpaceOpen) {
   ShellRecorder shell;
   clickValue(ids::kProductListBox, 0);
