@@ -57,7 +57,11 @@ void LinkStatic::setLink(std::string_view text, std::string_view address) {
     setTextColor(colorOn(p.sysColor(SysColor::buttonFace), p.sysColor(SysColor::link)));
   }
   enable();
-  setText(asOneRow(text));
+  if (text.find("\r\n") == std::string_view::npos) {
+    setText(text);
+  } else {
+    setText(asOneRow(text));
+  }
   address_ = std::string(address);
   setLinkAddress(address_);
 }

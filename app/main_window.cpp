@@ -235,7 +235,7 @@ void MainWindow::showCompanyOrder() {
   syncSelection();
 }
 
-std::string MainWindow::itemText(int id, uint32_t value) const {
+std::string MainWindow::itemText(int id, uint32_t value, size_t most) const {
   const View* view = nullptr;
   const Property* shown = nullptr;
   if (id == main_ids::kAuthorListBox && authorList_ != nullptr) {
@@ -246,7 +246,9 @@ std::string MainWindow::itemText(int id, uint32_t value) const {
     shown = &product_;
   }
   if (view == nullptr || value >= static_cast<uint32_t>(view->rowCount())) return {};
-  return (*view)[static_cast<RowIndex>(value)][*shown].asString();
+  ValueBuffer text;
+  if (!ValueRef((*view)[static_cast<RowIndex>(value)], *shown).getRaw(text)) return {};
+  return std::string(text.bytes().substr(0, most));
 }
 
 void MainWindow::onDrawItem(const DrawItem& item, DrawContext& dc) {
@@ -266,8 +268,9 @@ void MainWindow::onDrawItem(const DrawItem& item, DrawContext& dc) {
   dc.setBackgroundColor(p.sysColor(background));
   dc.setTextColor(p.sysColor(text));
   dc.selectFont(normalFont_);
+  // An item shows no more characters than it has pixels.
   dc.textOutOpaque(item.rect, item.rect.left + 2, item.rect.top,
-                   itemText(item.controlId, item.itemData));
+                   itemText(item.controlId, item.itemData, static_cast<size_t>(item.rect.width())));
   if (item.focused && item.action != DrawAction::selectOnly) dc.drawFocusRect(item.rect);
 }
 

@@ -130,8 +130,9 @@ class MainWindow : public Dialog {
   void routeMouse(MouseMessage message, Point client);
   void showAuthorOrder();
   void showCompanyOrder();
-  // The text an item of list box id shows, or nothing for a value outside its view.
-  std::string itemText(int id, uint32_t value) const;
+  // The text an item of list box id shows, or nothing for a value outside its view; at most its
+  // first most characters.
+  std::string itemText(int id, uint32_t value, size_t most = std::string::npos) const;
   // The first row of authors whose id is authorId, or -1.
   RowIndex authorRowOf(int32_t authorId) const;
   // Selects the item of list whose value is value, or none.

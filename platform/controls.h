@@ -106,6 +106,9 @@ class Edit : public Control {
   std::pair<int, int> selection() const;
   // Puts the selected text on the clipboard.
   void copy();
+  // Adds text at the end of a multi-line edit box, as setting the text and the addition would,
+  // and leaves the view and the selection where they were.
+  void appendText(std::string_view text);
 };
 
 // An owner-drawn list box: each item is a 32-bit value, drawn by the dialog's onDrawItem and read

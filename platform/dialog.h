@@ -88,6 +88,9 @@ class Dialog {
   void showMessage(std::string_view text, std::string_view buttonText,
                    std::function<void()> action);
   void hideMessage();
+  // While the window exists: calls step each time the window has nothing else to do, until step
+  // returns false. Each call should take a few milliseconds, so that the window stays responsive.
+  void whileIdle(std::function<bool()> step);
 
   Impl* impl() const { return impl_.get(); }
 

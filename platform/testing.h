@@ -56,6 +56,10 @@ std::vector<std::string> contextMenu(Dialog& dialog, int id, Point client,
 // The text the tooltip shows for the mouse at a point of the client area (markup it was given
 // rendered as the toolkit renders it); empty for none.
 std::string toolTip(Dialog& dialog, Point client);
+// How many characters the last layout of a static measured, and how many characters owner
+// drawing has drawn since the last call: what a text of any length costs to show.
+int laidOutCharacters(Dialog& dialog, int id);
+long drawnCharacters();
 // The lines of a static as it draws them ("\r\n" between them), and its selected text.
 std::string shownText(Dialog& dialog, int id);
 std::string selectedText(Dialog& dialog, int id);

@@ -205,10 +205,11 @@ void Static::setCaptions(const Static& captions) {
 std::string Static::asOneRow(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    out.push_back(text[i]);
+  size_t start = 0;
+  for (size_t end; (end = text.find("\r\n", start)) != std::string_view::npos; start = end + 1) {
+    out.append(text, start, end - start);
   }
+  out.append(text, start);
   return out;
 }
 
@@ -291,6 +292,10 @@ void Edit::setSelection(int start, int end) {
     return;
   }
   if (auto* box = qobject_cast<QPlainTextEdit*>(e->widget)) {
+    if (start == 0 && end == -1) {
+      box->selectAll();
+      return;
+    }
     std::string text = this->text();
     int length = static_cast<int>(text.size());
     if (end < 0 || end > length) end = length;
@@ -323,6 +328,19 @@ void Edit::copy() {
   if (e == nullptr) return;
   if (auto* line = qobject_cast<QLineEdit*>(e->widget)) line->copy();
   if (auto* box = qobject_cast<QPlainTextEdit*>(e->widget)) box->copy();
+}
+
+void Edit::appendText(std::string_view text) {
+  ControlEntry* e = entryOf(*dialog_, id_);
+  auto* box = e != nullptr ? qobject_cast<QPlainTextEdit*>(e->widget) : nullptr;
+  if (box == nullptr || text.empty()) return;
+  {
+    QSignalBlocker block(box);
+    QTextCursor end(box->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(toDisplay(text));
+  }
+  dialog_->impl()->notify(id_, Notify::change);
 }
 
 // List boxes.

@@ -257,6 +257,17 @@ void Dialog::showMessage(std::string_view text, std::string_view buttonText,
   impl_->message->show(toDisplay(text), toUnicode(buttonText), std::move(action));
 }
 
+void Dialog::whileIdle(std::function<bool()> step) {
+  if (impl_->window == nullptr) return;
+  auto* timer = new QTimer(impl_->window);
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, step = std::move(step)] {
+    if (step()) return;
+    timer->stop();
+    timer->deleteLater();
+  });
+  timer->start(0);
+}
+
 void Dialog::hideMessage() {
   if (impl_->message != nullptr) impl_->message->hide();
 }

@@ -72,6 +72,7 @@ struct Platform::Impl {
   std::function<void(Dialog&)> modalHook;
   // Stands in for the user at a context menu (tests): given the items' texts, the one chosen or -1.
   std::function<int(const std::vector<std::string>&)> menuHook;
+  long drawnCharacters = 0;  // by owner drawing, for tests
   // Sees every event told to assistive technology (tests), whether or not any listens.
   std::function<void(QAccessibleEvent*)> accessibleRecorder;
 
@@ -90,6 +91,10 @@ struct Platform::Impl {
 namespace qt {
 
 class DialogWindow;
+
+// The most characters of one value that a tooltip shows or assistive technology reads; a value
+// beyond it is cut there with an ellipsis (Copy still takes it whole).
+constexpr int kReadLimit = 10000;
 
 // The item values of a list box: an array with one movable gap, so that a run of insertions or
 // deletions at neighbouring places (a list narrowed from its last item to its first, thousands of
@@ -242,10 +247,6 @@ void sendAccessibleEvent(QAccessibleEvent* event);
 // is, and the mouse still reaches the dialog, which routes it to its links.
 class StaticText : public QWidget {
  public:
-  // The most characters of one row that a tooltip shows or assistive technology reads; a row
-  // beyond it is cut there with an ellipsis (Copy still takes it whole).
-  static constexpr int kReadLimit = 10000;
-
   // A control of the dialog, in its window (parent), which owns it.
   StaticText(Dialog::Impl* dialog, int id, uint32_t style, QWidget* parent);
 

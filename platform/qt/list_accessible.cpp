@@ -38,8 +38,10 @@ class ListItemAccessible : public QAccessibleInterface,
   // The item's name is what it shows, and only that.
   QString text(QAccessible::Text t) const override {
     if (t != QAccessible::Name || !isValid()) return {};
-    return toUnicode(
-        view_->dialog()->onItemText(view_->id(), row_, view_->model()->shownValue(row_)));
+    std::string name =
+        view_->dialog()->onItemText(view_->id(), row_, view_->model()->shownValue(row_));
+    if (name.size() <= static_cast<size_t>(kReadLimit)) return toUnicode(name);
+    return toUnicode(std::string_view(name).substr(0, kReadLimit)) + QChar(0x2026);
   }
   void setText(QAccessible::Text, const QString&) override {}
   QRect rect() const override {

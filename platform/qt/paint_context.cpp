@@ -1,5 +1,6 @@
 // The drawing context of owner drawing on a painter.
 #include <QPainter>
+#include <algorithm>
 
 #include "platform/qt/internal.h"
 #include "platform/qt/text_codec.h"
@@ -43,9 +44,14 @@ void PainterContext::textOutOpaque(const Rect& rect, int x, int y, std::string_v
   painter_->restore();
 }
 
+// Only what can reach the surface is converted and drawn: no character is narrower than a
+// pixel, so a text of any length costs no more than one as wide as the surface.
 void PainterContext::textOut(int x, int y, std::string_view text) {
   painter_->setPen(text_);
-  painter_->drawText(QPoint(x, y + painter_->fontMetrics().ascent()), toUnicode(text));
+  size_t room = static_cast<size_t>(std::max(painter_->device()->width() - x, 0)) + 1;
+  std::string_view shown = text.substr(0, room);
+  Platform::instance().impl()->drawnCharacters += static_cast<long>(shown.size());
+  painter_->drawText(QPoint(x, y + painter_->fontMetrics().ascent()), toUnicode(shown));
 }
 
 // Inverting dots, so that drawing it twice takes it away again.

@@ -301,6 +301,17 @@ std::string shownText(Dialog& dialog, int id) {
                          : std::string();
 }
 
+int laidOutCharacters(Dialog& dialog, int id) {
+  auto* text = dynamic_cast<qt::StaticText*>(widgetOf(dialog, id));
+  return text != nullptr ? text->laidOutCharacters() : 0;
+}
+
+long drawnCharacters() {
+  long drawn = Platform::instance().impl()->drawnCharacters;
+  Platform::instance().impl()->drawnCharacters = 0;
+  return drawn;
+}
+
 std::string selectedText(Dialog& dialog, int id) {
   auto* text = dynamic_cast<qt::StaticText*>(widgetOf(dialog, id));
   return text != nullptr ? qt::fromDisplay(text->selectedText()) : std::string();

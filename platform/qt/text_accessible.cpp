@@ -49,7 +49,7 @@ class RowAccessible : public QAccessibleInterface {
   QAccessibleInterface* childAt(int, int) const override { return nullptr; }
   QString text(QAccessible::Text t) const override {
     if (t != QAccessible::Name || !isValid()) return {};
-    return text_->rowText(row_, StaticText::kReadLimit, true);
+    return text_->rowText(row_, kReadLimit, true);
   }
   void setText(QAccessible::Text, const QString&) override {}
   QRect rect() const override {
@@ -107,7 +107,7 @@ class StaticTextAccessible : public QAccessibleWidget {
         if (hasRowObjects() && textWidget()->linkAddress().isEmpty()) return {};
         QStringList rows;
         for (int r = 0; r < textWidget()->rowCount(); ++r) {
-          rows.append(textWidget()->rowText(r, StaticText::kReadLimit, false));
+          rows.append(textWidget()->rowText(r, kReadLimit, false));
         }
         return rows.join(QLatin1Char('\n'));
       }

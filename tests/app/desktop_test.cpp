@@ -175,6 +175,33 @@ TEST_F(DesktopTest, DatafileTextShowsAsItIsWhereverTheToolkitCouldReadMarkup) {
   EXPECT_NE(report.find("Author:   " + markup + "\r\n"), std::string::npos) << report;
 }
 
+// A value of any length costs what one that fills its place costs: a pane row and a list item
+// are laid out and drawn only as far as they show. The tooltip gives the value up to its limit
+// and Copy gives it whole.
+TEST_F(DesktopTest, ValuesOfAnyLengthAreLaidOutOnlyAsFarAsTheyShow) {
+  const std::string name(1'000'000, 'n');
+  const std::string description = "start " + std::string(2'000'000, 'd');
+  ProductRow p = productRow(1, 1, name);
+  p.one_liner = description;
+  open(makeDirectory({authorRow(1, "Author")}, {p, productRow(1, 2, "Short")}));
+  t::drawnCharacters();
+  clickValue(ids::kProductListBox, 0);
+  t::saveScreenshot(w(), std::string(VEK_BINARY_DIR) + "/screenshots/long_values.png");
+  Rect list = t::controlRect(w(), ids::kProductListBox);
+  EXPECT_LE(t::drawnCharacters(), 20L * (list.width() + 2));
+  for (int id : {ids::kProductLink, ids::kProductValues}) {
+    SCOPED_TRACE(id);
+    int width = t::controlRect(w(), id).width();
+    EXPECT_LE(t::laidOutCharacters(w(), id), 8 * (width + 2));
+  }
+  std::string tip = t::toolTip(w(), lineOf(w(), ids::kProductValues, 1));
+  ASSERT_EQ(tip.size(), 10000u + 1);
+  EXPECT_EQ(tip, description.substr(0, 10000) + "\x85");  // "…" in Windows-1252
+  t::contextMenu(w(), ids::kProductLink, centreOf(w(), ids::kProductLink), "Copy");
+  EXPECT_EQ(platform().clipboardText(), name);
+  EXPECT_EQ(t::accessibleItemName(w(), ids::kProductListBox, 0), name.substr(0, 10000) + "\x85");
+}
+
 TEST_F(DesktopTest, TabReachesEachLinkWhichEnterAndSpaceOpen) {
   ShellRecorder shell;
   clickValue(ids::kProductListBox, 0);
