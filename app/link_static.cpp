@@ -91,8 +91,9 @@ void LinkStatic::open() {
   }
   platform.beep();
   std::string address = address_;
-  dialog().showMessage("Could not open " + address + "\r\n" + why, "Copy address",
-                       [&platform, address] { platform.setClipboardText(address); });
+  dialog().showMessage(
+      "Could not open " + address + "\r\n" + why, "Copy address",
+      [&platform, address] { platform.setClipboardText(address); }, "Copied");
 }
 
 bool routeMouseToLinks(Dialog& dialog, std::initializer_list<LinkStatic*> links,

@@ -64,9 +64,14 @@ long drawnCharacters();
 std::string shownText(Dialog& dialog, int id);
 std::string selectedText(Dialog& dialog, int id);
 // The message across the bottom of the window (Dialog::showMessage) as it shows, empty when
-// none shows, and a click on its button.
+// none shows; what its button says, and a click on it. The accessibility functions name the bar
+// by kMessageBar.
+constexpr int kMessageBar = -2;
 std::string messageText(Dialog& dialog);
+std::string messageButtonText(Dialog& dialog);
 void clickMessageButton(Dialog& dialog);
+// Waits while the window's events run, as a user pauses.
+void wait(int milliseconds);
 
 // The window's title as the desktop shows it.
 std::string shownTitle(Dialog& dialog);
@@ -74,6 +79,13 @@ std::string shownTitle(Dialog& dialog);
 // Gives the whole program the desktop's light colours, or a dark set (window, base, text,
 // highlight and link colours as dark desktop themes have them).
 void useDarkPalette(bool dark);
+
+// The screen area the dialog's window may take (the screen less the desktop's panels), and the
+// part of its client area where the controls show (less scroll bars and the message bar).
+Rect screenArea(Dialog& dialog);
+Rect visibleArea(Dialog& dialog);
+// Moves the window's scroll bars, as the user would, until control id shows as far as it can.
+void scrollTo(Dialog& dialog, int id);
 
 // The control's rectangle in the dialog's client coordinates; an empty one when there is none.
 Rect controlRect(Dialog& dialog, int id);
@@ -133,8 +145,8 @@ AccessibleTable stockListTable(const std::vector<std::string>& items, int select
 bool selectAccessibleRow(Dialog& dialog, int listId, int row);
 
 // What the program tells assistive technology, recorded while an AccessibleEvents lives: the
-// control (its id, 0 for the window, -1 for another object), the event in words ("focus",
-// "selection add", "selection remove", "rows inserted 3-3", "rows removed 0-4", "reset",
+// control (its id, 0 for the window, kMessageBar, -1 for another object), the event in words
+// ("focus", "selection add", "selection remove", "rows inserted 3-3", "rows removed 0-4", "reset",
 // "alert", "name changed", ...), and the child it is about (-1: the control itself).
 struct AccessibleEvent {
   int control = -1;

@@ -283,7 +283,6 @@ bool Dialog::Impl::build() {
   Rect size = vek::mapDialogRect(Rect{0, 0, tpl.width, tpl.height}, base);
   minimum = QSize(size.width(), size.height());
   if (tpl.style & style::kThickFrame) {
-    window->setMinimumSize(minimum);
     window->resize(minimum);
   } else {
     window->setFixedSize(minimum);

@@ -1,4 +1,5 @@
 // The window of a dialog: its keys, mouse and close requests go to the dialog.
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -13,6 +14,8 @@ DialogWindow::DialogWindow(Dialog::Impl* dialog, QWidget* parent, Qt::WindowFlag
     : QDialog(parent, flags), dialog_(dialog) {
   setMouseTracking(true);
   setSizeGripEnabled(false);
+  QObject::connect(qApp, &QApplication::focusChanged, this,
+                   [this](QWidget*, QWidget* now) { showFocused(now); });
 }
 
 void DialogWindow::keyPressEvent(QKeyEvent* event) {
@@ -38,6 +41,11 @@ void DialogWindow::keyPressEvent(QKeyEvent* event) {
     return;
   }
   if (key == Qt::Key_Escape && mods == Qt::NoModifier) {
+    // The first Escape closes a message; the next is the dialog's.
+    if (dialog_->message != nullptr && !dialog_->message->isHidden()) {
+      dialog_->message->close();
+      return;
+    }
     dialog_->onCancel();
     return;
   }

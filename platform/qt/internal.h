@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
+#include <QScrollBar>
 #include <functional>
 #include <memory>
 #include <string>
@@ -341,18 +342,25 @@ class StaticText : public QWidget {
 // The message across the bottom of a dialog's window (Dialog::showMessage).
 class MessageBar : public QFrame {
  public:
-  // A child of the window, which owns it; the bar owns its label and buttons.
-  explicit MessageBar(QWidget* window);
-  void show(const QString& text, const QString& buttonText, std::function<void()> action);
-  // Lays the bar over the bottom of the window, as wide as it.
-  void place();
+  // A child of the dialog's window, which owns it; the bar owns its label and buttons.
+  explicit MessageBar(Dialog::Impl* dialog);
+  // doneText: what the button says for a moment after its action (empty: it keeps its text).
+  void show(const QString& text, const QString& buttonText, std::function<void()> action,
+            const QString& doneText);
+  void close();
+  // The height the bar takes at a width: its message's lines beside the buttons.
+  int heightFor(int width) const;
   QString text() const;
+  QString buttonText() const;
   void clickButton();
 
  private:
+  Dialog::Impl* dialog_;
   QLabel* label_;
   QAbstractButton* button_;
   std::function<void()> action_;
+  QString buttonText_;
+  QString doneText_;
 };
 
 // The owner-drawn button that shows a picture, which it shares with the Bitmap it was given.
@@ -408,6 +416,10 @@ struct Dialog::Impl {
   void focusFirstTabStop();
   // Places every control for the window's present size.
   void layout();
+  // The least size the controls of a resizable dialog take before the window scrolls.
+  QSize leastSize() const;
+  // Keeps a resizable window within the screen it opens on.
+  void fitToScreen();
   // Adds the dialog's items to a control's own and runs the menu at a screen position.
   void runContextMenu(int id, std::vector<MenuItem> items, QPoint global);
 
@@ -431,16 +443,29 @@ class DialogWindow : public QDialog {
   DialogWindow(Dialog::Impl* dialog, QWidget* parent, Qt::WindowFlags flags);
   Dialog::Impl* dialog() const { return dialog_; }
 
+  // Shows scroll bars where area is smaller than least, and gives the room left beside them.
+  QSize placeScrollBars(QSize area, QSize least);
+  // How far the controls are scrolled.
+  QPoint scrollOffset() const;
+
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
   void reject() override;
 
  private:
+  // Scrolls a control that takes the focus into view.
+  void showFocused(QWidget* focused);
+
   Dialog::Impl* dialog_;
+  QScrollBar* across_ = nullptr;  // owned by the window, as are the controls
+  QScrollBar* down_ = nullptr;
+  QSize view_;
 };
 
 // The drawing context of owner drawing: a painter, the caller's, plus the classic text and

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPalette>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextDocument>
 #include <QToolTip>
@@ -330,6 +332,15 @@ std::string shownTitle(Dialog& dialog) {
              : std::string();
 }
 
+std::string messageButtonText(Dialog& dialog) {
+  qt::MessageBar* bar = dialog.impl()->message;
+  return bar != nullptr && !bar->isHidden() ? qt::fromUnicode(bar->buttonText()) : std::string();
+}
+
+void wait(int milliseconds) {
+  QTest::qWait(milliseconds);
+}
+
 void clickMessageButton(Dialog& dialog) {
   if (qt::MessageBar* bar = dialog.impl()->message) bar->clickButton();
 }
@@ -366,6 +377,50 @@ void useDarkPalette(bool dark) {
     p.setColor(QPalette::Disabled, role, QColor(110, 115, 120));
   }
   QApplication::setPalette(p);
+}
+
+Rect screenArea(Dialog& dialog) {
+  QWidget* window = windowOf(dialog);
+  QScreen* screen = window != nullptr ? window->screen() : nullptr;
+  if (screen == nullptr) return {};
+  QRect r = screen->availableGeometry();
+  return Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+Rect visibleArea(Dialog& dialog) {
+  QWidget* window = windowOf(dialog);
+  if (window == nullptr) return {};
+  int right = window->width();
+  int bottom = window->height();
+  for (auto* bar : window->findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly)) {
+    if (bar->isHidden()) continue;
+    if (bar->orientation() == Qt::Vertical) right = std::min(right, bar->x());
+    if (bar->orientation() == Qt::Horizontal) bottom = std::min(bottom, bar->y());
+  }
+  if (qt::MessageBar* bar = dialog.impl()->message; bar != nullptr && !bar->isHidden()) {
+    bottom = std::min(bottom, bar->y());
+  }
+  return Rect{0, 0, right, bottom};
+}
+
+void scrollTo(Dialog& dialog, int id) {
+  QWidget* window = windowOf(dialog);
+  QWidget* w = widgetOf(dialog, id);
+  if (window == nullptr || w == nullptr) return;
+  Rect view = visibleArea(dialog);
+  for (auto* bar : window->findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly)) {
+    if (bar->isHidden()) continue;
+    bool across = bar->orientation() == Qt::Horizontal;
+    int low = across ? w->x() : w->y();
+    int high = low + (across ? w->width() : w->height());
+    int shown = across ? view.width() : view.height();
+    if (low < 0) {
+      bar->setValue(bar->value() + low);
+    } else if (high > shown) {
+      bar->setValue(bar->value() + std::min(high - shown, low));
+    }
+  }
+  QCoreApplication::processEvents();
 }
 
 Rect controlRect(Dialog& dialog, int id) {
@@ -472,7 +527,9 @@ namespace vek::test {
 namespace {
 
 QAccessibleInterface* interfaceOf(Dialog& dialog, int id) {
-  QWidget* w = id == 0 ? windowOf(dialog) : widgetOf(dialog, id);
+  QWidget* w = id == 0             ? windowOf(dialog)
+               : id == kMessageBar ? dialog.impl()->message
+                                   : widgetOf(dialog, id);
   return w != nullptr ? QAccessible::queryAccessibleInterface(w) : nullptr;
 }
 
@@ -729,6 +786,9 @@ AccessibleEvents::AccessibleEvents(Dialog& dialog)
     e.type = eventName(event);
     e.child = event->child();
     if (d->impl()->window != nullptr && event->object() == d->impl()->window) e.control = 0;
+    if (d->impl()->message != nullptr && event->object() == d->impl()->message) {
+      e.control = kMessageBar;
+    }
     for (const auto& c : d->impl()->controls) {
       if (event->object() == c->widget) e.control = c->tpl.id;
     }
