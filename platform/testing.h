@@ -76,6 +76,10 @@ void wait(int milliseconds);
 // The window's title as the desktop shows it.
 std::string shownTitle(Dialog& dialog);
 
+// Whether the desktop has a primary selection (X11's: what a middle click pastes), and its text.
+bool hasPrimarySelection();
+std::string primarySelectionText();
+
 // Gives the whole program the desktop's light colours, or a dark set (window, base, text,
 // highlight and link colours as dark desktop themes have them).
 void useDarkPalette(bool dark);

@@ -318,6 +318,7 @@ void Dialog::Impl::buildControl(const ControlTemplate& c, QButtonGroup*& radioGr
   }
   w->setEnabled(!(c.style & style::kDisabled));
   w->setVisible(c.style & style::kVisible);
+  window->watch(w);
   entry->widget = w;
   controls.push_back(std::move(entry));
 }

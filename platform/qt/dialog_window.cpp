@@ -1,8 +1,12 @@
 // The window of a dialog: its keys, mouse and close requests go to the dialog.
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include "platform/qt/internal.h"
@@ -16,6 +20,48 @@ DialogWindow::DialogWindow(Dialog::Impl* dialog, QWidget* parent, Qt::WindowFlag
   setSizeGripEnabled(false);
   QObject::connect(qApp, &QApplication::focusChanged, this,
                    [this](QWidget*, QWidget* now) { showFocused(now); });
+}
+
+void DialogWindow::watch(QWidget* control) {
+  control->installEventFilter(this);
+  auto owns = [this](QWidget* w) { dialog_->selectionOwner = w; };
+  if (auto* line = qobject_cast<QLineEdit*>(control)) {
+    QObject::connect(line, &QLineEdit::selectionChanged, this, [line, owns] {
+      if (line->hasSelectedText()) owns(line);
+    });
+  } else if (auto* box = qobject_cast<QPlainTextEdit*>(control)) {
+    QObject::connect(box, &QPlainTextEdit::selectionChanged, this, [box, owns] {
+      if (box->textCursor().hasSelection()) owns(box);
+    });
+  }
+}
+
+namespace {
+
+QString selectedTextOf(QWidget* w) {
+  if (auto* text = dynamic_cast<StaticText*>(w)) return text->selectedText();
+  if (auto* line = qobject_cast<QLineEdit*>(w)) return line->selectedText();
+  if (auto* box = qobject_cast<QPlainTextEdit*>(w)) {
+    return box->textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+  }
+  return {};
+}
+
+}  // namespace
+
+// The last selection the user made is the one Ctrl+C copies, also one made with the mouse in a
+// text that took no focus.
+bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+    QWidget* owner = dialog_->selectionOwner;
+    QString selected = owner != nullptr && owner != watched ? selectedTextOf(owner) : QString();
+    if (!selected.isEmpty()) {
+      QGuiApplication::clipboard()->setText(selected);
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void DialogWindow::keyPressEvent(QKeyEvent* event) {

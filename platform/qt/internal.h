@@ -443,6 +443,10 @@ class DialogWindow : public QDialog {
   DialogWindow(Dialog::Impl* dialog, QWidget* parent, Qt::WindowFlags flags);
   Dialog::Impl* dialog() const { return dialog_; }
 
+  // Ctrl+C over any control copies the selection the user made last, and a control whose
+  // selection that may be tells the window when the user selects in it.
+  void watch(QWidget* control);
+
   // Shows scroll bars where area is smaller than least, and gives the room left beside them.
   QSize placeScrollBars(QSize area, QSize least);
   // How far the controls are scrolled.
@@ -456,6 +460,7 @@ class DialogWindow : public QDialog {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void reject() override;
 
  private:

@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QHelpEvent>
@@ -343,6 +344,14 @@ void wait(int milliseconds) {
 
 void clickMessageButton(Dialog& dialog) {
   if (qt::MessageBar* bar = dialog.impl()->message) bar->clickButton();
+}
+
+bool hasPrimarySelection() {
+  return QGuiApplication::clipboard()->supportsSelection();
+}
+
+std::string primarySelectionText() {
+  return qt::fromDisplay(QGuiApplication::clipboard()->text(QClipboard::Selection));
 }
 
 void useDarkPalette(bool dark) {
