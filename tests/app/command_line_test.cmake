@@ -39,7 +39,11 @@ function(check name status out_regex err_regex)
   endif()
 endfunction()
 
-check(help 0 "^Usage: vek \\[FILE\\]\n.*--version" "^$" ${no_display} -- --help)
+check(help 0 "^Usage: vek \\[OPTION\\]... \\[FILE\\]\n.*--version.*-style" "^$" ${no_display} -- --help)
+# The toolkit's options are taken, and refused only without their value.
+check(toolkit-options 0 "^Usage: vek" "^$" ${no_display} -- -style Fusion -reverse --help)
+check(toolkit-option-without-value 2 "^$" "^vek: option '-display' needs a value\nTry 'vek --help'.\n$" ${no_display} -- -display)
+check(toolkit-options-and-a-file 1 "^$" "notes.vek" ${no_display} -- -platform offscreen -style Windows ${WORK_DIR}/notes.vek)
 check(version 0 "^vek \\(The Off-line VEK\\) [0-9]+\\.[0-9]+\\.[0-9]+\n$" "^$" ${no_display} -- --version)
 check(unknown-option 2 "^$" "^vek: unknown option '--colour'\nTry 'vek --help'.\n$" ${no_display} -- --colour)
 check(two-files 2 "^$" "only one datafile" ${no_display} -- a.vek b.vek)

@@ -18,24 +18,40 @@ namespace fs = std::filesystem;
 
 TEST(CommandLineTest, OptionsAndTheDatafile) {
   using A = CommandLine::Action;
+  using Args = std::vector<std::string>;
   struct Case {
-    std::vector<std::string> args;
+    Args args;
     A action;
     const char* datafile;
     const char* error;  // a part of it
+    Args toolkit;
   };
   const Case cases[] = {
-      {{}, A::browse, "", ""},
-      {{"mine.vek"}, A::browse, "mine.vek", ""},
-      {{"--", "-odd.vek"}, A::browse, "-odd.vek", ""},
-      {{"-"}, A::browse, "-", ""},
-      {{"--help"}, A::help, "", ""},
-      {{"-h", "--bogus"}, A::help, "", ""},
-      {{"mine.vek", "--version"}, A::version, "", ""},
-      {{"--bogus"}, A::usageError, "", "unknown option '--bogus'"},
-      {{"-platform", "offscreen"}, A::usageError, "", "unknown option '-platform'"},
-      {{"a.vek", "b.vek"}, A::usageError, "", "not also 'b.vek'"},
-      {{""}, A::usageError, "", "empty"},
+      {{}, A::browse, "", "", {}},
+      {{"mine.vek"}, A::browse, "mine.vek", "", {}},
+      {{"--", "-odd.vek"}, A::browse, "-odd.vek", "", {}},
+      {{"-"}, A::browse, "-", "", {}},
+      {{"--help"}, A::help, "", "", {}},
+      {{"-h", "--bogus"}, A::help, "", "", {}},
+      {{"mine.vek", "--version"}, A::version, "", "", {}},
+      {{"--bogus"}, A::usageError, "", "unknown option '--bogus'", {}},
+      {{"a.vek", "b.vek"}, A::usageError, "", "not also 'b.vek'", {}},
+      {{""}, A::usageError, "", "empty", {}},
+      // The toolkit's own options go to it, with their values, in either form.
+      {{"-platform", "offscreen"}, A::browse, "", "", {"-platform", "offscreen"}},
+      {{"-style", "Fusion", "mine.vek", "-reverse"},
+       A::browse,
+       "mine.vek",
+       "",
+       {"-style", "Fusion", "-reverse"}},
+      {{"--style=Windows", "--display", ":1"},
+       A::browse,
+       "",
+       "",
+       {"--style=Windows", "--display", ":1"}},
+      {{"--", "-style"}, A::browse, "-style", "", {}},
+      {{"-style"}, A::usageError, "", "option '-style' needs a value", {}},
+      {{"-reverse=1"}, A::usageError, "", "unknown option '-reverse=1'", {}},
   };
   for (const Case& c : cases) {
     CommandLine line = parseCommandLine(c.args);
@@ -43,10 +59,12 @@ TEST(CommandLineTest, OptionsAndTheDatafile) {
     EXPECT_EQ(line.action, c.action);
     if (c.action == A::browse) {
       EXPECT_EQ(line.datafile, c.datafile);
+      EXPECT_EQ(line.toolkitArgs, c.toolkit);
     }
     EXPECT_NE(line.error.find(c.error), std::string::npos) << line.error;
   }
-  EXPECT_NE(helpText().find("Usage: vek [FILE]"), std::string::npos);
+  EXPECT_NE(helpText().find("Usage: vek [OPTION]... [FILE]"), std::string::npos);
+  EXPECT_NE(helpText().find("-style"), std::string::npos);
   EXPECT_EQ(versionText().rfind("vek (The Off-line VEK) ", 0), 0u);
 }
 
