@@ -6,9 +6,6 @@
 #include <string>
 #include <vector>
 
-#include <string>
-#include <vector>
-
 #include "tests/platform/test_support.h"
 
 namespace vek::test {
