@@ -148,15 +148,22 @@ TEST_F(DatafileTest, WhatIsNotADirectoryIsRefusedNamingTheFileAndWhatIsMissing) 
     std::string path;
     std::vector<std::string> says;
   };
+  // Each says in a sentence what the file is and what the browser needs, the format's details
+  // after it in parentheses.
   const Case cases[] = {
-      {(dir / "absent.vek").string(), {"absent.vek: cannot read", "not found"}},
-      {dir.string(), {"is a folder"}},
-      {writeBytes((dir / "text.vek").string(), "authors\tproducts\n"), {"not a VEK datafile"}},
-      {writeBytes((dir / "empty.vek").string(), ""), {"empty.vek: not a VEK datafile"}},
+      {(dir / "absent.vek").string(), {"absent.vek cannot be read: there is no such file"}},
+      {dir.string(), {" is a folder, not a datafile"}},
+      {writeBytes((dir / "text.vek").string(), "authors\tproducts\n"),
+       {"text.vek is not a datafile: it holds something else",
+        "(it starts with the bytes 61 75 74 68, where a datafile starts with 4A 4C or 4C 4A)"}},
+      {writeBytes((dir / "empty.vek").string(), ""), {"empty.vek is not a datafile: it is empty"}},
+      {writeBytes((dir / "x.vek").string(), std::string("JL\x80\x00\x00", 5)),
+       {"x.vek is not a datafile: it is 5 bytes long (a datafile starts with a header of 8)"}},
       {writeBytes((dir / "cut.vek").string(), bytes.substr(0, bytes.size() / 2)),
-       {"cut.vek: not a VEK datafile"}},
+       {"cut.vek is a damaged datafile, which the browser cannot show ("}},
       {write("onlyauthors.vek", {{"authors", authors}}, false),
-       {"onlyauthors.vek: not a VEK directory", "the view products"}},
+       {"onlyauthors.vek is a datafile, but not a directory the browser can show: it lacks the "
+        "view products"}},
       {write("thin.vek", {{"authors", thinAuthors}, {"products", products}}, true),
        {"lacks authors.fax (text)"}},
       {write("textids.vek", {{"authors", authors}, {"products", textIds}}, false),
@@ -166,7 +173,7 @@ TEST_F(DatafileTest, WhatIsNotADirectoryIsRefusedNamingTheFileAndWhatIsMissing) 
     SCOPED_TRACE(c.path);
     std::string error;
     EXPECT_EQ(openDatafile(c.path, &error), nullptr);
-    EXPECT_EQ(error.rfind(c.path + ": ", 0), 0u) << error;
+    EXPECT_EQ(error.rfind(c.path + " ", 0), 0u) << error;
     for (const std::string& part : c.says) {
       EXPECT_NE(error.find(part), std::string::npos) << error;
     }
