@@ -1,20 +1,24 @@
 // The size of a resizable dialog's window and the places of its controls. The window opens at its
 // template's size, or smaller where the screen is smaller. Beyond the template's size each edge
 // of a control moves by its share of the extra size; below it the same shares give the room
-// back, the controls that grow shrinking down to half their template's size (a list down to two
-// items), as long as no two controls that stand apart come closer than half their distance.
-// Smaller still, the controls keep that least size and the window scrolls. The message bar takes
-// its height from the bottom, so that it pushes the controls up instead of covering them.
+// back, the controls that grow shrinking down to half their template's size (a list down to one
+// item, which it still scrolls through), as long as no two controls that stand apart (nor a
+// control and the window's edge) come closer than a quarter of their distance. Smaller still,
+// the controls keep that least size and the window scrolls. The message bar takes its height
+// from the bottom, so that it pushes the controls up instead of covering them.
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QStyle>
+#include <QTimer>
 #include <QWheelEvent>
+#include <QtMath>
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <memory>
 
 #include "platform/qt/internal.h"
 #include "platform/styles.h"
@@ -53,7 +57,7 @@ Span vertical(const ControlEntry& c) {
 
 // How far (a count of pixels, 0 or more) the window may give back along one direction before a
 // control would be smaller than its least size or two controls that stand apart would come too
-// close. least gives a control's least extent along the direction.
+// close. leastOf gives a control's least extent along the direction, extent the template's.
 template <typename SpanOf, typename LeastOf>
 int mostShrink(const std::vector<std::unique_ptr<ControlEntry>>& controls, int extent,
                SpanOf spanOf, SpanOf acrossOf, LeastOf leastOf) {
@@ -66,7 +70,7 @@ int mostShrink(const std::vector<std::unique_ptr<ControlEntry>>& controls, int e
     Span s = spanOf(*c);
     limit(s.high - s.low - leastOf(*c), s.highShare - s.lowShare);
     int margin = extent - s.high;  // to the window's edge, which moves by all of it
-    limit(margin - margin / 2, 100 - s.highShare);
+    limit(margin - margin / 4, 100 - s.highShare);
   }
   for (const auto& a : controls) {
     for (const auto& b : controls) {
@@ -75,7 +79,7 @@ int mostShrink(const std::vector<std::unique_ptr<ControlEntry>>& controls, int e
       bool side = ca.low < cb.high && cb.low < ca.high;  // side by side along this direction
       if (!side || sa.high > sb.low) continue;
       int gap = sb.low - sa.high;
-      limit(gap - gap / 2, sb.lowShare - sa.highShare);
+      limit(gap - gap / 4, sb.lowShare - sa.highShare);
     }
   }
   return most == INT_MAX ? 0 : most;
@@ -91,7 +95,7 @@ QSize Dialog::Impl::leastSize() const {
     if (c.model != nullptr) {
       auto* view = static_cast<qt::ListView*>(c.widget);
       int frame = view->height() - view->viewport()->height();
-      return std::min(c.home.height(), 2 * view->itemHeight() + frame);
+      return std::min(c.home.height(), view->itemHeight() + frame);
     }
     return c.home.height() / 2;
   };
@@ -100,23 +104,32 @@ QSize Dialog::Impl::leastSize() const {
   return least;
 }
 
-// The window's first size: the template's, within the screen the window opens on, less the frame
-// that the desktop adds to it.
-void Dialog::Impl::fitToScreen() {
-  if (window == nullptr || !(tpl.style & style::kThickFrame)) return;
+// The frame the desktop puts round the window: as the desktop gives it once the window shows, or
+// before that the toolkit's guess at a title bar and borders, in the screen's own pixels.
+QSize frameOf(const QWidget* window, bool* known) {
+  QSize frame = window->frameGeometry().size() - window->geometry().size();
+  *known = !frame.isNull();
+  if (*known) return frame;
+  qreal ratio = std::max<qreal>(window->devicePixelRatioF(), 1.0);
+  int title = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+  return QSize(qCeil(4 / ratio), qCeil((title + 4) / ratio));
+}
+
+// The window's size within the screen it opens on, less the frame round it: the template's, or
+// the least size where the screen is smaller. Once the desktop tells its true frame, the window
+// is fitted again, unless the user has resized it meanwhile.
+bool Dialog::Impl::fitToScreen() {
+  if (window == nullptr || !(tpl.style & style::kThickFrame)) return true;
   QScreen* screen = window->screen();
   if (screen == nullptr) screen = QGuiApplication::primaryScreen();
-  if (screen == nullptr) return;
-  QSize frame = window->frameGeometry().size() - window->geometry().size();
-  if (frame.isNull()) {
-    int title = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
-    frame = QSize(8, title + 8);
-  }
-  QSize room = screen->availableGeometry().size() - frame;
-  QSize least = leastSize();
-  window->setMinimumSize(least.boundedTo(room).expandedTo(QSize(1, 1)));
-  QSize size = window->size().isValid() && window->size() != QSize(0, 0) ? window->size() : minimum;
-  window->resize(size.boundedTo(room).expandedTo(window->minimumSize()));
+  if (screen == nullptr) return true;
+  if (fitted.isValid() && window->size() != fitted) return true;
+  bool known = false;
+  QSize room = screen->availableGeometry().size() - frameOf(window, &known);
+  window->setMinimumSize(leastSize().boundedTo(room).expandedTo(QSize(1, 1)));
+  window->resize(minimum.boundedTo(room).expandedTo(window->minimumSize()));
+  fitted = window->size();
+  return known;
 }
 
 void Dialog::Impl::layout() {
@@ -205,12 +218,28 @@ void DialogWindow::showFocused(QWidget* focused) {
   bring(down_, r.top(), r.bottom() + 1, view_.height());
 }
 
+// The desktop frames a window some time after it shows; until then it is fitted to a guess.
 void DialogWindow::showEvent(QShowEvent* event) {
-  if (!event->spontaneous()) {
-    dialog_->fitToScreen();
-    dialog_->owner->centerWindow();
-  }
   QDialog::showEvent(event);
+  if (event->spontaneous()) return;
+  dialog_->fitted = QSize();
+  bool framed = dialog_->fitToScreen();
+  dialog_->owner->centerWindow();
+  if (framed) return;
+  auto* framing = new QTimer(this);
+  auto tries = std::make_shared<int>(20);
+  QObject::connect(framing, &QTimer::timeout, this, [this, framing, tries] {
+    bool known = false;
+    frameOf(this, &known);
+    if (!known && --*tries > 0) return;
+    framing->deleteLater();
+    framing->stop();
+    if (!known) return;
+    QSize before = size();
+    dialog_->fitToScreen();
+    if (size() != before) dialog_->owner->centerWindow();
+  });
+  framing->start(50);
 }
 
 void DialogWindow::wheelEvent(QWheelEvent* event) {

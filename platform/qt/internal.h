@@ -418,8 +418,10 @@ struct Dialog::Impl {
   void layout();
   // The least size the controls of a resizable dialog take before the window scrolls.
   QSize leastSize() const;
-  // Keeps a resizable window within the screen it opens on.
-  void fitToScreen();
+  // Keeps a resizable window within the screen it opens on; false while the desktop has not
+  // told the frame round it yet.
+  bool fitToScreen();
+  QSize fitted;  // the size fitToScreen gave the window
   // Adds the dialog's items to a control's own and runs the menu at a screen position.
   void runContextMenu(int id, std::vector<MenuItem> items, QPoint global);
 

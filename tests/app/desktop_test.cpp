@@ -65,7 +65,7 @@ TEST_F(DesktopTest, ExtraSizeGoesToTheListsSelectAndTheValueColumnsAndBelowTheTe
   EXPECT_LT(products.height(), home(ids::kProductListBox).height());
   EXPECT_GE(products.width(), home(ids::kProductListBox).width() / 2);
   Rect authors = t::controlRect(w(), ids::kAuthorListBox);
-  EXPECT_GE(authors.height(), 2 * ListBox(w(), ids::kAuthorListBox).itemHeight());
+  EXPECT_GE(authors.height(), ListBox(w(), ids::kAuthorListBox).itemHeight());
   for (size_t i = 0; i < watched.size(); ++i) {
     Rect a = t::controlRect(w(), watched[i]);
     EXPECT_GE(a.left, 0);
