@@ -1,5 +1,6 @@
-// Telling assistive technology of changes: through the toolkit while one listens, and to a test's
-// recorder, which sees what would have been told.
+// The accessibility of this layer's objects, and telling assistive technology of changes:
+// through the toolkit while one listens, and to a test's recorder, which sees what would have
+// been told.
 #include <QAccessible>
 
 #include "platform/qt/internal.h"
@@ -14,6 +15,16 @@ const std::function<void(QAccessibleEvent*)>* recorder() {
 }
 
 }  // namespace
+
+void installAccessibility() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  for (QAccessible::InterfaceFactory factory :
+       {listAccessible, textAccessible, windowAccessible, messageBarAccessible}) {
+    QAccessible::installFactory(factory);
+  }
+}
 
 bool accessibilityListens() {
   return QAccessible::isActive() || recorder() != nullptr;

@@ -184,7 +184,6 @@ Built buildStatic(Dialog::Impl& d, const ControlTemplate& c, ControlEntry&, QBut
     w = buildFrame(d, kind);
   } else if (c.style & style::kNoPrefix) {
     // The program's texts take the mouse to select, and pass it on to the dialog.
-    qt::installTextAccessibility();
     auto* t = new qt::StaticText(&d, c.id, c.style, d.window);
     t->setProgramText(c.text);
     return {t, false};
@@ -206,7 +205,6 @@ Built buildStatic(Dialog::Impl& d, const ControlTemplate& c, ControlEntry&, QBut
 }
 
 Built buildListBox(Dialog::Impl& d, const ControlTemplate& c, ControlEntry& entry, QButtonGroup*&) {
-  qt::installListAccessibility();
   auto* v = new qt::ListView(&d, c.id, d.window);
   v->setFont(d.font);
   v->setItemHeight(QFontMetrics(d.font).height());
@@ -272,7 +270,7 @@ bool Dialog::Impl::build() {
   if (tpl.style & style::kMinimizeBox) flags |= Qt::WindowMinimizeButtonHint;
   if (tpl.style & style::kMaximizeBox) flags |= Qt::WindowMaximizeButtonHint;
 
-  qt::installWindowAccessibility();
+  qt::installAccessibility();
   window = new qt::DialogWindow(this, parent, flags);
   font = platform->mapFont(tpl.fontFace, tpl.fontPointSize, 0, false, false);
   window->setFont(font);

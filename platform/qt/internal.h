@@ -227,12 +227,39 @@ class ListView : public QAbstractScrollArea {
   int itemHeight_ = 1;
 };
 
-// Lets assistive technology read the items of every ListView; once per process.
-void installListAccessibility();
-// Lets assistive technology read every StaticText as a label, a link or rows of values.
-void installTextAccessibility();
-// Lets assistive technology read a dialog's radio buttons group by group.
-void installWindowAccessibility();
+// What assistive technology reads of the objects of this layer: a ListView's items, a
+// StaticText as a label, a link or rows of values, a dialog's radio buttons group by group, the
+// message bar as an alert. Each factory gives the interface of one kind of object, or null.
+QAccessibleInterface* listAccessible(const QString& className, QObject* object);
+QAccessibleInterface* textAccessible(const QString& className, QObject* object);
+QAccessibleInterface* windowAccessible(const QString& className, QObject* object);
+QAccessibleInterface* messageBarAccessible(const QString& className, QObject* object);
+// Installs those factories; once per process, before the first window is built.
+void installAccessibility();
+
+// An accessible object without a widget of its own, kept by one that is (a list's item, a
+// pane's row): no children, and its holder's window and interface for its own.
+template <typename Holder>
+class PartAccessible : public QAccessibleInterface {
+ public:
+  explicit PartAccessible(Holder* holder) : holder_(holder) {}
+
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override {
+    return holder_.isNull() ? nullptr : holder_->window()->windowHandle();
+  }
+  QAccessibleInterface* parent() const override {
+    return holder_.isNull() ? nullptr : QAccessible::queryAccessibleInterface(holder_.data());
+  }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  void setText(QAccessible::Text, const QString&) override {}
+
+ protected:
+  QPointer<Holder> holder_;
+};
 
 // Whether assistive technology listens (or a test records), so that a change is worth telling.
 bool accessibilityListens();

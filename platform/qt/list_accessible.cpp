@@ -15,39 +15,27 @@ namespace vek::qt {
 
 namespace {
 
-class ListAccessible;
-
-class ListItemAccessible : public QAccessibleInterface,
+class ListItemAccessible : public PartAccessible<ListView>,
                            public QAccessibleTableCellInterface,
                            public QAccessibleActionInterface {
  public:
-  ListItemAccessible(ListView* view, int row) : view_(view), row_(row) {}
+  ListItemAccessible(ListView* view, int row) : PartAccessible(view), row_(row) {}
 
-  bool isValid() const override { return !view_.isNull() && row_ < view_->model()->shownCount(); }
-  QObject* object() const override { return nullptr; }
-  QWindow* window() const override {
-    return view_.isNull() ? nullptr : view_->window()->windowHandle();
+  bool isValid() const override {
+    return !holder_.isNull() && row_ < holder_->model()->shownCount();
   }
-  QAccessibleInterface* parent() const override {
-    return view_.isNull() ? nullptr : QAccessible::queryAccessibleInterface(view_.data());
-  }
-  QAccessibleInterface* child(int) const override { return nullptr; }
-  int childCount() const override { return 0; }
-  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
   // The item's name is what it shows, and only that.
   QString text(QAccessible::Text t) const override {
     if (t != QAccessible::Name || !isValid()) return {};
     std::string name =
-        view_->dialog()->onItemText(view_->id(), row_, view_->model()->shownValue(row_));
+        holder_->dialog()->onItemText(holder_->id(), row_, holder_->model()->shownValue(row_));
     if (name.size() <= static_cast<size_t>(kReadLimit)) return toUnicode(name);
     return toUnicode(std::string_view(name).substr(0, kReadLimit)) + QChar(0x2026);
   }
-  void setText(QAccessible::Text, const QString&) override {}
   QRect rect() const override {
     if (!isValid()) return {};
-    QRect r = view_->itemRect(row_);
-    return QRect(view_->viewport()->mapToGlobal(r.topLeft()), r.size());
+    QRect r = holder_->itemRect(row_);
+    return QRect(holder_->viewport()->mapToGlobal(r.topLeft()), r.size());
   }
   QAccessible::Role role() const override { return QAccessible::ListItem; }
   // As a stock list's: the selected item is also the current one, which reads as focused; an
@@ -61,7 +49,7 @@ class ListItemAccessible : public QAccessibleInterface,
       s.selected = true;
       s.focused = true;
     }
-    if (!view_->itemRect(row_).intersects(view_->viewport()->rect())) s.invisible = true;
+    if (!holder_->itemRect(row_).intersects(holder_->viewport()->rect())) s.invisible = true;
     return s;
   }
   void* interface_cast(QAccessible::InterfaceType type) override {
@@ -73,7 +61,9 @@ class ListItemAccessible : public QAccessibleInterface,
   }
 
   // The cell.
-  bool isSelected() const override { return isValid() && view_->model()->shownSelection() == row_; }
+  bool isSelected() const override {
+    return isValid() && holder_->model()->shownSelection() == row_;
+  }
   QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
   QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
   int columnIndex() const override { return 0; }
@@ -85,7 +75,7 @@ class ListItemAccessible : public QAccessibleInterface,
   // Toggle chooses the item as a click does; a chosen item stays chosen.
   QStringList actionNames() const override { return {toggleAction()}; }
   void doAction(const QString& name) override {
-    if (name == toggleAction() && isValid()) view_->model()->userSelects(row_);
+    if (name == toggleAction() && isValid()) holder_->model()->userSelects(row_);
   }
   QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
@@ -93,7 +83,6 @@ class ListItemAccessible : public QAccessibleInterface,
   void setRow(int row) { row_ = row; }
 
  private:
-  QPointer<ListView> view_;
   int row_;
 };
 
@@ -206,18 +195,11 @@ class ListAccessible : public QAccessibleWidget, public QAccessibleTableInterfac
   mutable std::map<int, QAccessible::Id> items_;
 };
 
-QAccessibleInterface* listAccessibleFactory(const QString&, QObject* object) {
-  auto* view = dynamic_cast<ListView*>(object);
-  return view != nullptr ? new ListAccessible(view) : nullptr;
-}
-
 }  // namespace
 
-void installListAccessibility() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  QAccessible::installFactory(listAccessibleFactory);
+QAccessibleInterface* listAccessible(const QString&, QObject* object) {
+  auto* view = dynamic_cast<ListView*>(object);
+  return view != nullptr ? new ListAccessible(view) : nullptr;
 }
 
 void ListView::announceItem(QAccessible::Event type, int row) {

@@ -26,21 +26,16 @@ class MessageBarAccessible : public QAccessibleWidget {
   }
 };
 
-QAccessibleInterface* messageBarFactory(const QString&, QObject* object) {
+}  // namespace
+
+QAccessibleInterface* messageBarAccessible(const QString&, QObject* object) {
   auto* bar = dynamic_cast<MessageBar*>(object);
   return bar != nullptr ? new MessageBarAccessible(bar) : nullptr;
 }
 
-}  // namespace
-
 // On the background of lists and edit boxes, framed in the highlight colour: it stands out from
 // the dialog in light and dark colours alike.
 MessageBar::MessageBar(Dialog::Impl* dialog) : QFrame(dialog->window), dialog_(dialog) {
-  static bool accessible = false;
-  if (!accessible) {
-    accessible = true;
-    QAccessible::installFactory(messageBarFactory);
-  }
   setFrameStyle(QFrame::Box | QFrame::Plain);
   setLineWidth(2);
   setAutoFillBackground(true);

@@ -31,38 +31,26 @@ int captionRowOf(const StaticText& captions, int r) {
 
 QAccessibleInterface* rowInterface(StaticText* text, int row);
 
-class RowAccessible : public QAccessibleInterface {
+class RowAccessible : public PartAccessible<StaticText> {
  public:
-  RowAccessible(StaticText* text, int row) : text_(text), row_(row) {}
+  RowAccessible(StaticText* text, int row) : PartAccessible(text), row_(row) {}
 
-  bool isValid() const override { return !text_.isNull() && row_ < text_->rowCount(); }
-  QObject* object() const override { return nullptr; }
-  QWindow* window() const override {
-    return text_.isNull() ? nullptr : text_->window()->windowHandle();
-  }
-  QAccessibleInterface* parent() const override {
-    return text_.isNull() ? nullptr : QAccessible::queryAccessibleInterface(text_.data());
-  }
-  QAccessibleInterface* child(int) const override { return nullptr; }
-  int childCount() const override { return 0; }
-  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  bool isValid() const override { return !holder_.isNull() && row_ < holder_->rowCount(); }
   QString text(QAccessible::Text t) const override {
     if (t != QAccessible::Name || !isValid()) return {};
-    return text_->rowText(row_, kReadLimit, true);
+    return holder_->rowText(row_, kReadLimit, true);
   }
-  void setText(QAccessible::Text, const QString&) override {}
   QRect rect() const override {
     if (!isValid()) return {};
-    QRect r = text_->rowRect(row_);
-    return r.isEmpty() ? QRect() : QRect(text_->mapToGlobal(r.topLeft()), r.size());
+    QRect r = holder_->rowRect(row_);
+    return r.isEmpty() ? QRect() : QRect(holder_->mapToGlobal(r.topLeft()), r.size());
   }
   QAccessible::Role role() const override { return QAccessible::StaticText; }
   QAccessible::State state() const override {
     QAccessible::State s;
     s.readOnly = true;
     s.selectableText = true;
-    if (isValid() && text_->rowRect(row_).isEmpty()) s.invisible = true;
+    if (isValid() && holder_->rowRect(row_).isEmpty()) s.invisible = true;
     return s;
   }
   // A value is labelled by its caption; a caption labels the values beneath it up to the next.
@@ -70,15 +58,15 @@ class RowAccessible : public QAccessibleInterface {
       QAccessible::Relation match) const override {
     QList<QPair<QAccessibleInterface*, QAccessible::Relation>> out;
     if (!isValid()) return out;
-    if (StaticText* captions = text_->captions();
+    if (StaticText* captions = holder_->captions();
         captions != nullptr && (match & QAccessible::Label)) {
       int c = captionRowOf(*captions, row_);
       if (c >= 0) out.append({rowInterface(captions, c), QAccessible::Label});
     }
-    if (StaticText* values = text_->captioned();
+    if (StaticText* values = holder_->captioned();
         values != nullptr && (match & QAccessible::Labelled)) {
       for (int r : readRows(*values)) {
-        if (captionRowOf(*text_, r) == row_)
+        if (captionRowOf(*holder_, r) == row_)
           out.append({rowInterface(values, r), QAccessible::Labelled});
       }
     }
@@ -86,7 +74,6 @@ class RowAccessible : public QAccessibleInterface {
   }
 
  private:
-  QPointer<StaticText> text_;
   int row_;
 };
 
@@ -187,18 +174,11 @@ QAccessibleInterface* rowInterface(StaticText* text, int row) {
   return iface != nullptr ? iface->row(row) : nullptr;
 }
 
-QAccessibleInterface* textAccessibleFactory(const QString&, QObject* object) {
-  auto* text = dynamic_cast<StaticText*>(object);
-  return text != nullptr ? new StaticTextAccessible(text) : nullptr;
-}
-
 }  // namespace
 
-void installTextAccessibility() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  QAccessible::installFactory(textAccessibleFactory);
+QAccessibleInterface* textAccessible(const QString&, QObject* object) {
+  auto* text = dynamic_cast<StaticText*>(object);
+  return text != nullptr ? new StaticTextAccessible(text) : nullptr;
 }
 
 }  // namespace vek::qt

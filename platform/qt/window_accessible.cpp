@@ -151,21 +151,14 @@ class RadioAccessible : public QAccessibleWidget {
   QRadioButton* radio() const { return static_cast<QRadioButton*>(widget()); }
 };
 
-QAccessibleInterface* windowAccessibleFactory(const QString&, QObject* object) {
+}  // namespace
+
+QAccessibleInterface* windowAccessible(const QString&, QObject* object) {
   if (auto* window = dynamic_cast<DialogWindow*>(object)) return new WindowAccessible(window);
   if (auto* group = qobject_cast<QButtonGroup*>(object)) return new GroupAccessible(group);
   // A radio button's interface is made as the button is, before it joins its group.
   if (auto* radio = qobject_cast<QRadioButton*>(object)) return new RadioAccessible(radio);
   return nullptr;
-}
-
-}  // namespace
-
-void installWindowAccessibility() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  QAccessible::installFactory(windowAccessibleFactory);
 }
 
 }  // namespace vek::qt
