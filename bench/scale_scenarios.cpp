@@ -35,6 +35,7 @@
 #include "engine/io/posix_file.h"
 #include "engine/io/resource_stream.h"
 #include "engine/store/store.h"
+#include "engine/views/derived_view_ops.h"
 #include "platform/platform.h"
 #include "platform/testing.h"
 #include "resources/browser_resources.h"
@@ -298,7 +299,7 @@ void sortOurs(benchmark::State& state, RowIndex size) {
   View keys = View::structureOf(StringProperty("product"));
   std::vector<int> rows;
   for (auto _ : state) {
-    View sorted = products.sortOn(keys);
+    View sorted = sortOn(products, keys);
     rowsOf(products, sorted, rows);
     benchmark::DoNotOptimize(rows.data());
   }
@@ -325,7 +326,7 @@ void selectOurs(benchmark::State& state, RowIndex size) {
   OwnedRow key = intKeyRow(IntProperty("id"), selectedAuthor(size));
   std::vector<int> rows;
   for (auto _ : state) {
-    View selected = products.select(key);
+    View selected = select(products, key);
     rowsOf(products, selected, rows);
     benchmark::DoNotOptimize(rows.data());
   }

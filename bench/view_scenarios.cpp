@@ -8,6 +8,7 @@
 #include "bench/scenarios.h"
 #include "engine/core/owned_row.h"
 #include "engine/core/property.h"
+#include "engine/views/derived_view_ops.h"
 
 namespace vek::bench {
 
@@ -43,7 +44,7 @@ void sortOurs(benchmark::State& state) {
   View keys = View::structureOf(name);
   std::vector<int> rows;
   for (auto _ : state) {
-    View sorted = table.sortOn(keys);
+    View sorted = sortOn(table, keys);
     rowsOf(table, sorted, rows);
     benchmark::DoNotOptimize(rows.data());
   }
@@ -67,7 +68,7 @@ void selectOurs(benchmark::State& state) {
   OwnedRow key = intKeyRow(grp, kGroup);
   std::vector<int> rows;
   for (auto _ : state) {
-    View selected = table.select(key);
+    View selected = select(table, key);
     rowsOf(table, selected, rows);
     benchmark::DoNotOptimize(rows.data());
   }

@@ -64,6 +64,10 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
+DialogWindow::~DialogWindow() {
+  dialog_->windowGone();
+}
+
 void DialogWindow::keyPressEvent(QKeyEvent* event) {
   int key = event->key();
   Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;

@@ -89,7 +89,7 @@ int ListModel::remove(int index) {
     if (index < pendingTop_) --pendingTop_;
     return count();
   }
-  // The items above the top one move up with it, as the classic list box keeps them.
+  // The items above the top one move up with it: the items in view stay where the user sees them.
   int top = view_->topRow();
   if (announced_ == index) {
     view_->announceItem(QAccessible::SelectionRemove, index);

@@ -115,8 +115,8 @@ const std::vector<StaticText::Line>& StaticText::lines() const {
   return lines_;
 }
 
-// Rows break at their line ends; a wrapping static also breaks at blanks (only there, as the
-// classic statics do), and a row of a static that does not wrap is cut with an ellipsis. Only
+// Rows break at their line ends; a wrapping static also breaks at blanks (only there: see
+// staticWraps), and a row of a static that does not wrap is cut with an ellipsis. Only
 // the lines that show are laid out, and of each only as many characters as the static has
 // pixels: no character is narrower than one.
 void StaticText::layOut() const {

@@ -402,7 +402,7 @@ TEST_F(DesktopTest, OnADarkPaletteLinksTakeTheDesktopsLinkColourLightenedToReadW
   }
 }
 
-TEST(LinkColorTest, TheClassicBlueOnLightBackgroundsTheDesktopsOnDarkOnes) {
+TEST(LinkColorTest, TheFixedBlueOnLightBackgroundsTheDesktopsOnDarkOnes) {
   struct Case {
     Color background, desktop, expected;
   };

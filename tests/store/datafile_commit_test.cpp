@@ -8,18 +8,20 @@
 #include <iostream>
 #include <utility>
 
+#include "engine/io/column.h"
 #include "engine/io/file_io.h"
-#include "engine/store/column.h"
 #include "engine/store/field.h"
 #include "engine/store/free_space_map.h"
 #include "tests/store/datafile_test_util.h"
+#include "tests/support/fault_files.h"
+#include "tests/support/fault_loop.h"
 
 namespace vek {
 namespace {
 
 using test::Bytes;
 using test::dumpStorage;
-using test::FailingFile;
+using test::FaultyFile;
 using test::ForwardStream;
 using test::hex;
 
@@ -175,22 +177,19 @@ TEST(DatafileCommit, FailureAtAnyStepKeepsThePreviousState) {
     stateB = dumpStorage(storage);
   }
   int headerWritten = -1;
-  for (int failAt = 0;; ++failAt) {
-    SCOPED_TRACE(failAt);
-    FailingFile disk(start.bytes());
+  test::atEveryFault([&](int failAt, bool& failed) {
+    FaultyFile disk(start.bytes(), FaultyFile::kWrites | FaultyFile::kFlushes);
     Storage storage(&disk);
     ASSERT_EQ(storage.loadError(), "");
     change(storage);
-    disk.steps = 0;
-    disk.failAt = failAt;
-    bool failed = false;
+    disk.failAtStep(failAt);
     try {
       storage.commit();
     } catch (const FileError& error) {
       failed = true;
       EXPECT_EQ(error.cause(), FileError::diskFull);
     }
-    if (!failed) break;  // every step has had its failure
+    if (!failed) return;  // every step has had its failure
 
     MemoryFile after(disk.bytes());
     Storage reloaded(&after);
@@ -205,14 +204,14 @@ TEST(DatafileCommit, FailureAtAnyStepKeepsThePreviousState) {
 
     // The same storage commits again once the disk is well: nothing the old or the new state
     // uses is overwritten.
-    disk.failAt = -1;
+    disk.failAtStep(-1);
     storage.commit();
     MemoryFile retried(disk.bytes());
     Storage again(&retried);
     ASSERT_EQ(again.loadError(), "");
     EXPECT_EQ(dumpStorage(again), stateB);
     EXPECT_EQ(dumpStorage(storage), stateB);
-  }
+  });
   // Only the very last step (making the header durable) comes after the header.
   EXPECT_GT(headerWritten, 0);
 }
