@@ -18,8 +18,8 @@ DialogWindow::DialogWindow(Dialog::Impl* dialog, QWidget* parent, Qt::WindowFlag
     : QDialog(parent, flags), dialog_(dialog) {
   setMouseTracking(true);
   setSizeGripEnabled(false);
-  QObject::connect(qApp, &QApplication::focusChanged, this,
-                   [this](QWidget*, QWidget* now) { showFocused(now); });
+  focusWatch_ = QObject::connect(qApp, &QApplication::focusChanged, this,
+                                [this](QWidget*, QWidget* now) { showFocused(now); });
 }
 
 void DialogWindow::watch(QWidget* control) {
@@ -64,7 +64,9 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
+// The focus moves as the controls go, while this is no longer a DialogWindow.
 DialogWindow::~DialogWindow() {
+  QObject::disconnect(focusWatch_);
   dialog_->windowGone();
 }
 

@@ -513,6 +513,7 @@ class DialogWindow : public QDialog {
   QScrollBar* across_ = nullptr;  // owned by the window, as are the controls
   QScrollBar* down_ = nullptr;
   QSize view_;
+  QMetaObject::Connection focusWatch_;
 };
 
 // The drawing context of owner drawing: a painter, the caller's, plus the text and background
