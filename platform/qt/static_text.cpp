@@ -59,7 +59,8 @@ void StaticText::setProgramText(std::string_view text) {
   selecting_ = false;
   laidOut_ = false;
   update();
-  if (accessibilityListens()) {
+  // A static of captioned rows has no name of its own; its rows read afresh.
+  if (accessibilityListens() && captions_ == nullptr && captioned_ == nullptr) {
     QAccessibleEvent event(this, QAccessible::NameChanged);
     sendAccessibleEvent(&event);
   }
