@@ -79,6 +79,7 @@ int main(int argc, char** argv) {
   });
   timed("choosing a product of the author of many",
         [&] { t::clickItem(window, ids::kProductListBox, 5); });
+  timed("writing the report of the author of many as text", [&] { window.reportText(1); });
   Clock::time_point asked = Clock::now();
   double firstShown = 0;
   t::setModalHook([&](vek::Dialog& d) {
