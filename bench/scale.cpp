@@ -14,6 +14,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "app/filtered_list.h"
 #include "bench/data.h"
 #include "engine/io/chunk_codec.h"
 #include "engine/io/folder_resources.h"
@@ -86,13 +87,7 @@ std::string sizeName(RowIndex products) {
 }
 
 std::string sizeLabel(RowIndex products) {
-  std::string digits = std::to_string(products);
-  std::string out;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return out;
+  return withThousands(uint64_t(products));
 }
 
 bool runProgram(const std::vector<std::string>& args, std::string* output) {

@@ -17,6 +17,7 @@
 namespace vek {
 
 class Dialog;
+class ListBox;
 
 class Control {
  public:
@@ -42,8 +43,10 @@ class Control {
   Rect windowRect() const;
   // The cursor shown while the mouse is over this control; a null cursor restores the default.
   void setCursor(const Cursor& cursor);
-  // What assistive technology reads for the control, when its own text does not say it.
+  // What assistive technology reads for the control, when its own text does not say it, and what
+  // it reads after that.
   void setAccessibleName(std::string_view name);
+  void setAccessibleDescription(std::string_view description);
 
  protected:
   Dialog* dialog_;
@@ -109,6 +112,10 @@ class Edit : public Control {
   // Adds text at the end of a multi-line edit box, as setting the text and the addition would,
   // and leaves the view and the selection where they were.
   void appendText(std::string_view text);
+  // Up, Down, Page Up and Page Down in this edit box choose an item of list as they would in the
+  // list box itself (the dialog hears of it as of the user's choice there), while the focus and
+  // the text stay here.
+  void sendListKeysTo(const ListBox& list);
 };
 
 // An owner-drawn list box: each item is a 32-bit value, drawn by the dialog's onDrawItem and read

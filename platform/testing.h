@@ -16,7 +16,7 @@
 
 namespace vek::test {
 
-enum class Key { enter, escape, tab, backspace, del, up, down, home, end, space };
+enum class Key { enter, escape, tab, backspace, del, up, down, pageUp, pageDown, home, end, space };
 
 // Lets queued window events run.
 void processEvents();
@@ -53,8 +53,8 @@ void drag(Dialog& dialog, Point from, Point to);
 // names one of them, it is chosen.
 std::vector<std::string> contextMenu(Dialog& dialog, int id, Point client,
                                      std::string_view choose = {});
-// The text the tooltip shows for the mouse at a point of the client area (markup it was given
-// rendered as the toolkit renders it); empty for none.
+// The text the tooltip shows for the mouse at a point of the client area (a static's, a list
+// item's; markup it was given rendered as the toolkit renders it); empty for none.
 std::string toolTip(Dialog& dialog, Point client);
 // How many characters the last layout of a static measured, and how many characters owner
 // drawing has drawn since the last call: what a text of any length costs to show.
@@ -97,6 +97,7 @@ Rect controlRect(Dialog& dialog, int id);
 // reports for a list.
 std::string accessibleName(Dialog& dialog, int id);
 std::string accessibleItemName(Dialog& dialog, int listId, int index);
+std::string accessibleItemDescription(Dialog& dialog, int listId, int index);
 int accessibleItemCount(Dialog& dialog, int listId);
 
 // What assistive technology reads of one object through the toolkit's accessibility interfaces:

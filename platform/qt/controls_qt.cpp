@@ -1,6 +1,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -181,6 +182,12 @@ void Control::setAccessibleName(std::string_view name) {
   if (ControlEntry* e = entryOf(*dialog_, id_)) e->widget->setAccessibleName(toUnicode(name));
 }
 
+void Control::setAccessibleDescription(std::string_view description) {
+  if (ControlEntry* e = entryOf(*dialog_, id_)) {
+    e->widget->setAccessibleDescription(toUnicode(description));
+  }
+}
+
 // Static.
 
 namespace {
@@ -341,6 +348,46 @@ void Edit::appendText(std::string_view text) {
     end.insertText(toDisplay(text));
   }
   dialog_->impl()->notify(id_, Notify::change);
+}
+
+namespace {
+
+// Hands the keys that move through a list from an edit box (whose parent it is) to the list.
+class ListKeys : public QObject {
+ public:
+  ListKeys(QLineEdit* edit, qt::ListView* list) : QObject(edit), list_(list) {}
+  void setList(qt::ListView* list) { list_ = list; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress || list_.isNull()) {
+      return QObject::eventFilter(watched, event);
+    }
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool moves = key->key() == Qt::Key_Up || key->key() == Qt::Key_Down ||
+                       key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown;
+    if (!moves || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+    return list_->moveSelection(key->key());
+  }
+
+ private:
+  QPointer<qt::ListView> list_;
+};
+
+}  // namespace
+
+void Edit::sendListKeysTo(const ListBox& list) {
+  auto* line = widgetOf<QLineEdit>(*dialog_, id_);
+  ControlEntry* target = entryOf(list.dialog(), list.id());
+  auto* view = target != nullptr ? dynamic_cast<qt::ListView*>(target->widget) : nullptr;
+  if (line == nullptr || view == nullptr) return;
+  for (QObject* child : line->children()) {
+    if (auto* keys = dynamic_cast<ListKeys*>(child)) {
+      keys->setList(view);
+      return;
+    }
+  }
+  line->installEventFilter(new ListKeys(line, view));
 }
 
 // List boxes.

@@ -19,7 +19,7 @@ DialogWindow::DialogWindow(Dialog::Impl* dialog, QWidget* parent, Qt::WindowFlag
   setMouseTracking(true);
   setSizeGripEnabled(false);
   focusWatch_ = QObject::connect(qApp, &QApplication::focusChanged, this,
-                                [this](QWidget*, QWidget* now) { showFocused(now); });
+                                 [this](QWidget*, QWidget* now) { showFocused(now); });
 }
 
 void DialogWindow::watch(QWidget* control) {

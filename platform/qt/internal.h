@@ -30,6 +30,8 @@
 #include "platform/graphics.h"
 #include "platform/platform.h"
 
+class QHelpEvent;
+
 namespace vek {
 
 struct Font::Impl {
@@ -178,9 +180,10 @@ class ListModel {
 // An owner-drawn list box's view, drawn by itself: it asks for the items on screen only, so the
 // number of items costs nothing beyond the scroll range. Items have one height and scroll one by
 // one, so that the top of the view is always a whole item (the list box's top index); the dialog
-// draws each (onDrawItem), the mouse and the arrow, page, Home and End keys choose one, the
-// context menu copies the selected item's text, and assistive technology reads the items through
-// its own interface (onItemText).
+// draws each (onDrawItem), the mouse and the arrow, page, Home and End keys choose one, Enter on
+// the selected item is a double click on it, the context menu copies the selected item's text,
+// the dialog gives each item its tooltip, and assistive technology reads the items through its
+// own interface (onItemText, onItemDescription).
 class ListView : public QAbstractScrollArea {
  public:
   // A control of the dialog, in its window (parent), which owns it.
@@ -206,6 +209,11 @@ class ListView : public QAbstractScrollArea {
   void announceItem(QAccessible::Event type, int row);
   void announceRows(QAccessibleTableModelChangeEvent::ModelChangeType type, int first = -1,
                     int last = -1);
+  // The arrow, page, Home and End keys (Qt::Key) choose an item as the user would; false for
+  // another key.
+  bool moveSelection(int key);
+  // The tooltip of the item at a point of the viewport; empty for none.
+  QString toolTipAt(QPoint p) const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -218,6 +226,7 @@ class ListView : public QAbstractScrollArea {
   void focusOutEvent(QFocusEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
+  bool viewportEvent(QEvent* event) override;
 
  private:
   // Items that show whole at once (at least 1).
@@ -269,6 +278,10 @@ bool accessibilityListens();
 // Tells assistive technology of a change, and a test's recorder with it. A table learns of a
 // change of its rows first, as the toolkit tells it while assistive technology listens.
 void sendAccessibleEvent(QAccessibleEvent* event);
+
+// Answers a tooltip request over widget: shows tip (plain text, while the mouse stays in area,
+// when not empty), or hides the tooltip when tip is empty.
+void showToolTip(QHelpEvent* event, const QString& tip, QWidget* widget, const QRect& area = {});
 
 // A static showing the program's text, drawn by itself. Its rows end at "\r\n"; a line break or
 // another control character within a row shows as a visible mark, so that each row stays level
@@ -471,6 +484,12 @@ struct Dialog::Impl {
   std::string onItemText(int id, int index, uint32_t value) {
     return owner->onItemText(id, index, value);
   }
+  std::string onItemDescription(int id, int index, uint32_t value) {
+    return owner->onItemDescription(id, index, value);
+  }
+  std::string onItemToolTip(int id, int index, uint32_t value) {
+    return owner->onItemToolTip(id, index, value);
+  }
   void onMouseMove(Point p) { owner->onMouseMove(p); }
   void onLeftButtonDown(Point p) { owner->onLeftButtonDown(p); }
 };
@@ -528,6 +547,7 @@ class PainterContext : public DrawContext {
   void fillRect(const Rect& rect, Color color) override;
   void textOutOpaque(const Rect& rect, int x, int y, std::string_view text) override;
   void textOut(int x, int y, std::string_view text) override;
+  void textRunsOpaque(const Rect& rect, int x, int y, const std::vector<TextRun>& runs) override;
   void drawFocusRect(const Rect& rect) override;
   TextMetrics textMetrics() const override;
 

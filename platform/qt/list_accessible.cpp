@@ -24,13 +24,17 @@ class ListItemAccessible : public PartAccessible<ListView>,
   bool isValid() const override {
     return !holder_.isNull() && row_ < holder_->model()->shownCount();
   }
-  // The item's name is what it shows, and only that.
+  // The item's name is what it shows, and only that; what else it matched is its description.
   QString text(QAccessible::Text t) const override {
-    if (t != QAccessible::Name || !isValid()) return {};
-    std::string name =
-        holder_->dialog()->onItemText(holder_->id(), row_, holder_->model()->shownValue(row_));
-    if (name.size() <= static_cast<size_t>(kReadLimit)) return toUnicode(name);
-    return toUnicode(std::string_view(name).substr(0, kReadLimit)) + QChar(0x2026);
+    if (!isValid()) return {};
+    const uint32_t value = holder_->model()->shownValue(row_);
+    std::string said;
+    if (t == QAccessible::Name) said = holder_->dialog()->onItemText(holder_->id(), row_, value);
+    if (t == QAccessible::Description) {
+      said = holder_->dialog()->onItemDescription(holder_->id(), row_, value);
+    }
+    if (said.size() <= static_cast<size_t>(kReadLimit)) return toUnicode(said);
+    return toUnicode(std::string_view(said).substr(0, kReadLimit)) + QChar(0x2026);
   }
   QRect rect() const override {
     if (!isValid()) return {};

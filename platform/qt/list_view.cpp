@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 #include <algorithm>
 
 #include "platform/qt/internal.h"
@@ -141,10 +142,29 @@ void ListView::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void ListView::keyPressEvent(QKeyEvent* event) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+      model_->shownSelection() >= 0) {
+    // Enter on the item with the focus does what a double click on it does.
+    ControlEntry* e = dialog_->find(id_);
+    if (e != nullptr && (e->tpl.style & style::kNotify)) {
+      dialog_->notify(id_, Notify::doubleClick);
+      event->accept();
+      return;
+    }
+  }
+  if (!moveSelection(event->key())) {
+    QAbstractScrollArea::keyPressEvent(event);
+    return;
+  }
+  event->accept();
+}
+
+bool ListView::moveSelection(int key) {
   const int count = model_->shownCount();
   const int at = model_->shownSelection();
   int row = -1;
-  switch (event->key()) {
+  switch (key) {
     case Qt::Key_Up:
       row = at - 1;
       break;
@@ -164,11 +184,34 @@ void ListView::keyPressEvent(QKeyEvent* event) {
       row = count - 1;
       break;
     default:
-      QAbstractScrollArea::keyPressEvent(event);
-      return;
+      return false;
   }
   if (count > 0) model_->userSelects(std::clamp(row, 0, count - 1));
-  event->accept();
+  return true;
+}
+
+QString ListView::toolTipAt(QPoint p) const {
+  int row = rowAt(p);
+  if (row < 0) return {};
+  return toUnicode(dialog_->onItemToolTip(id_, row, model_->shownValue(row)));
+}
+
+bool ListView::viewportEvent(QEvent* event) {
+  if (event->type() != QEvent::ToolTip) return QAbstractScrollArea::viewportEvent(event);
+  auto* help = static_cast<QHelpEvent*>(event);
+  showToolTip(help, toolTipAt(help->pos()), viewport(), itemRect(rowAt(help->pos())));
+  return true;
+}
+
+void showToolTip(QHelpEvent* event, const QString& tip, QWidget* widget, const QRect& area) {
+  if (tip.isEmpty()) {
+    QToolTip::hideText();
+    event->ignore();
+  } else {
+    // The tooltip reads markup; the program's texts are none.
+    QToolTip::showText(event->globalPos(), Qt::convertFromPlainText(tip, Qt::WhiteSpaceNormal),
+                       widget, area);
+  }
 }
 
 // Assistive technology follows the focus into the list to its selected item.

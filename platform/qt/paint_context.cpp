@@ -54,6 +54,30 @@ void PainterContext::textOut(int x, int y, std::string_view text) {
   painter_->drawText(QPoint(x, y + painter_->fontMetrics().ascent()), toUnicode(shown));
 }
 
+void PainterContext::textRunsOpaque(const Rect& rect, int x, int y,
+                                    const std::vector<TextRun>& runs) {
+  QRect r = toQRect(rect);
+  painter_->fillRect(r, background_);
+  painter_->save();
+  painter_->setClipRect(r, Qt::IntersectClip);
+  const QFont selected = painter_->font();
+  const int baseline = y + painter_->fontMetrics().ascent();
+  qreal at = x;
+  // As textOut: no more characters than there are pixels left of the rectangle's right edge.
+  for (const TextRun& run : runs) {
+    qreal room = rect.right - at;
+    if (room <= 0) break;
+    painter_->setFont(run.font.isNull() ? selected : run.font.impl()->font);
+    painter_->setPen(toQColor(run.color));
+    std::string_view shown = std::string_view(run.text).substr(0, static_cast<size_t>(room) + 1);
+    Platform::instance().impl()->drawnCharacters += static_cast<long>(shown.size());
+    QString text = toUnicode(shown);
+    painter_->drawText(QPointF(at, baseline), text);
+    at += painter_->fontMetrics().horizontalAdvance(text);
+  }
+  painter_->restore();
+}
+
 // Inverting dots, so that drawing it twice takes it away again.
 void PainterContext::drawFocusRect(const Rect& rect) {
   painter_->save();

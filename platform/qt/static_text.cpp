@@ -288,15 +288,7 @@ void StaticText::selectionMade() {
 bool StaticText::event(QEvent* event) {
   if (event->type() == QEvent::ToolTip) {
     auto* help = static_cast<QHelpEvent*>(event);
-    QString tip = toolTipAt(help->pos());
-    if (tip.isEmpty()) {
-      QToolTip::hideText();
-      event->ignore();
-    } else {
-      // The tooltip reads markup; the program's text is none.
-      QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(tip, Qt::WhiteSpaceNormal),
-                         this);
-    }
+    showToolTip(help, toolTipAt(help->pos()), this);
     return true;
   }
   return QWidget::event(event);

@@ -54,6 +54,10 @@ Qt::Key qtKey(Key key) {
       return Qt::Key_End;
     case Key::space:
       return Qt::Key_Space;
+    case Key::pageUp:
+      return Qt::Key_PageUp;
+    case Key::pageDown:
+      return Qt::Key_PageDown;
   }
   return Qt::Key_unknown;
 }
@@ -476,6 +480,18 @@ std::string accessibleItemName(Dialog& dialog, int listId, int index) {
   }
   QAccessibleInterface* child = list->child(index);
   return child != nullptr ? qt::fromUnicode(child->text(QAccessible::Name)) : std::string();
+}
+
+std::string accessibleItemDescription(Dialog& dialog, int listId, int index) {
+  QAccessibleInterface* list = accessibleList(dialog, listId);
+  if (list == nullptr) return {};
+  QAccessibleInterface* item = nullptr;
+  if (QAccessibleTableInterface* table = list->tableInterface()) {
+    item = table->cellAt(index, 0);
+  } else {
+    item = list->child(index);
+  }
+  return item != nullptr ? qt::fromUnicode(item->text(QAccessible::Description)) : std::string();
 }
 
 int accessibleItemCount(Dialog& dialog, int listId) {

@@ -29,8 +29,9 @@ TEST_F(AccessibilityTest, EveryControlSaysWhatItIs) {
   };
   const Case cases[] = {
       {ids::kPrefixBox, "text", "Select:", "", {"focusable"}, {}},
-      {ids::kProductListBox, "list", "Products", "", {"focusable"}, {}},
-      {ids::kAuthorListBox, "list", "Authors", "", {"focusable"}, {}},
+      // A list's description is its count, which the label above it shows.
+      {ids::kProductListBox, "list", "Products", "8 of 8", {"focusable"}, {}},
+      {ids::kAuthorListBox, "list", "Authors", "7 of 7", {"focusable"}, {}},
       {ids::kByAuthor,
        "radio button",
        "by Author",
@@ -74,6 +75,8 @@ TEST_F(AccessibilityTest, EveryControlSaysWhatItIs) {
     if (!c.actions.empty()) EXPECT_EQ(node.actions, c.actions);
   }
   EXPECT_FALSE(has(t::accessibleNode(w(), ids::kByCompany).states, "checked"));
+  typePrefix("smi");
+  EXPECT_EQ(t::accessibleNode(w(), ids::kProductListBox).description, "3 of 8");
   // The order buttons are one choice: both in one group, which holds nothing else.
   AccessibleNode group = t::accessibleParent(w(), ids::kByAuthor);
   EXPECT_EQ(group.role, "grouping");
