@@ -77,6 +77,10 @@ int main(int argc, char** argv) {
     t::contextMenu(window, ids::kProductValues, vek::Point{values2.left + 3, values2.top + 3},
                    "Copy");
   });
+  timed("typing a letter that the long values match",
+        [&] { t::typeText(window, ids::kPrefixBox, "d"); });
+  timed("typing the next letter", [&] { t::typeText(window, ids::kPrefixBox, "d"); });
+  timed("clearing what was typed", [&] { vek::Edit(window, ids::kPrefixBox).setText(""); });
   timed("choosing a product of the author of many",
         [&] { t::clickItem(window, ids::kProductListBox, 5); });
   timed("writing the report of the author of many as text", [&] { window.reportText(1); });
