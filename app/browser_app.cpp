@@ -43,9 +43,13 @@ int BrowserApp::run(int& argc, char** argv) {
     std::fprintf(stderr, "vek: cannot open a window: %s\n", noDisplay.c_str());
     return kExitFailure;
   }
-  // The toolkit takes only the program's name: every argument was answered above.
-  int toolkitArgc = 1;
-  Platform platform(toolkitArgc, argv, browserResources());
+  // The toolkit takes the program's name and its own options; every other argument was
+  // answered above.
+  std::vector<char*> toolkitArgv = {argv[0]};
+  for (std::string& arg : line.toolkitArgs) toolkitArgv.push_back(arg.data());
+  toolkitArgv.push_back(nullptr);
+  int toolkitArgc = static_cast<int>(toolkitArgv.size()) - 1;
+  Platform platform(toolkitArgc, toolkitArgv.data(), browserResources());
   return browse(platform, std::move(directory), line.datafile);
 }
 

@@ -41,10 +41,10 @@ std::unique_ptr<Directory> loadEmbeddedDatafile(ResourceProvider& resources,
                                                 uint16_t firstResourceId);
 
 // A datafile of the user's, in either layout, opened read-only and read whole into memory, so
-// that nothing the browser does later touches the file. Null, with *error saying why (naming the
-// file as given), when it cannot be read, is not a sound datafile, lacks a view or property the
-// browser reads (with its type), or holds more rows than a list shows (kMaxListRows). Its title
-// is the file's name.
+// that nothing the browser does later touches the file. Null, with *error saying why in a
+// sentence that starts with the file's name as given (the format's details in parentheses), when
+// it cannot be read, is not a sound datafile, lacks a view or property the browser reads (with
+// its type), or holds more rows than a list shows (kMaxListRows). Its title is the file's name.
 std::unique_ptr<Directory> openDatafile(const std::string& path, std::string* error);
 
 }  // namespace vek

@@ -68,6 +68,16 @@ bool isSet(const char* name) {
 
 }  // namespace
 
+bool Platform::styleChosen(int argc, char** argv) {
+  if (isSet("QT_STYLE_OVERRIDE")) return true;
+  for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
+    std::string_view arg = argv[i];
+    if (arg.rfind("--", 0) == 0) arg.remove_prefix(1);
+    if (arg == "-style" || arg.rfind("-style=", 0) == 0) return true;
+  }
+  return false;
+}
+
 std::string Platform::displayProblem() {
   if (isSet("QT_QPA_PLATFORM") || isSet("DISPLAY") || isSet("WAYLAND_DISPLAY")) return {};
   return "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
@@ -81,6 +91,7 @@ Platform::Platform(int& argc, char** argv, ResourceProvider& resources)
     const char* slash = std::strrchr(argv[0], '/');
     gProgramName = slash != nullptr ? slash + 1 : argv[0];
   }
+  bool styled = styleChosen(argc, argv);
   std::vector<std::string> messages;
   gStartupMessages = &messages;
   QtMessageHandler previous = qInstallMessageHandler(startupMessage);
@@ -89,9 +100,12 @@ Platform::Platform(int& argc, char** argv, ResourceProvider& resources)
   gStartupMessages = nullptr;
   for (const std::string& m : messages) std::fprintf(stderr, "%s\n", m.c_str());
   impl_->offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");
-  // One look on every desktop, and the same metrics in tests as on screen.
-  if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
-    QApplication::setStyle(fusion);
+  // One look on every desktop, and the same metrics in tests as on screen, unless the user
+  // chose one.
+  if (!styled) {
+    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
+      QApplication::setStyle(fusion);
+    }
   }
   QFont general = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
   QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);

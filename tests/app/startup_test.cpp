@@ -96,8 +96,9 @@ TEST(BrowserAppTest, MemoryRunningOutWhileTheListsAreMadeEndsTheRunWithAMessage)
     testing::internal::CaptureStderr();
     const int status =
         BrowserApp().browse(platform(), std::make_unique<ExhaustedDirectory>(count), "big.vek");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "vek: big.vek: not enough memory to show its lists\n");
+    // The offscreen platform may add a warning of its own before the message.
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(said.ends_with("vek: big.vek: not enough memory to show its lists\n")) << said;
     EXPECT_EQ(status, 1);
   }
   MainWindow window(platform(), makeDirectory(sampleAuthors(), sampleProducts()));
@@ -206,7 +207,7 @@ TEST_F(StartupTest, EveryControlReadsToAScreenReader) {
   clickValue(ids::kProductListBox, 0);
   EXPECT_EQ(t::accessibleName(w(), ids::kProductLink), "Smith Editor");
   EXPECT_EQ(t::accessibleName(w(), ids::kAuthorPageLink), "1234");
-  EXPECT_NE(t::accessibleName(w(), ids::kAuthorValues).find("Smith Software"), std::string::npos);
+  EXPECT_EQ(t::accessibleChildren(w(), ids::kAuthorValues).front().name, "Smith Software");
 
   t::click(w(), ids::kByCompany);
   EXPECT_EQ(t::accessibleName(w(), ids::kAuthorListBox), "Companies");
