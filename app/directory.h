@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "common/charset.h"
+#include "common/list_limits.h"
 #include "engine/core/owned_row.h"
 #include "engine/core/view.h"
 #include "engine/io/resource_provider.h"
@@ -47,11 +48,12 @@ std::unique_ptr<Directory> loadEmbeddedDatafile(ResourceProvider& resources,
                                                 uint16_t firstResourceId);
 
 // A datafile of the user's, in either layout, opened read-only and read whole into memory, so
-// that nothing the browser does later touches the file. Null, with *error saying why (naming the
-// file as given), when it cannot be read, is not a sound datafile, lacks a view or property the
-// browser reads (with its type), or names a character set other than UTF-8 and Windows-1252. Its
-// title is the file's name; its character set the one it names (Windows-1252 without a view that
-// names one).
+// that nothing the browser does later touches the file. Null, with *error saying why in a
+// sentence that starts with the file's name as given (the format's details in parentheses), when
+// it cannot be read, is not a sound datafile, lacks a view or property the browser reads (with
+// its type), holds more rows than a list shows (kMaxListRows), or names a character set other
+// than UTF-8 and Windows-1252. Its title is the file's name; its character set the one it names
+// (Windows-1252 without a view that names one).
 std::unique_ptr<Directory> openDatafile(const std::string& path, std::string* error);
 
 }  // namespace vek

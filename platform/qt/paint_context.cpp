@@ -1,6 +1,7 @@
 // The drawing context of owner drawing on a painter.
 #include <QPainter>
 #include <QTextLayout>
+#include <algorithm>
 
 #include "platform/qt/internal.h"
 #include "platform/qt/text_codec.h"
@@ -57,9 +58,14 @@ void PainterContext::textOutOpaque(const Rect& rect, int x, int y, std::string_v
   painter_->restore();
 }
 
+// Only what can reach the surface is converted and drawn: no character is narrower than a
+// pixel, so a text of any length costs no more than one as wide as the surface.
 void PainterContext::textOut(int x, int y, std::string_view text) {
   painter_->setPen(text_);
-  painter_->drawText(QPoint(x, y + painter_->fontMetrics().ascent()), toUnicode(text));
+  size_t room = static_cast<size_t>(std::max(painter_->device()->width() - x, 0)) + 1;
+  std::string_view shown = text.substr(0, room);
+  Platform::instance().impl()->drawnCharacters += static_cast<long>(shown.size());
+  painter_->drawText(QPoint(x, y + painter_->fontMetrics().ascent()), toUnicode(shown));
 }
 
 void PainterContext::textRunsOpaque(const Rect& rect, int x, int y,
@@ -69,35 +75,43 @@ void PainterContext::textRunsOpaque(const Rect& rect, int x, int y,
   painter_->save();
   painter_->setClipRect(r, Qt::IntersectClip);
   const QFont selected = painter_->font();
-  std::vector<QString> texts;
+  // As textOut: no more characters than there are pixels left of the rectangle's right edge.
+  const size_t room = static_cast<size_t>(std::max(rect.right - x, 0)) + 1;
+  // Windows-1252 holds no character written from right to left.
   QString line;
-  for (const TextRun& run : runs) {
-    texts.push_back(toUnicode(run.text));
-    line += texts.back();
+  if (textCharset() == Charset::utf8) {
+    for (const TextRun& run : runs) line += toUnicode(std::string_view(run.text).substr(0, room));
   }
   if (!holdsRightToLeft(line)) {
     const int baseline = y + painter_->fontMetrics().ascent();
     qreal at = x;
-    for (size_t i = 0; i < runs.size(); ++i) {
-      painter_->setFont(runs[i].font.isNull() ? selected : runs[i].font.impl()->font);
-      painter_->setPen(toQColor(runs[i].color));
-      painter_->drawText(QPointF(at, baseline), texts[i]);
-      at += painter_->fontMetrics().horizontalAdvance(texts[i]);
+    for (const TextRun& run : runs) {
+      qreal left = rect.right - at;
+      if (left <= 0) break;
+      painter_->setFont(run.font.isNull() ? selected : run.font.impl()->font);
+      painter_->setPen(toQColor(run.color));
+      std::string_view shown = std::string_view(run.text).substr(0, static_cast<size_t>(left) + 1);
+      Platform::instance().impl()->drawnCharacters += static_cast<long>(shown.size());
+      QString text = toUnicode(shown);
+      painter_->drawText(QPointF(at, baseline), text);
+      at += painter_->fontMetrics().horizontalAdvance(text);
     }
     painter_->restore();
     return;
   }
   // One line of all the runs, each with its font and colour.
+  line.clear();
   QList<QTextLayout::FormatRange> formats;
-  int start = 0;
-  for (size_t i = 0; i < runs.size(); ++i) {
+  for (const TextRun& run : runs) {
+    std::string_view shown = std::string_view(run.text).substr(0, room);
+    Platform::instance().impl()->drawnCharacters += static_cast<long>(shown.size());
     QTextLayout::FormatRange range;
-    range.start = start;
-    range.length = static_cast<int>(texts[i].size());
-    range.format.setFont(runs[i].font.isNull() ? selected : runs[i].font.impl()->font);
-    range.format.setForeground(toQColor(runs[i].color));
+    range.start = static_cast<int>(line.size());
+    line += toUnicode(shown);
+    range.length = static_cast<int>(line.size()) - range.start;
+    range.format.setFont(run.font.isNull() ? selected : run.font.impl()->font);
+    range.format.setForeground(toQColor(run.color));
     formats.append(range);
-    start += range.length;
   }
   QTextLayout layout(line, selected, painter_->device());
   QTextOption option;

@@ -38,7 +38,7 @@ inline std::vector<std::string> itemTexts(Dialog& d, int listId) {
 struct BrowserSeen {
   std::string title;
   std::vector<std::string> products, authors, companies;
-  std::string reportTitle, report, clipboard, credits;
+  std::string reportTitle, shownReportTitle, report, clipboard, credits, shownCredits;
 };
 
 // Runs the browser on its embedded directory as a user would: reads the title and the lists (the
@@ -50,6 +50,7 @@ inline BrowserSeen runEmbeddedBrowser(const std::function<void(Dialog&)>& more, 
   setModalHook([&](Dialog& d) {
     if (auto* report = dynamic_cast<DetailsDialog*>(&d)) {
       seen.reportTitle = d.text();
+      seen.shownReportTitle = shownTitle(d);
       seen.report = report->reportText();
       click(d, details_ids::kCopyAll);
       seen.clipboard = gPlatform->clipboardText();
@@ -58,6 +59,7 @@ inline BrowserSeen runEmbeddedBrowser(const std::function<void(Dialog&)>& more, 
     }
     if (dynamic_cast<AboutDialog*>(&d) != nullptr) {
       seen.credits = Control(d, about_ids::kCredits).text();
+      seen.shownCredits = shownText(d, about_ids::kCredits);
       pressKey(d, Key::escape);
       return;
     }

@@ -47,7 +47,9 @@ TEST(OwnDirectory, TheBrowserShowsTheDirectoryItWasBuiltWith) {
             (std::vector<std::string>{"Cruz Paint", "\xC5gren Calc", "\xC5gren Write"}));
   EXPECT_EQ(seen.authors, (std::vector<std::string>{"Agn\xE8s \xC5gren", "Bo Berg", "Cleo Cruz"}));
   EXPECT_EQ(seen.companies, (std::vector<std::string>{"Cruz & Co", "\xC5gren Data"}));
-  EXPECT_EQ(seen.reportTitle, "Tiny details");
+  // The directory's texts are plain text wherever they show.
+  EXPECT_EQ(seen.reportTitle, "Tiny <b>details</b> [*]");
+  EXPECT_EQ(seen.shownReportTitle, seen.reportTitle);
   EXPECT_EQ(seen.report.substr(seen.report.find("Author:")),
             "Author:   Agn\xE8s \xC5gren\r\n"
             "Company:  \xC5gren Data\r\n"
@@ -67,7 +69,8 @@ TEST(OwnDirectory, TheBrowserShowsTheDirectoryItWasBuiltWith) {
             "    Home: http://write.example.se/\r\n"
             "    Syst: DOS Win\r\n");
   EXPECT_EQ(seen.clipboard, seen.report);
-  EXPECT_EQ(seen.credits, "Compiled by the tiny directory's editors");
+  EXPECT_EQ(seen.credits, "By the <b>tiny</b> editors &amp; <img src=x>");
+  EXPECT_EQ(seen.shownCredits, seen.credits);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/io/posix_file.h"
 #include "tools/tsv/char_names.h"
 #include "tools/tsv/unicode_text.h"
 
@@ -279,54 +280,8 @@ TsvError TsvTable::errorAt(FaultKind kind, const TsvRow& row, size_t column,
                   propertyOf(column));
 }
 
-std::string quoteText(std::string_view windows1252, size_t limit) {
-  std::string text = "\"";
-  size_t shown = 0;
-  for (const char c : windows1252) {
-    if (shown++ == limit) {
-      text += "...";
-      break;
-    }
-    const auto b = static_cast<uint8_t>(c);
-    if (c == '\r') {
-      text += "\\r";
-    } else if (c == '\n') {
-      text += "\\n";
-    } else if (c == '\t') {
-      text += "\\t";
-    } else if (b < 0x20 || b == 0x7F) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\x%02X", b);
-      text += escape;
-    } else {
-      text += windows1252ToUtf8(std::string_view(&c, 1));
-    }
-  }
-  return text + "\"";
-}
-
-std::string quoteUtf8(std::string_view utf8, size_t limit) {
-  std::string text = "\"";
-  size_t characters = 0;
-  for (const char c : utf8) {
-    const auto b = static_cast<uint8_t>(c);
-    if ((b & 0xC0) != 0x80 && characters++ == limit) {
-      text += "...";
-      break;
-    }
-    if (b < 0x20 || b == 0x7F) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\x%02X", b);
-      text += escape;
-    } else {
-      text += c;
-    }
-  }
-  return text + "\"";
-}
-
 std::string quoteIn(Charset charset, std::string_view text, size_t limit) {
-  return charset == Charset::utf8 ? quoteUtf8(validUtf8(text), limit) : quoteText(text, limit);
+  return charset == Charset::utf8 ? quoteUtf8(text, limit) : quoteText(text, limit);
 }
 
 std::string describeFit(const FitChange& change) {
@@ -423,6 +378,11 @@ TsvTable scanTsv(std::string_view text, const std::string& fileName, const TsvOp
 
 std::string readTsvText(const std::filesystem::path& path) {
   const std::string name = path.string();
+  // Before any open: a FIFO would wait for a writer.
+  if (const char* kind = nonRegularKind(name)) {
+    throw TsvError(FaultKind::unreadableFile, name, 0, 0,
+                   std::string("is ") + kind + ", not a file");
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     throw TsvError(FaultKind::unreadableFile, name, 0, 0,

@@ -105,13 +105,8 @@ struct TsvTable {
                    const std::string& problem) const;
 };
 
-// A text for a message, in double quotes and UTF-8: control characters written as \r, \n, \t or
-// \xNN, and cut short after limit characters.
-std::string quoteText(std::string_view windows1252, size_t limit = 40);
-// The same for a UTF-8 text, whose control characters are all written as \xNN.
-std::string quoteUtf8(std::string_view utf8, size_t limit = 40);
-// quoteText or quoteUtf8, for a text in charset (a byte that is not UTF-8 shown as U+FFFD).
-std::string quoteIn(Charset charset, std::string_view text, size_t limit = 40);
+// quoteText or quoteUtf8 (engine/core/quoted_text.h), for a text in charset.
+std::string quoteIn(Charset charset, std::string_view text, size_t limit = kQuotedCharacters);
 
 // Reads TSV text. Lines end in "\n" or "\r\n"; the last line end is optional; a UTF-8 byte order
 // mark at the start is skipped. Cells cannot quote: a tab always separates and a line end always

@@ -460,8 +460,10 @@ int buildDatafile(const Arguments& args, Console& console, const ImportLimits& l
     }
     throw FaultReport(std::move(lines), summaryOf(faults, args.positional[0], fitCharset));
   }
-  writeDatafile(args.positional[0], layout,
-                [&](Storage& storage) { fillStorage(storage, structure.text(), rows); });
+  const std::string note = writeDatafile(args.positional[0], layout, [&](Storage& storage) {
+    fillStorage(storage, structure.text(), rows);
+  });
+  if (!note.empty()) console.err << "vekdb: warning: " << note << "\n";
   return exitSuccess;
 }
 

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "common/list_limits.h"
 #include "engine/store/field.h"
 #include "tools/vekdb/command.h"
 #include "tools/vekdb/datafile_access.h"
@@ -49,6 +50,17 @@ int runCheck(const Arguments& args, Console& console) {
   };
   for (const std::string& shape : directoryShapeFaults(*root)) {
     tell("", -1, "", FaultKind::directoryShape, "not the directory's shape: " + shape);
+  }
+  // Refused by their counts before the rules walk the rows: a few bytes can claim billions.
+  const bool shaped = total == 0;
+  for (const char* view : {"authors", "products"}) {
+    const RowIndex rows = shaped ? storage->viewRef(view).asView().rowCount() : 0;
+    if (rows > kMaxListRows) {
+      tell("", -1, "", FaultKind::directoryShape,
+           std::string(view) + " holds " + std::to_string(rows) +
+               " rows, more than a list of the browser shows (" + std::to_string(kMaxListRows) +
+               ")");
+    }
   }
   if (total == 0) {
     const RowNamer name = [](RuleFault::View view, int row) {
@@ -106,6 +118,8 @@ Command checkCommand() {
           "  - a datafile whose view directory[charset:S] names UTF-8 holds valid UTF-8;\n"
           "    that view, when there is one, has one row naming UTF-8 or Windows-1252 (a\n"
           "    datafile without it holds Windows-1252).\n"
+          "Views of more than 16777216 rows, which the browser refuses, are refused before\n"
+          "the rules read them.\n"
           "A list that is not in name order (authors by author, products by product; for\n"
           "UTF-8 in the order of the Unicode root collation) is reported as a warning only:\n"
           "the browser shows the rows as stored.\n"

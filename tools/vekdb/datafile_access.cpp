@@ -7,6 +7,7 @@
 #include "engine/core/error.h"
 #include "engine/core/property.h"
 #include "engine/io/file_error.h"
+#include "engine/io/posix_file.h"
 #include "engine/store/table_node.h"
 #include "tools/tsv/tsv.h"
 #include "tools/vekdb/output_file.h"
@@ -32,8 +33,9 @@ Layout layoutOption(const Arguments& args, Layout fallback) {
 }
 
 std::unique_ptr<Storage> openDatafile(const std::string& path) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) throw fileError(path, "is a folder, not a file");
+  if (const char* kind = nonRegularKind(path)) {
+    throw fileError(path, std::string("is ") + kind + ", not a file");
+  }
   std::unique_ptr<Storage> storage;
   try {
     storage = std::make_unique<Storage>(path, false);
@@ -116,8 +118,8 @@ void copyContents(Storage& copy, const Storage& source) {
   fillStorage(copy, source.description(), views);
 }
 
-void writeDatafile(const std::filesystem::path& out, Layout layout,
-                   const std::function<void(Storage&)>& fill) {
+std::string writeDatafile(const std::filesystem::path& out, Layout layout,
+                          const std::function<void(Storage&)>& fill) {
   OutputFile output(out);
   // The contents go into a new storage, so that the output holds nothing but them (no free
   // space, this machine's byte order).
@@ -143,6 +145,7 @@ void writeDatafile(const std::filesystem::path& out, Layout layout,
   }
   storage.reset();
   output.commit();
+  return output.linkNote();
 }
 
 }  // namespace vek::vekdb
