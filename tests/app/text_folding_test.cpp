@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/folded_starts.h"
+
 namespace vek::test {
 namespace {
 
@@ -93,12 +95,7 @@ TEST(TextFoldingTest, TextsSplitIntoFoldedWords) {
 
 // The bytes of a word that fold to a start of its folded form: what an item shows emphasised.
 TEST(TextFoldingTest, AFoldedStartMapsBackToTheBytesThatMakeIt) {
-  struct Case {
-    const char* text;
-    uint32_t foldedLength;
-    std::string bytes;
-  };
-  const Case cases[] = {
+  const std::vector<FoldedStart> cases = {
       {"K\xF6ln", 2, "K\xF6"},
       {"Stra\xDF"
        "e",
@@ -115,18 +112,8 @@ TEST(TextFoldingTest, AFoldedStartMapsBackToTheBytesThatMakeIt) {
       {"Notifier", 20, "Notifier"},
       {"Notifier", 0, ""},
   };
+  expectFoldedStarts(windows1252Folding(), cases);
   const TextFolding& folding = windows1252Folding();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.text) + " " + std::to_string(c.foldedLength));
-    std::string folded;
-    std::vector<TextFolding::Word> words;
-    folding.split(c.text, folded, words);
-    ASSERT_EQ(words.size(), 1u);
-    EXPECT_EQ(words[0].begin, 0u);
-    EXPECT_EQ(words[0].end, std::string(c.text).size());
-    EXPECT_EQ(std::string(c.text).substr(0, folding.sourceLength(c.text, words[0], c.foldedLength)),
-              c.bytes);
-  }
   // Words in the middle of a text keep their places.
   std::string folded;
   std::vector<TextFolding::Word> words;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/text_class.h"
+#include "tests/app/folded_starts.h"
 
 namespace vek::test {
 namespace {
@@ -70,28 +71,14 @@ TEST(UnicodeFoldingTest, TextsSplitIntoFoldedWordsInEveryScript) {
 }
 
 TEST(UnicodeFoldingTest, WordsKeepTheirBytesAndEmphasisCoversWholeCharacters) {
-  struct Case {
-    const char* text;
-    uint32_t foldedLength;
-    std::string bytes;
-  };
-  const Case cases[] = {
+  const std::vector<FoldedStart> cases = {
       {"Čihař", 1, "Č"},           {"Čihař", 5, "Čihař"},
       {"Straße", 5, "Straß"},  // half of ss takes the whole letter
       {"Jose\xCC\x81", 4, "Jose"}, {"Jose\xCC\x81", 5, "Jose\xCC\x81"},
       {"Мещеряков", 6, "Мещ"},     {"O'Brien", 2, "O'B"},
   };
+  expectFoldedStarts(unicodeFolding(), cases);
   const TextFolding& folding = unicodeFolding();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.text) + " " + std::to_string(c.foldedLength));
-    std::string folded;
-    std::vector<TextFolding::Word> words;
-    folding.split(c.text, folded, words);
-    ASSERT_EQ(words.size(), 1u);
-    EXPECT_EQ(words[0].end, std::string(c.text).size());
-    EXPECT_EQ(std::string(c.text).substr(0, folding.sourceLength(c.text, words[0], c.foldedLength)),
-              c.bytes);
-  }
   std::string folded;
   std::vector<TextFolding::Word> words;
   folding.split("(陳昌)", folded, words);
