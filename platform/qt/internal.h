@@ -294,7 +294,8 @@ class StaticText : public QWidget {
   // A control of the dialog, in its window (parent), which owns it.
   StaticText(Dialog::Impl* dialog, int id, uint32_t style, QWidget* parent);
 
-  // The program's text (8-bit characters), as Control::text gives it back.
+  // The program's text (in its charset), as Control::text gives it back. Every position of the
+  // static (rows, lines, the selection) counts the toolkit's characters of it.
   void setProgramText(std::string_view text);
   const std::string& programText() const { return text_; }
   // A link (address not empty) takes the focus with Tab, shows a focus frame then, sends
@@ -369,6 +370,7 @@ class StaticText : public QWidget {
   int id_;
   uint32_t style_;
   std::string text_;
+  QString chars_;
   std::vector<Row> rows_;
   bool wraps_ = false;
   QString address_;

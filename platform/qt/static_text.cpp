@@ -21,10 +21,16 @@ const QChar kEllipsis(0x2026);
 const QChar kLineBreakMark(0x23CE);  // ⏎
 const QChar kZeroWidth(0x200B);
 
-// The bytes that stand for control characters: C0, DEL, and the five that Windows-1252 leaves
-// undefined, which the desktop reads as C1 controls.
-bool isControl(unsigned char b) {
-  return b < 0x20 || b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
+// Control characters: C0, DEL and C1 (the five bytes that Windows-1252 leaves undefined read as
+// C1 controls).
+bool isControl(QChar c) {
+  const char16_t u = c.unicode();
+  return u < 0x20 || (u >= 0x7F && u <= 0x9F);
+}
+
+// A part of the text as the toolkit shows it: "\r\n" line ends as "\n", a lone "\r" dropped.
+QString displayed(QString part) {
+  return part.remove(QLatin1Char('\r'));
 }
 
 }  // namespace
@@ -43,18 +49,20 @@ StaticText::StaticText(Dialog::Impl* dialog, int id, uint32_t style, QWidget* pa
 
 void StaticText::setProgramText(std::string_view text) {
   text_.assign(text);
+  chars_ = toUnicode(text_);
   rows_.clear();
-  size_t start = 0;
+  int start = 0;
+  const QString lineEnd = QStringLiteral("\r\n");
   while (true) {
-    size_t end = text_.find("\r\n", start);
-    size_t stop = end == std::string::npos ? text_.size() : end;
-    rows_.push_back(Row{static_cast<int>(start), static_cast<int>(stop - start)});
-    if (end == std::string::npos) break;
+    const auto end = static_cast<int>(chars_.indexOf(lineEnd, start));
+    const int stop = end < 0 ? static_cast<int>(chars_.size()) : end;
+    rows_.push_back(Row{start, stop - start});
+    if (end < 0) break;
     start = end + 2;
   }
   uint32_t kind = style_ & style::kStaticKindMask;
   wraps_ = (kind == style::kLeftText || kind == style::kCenterText || kind == style::kRightText) &&
-           text_.find_first_of(" \t") != std::string::npos;
+           (chars_.contains(QLatin1Char(' ')) || chars_.contains(QLatin1Char('\t')));
   anchor_ = cursor_ = 0;
   selecting_ = false;
   laidOut_ = false;
@@ -84,14 +92,13 @@ void StaticText::setCaptions(StaticText* captions) {
 // what shows are the same: a line break shows as ⏎ (the first of "\r\n" as nothing), any other
 // control character as a blank.
 QString StaticText::shownPart(int start, int count) const {
-  QString out = toUnicode(
-      std::string_view(text_).substr(static_cast<size_t>(start), static_cast<size_t>(count)));
-  for (int i = 0; i < count; ++i) {
-    auto b = static_cast<unsigned char>(text_[static_cast<size_t>(start + i)]);
-    if (!isControl(b)) continue;
-    bool lineBreak = b == '\r' || b == '\n';
-    bool pairStart = b == '\r' && static_cast<size_t>(start + i + 1) < text_.size() &&
-                     text_[static_cast<size_t>(start + i + 1)] == '\n';
+  QString out = chars_.mid(start, count);
+  for (qsizetype i = 0; i < out.size(); ++i) {
+    const QChar c = out[i];
+    if (!isControl(c)) continue;
+    bool lineBreak = c == QLatin1Char('\r') || c == QLatin1Char('\n');
+    bool pairStart = c == QLatin1Char('\r') && start + i + 1 < chars_.size() &&
+                     chars_[start + i + 1] == QLatin1Char('\n');
     out[i] = pairStart ? kZeroWidth : lineBreak ? kLineBreakMark : QChar(' ');
   }
   return out;
@@ -101,9 +108,7 @@ QString StaticText::rowText(int r, int limit, bool plain) const {
   if (r < 0 || r >= rowCount()) return {};
   const Row& row = rows_[static_cast<size_t>(r)];
   int count = std::min(row.length, limit);
-  QString out = plain ? shownPart(row.start, count)
-                      : toDisplay(std::string_view(text_).substr(static_cast<size_t>(row.start),
-                                                                 static_cast<size_t>(count)));
+  QString out = plain ? shownPart(row.start, count) : displayed(chars_.mid(row.start, count));
   if (plain) {
     out.replace(kZeroWidth, QString()).replace(kLineBreakMark, QLatin1Char(' '));
   }
@@ -175,8 +180,8 @@ void StaticText::layOut() const {
       int lineEnd = -1;
       int search = lineStart;
       while (true) {
-        size_t found = text_.find(' ', static_cast<size_t>(search));
-        int blank = found == std::string::npos ? end : std::min(static_cast<int>(found), end);
+        const auto found = static_cast<int>(chars_.indexOf(QLatin1Char(' '), search));
+        int blank = found < 0 ? end : std::min(found, end);
         int length = blank - lineStart;
         bool fits = length <= most && measure(shownPart(lineStart, length)) <= width;
         if (!fits && lineEnd >= 0) break;
@@ -238,8 +243,7 @@ QString StaticText::toolTipAt(QPoint p) const {
   const Line& line = all[static_cast<size_t>(index)];
   if (line.visible >= line.length) return {};
   int count = std::min(line.length, kReadLimit);
-  QString tip = toDisplay(
-      std::string_view(text_).substr(static_cast<size_t>(line.start), static_cast<size_t>(count)));
+  QString tip = displayed(chars_.mid(line.start, count));
   return count < line.length ? tip + kEllipsis : tip;
 }
 
@@ -259,13 +263,12 @@ QStringList StaticText::shownLines() const {
 QString StaticText::selectedText() const {
   int from = std::min(anchor_, cursor_);
   int to = std::max(anchor_, cursor_);
-  return toDisplay(
-      std::string_view(text_).substr(static_cast<size_t>(from), static_cast<size_t>(to - from)));
+  return displayed(chars_.mid(from, to - from));
 }
 
 QString StaticText::copiedText() const {
   QString selected = selectedText();
-  return selected.isEmpty() ? toDisplay(text_) : selected;
+  return selected.isEmpty() ? displayed(chars_) : selected;
 }
 
 void StaticText::clearSelection() {

@@ -39,7 +39,7 @@ TEST(Utf8Directory, TheBrowserShowsCopiesAndOpensItsTexts) {
     opened.push_back(address);
     return true;
   });
-  std::string authorPane;
+  std::string authorPane, authorPaneShown;
   const BrowserSeen seen = runEmbeddedBrowser(
       [&](Dialog& d) {
         for (int product : {0, 4}) {
@@ -53,6 +53,7 @@ TEST(Utf8Directory, TheBrowserShowsCopiesAndOpensItsTexts) {
         t::clickItem(d, ids::kProductListBox, 0);
         t::processEvents();
         authorPane = Control(d, ids::kAuthorValues).text();
+        authorPaneShown = t::shownText(d, ids::kAuthorValues);
       },
       0);
   gPlatform->setShellHandler(nullptr);
@@ -76,12 +77,18 @@ TEST(Utf8Directory, TheBrowserShowsCopiesAndOpensItsTexts) {
                     }));
   EXPECT_NE(authorPane.find("Čihař Software\r\n"), std::string::npos) << authorPane;
   EXPECT_NE(authorPane.find("110 00 Praha\r\nČesko"), std::string::npos) << authorPane;
+  // As the pane draws it, a character of several bytes counts as one (the second bytes of Ł and Ō
+  // are those that Windows-1252 leaves undefined).
+  EXPECT_NE(authorPaneShown.find("c/o Łukasz Ōno\r\n"), std::string::npos) << authorPaneShown;
+  EXPECT_NE(authorPaneShown.find("Čihař Software\r\n"), std::string::npos) << authorPaneShown;
+  EXPECT_NE(authorPaneShown.find("110 00 Praha\r\nČesko"), std::string::npos) << authorPaneShown;
   EXPECT_EQ(seen.reportTitle, "Détails · 詳細");
   EXPECT_EQ(seen.report.substr(seen.report.find("Author:")),
             "Author:   Michal Čihař\r\n"
             "Company:  Čihař Software\r\n"
             "Website:  https://weblate.example.org/\r\n"
             "Address:  Nábřeží 1\r\n"
+            "Address2: c/o Łukasz Ōno\r\n"
             "City/Zip: 110 00 Praha\r\n"
             "Country:  Česko\r\n"
             "\r\nProducts:\r\n"
