@@ -256,16 +256,6 @@ void MainWindow::showCompanyOrder() {
   updateCounts();
 }
 
-std::string_view MainWindow::firstCharacters(std::string_view text, size_t most) const {
-  if (text.size() <= most) return text;
-  // A UTF-8 character of several bytes stays whole or goes.
-  size_t end = most;
-  if (directory_->charset() == Charset::utf8) {
-    while (end > 0 && (static_cast<uint8_t>(text[end]) & 0xC0) == 0x80) --end;
-  }
-  return text.substr(0, end);
-}
-
 std::string MainWindow::itemText(int id, uint32_t value, size_t most) const {
   const View* view = nullptr;
   const Property* shown = nullptr;
@@ -279,7 +269,7 @@ std::string MainWindow::itemText(int id, uint32_t value, size_t most) const {
   if (view == nullptr || value >= static_cast<uint32_t>(view->rowCount())) return {};
   ValueBuffer text;
   if (!ValueRef((*view)[static_cast<RowIndex>(value)], *shown).getRaw(text)) return {};
-  return std::string(firstCharacters(text.bytes(), most));
+  return std::string(firstCharacters(text.bytes(), most, directory_->charset()));
 }
 
 ItemMatch MainWindow::itemMatch(int id, uint32_t value) const {
@@ -299,7 +289,7 @@ ItemMatch MainWindow::itemMatch(int id, uint32_t value) const {
     if (props.propertyAt(p) == shown) continue;
     ValueBuffer other;
     ValueRef(list->dataView()[row], props.propertyAt(p)).getRaw(other);
-    others.emplace_back(firstCharacters(other.bytes(), kMatchedPart));
+    others.emplace_back(firstCharacters(other.bytes(), kMatchedPart, directory_->charset()));
   }
   return matchItem(list->index().folding(), list->prefix(), itemText(id, value, kMatchedPart),
                    others);

@@ -152,9 +152,6 @@ class MainWindow : public Dialog {
   // The text an item of list box id shows, or nothing for a value outside its view; at most its
   // first most characters.
   std::string itemText(int id, uint32_t value, size_t most = std::string::npos) const;
-  // The first bytes of a text of the directory, at most most of them, without cutting a
-  // character.
-  std::string_view firstCharacters(std::string_view text, size_t most) const;
   // What the typed text matched in that item, within the first kMatchedPart characters of each
   // value (a match past them would not show).
   static constexpr size_t kMatchedPart = 10000;

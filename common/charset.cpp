@@ -25,4 +25,13 @@ std::optional<Charset> charsetNamed(std::string_view name) {
   return std::nullopt;
 }
 
+std::string_view firstCharacters(std::string_view text, size_t most, Charset charset) {
+  if (text.size() <= most) return text;
+  size_t end = most;
+  if (charset == Charset::utf8) {
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  }
+  return text.substr(0, end);
+}
+
 }  // namespace vek

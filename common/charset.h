@@ -3,6 +3,7 @@
 // datafile without that view holds Windows-1252, as every datafile did before UTF-8 came.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -24,5 +25,9 @@ std::string_view charsetName(Charset charset);
 // The character set a name stands for, in any case of its ASCII letters ("utf-8", "UTF-8",
 // "windows-1252"); none for any other name.
 std::optional<Charset> charsetNamed(std::string_view name);
+
+// The first bytes of a text in charset, at most most of them, without cutting a UTF-8 character
+// of several bytes.
+std::string_view firstCharacters(std::string_view text, size_t most, Charset charset);
 
 }  // namespace vek

@@ -34,7 +34,7 @@ class ListItemAccessible : public PartAccessible<ListView>,
       said = holder_->dialog()->onItemDescription(holder_->id(), row_, value);
     }
     if (said.size() <= static_cast<size_t>(kReadLimit)) return toUnicode(said);
-    return toUnicode(firstBytes(said, kReadLimit)) + QChar(0x2026);
+    return toUnicode(firstCharacters(said, kReadLimit, textCharset())) + QChar(0x2026);
   }
   QRect rect() const override {
     if (!isValid()) return {};

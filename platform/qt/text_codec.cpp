@@ -73,15 +73,6 @@ std::string fromUnicode(const QString& text, Charset charset) {
   return out;
 }
 
-std::string_view firstBytes(std::string_view text, size_t limit) {
-  if (text.size() <= limit) return text;
-  size_t end = limit;
-  if (gCharset == Charset::utf8) {
-    while (end > 0 && (static_cast<uint8_t>(text[end]) & 0xC0) == 0x80) --end;
-  }
-  return text.substr(0, end);
-}
-
 QString toDisplay(std::string_view text) {
   std::string plain;
   plain.reserve(text.size());

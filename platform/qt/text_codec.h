@@ -20,9 +20,6 @@ QString toUnicode(std::string_view text, Charset charset);
 std::string fromUnicode(const QString& text);
 std::string fromUnicode(const QString& text, Charset charset);
 
-// The first bytes of text, at most limit of them, without cutting a character of several bytes.
-std::string_view firstBytes(std::string_view text, size_t limit);
-
 // "\r\n" line ends to the toolkit's "\n" (a lone "\r" is dropped) and back.
 QString toDisplay(std::string_view text);
 std::string fromDisplay(const QString& text);
