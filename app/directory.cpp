@@ -100,7 +100,7 @@ std::unique_ptr<Directory> loadEmbeddedDatafile(ResourceProvider& resources,
   auto directory = std::make_unique<StorageDirectory>();
   {
     // A datafile that cannot be read in full is not reported: the window shows what was read.
-    ResourceStream stream(resources, firstResourceId);
+    ResourceStream stream(resources, firstResourceId, ResourceStream::kAllCores);
     directory->storage.loadFrom(stream);
   }
   return directory;

@@ -8,6 +8,7 @@
 
 #include "engine/core/array_handlers.h"
 #include "engine/core/collation.h"
+#include "engine/core/cores.h"
 #include "engine/core/derived_row_set.h"
 #include "engine/core/error.h"
 #include "engine/core/owned_row.h"
