@@ -10,7 +10,6 @@
 #include "engine/core/error.h"
 #include "engine/core/property.h"
 #include "engine/io/file_error.h"
-#include "engine/io/memory_file.h"
 #include "engine/io/resource_stream.h"
 #include "engine/store/store.h"
 
@@ -27,10 +26,13 @@ View MemoryDirectory::topView(std::string_view name) {
 
 namespace {
 
-// A datafile loaded into an in-memory storage that lives as long as the window.
+// A datafile loaded into a storage that lives as long as the window: an in-memory one, or one
+// opened read-only on a file of the user's.
 class StorageDirectory : public Directory {
  public:
-  explicit StorageDirectory(std::string title = {}) : title_(std::move(title)) {}
+  StorageDirectory() = default;
+  StorageDirectory(const std::string& path, std::string title)
+      : storage(path, false), title_(std::move(title)) {}
   View topView(std::string_view name) override { return storage.viewRef(name).asView(); }
   std::string title() const override { return title_; }
 
@@ -115,19 +117,14 @@ std::unique_ptr<Directory> openDatafile(const std::string& path, std::string* er
   if (std::filesystem::is_directory(path, ec)) return fail("is a folder, not a datafile");
   std::string title = std::filesystem::path(path).filename().string();
   try {
-    Storage file(path, false);
+    auto directory = std::make_unique<StorageDirectory>(path, title);
+    const Storage& file = directory->storage;
     if (!file.loadError().empty()) return fail("not a VEK datafile: " + file.loadError());
     std::string missing = missingParts(file);
     if (!missing.empty()) return fail("not a VEK directory: it lacks " + missing);
-    // Writing the whole storage out reads every value now (the random-access layout would read
-    // its columns only when first shown), so a damaged file is refused here, not while browsing.
-    MemoryFile copy;
-    file.commitToStream(copy);
-    copy.seek(0);
-    auto directory = std::make_unique<StorageDirectory>(title);
-    if (!directory->storage.loadFrom(copy)) {
-      return fail("not a VEK datafile: " + directory->storage.loadError());
-    }
+    // Every column is read now, once (the random-access layout would read each only when first
+    // shown), so that a damaged file is refused here, not while browsing.
+    directory->storage.readIntoMemory();
     return directory;
   } catch (const FileError& e) {
     if (e.cause() == FileError::endOfFile || e.cause() == FileError::badSeek) {

@@ -39,10 +39,10 @@ class MemoryDirectory : public Directory {
 std::unique_ptr<Directory> loadEmbeddedDatafile(ResourceProvider& resources,
                                                 uint16_t firstResourceId);
 
-// A datafile of the user's, in either layout, opened read-only and read whole into memory, so
-// that nothing the browser does later touches the file. Null, with *error saying why (naming the
-// file as given), when it cannot be read, is not a sound datafile, or lacks a view or property
-// the browser reads (with its type). Its title is the file's name.
+// A datafile of the user's, in either layout, opened read-only and read whole into memory once
+// (no copy of it is made), so that nothing the browser does later reads the file. Null, with *error
+// saying why (naming the file as given), when it cannot be read, is not a sound datafile, or lacks
+// a view or property the browser reads (with its type). Its title is the file's name.
 std::unique_ptr<Directory> openDatafile(const std::string& path, std::string* error);
 
 }  // namespace vek

@@ -210,6 +210,39 @@ void LoadWalk::readColumnBytes(Column& column, uint32_t size) {
   column.squeeze();
 }
 
+void LoadWalk::readDeferred(TableNode& root) {
+  auto read = [](Column& column) {
+    for (Column* c = &column; c != nullptr; c = c->existingAux()) {
+      if (c->size() > 0) c->readAddress(0);
+    }
+  };
+  std::vector<TableNode*> nodes = {&root};
+  while (!nodes.empty()) {
+    TableNode& node = *nodes.back();
+    nodes.pop_back();
+    const RowIndex rows = node.rowSet()->rowCount();
+    // Pushed in reverse, so that the nodes are met in the datafile's order.
+    for (int16_t j = node.columnCount() - 1; j >= (node.isRoot() ? 1 : 0); --j) {
+      const Field* field = node.fieldOf(j);
+      if (field != nullptr && field->isView()) {
+        for (RowIndex r = rows - 1; r >= 0; --r) {
+          if (TableNode* child = node.cellNode(j, r)) nodes.push_back(child);
+        }
+        continue;
+      }
+      if (Column* column = node.existingColumn(j)) read(*column);
+      if (field == nullptr || typeLetter(*field) != 'M' || j >= node.rowSet()->handlerCount()) {
+        continue;
+      }
+      PropHandler& handler = *node.rowSet()->handlerAt(j);
+      if (hasNoMemos(handler)) continue;
+      for (RowIndex r = 0; r < rows; ++r) {
+        if (Column* memo = handler.memoColumn(r, false)) read(*memo);
+      }
+    }
+  }
+}
+
 void LoadWalk::checkRange(uint32_t position, uint32_t size, const std::string& what) {
   if (position < datafile::kHeaderSize) {
     serializer_.fail(what + " at byte " + std::to_string(position) + " lies in the header");

@@ -40,6 +40,11 @@ class LoadWalk {
   // t, its subview column u, column x of that nested table).
   std::string failure() const;
 
+  // After a random-access load: reads every Column, auxiliary Column and memo of every table below
+  // root from the file into memory, each whole, in the order the walk above meets them. File
+  // failures raise FileError.
+  static void readDeferred(TableNode& root);
+
  private:
   struct Frame {
     TableNode* node;

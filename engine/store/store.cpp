@@ -141,6 +141,15 @@ bool Storage::loadFrom(File& stream) {
   return true;
 }
 
+void Storage::readIntoMemory() {
+  LoadWalk::readDeferred(core_->root());
+  if (file_->byteOrderFlag() != 0) {
+    core_->root().fixByteOrder();
+    file_->setByteOrderFlag(0);
+  }
+  file_->close();
+}
+
 const std::string& Storage::loadError() const {
   return core_->loadError();
 }

@@ -115,6 +115,12 @@ class Storage {
   bool loadFrom(File& stream);
   // Empty when the last load succeeded (or there was none); else why it failed.
   const std::string& loadError() const;
+  // Makes the contents independent of the file: reads every Column and memo that the
+  // random-access layout leaves in the file until first use (each once; after a sequential load
+  // there is none), converts a datafile in the other byte order to this machine's as loadFrom
+  // does, and lets go of the file (closing it when the storage opened it), so that the storage is
+  // an in-memory one from then on. File failures raise FileError, and the file stays.
+  void readIntoMemory();
 
   // Writes the contents back into the storage's own file, random-access layout. False without a
   // file; else whether anything had changed.
