@@ -1,10 +1,13 @@
 #include "bench/scale.h"
 
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +18,7 @@
 #include <stdexcept>
 
 #include "bench/data.h"
+#include "bench/startup_peer.h"
 #include "engine/io/chunk_codec.h"
 #include "engine/io/folder_resources.h"
 #include "engine/io/resource_stream.h"
@@ -41,6 +45,21 @@ std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::string text((std::istreambuf_iterator<char>(in)), {});
   return text;
+}
+
+// vekdb build of the source files in a directory's folder.
+std::vector<std::string> buildCommandIn(const std::string& folder, const std::string& out) {
+  const std::string source = folder + "/source";
+  std::string structure = readFile(source + "/structure.txt");
+  while (!structure.empty() && (structure.back() == '\n' || structure.back() == '\r')) {
+    structure.pop_back();
+  }
+  return {std::string(VEK_BINARY_DIR) + "/bin/vekdb",
+          "build",
+          out,
+          "--structure=" + structure,
+          "authors=" + source + "/authors.tsv",
+          "products=" + source + "/products.tsv"};
 }
 
 }  // namespace
@@ -131,26 +150,30 @@ std::string scaleFiles(RowIndex products) {
   namespace fs = std::filesystem;
   const std::string folder = std::string(VEK_BINARY_DIR) + "/bench-scale/" + sizeName(products);
   const std::string stamp = folder + "/complete";
-  if (readFile(stamp) == generatorStamp(products)) return folder;
+  const std::string vekdb = std::string(VEK_BINARY_DIR) + "/bin/vekdb";
+  const std::string random = folder + "/directory-random.vek";
+  if (readFile(stamp) == generatorStamp(products)) {
+    // Folders written before the random-access copy was made get it now.
+    if (!fs::exists(random) &&
+        !runProgram({vekdb, "convert", folder + "/directory.vek", random, "--layout", "random"})) {
+      throw std::runtime_error("could not write " + random);
+    }
+    return folder;
+  }
 
   std::cerr << "vek-bench: writing the directory of " << sizeLabel(products) << " products in "
             << folder << " (once; a million take a few minutes)\n";
   fs::remove_all(folder);
   fs::create_directories(folder);
   const std::string source = folder + "/source";
-  const std::string vekdb = std::string(VEK_BINARY_DIR) + "/bin/vekdb";
   bool ok =
       runProgram({"python3", std::string(VEK_SOURCE_DIR) + "/tools/gen_directory.py", "--products",
                   std::to_string(products), "--authors", std::to_string(products / 10), "--seed",
                   std::to_string(kSeed), "--out", source},
                  nullptr);
-  std::string structure = readFile(source + "/structure.txt");
-  while (!structure.empty() && (structure.back() == '\n' || structure.back() == '\r')) {
-    structure.pop_back();
-  }
-  ok = ok &&
-       runProgram({vekdb, "build", folder + "/directory.vek", "--structure=" + structure,
-                   "authors=" + source + "/authors.tsv", "products=" + source + "/products.tsv"});
+  ok = ok && runProgram(buildCommandIn(folder, folder + "/directory.vek"));
+  ok =
+      ok && runProgram({vekdb, "convert", folder + "/directory.vek", random, "--layout", "random"});
   std::string quiet;
   ok = ok && runProgram({vekdb, "pack", folder + "/directory.vek", folder + "/rcdata"}, &quiet);
   if (!ok) throw std::runtime_error("could not write the directory in " + folder);
@@ -158,8 +181,43 @@ std::string scaleFiles(RowIndex products) {
   return folder;
 }
 
+std::vector<std::string> vekdbBuildCommand(RowIndex products, const std::string& out) {
+  return buildCommandIn(scaleFiles(products), out);
+}
+
 std::string scaleChunkFolder(RowIndex products) {
   return scaleFiles(products) + "/rcdata";
+}
+
+bool measureProgram(const std::vector<std::string>& argv, ProcessRun& run) {
+  std::vector<std::string> args = {"/proc/self/exe", "--measure"};
+  args.insert(args.end(), argv.begin(), argv.end());
+  std::string output;
+  if (!runProgram(args, &output)) return false;
+  return std::sscanf(output.c_str(), "seconds %lf peak %lf", &run.seconds, &run.peakBytes) == 2;
+}
+
+int measureChild(int argc, char** argv) {
+  if (argc < 1) return 2;
+  // The program's output would be taken for the measurement.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> args(argv, argv + argc);
+  args.push_back(nullptr);
+  auto start = std::chrono::steady_clock::now();
+  pid_t child = 0;
+  int rc = posix_spawnp(&child, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return 1;
+  int status = 0;
+  struct rusage usage {};
+  if (wait4(child, &status, 0, &usage) != child) return 1;
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return 1;
+  // ru_maxrss is in kilobytes.
+  std::printf("seconds %.6f peak %.0f\n", seconds, double(usage.ru_maxrss) * 1024);
+  return 0;
 }
 
 void loadChunks(const std::string& folder, MemoryResources& chunks) {
@@ -183,8 +241,8 @@ ScaleDirectory& ScaleDirectory::of(RowIndex products) {
   return *d;
 }
 
-ScaleDirectory::ScaleDirectory(RowIndex products) {
-  const std::string folder = scaleFiles(products);
+ScaleDirectory::ScaleDirectory(RowIndex products) : folder_(scaleFiles(products)) {
+  const std::string& folder = folder_;
   datafile_ = folder + "/directory.vek";
   datafileBytes_ = std::filesystem::file_size(datafile_);
   loadChunks(folder + "/rcdata", chunks_);
@@ -193,6 +251,10 @@ ScaleDirectory::ScaleDirectory(RowIndex products) {
   directory_ = loadEmbeddedDatafile(chunks_, kFirstChunkId);
   authors_ = directory_->topView("authors");
   products_ = directory_->topView("products");
+}
+
+std::string ScaleDirectory::randomAccessDatafile() const {
+  return folder_ + "/directory-random.vek";
 }
 
 Database& ScaleDirectory::sqlite() {
@@ -215,20 +277,32 @@ const std::vector<uint8_t>& ScaleDirectory::sqliteImage() {
   return image_;
 }
 
+const std::vector<uint8_t>& ScaleDirectory::searchImage() {
+  if (searchImage_.empty()) {
+    searchImage_ = bench::searchImage(
+        [this](Database& db) {
+          loadViewIntoSqlite(db, "authors", authors_);
+          loadViewIntoSqlite(db, "products", products_);
+        },
+        [this](Database& db) {
+          FtsPeer products(db, "products", products_, kProductSearchColumns);
+          FtsPeer authors(db, "authors", authors_, kAuthorSearchColumns);
+        });
+  }
+  return searchImage_;
+}
+
 FtsPeer& ScaleDirectory::ftsProducts() {
   if (ftsProducts_ == nullptr) {
     ftsProducts_ =
-        std::make_unique<FtsPeer>(sqlite(), "products", products_,
-                                  std::vector<std::string>{"product", "one_liner", "keywords"});
+        std::make_unique<FtsPeer>(sqlite(), "products", products_, kProductSearchColumns);
   }
   return *ftsProducts_;
 }
 
 FtsPeer& ScaleDirectory::ftsAuthors() {
   if (ftsAuthors_ == nullptr) {
-    ftsAuthors_ = std::make_unique<FtsPeer>(
-        sqlite(), "authors", authors_,
-        std::vector<std::string>{"author", "company", "city_zip", "country"});
+    ftsAuthors_ = std::make_unique<FtsPeer>(sqlite(), "authors", authors_, kAuthorSearchColumns);
   }
   return *ftsAuthors_;
 }
