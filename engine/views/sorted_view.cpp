@@ -63,6 +63,7 @@ void SortedView::fillKeyCache() {
 }
 
 void SortedView::fillPrefixes() {
+  if (keyCache_.empty()) return;
   Key& first = keyCache_.front();
   if (PropertyRegistry::instance().type(first.handler->propId()) != 'S') return;
   // Upper-cased and ended at the first zero byte, as the collation compares them; unsigned order

@@ -108,6 +108,12 @@ TEST_F(SortedViewTest, TextsSortByTheCollationWhateverTheirFirstBytes) {
   }
 }
 
+TEST_F(SortedViewTest, RowsWithoutPropertiesKeepTheirOrder) {
+  table_.setSize(3);
+  View sorted(new SortedView(table_.rowSet()));
+  EXPECT_EQ(parents(sorted), (std::vector<int16_t>{0, 1, 2}));
+}
+
 TEST_F(SortedViewTest, AnInsertedRowGoesBeforeItsEquals) {
   addRow(1, "a");
   addRow(2, "a");
