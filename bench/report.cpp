@@ -362,8 +362,9 @@ void printScaleTable(std::ostream& out) {
 
 std::vector<Goal> scaleGoals() {
   std::vector<Goal> list;
-  auto scaleRatio = [](RowIndex size, const char* ours, const char* peer, bool timed) {
-    return [=] { return ratio(scaleName(size, ours), scaleName(size, peer), timed); };
+  auto scaleRatio = [](RowIndex size, std::string ours, std::string peer, bool timed) {
+    return
+        [=] { return ratio(scaleName(size, ours.c_str()), scaleName(size, peer.c_str()), timed); };
   };
   for (RowIndex size : scaleSizes()) {
     const std::string at = " at " + sizeLabel(size);
@@ -401,12 +402,12 @@ std::vector<Goal> scaleGoals() {
         const std::string file = std::string(" (") + layout + ")";
         list.push_back(
             {"vek FILE start-up vs built-in" + file + at,
-             scaleRatio(size, (std::string("startupfile/") + layout).c_str(), "startup/ours", true),
-             1.1, "x"});
-        list.push_back({"vek FILE peak memory vs datafile" + file + at,
-                        scaleRatio(size, (std::string("memory/file") + layout).c_str(),
-                                   "memory/datafile", false),
-                        2.5, "x"});
+             scaleRatio(size, std::string("startupfile/") + layout, "startup/ours", true), 1.1,
+             "x"});
+        list.push_back(
+            {"vek FILE peak memory vs datafile" + file + at,
+             scaleRatio(size, std::string("memory/file") + layout, "memory/datafile", false), 2.5,
+             "x"});
       }
       list.push_back({"vekdb build peak memory vs datafile" + at,
                       scaleRatio(size, "build/peak", "build/datafile", false), 2, "x"});

@@ -30,6 +30,7 @@
 #include "bench/scale.h"
 #include "bench/scenarios.h"
 #include "bench/startup_peer.h"
+#include "engine/core/cores.h"
 #include "engine/core/owned_row.h"
 #include "engine/core/property.h"
 #include "engine/io/chunk_codec.h"
@@ -560,6 +561,10 @@ void buildDatafile(benchmark::State& state, RowIndex size) {
 
 void registerScaleScenarios(Platform* platform) {
   gPlatform = platform;
+  Results::instance().addNote("start-up: the chunks are expanded by " +
+                              std::to_string(ResourceStream::workersForAllCores()) +
+                              " worker threads beside the reading thread, on " +
+                              std::to_string(usableCores()) + " usable cores");
   registerStartup("", 0, 15);
   for (RowIndex size : scaleSizes()) {
     const std::string prefix = "scale/" + sizeName(size) + "/";
