@@ -100,8 +100,9 @@ TEST_F(SortedViewTest, TextsSortByTheCollationWhateverTheirFirstBytes) {
     View sorted(new SortedView(ordered.rowSet(), descending ? keys.rowSet() : nullptr));
     std::vector<int16_t> expected(texts.size());
     std::iota(expected.begin(), expected.end(), 0);
-    std::stable_sort(expected.begin(), expected.end(), [&](int16_t a, int16_t b) {
+    std::sort(expected.begin(), expected.end(), [&](int16_t a, int16_t b) {
       int r = compareNoCase(table_[a][s_].asString(), table_[b][s_].asString());
+      if (r == 0) return a < b;
       return descending ? r > 0 : r < 0;
     });
     EXPECT_EQ(parents(sorted), expected) << (descending ? "descending" : "ascending");
