@@ -145,6 +145,11 @@ void startupSqlite(benchmark::State& state, RowIndex size) {
     }
     test::processEvents();
     state.SetIterationTime(secondsSince(start));
+    if (ListBox(*window, main_ids::kProductListBox).count() != window->productCount() ||
+        ListBox(*window, main_ids::kAuthorListBox).count() != window->authorCount()) {
+      state.SkipWithError("the peer's lists do not hold every name");
+      return;
+    }
   }
 }
 
