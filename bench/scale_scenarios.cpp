@@ -355,14 +355,7 @@ void companySqlite(benchmark::State& state, RowIndex size) {
 }
 
 void sortOurs(benchmark::State& state, RowIndex size) {
-  View products = ScaleDirectory::of(size).products();
-  View keys = View::structureOf(StringProperty("product"));
-  std::vector<int> rows;
-  for (auto _ : state) {
-    View sorted = products.sortOn(keys);
-    rowsOf(products, sorted, rows);
-    benchmark::DoNotOptimize(rows.data());
-  }
+  timeSortOn(state, ScaleDirectory::of(size).products(), "product");
 }
 
 void sortSqlite(benchmark::State& state, RowIndex size) {

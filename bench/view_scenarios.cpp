@@ -39,15 +39,7 @@ void companySqlite(benchmark::State& state) {
 
 // sort: every row of the synthetic table by its name, without regard to case on both sides.
 void sortOurs(benchmark::State& state) {
-  View table = storedSynthetic().view(0);
-  StringProperty name("name");
-  View keys = View::structureOf(name);
-  std::vector<int> rows;
-  for (auto _ : state) {
-    View sorted = table.sortOn(keys);
-    rowsOf(table, sorted, rows);
-    benchmark::DoNotOptimize(rows.data());
-  }
+  timeSortOn(state, storedSynthetic().view(0), "name");
 }
 
 void sortSqlite(benchmark::State& state) {
@@ -61,14 +53,7 @@ void sortSqlite(benchmark::State& state) {
 
 // sort products: the sample directory's products by their names, as the browser holds them.
 void sortProductsOurs(benchmark::State& state) {
-  View products = storedDirectory().products;
-  View keys = View::structureOf(StringProperty("product"));
-  std::vector<int> rows;
-  for (auto _ : state) {
-    View sorted = products.sortOn(keys);
-    rowsOf(products, sorted, rows);
-    benchmark::DoNotOptimize(rows.data());
-  }
+  timeSortOn(state, storedDirectory().products, "product");
 }
 
 void sortProductsSqlite(benchmark::State& state) {

@@ -71,14 +71,7 @@ void expectSameAsReadingThread(ResourceProvider& resources, const std::string& w
 
 class ParallelStreamTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    saved_ = unscrambleRoutine();
-    setUnscrambleRoutine(descrambleSpan);
-  }
-  void TearDown() override { setUnscrambleRoutine(saved_); }
-
- private:
-  UnscrambleRoutine saved_ = nullptr;
+  test::InstalledRoutine routine;
 };
 
 // A datafile-like run of many chunks, packed as the builder packs them.
