@@ -15,6 +15,7 @@ void MainWindow::showProduct(RowIndex p) {
 
   std::string name;
   std::string home;
+  std::string refusal;
   std::string values;
   std::string platforms;
   if (p == -1) {
@@ -29,7 +30,10 @@ void MainWindow::showProduct(RowIndex p) {
     RowIndex a = authorRowOf(id);
 
     name = r[product_].asString();
-    home = homepage(r[url_].asString(), a >= 0 ? authors_[a][website_].asString() : "");
+    const std::string url = r[url_].asString();
+    const std::string website = a >= 0 ? authors_[a][website_].asString() : "";
+    home = homepage(url, website);
+    refusal = homepageRefusal(url, website);
     values = productPaneValues(r, home);
     platforms = productPanePlatforms(r[IntProperty("machines")].asInt());
 
@@ -46,7 +50,7 @@ void MainWindow::showProduct(RowIndex p) {
     previousButton_.enable(first < p);
     nextButton_.enable(p < last);
   }
-  productLink_.setLink(name, home);
+  productLink_.setLink(name, home, refusal);
   productValues_.setText(values);
   platforms_.setText(platforms);
 }

@@ -5,6 +5,7 @@
 
 #include "app/author_ids.h"
 #include "app/settings.h"
+#include "common/web_address.h"
 #include "engine/core/owned_row.h"
 
 namespace vek {
@@ -46,9 +47,21 @@ constexpr struct {
 }  // namespace
 
 std::string homepage(const std::string& url, const std::string& website) {
-  if (url.empty()) return {};
-  bool relative = url.find(':') == std::string::npos;
-  return relative ? website + url : url;
+  return joinAddress(website, url);
+}
+
+std::string homepageRefusal(const std::string& url, const std::string& website) {
+  if (staysOnWebsite(website, url)) return {};
+  if (website.empty()) {
+    return "The product's address is relative, and its author has no website to put in front of "
+           "it.";
+  }
+  if (originOf(website).empty()) {
+    return "The product's address is relative, and its author's website " + website +
+           " is not a web address (http, https or ftp) to put in front of it.";
+  }
+  return "The product's address is relative, and put after the author's website " + website +
+         " it leads to another host.";
 }
 
 std::string platformsText(int32_t machines) {

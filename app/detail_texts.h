@@ -19,6 +19,10 @@ constexpr const char* kAuthorPaneLabels =
 // A product's homepage: its url, with the author's website put in front of a url that holds no
 // colon (a relative one). Empty for an empty url.
 std::string homepage(const std::string& url, const std::string& website);
+// Why the homepage must not be opened, in a sentence: a relative url that, put after the
+// author's website, leads to another host than the website's, or has no web site to stay on.
+// Empty when it may be opened.
+std::string homepageRefusal(const std::string& url, const std::string& website);
 // The platforms of a product, from the low bits of its machines: " DOS", " Win", ... run
 // together; empty when none is set.
 std::string platformsText(int32_t machines);

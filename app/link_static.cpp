@@ -47,7 +47,8 @@ void LinkStatic::setFonts(const Font& plainFont, const Font& addressFont) {
   addressFont_ = addressFont;
 }
 
-void LinkStatic::setLink(std::string_view text, std::string_view address) {
+void LinkStatic::setLink(std::string_view text, std::string_view address,
+                         std::string_view refusal) {
   const Font& font = address.empty() ? plainFont_ : addressFont_;
   if (!font.isNull()) setFont(font, true);
   if (address.empty()) {
@@ -59,6 +60,7 @@ void LinkStatic::setLink(std::string_view text, std::string_view address) {
   enable();
   setText(text);
   address_ = std::string(address);
+  refusal_ = std::string(refusal);
   setFocusable(!address_.empty());
 }
 
@@ -80,8 +82,8 @@ void LinkStatic::open() {
   Platform& platform = dialog().platform();
   // The address may come from the datafile: the desktop layer opens only web and mail
   // addresses, as one address and never through a command line; anything else fails.
-  std::string why;
-  if (platform.shellOpen(address_, &why)) {
+  std::string why = refusal_;
+  if (why.empty() && platform.shellOpen(address_, &why)) {
     dialog().hideMessage();
     return;
   }

@@ -39,13 +39,16 @@ class LinkStatic : public Static {
 
   // The font shown while the control holds no address, and the one shown while it does.
   void setFonts(const Font& plainFont, const Font& addressFont);
-  // Shows text and keeps address (empty: not a link); always enables the control.
-  void setLink(std::string_view text, std::string_view address);
+  // Shows text and keeps address (empty: not a link); always enables the control. A link with a
+  // refusal (a sentence saying why the address must not be opened) shows as any other link, and
+  // opening it fails with that sentence.
+  void setLink(std::string_view text, std::string_view address, std::string_view refusal = {});
   // A mouse message over the control, passed on by its dialog. Only a link handles it: a move
   // shows the hand cursor, a press opens the address. Returns whether handled.
   bool onChildNotify(MouseMessage message);
-  // Hands the address to the desktop. A failure beeps and shows a message in the dialog naming
-  // the address and why, with a button that copies the address.
+  // Hands the address to the desktop, unless the link has a refusal. A failure or a refusal
+  // beeps and shows a message in the dialog naming the address and why, with a button that copies
+  // the address.
   void open();
 
   // The colour of a link on a background: kLinkColor on a light one; on a dark one the desktop's
@@ -64,6 +67,7 @@ class LinkStatic : public Static {
   Font plainFont_;
   Font addressFont_;
   std::string address_;
+  std::string refusal_;
   Cursor handCursor_;
 };
 

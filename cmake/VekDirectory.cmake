@@ -3,7 +3,8 @@
 # the string table with the directory's own texts (vekstrings).
 #
 #   vek_add_directory(<target>
-#     SOURCE <dir>          # structure.txt, one <view>.tsv per top-level view, [strings.txt]
+#     SOURCE <dir>          # structure.txt, one <view>.tsv per top-level view, [strings.txt],
+#                           # [settings.txt: how vekdb build reads the folder]
 #     DATAFILE <file>       # the datafile
 #     RCDATA_DIR <dir>      # its chunks, <number>.bin
 #     STRINGS_DIR <dir>)    # the strings, <id>.txt: resources/strings.txt and those of SOURCE
@@ -33,10 +34,18 @@ function(vek_add_directory target)
     get_filename_component(view ${table} NAME_WE)
     list(APPEND views ${view}=${table})
   endforeach()
+  # The folder's settings (fitting the characters, unquoting), when it has them; their arrival
+  # reconfigures, as that of strings.txt does.
+  set(settings)
+  set(settings_option)
+  if(EXISTS ${arg_SOURCE}/settings.txt)
+    set(settings ${arg_SOURCE}/settings.txt)
+    set(settings_option --settings=${settings})
+  endif()
   add_custom_command(
     OUTPUT ${arg_DATAFILE}
-    COMMAND vekdb build ${arg_DATAFILE} "--structure=${structure}" ${views}
-    DEPENDS vekdb ${tables} ${arg_SOURCE}/structure.txt
+    COMMAND vekdb build ${arg_DATAFILE} "--structure=${structure}" ${views} ${settings_option}
+    DEPENDS vekdb ${tables} ${arg_SOURCE}/structure.txt ${settings}
     COMMENT "Building the directory's datafile from ${arg_SOURCE}"
     VERBATIM)
   # The number of chunks follows from the data, so a stamp stands for them.

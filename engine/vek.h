@@ -10,8 +10,9 @@
 //   store     stored tables, Columns, the datafile, commit and reshaping, together with handlers,
 //   handlers  the column-backed handlers: one unit above io, whose two halves include each other
 //   views     sorted views, selections, projections, computed views; above core only
-// Beside the engine, platform/ uses only the collation and the resource interface, and app/ uses
-// the engine and platform/. tests/layers keeps the order.
+// Beside the engine, platform/ uses only the collation and the resource interface, app/ uses the
+// engine, platform/ and common/, and common/ uses nothing of the tree. tests/layers keeps the
+// order.
 #pragma once
 
 #include "engine/core.h"

@@ -1290,13 +1290,15 @@ def product_url(rng, site, name):
         # Without a site to resolve against, an address is always absolute.
         if rng.chance(1):
             return f"http://www.example.com/{file}.html"
-        return absolute_elsewhere(rng, file, bare=False)
+        return absolute_elsewhere(rng, file, empty_draw_takes_port=True)
     if rng.chance(42) and site.scheme != "ftp":
         rel = rng.weighted([(f"{file}.html", 6), (f"{file}.htm", 4), (f"{file}/", 3), (f"products/{file}.html", 2),
                             (f"software/{file}.htm", 1), (f"{file}/index.html", 2), (f"index.html#{file}", 1),
                             (f"download.html#{file}", 1)])
-        if site.text().endswith("/") or rng.chance(12):
-            return rel  # a site without its slash runs into the file name
+        # On a site without its slash the file name runs into the site's last folder; on a site
+        # without a folder it would run into the host, so the address starts at the root.
+        if site.text().endswith("/") or (rng.chance(12) and site.path):
+            return rel
         return "/" + rel
     if rng.chance(80):
         if site.scheme == "ftp":
@@ -1306,19 +1308,21 @@ def product_url(rng, site, name):
     return absolute_elsewhere(rng, file)
 
 
-def absolute_elsewhere(rng, file, bare=True):
-    """An address on another host; with bare, sometimes without a scheme (which the browser takes
-    for one relative to the author's site)."""
-    scheme = rng.weighted([("http://", 80), ("ftp://", 10), ("https://", 4), ("", 6)])
-    if not scheme and not bare:
-        scheme = "http://"
+def absolute_elsewhere(rng, file, empty_draw_takes_port=False):
+    """An address on another host."""
+    # The empty draw gives http:// too (an address without a scheme would be taken for one
+    # relative to the author's site, which the build refuses); it stays a draw of its own, and
+    # draws a port only where it always has, so that every later draw, and so the rest of the
+    # directory, comes out of the seed as before.
+    drawn = rng.weighted([("http://", 80), ("ftp://", 10), ("https://", 4), ("", 6)])
+    scheme = drawn or "http://"
     tld = rng.pick(TLDS)
     if scheme == "ftp://":
         area = rng.pick(["msdos", "win95", "win3", "mac", "os2", "linux", "shareware"])
         group = rng.pick(["util", "games", "graphics", "misc", "net"])
         return f"ftp://ftp.example.{tld}/pub/{area}/{group}/{file[:8]}.zip"
     host = rng.pick(["www", "download", "files", "shareware"]) + f".example.{tld}"
-    if scheme and rng.chance(2):
+    if (drawn or empty_draw_takes_port) and rng.chance(2):
         host += ":8080"
     folder = rng.pick(["", "shareware/", "software/", "dl/", "programs/"])
     return f"{scheme}{host}/{folder}{file}{rng.pick(['.html', '.htm', '/', '.zip'])}"
@@ -1387,7 +1391,6 @@ def plant_cases(authors, low_takers, rng):
 #   "three-digit id", "four-digit id": the registration numbers (build_directory)
 #   "author with twelve or more products": product_counts
 #   "relative address from the root on a site without a slash": product_url
-#   "homepage without a scheme": absolute_elsewhere
 #   "every platform (63)": the platforms of PROFILES and of the unix category
 #   "byte from 80 to 9F (such as the euro sign)": the edition "™" (EDITIONS), one_liner's endings
 #       and the euro converter's description in gen_directory/products.txt

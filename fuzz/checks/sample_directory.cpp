@@ -7,7 +7,7 @@
 #include "engine/core/view.h"
 #include "engine/store/table_node.h"
 #include "tools/tsv/tsv.h"
-#include "tools/vekdb/tsv_import.h"
+#include "tools/tsv/tsv_import.h"
 
 namespace vek::fuzz {
 
@@ -31,7 +31,7 @@ void buildSampleDirectory(Storage& storage, const std::filesystem::path& sourceD
   while (!structureText.empty() && (structureText.back() == '\n' || structureText.back() == '\r')) {
     structureText.pop_back();
   }
-  vekdb::ImportStructure structure(structureText);
+  ImportStructure structure(structureText);
   storage.core().root().setRootStructure(structure.text());
   const struct {
     const char* view;
@@ -42,7 +42,7 @@ void buildSampleDirectory(Storage& storage, const std::filesystem::path& sourceD
     const Field* field = structure.findView(part.view);
     if (field == nullptr) continue;
     TsvTable table = parseTsv(head(read(part.file), part.rows), part.file);
-    vekdb::importRows(storage.viewRef(part.view).asView(), *field, table);
+    importRows(storage.viewRef(part.view).asView(), *field, table);
   }
 }
 

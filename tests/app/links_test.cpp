@@ -1,4 +1,6 @@
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/link_static.h"
@@ -9,6 +11,22 @@ namespace vek::test {
 namespace {
 
 using LinksTest = WindowTest;
+
+// A directory of an author "Author i" for each (website, url), with one product "Product i" of
+// that url.
+std::unique_ptr<Directory> oneAuthorPerSite(
+    const std::vector<std::pair<std::string, std::string>>& sites) {
+  std::vector<AuthorRow> authors;
+  std::vector<ProductRow> products;
+  for (size_t i = 0; i < sites.size(); ++i) {
+    AuthorRow a = authorRow(static_cast<int32_t>(i + 1), "Author " + std::to_string(i));
+    a.website = sites[i].first;
+    authors.push_back(a);
+    products.push_back(productRow(a.id, 1, "Product " + std::to_string(i)));
+    products.back().url = sites[i].second;
+  }
+  return makeDirectory(authors, products);
+}
 
 TEST_F(LinksTest, ALinkIsBlueShowsTheHandAndOpensItsAddressAnEmptyOneIsPlainAndInert) {
   ShellRecorder shell;
@@ -92,15 +110,9 @@ TEST_F(LinksTest, OnlyWebAndMailAddressesAreOpenedEverythingElseBeeps) {
       {"http://www.example.com/\r\nfile:///etc/passwd", false},
       {"http:/etc/passwd", false},
   };
-  std::vector<AuthorRow> authors;
-  std::vector<ProductRow> products;
-  for (size_t i = 0; i < std::size(cases); ++i) {
-    AuthorRow a = authorRow(static_cast<int32_t>(i + 1), "Author " + std::to_string(i));
-    a.website = cases[i].website;
-    authors.push_back(a);
-    products.push_back(productRow(a.id, 1, "Product " + std::to_string(i)));
-  }
-  open(makeDirectory(authors, products));
+  std::vector<std::pair<std::string, std::string>> sites;
+  for (const Case& c : cases) sites.emplace_back(c.website, "");
+  open(oneAuthorPerSite(sites));
   ShellRecorder shell;
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].website);
@@ -124,6 +136,51 @@ TEST_F(LinksTest, ARelativeHomepageOfAnAuthorWithoutAWebsiteBeepsAndOpensNothing
   t::mouseClick(w(), centreOf(w(), ids::kProductLink));
   EXPECT_TRUE(shell.opened.empty());
   EXPECT_EQ(platform().beepCount(), beeps + 1);
+}
+
+// A relative url goes after the author's website exactly as it stands; the joined address opens
+// only on the website's own scheme and host, and any other is refused as an unsafe scheme is.
+TEST_F(LinksTest, ARelativeHomepageOpensOnlyOnItsAuthorsHost) {
+  struct Case {
+    const char* website;
+    const char* url;
+    const char* joined;
+    bool opened;
+  };
+  const Case cases[] = {
+      {"http://www.example.com/", "page.html", "http://www.example.com/page.html", true},
+      {"http://www.example.com", "/page.html", "http://www.example.com/page.html", true},
+      {"https://a.example.com/~ann/", "www.b.example/x",
+       "https://a.example.com/~ann/www.b.example/x", true},
+      {"http://www.example.com", "page.html", "http://www.example.compage.html", false},
+      {"http://www.example.com", ".evil.example/x", "http://www.example.com.evil.example/x", false},
+      {"http://www.example.com", "@evil.example/", "http://www.example.com@evil.example/", false},
+      {"www.example.com/", "page.html", "www.example.com/page.html", false},
+  };
+  std::vector<std::pair<std::string, std::string>> sites;
+  for (const Case& c : cases) sites.emplace_back(c.website, c.url);
+  open(oneAuthorPerSite(sites));
+  ShellRecorder shell;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(std::string(cases[i].website) + " + " + cases[i].url);
+    w().showProduct(static_cast<int16_t>(i));
+    ASSERT_EQ(w().productLink().address(), cases[i].joined);
+    EXPECT_TRUE(showsColor(w(), ids::kProductLink, LinkStatic::kLinkColor));
+    shell.opened.clear();
+    int beeps = platform().beepCount();
+    t::mouseClick(w(), centreOf(w(), ids::kProductLink));
+    EXPECT_EQ(shell.opened, cases[i].opened ? std::vector<std::string>{cases[i].joined}
+                                            : std::vector<std::string>{});
+    EXPECT_EQ(platform().beepCount(), beeps + (cases[i].opened ? 0 : 1));
+    std::string message = t::messageText(w());
+    if (cases[i].opened) {
+      EXPECT_EQ(message, "");
+    } else {
+      EXPECT_EQ(message.rfind("Could not open " + std::string(cases[i].joined) + "\r\n", 0), 0u)
+          << message;
+      EXPECT_NE(message.find("relative"), std::string::npos) << message;
+    }
+  }
 }
 
 TEST_F(LinksTest, AFailedLaunchBeepsAndLeavesTheLinkAsItWas) {

@@ -1,13 +1,14 @@
 # Checks that includes run one way between the layers of the tree, as engine/vek.h states them:
 #   cmake -DROOT=<the tree> -P check_layers.cmake
-# Fails naming every include of a file under engine/, platform/ or app/ that its layer may not make.
+# Fails naming every include of a file under engine/, platform/, app/ or common/ that its layer may
+# not make.
 cmake_minimum_required(VERSION 3.25)
 
 # The layers, the most specific folder first, and what a file in each may include: the prefixes
 # of quoted includes, and "Qt" for the toolkit's own headers (<Q...>). A prefix under "denied"
 # wins over one that is allowed.
 set(layers engine/core engine/io engine/store engine/handlers engine/views engine platform/qt
-  platform app)
+  platform app common)
 set(core engine/core/)
 set(io ${core} engine/io/)
 set(store ${io} engine/store/ engine/handlers/)
@@ -20,8 +21,10 @@ set(allowed_engine/views ${core} engine/views/)
 set(allowed_engine engine/)
 set(allowed_platform platform/ engine/core/collation.h engine/io/resource_provider.h Qt)
 set(allowed_platform/qt ${allowed_platform})
-set(allowed_app app/ engine/ platform/ resources/)
+set(allowed_app app/ engine/ platform/ resources/ common/)
 set(denied_app platform/qt/)
+# The small libraries that the browser and the tools share stand on the standard library alone.
+set(allowed_common common/)
 
 function(starts_with_any text prefixes result)
   foreach(prefix ${prefixes})
@@ -35,7 +38,7 @@ function(starts_with_any text prefixes result)
 endfunction()
 
 set(faults "")
-foreach(top engine platform app)
+foreach(top engine platform app common)
   file(GLOB_RECURSE files RELATIVE ${ROOT} ${ROOT}/${top}/*.h ${ROOT}/${top}/*.cpp)
   foreach(file ${files})
     set(layer "")

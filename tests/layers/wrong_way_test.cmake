@@ -20,7 +20,8 @@ source(engine/vek.h "#include \"engine/store.h\"")
 source(platform/qt/platform_qt.cpp "#include <QWidget>" "#include \"engine/core/collation.h\""
   "#include \"engine/core/view.h\"")
 source(app/main_window.cpp "#include \"platform/dialog.h\"" "#include \"engine/store/store.h\""
-  "#include \"platform/qt/internal.h\"" "#include <QString>")
+  "#include \"platform/qt/internal.h\"" "#include <QString>" "#include \"common/web_address.h\"")
+source(common/web_address.cpp "#include \"common/web_address.h\"" "#include \"engine/core/view.h\"")
 
 execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${WORK_DIR} -P ${CHECK}
   RESULT_VARIABLE status ERROR_VARIABLE err)
@@ -32,6 +33,7 @@ list(SORT found)
 set(expected
   "app/main_window.cpp includes \"platform/qt/internal.h\""
   "app/main_window.cpp includes <QString>"
+  "common/web_address.cpp includes \"engine/core/view.h\""
   "engine/core/view.h includes \"engine/handlers/prop_handler.h\""
   "engine/io/file_io.cpp includes \"engine/store/gap_list.h\""
   "engine/views/sorted_view.cpp includes \"engine/store/store.h\""

@@ -50,7 +50,9 @@ int32_t integerCell(const TsvTable& t, const TsvRow& row, size_t column) {
   int32_t value = 0;
   const auto [end, ec] = std::from_chars(cell.data(), cell.data() + cell.size(), value);
   if (cell.empty() || ec != std::errc() || end != cell.data() + cell.size()) {
-    ADD_FAILURE() << t.errorAt(row, column + 1, "not an integer: \"" + cell + "\"").what();
+    ADD_FAILURE() << t.errorAt(FaultKind::notAnInteger, row, column + 1,
+                               "not an integer: \"" + cell + "\"")
+                         .what();
   }
   return value;
 }
@@ -353,7 +355,6 @@ TEST_F(SampleDirectory, CoversEveryPathOfTheBrowser) {
       {"http:// homepage", products([](auto& p) { return startsWith(p.url, "http://"); }), 1000},
       {"https:// homepage", products([](auto& p) { return startsWith(p.url, "https://"); }), 3},
       {"ftp:// homepage", products([](auto& p) { return startsWith(p.url, "ftp://"); }), 3},
-      {"homepage without a scheme", products([](auto& p) { return startsWith(p.url, "www."); }), 3},
       {"no homepage", products([](auto& p) { return p.url.empty(); }), 20},
       // Product pane and platform filter.
       {"unspecified platform (0)", products([](auto& p) { return p.machines == 0; }), 20},

@@ -39,6 +39,8 @@ TEST(FitCharset, GivesEachCharacterItsNearestForm) {
       {"\uFB01le \uFB02ow \u2116 5 \u2192 \u2264 \u00BD", "file flow No 5 -> <= \u00BD", {}},
       {"\uFF21\uFF42\uFF13\uFF01", "Ab3!", {}},  // fullwidth forms
       {"5 \u03BCm, x\u00B2\u2074", "5 \u00B5m, x\u00B24", {}},
+      // Digits of other scripts keep their values.
+      {"\u0661\u0669\u0660 \u096A\u0967 \uFF17 \U0001D7D9", "190 41 7 1", {}},
       // Anything left is dropped.
       {"\u4E2D\u6587 (zh)", " (zh)", {0x4E2D, 0x6587}},
       {"ok\U0001F600\uFE0F!", "ok!", {0x1F600, 0xFE0F}},
@@ -70,6 +72,16 @@ TEST(FitCharset, TallySumsUpWhatChangedAndWhatWasDropped) {
   EXPECT_EQ(tally.changedTexts(), 3u);
   EXPECT_EQ(tally.summary(),
             "3 cells changed; dropped: U+200D ZERO WIDTH JOINER (1), U+4E2D \"\u4E2D\" (3)");
+
+  // The summary lists the first characters in code point order and counts the rest.
+  FitTally many;
+  std::string text;
+  for (char32_t cp = 0x4E00; cp < 0x4E00 + 25; ++cp) appendUtf8(text, cp);
+  many.add(fitToWindows1252(text));
+  const std::string summary = many.summary();
+  EXPECT_NE(summary.find("U+4E13 \"\u4E13\" (1), and 5 more characters"), std::string::npos)
+      << summary;
+  EXPECT_EQ(summary.find("U+4E14"), std::string::npos) << summary;
 }
 
 }  // namespace

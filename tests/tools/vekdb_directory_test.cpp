@@ -29,13 +29,16 @@ std::string structureText(const std::filesystem::path& directory) {
 }
 
 // `vekdb build` of a directory's folder as the build runs it: each TSV file fills the view of its
-// name.
+// name, with the folder's settings when it has them.
 ToolRun buildDirectory(const std::filesystem::path& directory, const std::string& out) {
   std::vector<std::string> args{"build", out, "--structure", structureText(directory)};
   for (const auto& entry : std::filesystem::directory_iterator(directory)) {
     if (entry.path().extension() == ".tsv") {
       args.push_back(entry.path().stem().string() + "=" + entry.path().string());
     }
+  }
+  if (std::filesystem::exists(directory / "settings.txt")) {
+    args.push_back("--settings=" + (directory / "settings.txt").string());
   }
   return runVekdb(args);
 }

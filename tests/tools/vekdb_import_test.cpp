@@ -1,6 +1,6 @@
 // The rows `vekdb build` makes from TSV files: which structure texts it takes, how cells become
 // values, and the faults it reports by file, line and column.
-#include "tools/vekdb/tsv_import.h"
+#include "tools/tsv/tsv_import.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,6 @@
 #include "engine/core/view.h"
 #include "engine/store/store.h"
 #include "tools/tsv/tsv.h"
-#include "tools/vekdb/tool_error.h"
 
 namespace vek::vekdb {
 namespace {
@@ -65,7 +64,7 @@ TEST(ImportStructure, RefusesTextsItCannotStoreAsWritten) {
     try {
       ImportStructure structure(c.text);
       ADD_FAILURE() << "taken: " << c.text;
-    } catch (const UsageError& e) {
+    } catch (const StructureError& e) {
       EXPECT_NE(std::string(e.what()).find(c.problem), std::string::npos)
           << c.text << " gave: " << e.what();
     }

@@ -120,7 +120,31 @@ constexpr Range kInvisible[] = {
     {0xE0100, 0xE01EF, "a variation selector"},  {0xF0000, 0x10FFFF, "a private-use character"},
 };
 
+// The zeros of the runs of ten decimal digits outside ASCII, in code point order.
+constexpr char32_t kDigitZeros[] = {
+    0x0660,  0x06F0,  0x07C0,  0x0966,  0x09E6,  0x0A66,  0x0AE6,  0x0B66,  0x0BE6,  0x0C66,
+    0x0CE6,  0x0D66,  0x0DE6,  0x0E50,  0x0ED0,  0x0F20,  0x1040,  0x1090,  0x17E0,  0x1810,
+    0x1946,  0x19D0,  0x1A80,  0x1A90,  0x1B50,  0x1BB0,  0x1C40,  0x1C50,  0xA620,  0xA8D0,
+    0xA900,  0xA9D0,  0xA9F0,  0xAA50,  0xABF0,  0xFF10,  0x104A0, 0x10D30, 0x11066, 0x110F0,
+    0x11136, 0x111D0, 0x112F0, 0x11450, 0x114D0, 0x11650, 0x116C0, 0x11730, 0x118E0, 0x11950,
+    0x11C50, 0x11D50, 0x11DA0, 0x11F50, 0x16A60, 0x16AC0, 0x16B50, 0x1D7CE, 0x1D7D8, 0x1D7E2,
+    0x1D7EC, 0x1D7F6, 0x1E140, 0x1E2F0, 0x1E4F0, 0x1E950, 0x1FBF0,
+};
+
 }  // namespace
+
+int decimalDigitValue(char32_t cp) {
+  if (cp >= '0' && cp <= '9') return static_cast<int>(cp - '0');
+  for (const char32_t zero : kDigitZeros) {
+    if (cp < zero) break;
+    if (cp < zero + 10) return static_cast<int>(cp - zero);
+  }
+  return -1;
+}
+
+bool isControlCharacter(char32_t cp) {
+  return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F);
+}
 
 std::string describeCharacter(char32_t cp) {
   char number[16];
@@ -138,6 +162,33 @@ std::string describeCharacter(char32_t cp) {
     if (cp >= r.first && cp <= r.last) return text + " (" + r.category + ")";
   }
   return text + " \"" + shown + "\"";
+}
+
+bool isBestShownByCodePoint(char32_t cp) {
+  for (const Named& n : kNames) {
+    if (n.cp == cp) return true;
+  }
+  if ((cp & 0xFFFE) == 0xFFFE || isCombiningMark(cp)) return true;
+  for (const Range& r : kInvisible) {
+    if (cp >= r.first && cp <= r.last) return true;
+  }
+  return false;
+}
+
+std::string listCharacters(const std::vector<CharacterAt>& characters, bool codePointsAlone,
+                           size_t limit) {
+  std::string text;
+  for (size_t i = 0; i < characters.size() && i < limit; ++i) {
+    char number[16];
+    std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(characters[i].cp));
+    text += (i == 0 ? "" : ", ") +
+            (codePointsAlone ? std::string(number) : describeCharacter(characters[i].cp)) + " at " +
+            std::to_string(characters[i].at);
+  }
+  if (characters.size() > limit) {
+    text += ", and " + std::to_string(characters.size() - limit) + " more";
+  }
+  return text;
 }
 
 bool isCombiningMark(char32_t cp) {

@@ -127,11 +127,16 @@ FitResult fitToWindows1252(std::string_view utf8) {
   result.text.reserve(utf8.size());
   for (size_t pos = 0; pos < utf8.size();) {
     const char32_t cp = decodeUtf8(utf8, pos);
+    ++result.characters;
     if (const int byte = windows1252ByteOf(cp); byte >= 0) {
       result.text += static_cast<char>(byte);
       continue;
     }
     result.changed = true;
+    if (const int digit = decimalDigitValue(cp); digit >= 0) {
+      result.text += static_cast<char>('0' + digit);
+      continue;
+    }
     if (isCombiningMark(cp)) {
       if (!result.text.empty()) {
         if (const char letter = combined(result.text.back(), cp); letter != '\0') {
@@ -159,9 +164,15 @@ std::string FitTally::summary() const {
   std::string text = std::to_string(changed_) + (changed_ == 1 ? " cell" : " cells") + " changed; ";
   if (dropped_.empty()) return text + "no character dropped";
   text += "dropped:";
+  size_t listed = 0;
   for (const auto& [cp, count] : dropped_) {
+    if (listed++ == kListed) break;
     text += (text.back() == ':' ? " " : ", ") + describeCharacter(cp) + " (" +
             std::to_string(count) + ")";
+  }
+  if (dropped_.size() > kListed) {
+    const size_t more = dropped_.size() - kListed;
+    text += ", and " + std::to_string(more) + (more == 1 ? " more character" : " more characters");
   }
   return text;
 }

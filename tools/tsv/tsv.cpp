@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "tools/tsv/char_names.h"
+
 namespace vek {
 namespace {
 
@@ -18,51 +20,165 @@ std::string describeColumn(const std::vector<std::string>& header, size_t column
   return "";
 }
 
+// The most characters of one kind that a cell's fault lists.
+constexpr size_t kListed = 10;
+
+// Whether a cell is quoted as a spreadsheet quotes one when it writes tab-separated text: it
+// begins and ends with a double quote, every quote between them is doubled, and the quotes were
+// needed or meant nothing else (a doubled quote or a comma inside, or nothing at all).
+bool looksQuotedBySpreadsheet(std::string_view cell) {
+  if (cell.size() < 2 || cell.front() != '"' || cell.back() != '"') return false;
+  const std::string_view inside = cell.substr(1, cell.size() - 2);
+  bool doubled = false;
+  for (size_t i = 0; i < inside.size(); ++i) {
+    if (inside[i] != '"') continue;
+    if (i + 1 == inside.size() || inside[i + 1] != '"') return false;
+    doubled = true;
+    ++i;
+  }
+  return doubled || inside.empty() || inside.find(',') != std::string_view::npos;
+}
+
+// The text a spreadsheet meant by a quoted cell.
+std::string unquoted(std::string_view cell) {
+  std::string text;
+  const std::string_view inside = cell.substr(1, cell.size() - 2);
+  for (size_t i = 0; i < inside.size(); ++i) {
+    text += inside[i];
+    if (inside[i] == '"') ++i;
+  }
+  return text;
+}
+
 // Reads the cells of one line into a table.
 class LineReader {
  public:
-  LineReader(TsvTable& table, FitTally* fit) : table_(table), fit_(fit) {}
+  LineReader(TsvTable& table, const TsvOptions& options) : table_(table), options_(options) {}
 
   // The cell at column of line, in Windows-1252; a fault marks it bad.
-  std::string cell(std::string_view text, long line, size_t column) {
-    auto ofTheCell = [&] { return " of the cell" + describeColumn(table_.header, column); };
-    std::string out;
-    try {
-      if (fit_ != nullptr) {
-        FitResult fitted = fitToWindows1252(text);
-        fit_->add(fitted);
-        out = std::move(fitted.text);
+  std::string cell(std::string_view raw, long line, size_t column) {
+    std::string unquotedText;
+    std::string_view text = raw;
+    if (looksQuotedBySpreadsheet(raw)) {
+      if (options_.unquote) {
+        unquotedText = unquoted(raw);
+        text = unquotedText;
+        ++table_.unquoted;
       } else {
-        out = utf8ToWindows1252(text);
+        const std::string meant = unquoted(raw);
+        table_.warnings.emplace_back(
+            FaultKind::spreadsheetQuoting, table_.file, line, column,
+            "looks quoted by a spreadsheet" + describeColumn(table_.header, column) +
+                "; --unquote reads it as " + (meant.empty() ? "an empty cell" : quoteUtf8(meant)),
+            table_.propertyOf(column));
       }
-    } catch (const EncodingError& e) {
-      return fault(line, column,
-                   std::string(e.what()) + " at character " +
-                       std::to_string(characterNumber(text, e.offset())) + ofTheCell());
     }
-    if (const size_t cr = text.find('\r'); cr != std::string_view::npos) {
-      return fault(line, column,
-                   "carriage return (\\r) at character " +
-                       std::to_string(characterNumber(text, cr)) + ofTheCell() +
-                       "; a cell cannot hold a line end");
+    const std::string ofTheCell = " of the cell" + describeColumn(table_.header, column);
+
+    // One walk finds every character a fault names; the cell's faults follow it in a fixed order.
+    std::string out;
+    out.reserve(text.size());
+    std::vector<CharacterAt> outside, digits, controls;
+    size_t returnAt = 0, zeroAt = 0, characters = 0;
+    for (size_t pos = 0; pos < text.size();) {
+      const size_t start = pos;
+      ++characters;
+      char32_t cp;
+      try {
+        cp = decodeUtf8(text, pos);
+      } catch (const EncodingError& e) {
+        return fault(FaultKind::invalidUtf8, line, column,
+                     std::string(e.what()) + " at character " +
+                         std::to_string(characterNumber(text, start)) + ofTheCell);
+      }
+      if (cp == '\r') {
+        if (returnAt == 0) returnAt = characters;
+      } else if (cp == 0) {
+        if (zeroAt == 0) zeroAt = characters;
+      } else if (options_.refuseControls && isControlCharacter(cp)) {
+        controls.push_back({characters, cp});
+      } else if (const int byte = windows1252ByteOf(cp); byte >= 0) {
+        out += static_cast<char>(byte);
+      } else if (decimalDigitValue(cp) >= 0) {
+        digits.push_back({characters, cp});
+      } else {
+        outside.push_back({characters, cp});
+      }
     }
-    if (const size_t zero = text.find('\0'); zero != std::string_view::npos) {
-      return fault(line, column,
-                   "zero character at character " + std::to_string(characterNumber(text, zero)) +
-                       ofTheCell() + "; a stored text cannot hold it");
+    // Characters that fitting gives a form are no fault with it; control characters never have
+    // one.
+    const bool fitting = options_.fit != nullptr;
+    const bool unfittable = std::any_of(outside.begin(), outside.end(), [](const CharacterAt& c) {
+      return isControlCharacter(c.cp);
+    });
+    bool bad = false;
+    if (returnAt != 0) {
+      bad = addFault(FaultKind::lineEndInCell, line, column,
+                     "carriage return (\\r) at character " + std::to_string(returnAt) + ofTheCell +
+                         "; a cell cannot hold a line end");
     }
+    if (zeroAt != 0) {
+      bad = addFault(FaultKind::zeroCharacter, line, column,
+                     "zero character at character " + std::to_string(zeroAt) + ofTheCell +
+                         "; a stored text cannot hold it");
+    }
+    if (!controls.empty()) {
+      bad = addFault(
+          FaultKind::controlCharacter, line, column,
+          (controls.size() == 1 ? "control character "
+                                : std::to_string(controls.size()) + " control characters: ") +
+              listCharacters(controls, true, kListed) + ofTheCell +
+              "; the directory's texts cannot hold control characters");
+    }
+    if (!outside.empty() && (!fitting || unfittable)) {
+      if (outside.size() == 1) {
+        bad = addFault(FaultKind::outsideCharset, line, column,
+                       "character " + describeCharacter(outside[0].cp) +
+                           " has no Windows-1252 form at character " +
+                           std::to_string(outside[0].at) + ofTheCell);
+      } else {
+        bad = addFault(FaultKind::outsideCharset, line, column,
+                       std::to_string(outside.size()) + " characters have no Windows-1252 form: " +
+                           listCharacters(outside, false, kListed) + ofTheCell);
+      }
+    }
+    if (!digits.empty() && !fitting) {
+      std::string ascii;
+      for (const CharacterAt& d : digits) ascii += static_cast<char>('0' + decimalDigitValue(d.cp));
+      bad = addFault(FaultKind::nonAsciiDigit, line, column,
+                     (digits.size() == 1 ? "a digit" : std::to_string(digits.size()) + " digits") +
+                         " other than 0 to 9: " + listCharacters(digits, false, kListed) +
+                         ofTheCell + "; write " + (digits.size() == 1 ? "it" : "them") + " as " +
+                         (digits.size() > kListed ? "0 to 9" : ascii));
+    }
+    if (bad) return {};
+    if (fitting && (!outside.empty() || !digits.empty())) return fit(text, line, column);
     return out;
   }
 
  private:
-  std::string fault(long line, size_t column, const std::string& problem) {
-    table_.faults.emplace_back(table_.file, line, column, problem);
+  std::string fit(std::string_view text, long line, size_t column) {
+    FitResult fitted = fitToWindows1252(text);
+    options_.fit->add(fitted);
+    table_.fits.push_back(
+        {line, column, std::string(text), fitted.text, fitted.characters, fitted.dropped.size()});
+    return std::move(fitted.text);
+  }
+
+  // Adds a fault at the cell and returns true.
+  bool addFault(FaultKind kind, long line, size_t column, const std::string& problem) {
+    table_.faults.emplace_back(kind, table_.file, line, column, problem, table_.propertyOf(column));
     table_.badCells.insert({line, column});
+    return true;
+  }
+
+  std::string fault(FaultKind kind, long line, size_t column, const std::string& problem) {
+    addFault(kind, line, column, problem);
     return {};
   }
 
   TsvTable& table_;
-  FitTally* fit_;
+  const TsvOptions& options_;
 };
 
 std::vector<std::string_view> splitTabs(std::string_view line) {
@@ -79,15 +195,40 @@ std::vector<std::string_view> splitTabs(std::string_view line) {
   }
 }
 
-std::string readWholeText(const std::filesystem::path& path) {
-  const std::string name = path.string();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw TsvError(name, 0, 0, std::string("cannot open: ") + std::strerror(errno));
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (in.bad()) throw TsvError(name, 0, 0, std::string("cannot read: ") + std::strerror(errno));
-  return content.str();
+// Whether text is UTF-16: it begins with a UTF-16 byte order mark, or in its first bytes those
+// at every other place are mostly zero, as in UTF-16 text of the Latin alphabet.
+bool isUtf16(std::string_view text) {
+  if (text.substr(0, 2) == "\xFF\xFE" || text.substr(0, 2) == "\xFE\xFF") return true;
+  const size_t sample = std::min<size_t>(text.size(), 512) / 2 * 2;
+  if (sample < 4) return false;
+  size_t zeros[2] = {0, 0};
+  for (size_t i = 0; i < sample; ++i) zeros[i % 2] += text[i] == '\0';
+  const size_t half = sample / 2;
+  return (zeros[0] * 2 > half && zeros[1] == 0) || (zeros[1] * 2 > half && zeros[0] == 0);
 }
+
+// The lines of a TSV text, without their line ends, as scanTsv splits them.
+class Lines {
+ public:
+  explicit Lines(std::string_view text) : text_(text) {
+    if (text_.substr(0, 3) == "\xEF\xBB\xBF") text_.remove_prefix(3);
+  }
+
+  std::string_view text() const { return text_; }
+  // The next line, or false at the end.
+  bool next(std::string_view& line) {
+    if (pos_ >= text_.size()) return false;
+    const size_t end = text_.find('\n', pos_);
+    line = text_.substr(pos_, end == std::string_view::npos ? std::string_view::npos : end - pos_);
+    pos_ = end == std::string_view::npos ? text_.size() : end + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return true;
+  }
+
+ private:
+  std::string_view text_;
+  size_t pos_ = 0;
+};
 
 void throwFirstFault(const TsvTable& table) {
   if (table.faults.empty()) return;
@@ -99,32 +240,46 @@ void throwFirstFault(const TsvTable& table) {
 
 }  // namespace
 
-TsvError::TsvError(std::string file, long line, size_t column, std::string problem)
+TsvError::TsvError(FaultKind kind, std::string file, long line, size_t column, std::string problem,
+                   std::string property)
     : std::runtime_error(file +
                          (line <= 0 ? ""
                           : column == 0
                               ? ":" + std::to_string(line)
                               : ":" + std::to_string(line) + ":" + std::to_string(column)) +
                          ": " + problem),
+      kind_(kind),
       file_(std::move(file)),
       line_(line),
       column_(column),
-      problem_(std::move(problem)) {}
+      problem_(std::move(problem)),
+      property_(std::move(property)) {}
+
+std::string TsvError::place() const {
+  const std::string text = what();
+  return text.substr(0, text.size() - problem_.size() - 2);
+}
 
 std::string TsvTable::describeColumn(size_t column) const {
   return vek::describeColumn(header, column);
 }
 
-TsvError TsvTable::errorAt(const TsvRow& row, size_t column, const std::string& problem) const {
-  return TsvError(file, row.line, column, problem + describeColumn(column));
+std::string TsvTable::propertyOf(size_t column) const {
+  if (column < 1 || column > header.size()) return "";
+  return windows1252ToUtf8(header[column - 1]);
 }
 
-std::string quoteText(std::string_view windows1252) {
-  constexpr size_t kShown = 40;
+TsvError TsvTable::errorAt(FaultKind kind, const TsvRow& row, size_t column,
+                           const std::string& problem) const {
+  return TsvError(kind, file, row.line, column, problem + describeColumn(column),
+                  propertyOf(column));
+}
+
+std::string quoteText(std::string_view windows1252, size_t limit) {
   std::string text = "\"";
   size_t shown = 0;
   for (const char c : windows1252) {
-    if (shown++ == kShown) {
+    if (shown++ == limit) {
       text += "...";
       break;
     }
@@ -146,32 +301,85 @@ std::string quoteText(std::string_view windows1252) {
   return text + "\"";
 }
 
-TsvTable scanTsv(std::string_view text, const std::string& fileName, FitTally* fit) {
+std::string quoteUtf8(std::string_view utf8, size_t limit) {
+  std::string text = "\"";
+  size_t characters = 0;
+  for (const char c : utf8) {
+    const auto b = static_cast<uint8_t>(c);
+    if ((b & 0xC0) != 0x80 && characters++ == limit) {
+      text += "...";
+      break;
+    }
+    if (b < 0x20 || b == 0x7F) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\x%02X", b);
+      text += escape;
+    } else {
+      text += c;
+    }
+  }
+  return text + "\"";
+}
+
+std::string describeFit(const FitChange& change) {
+  // Characters shown before the first change, and in all.
+  constexpr size_t kBefore = 20;
+  constexpr size_t kShown = 60;
+  auto codePoints = [](std::string_view utf8) {
+    std::u32string text;
+    for (size_t pos = 0; pos < utf8.size();) text += decodeUtf8(utf8, pos);
+    return text;
+  };
+  const std::u32string before = codePoints(change.original);
+  const std::u32string after = codePoints(windows1252ToUtf8(change.fitted));
+  size_t same = 0;
+  while (same < before.size() && same < after.size() && before[same] == after[same]) ++same;
+  const size_t from = same > kBefore ? same - kBefore : 0;
+  // A character that fitting changed and that a reader would not see for what it is shows as its
+  // code point, so that the line says what changed.
+  auto shown = [&](const std::u32string& text) {
+    std::string out = from > 0 ? "\"..." : "\"";
+    const size_t to = std::min(text.size(), from + kShown);
+    for (size_t i = from; i < to; ++i) {
+      char escape[16];
+      if (isControlCharacter(text[i])) {
+        std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned>(text[i]));
+        out += escape;
+      } else if (windows1252ByteOf(text[i]) < 0 && isBestShownByCodePoint(text[i])) {
+        std::snprintf(escape, sizeof escape, "<U+%04X>", static_cast<unsigned>(text[i]));
+        out += escape;
+      } else {
+        appendUtf8(out, text[i]);
+      }
+    }
+    return out + (to < text.size() ? "...\"" : "\"");
+  };
+  return shown(before) + " \u2192 " + shown(after);
+}
+
+TsvTable scanTsv(std::string_view text, const std::string& fileName, const TsvOptions& options) {
   TsvTable table;
   table.file = fileName;
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  if (text.empty()) {
-    table.faults.emplace_back(fileName, 1, 0, "no header row");
+  auto fileFault = [&](FaultKind kind, long line, const std::string& problem) {
+    table.faults.emplace_back(kind, fileName, line, 0, problem);
     return table;
+  };
+  if (isUtf16(text)) {
+    return fileFault(FaultKind::utf16, 0, "it is UTF-16 text; save it as UTF-8");
   }
+  Lines lines(text);
+  text = lines.text();
+  if (text.empty()) return fileFault(FaultKind::noHeader, 1, "no header row");
   if (const size_t cr = text.find('\r'); text.find('\n') == std::string_view::npos &&
                                          cr != std::string_view::npos && cr + 1 < text.size()) {
-    table.faults.emplace_back(fileName, 0, 0,
-                              "its lines end in \\r alone; save it with \\n or \\r\\n line ends");
-    return table;
+    return fileFault(FaultKind::carriageReturnLines, 0,
+                     "its lines end in \\r alone; save it with \\n or \\r\\n line ends");
   }
 
-  LineReader reader(table, fit);
+  LineReader reader(table, options);
   long line = 0;
-  size_t pos = 0;
-  while (pos < text.size()) {
+  for (std::string_view content; lines.next(content);) {
     ++line;
-    size_t end = text.find('\n', pos);
-    std::string_view content =
-        text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
-    pos = end == std::string_view::npos ? text.size() : end + 1;
-    if (!content.empty() && content.back() == '\r') content.remove_suffix(1);
-
     const std::vector<std::string_view> raw = splitTabs(content);
     if (line == 1) {
       for (size_t c = 0; c < raw.size(); ++c) {
@@ -181,10 +389,14 @@ TsvTable scanTsv(std::string_view text, const std::string& fileName, FitTally* f
     }
     ++table.lines;
     const size_t expected = table.header.size();
+    if (content.empty() && expected > 1) {
+      table.faults.emplace_back(FaultKind::blankLine, fileName, line, 0, "a blank line");
+      continue;
+    }
     if (raw.size() != expected) {
       // Point at the first missing cell, or at the first one too many.
       const size_t column = raw.size() < expected ? raw.size() + 1 : expected + 1;
-      table.faults.emplace_back(fileName, line, column,
+      table.faults.emplace_back(FaultKind::cellCount, fileName, line, column,
                                 std::to_string(raw.size()) +
                                     (raw.size() == 1 ? " cell" : " cells") +
                                     " where the header has " + std::to_string(expected));
@@ -198,8 +410,24 @@ TsvTable scanTsv(std::string_view text, const std::string& fileName, FitTally* f
   return table;
 }
 
-TsvTable scanTsvFile(const std::filesystem::path& path, FitTally* fit) {
-  return scanTsv(readWholeText(path), path.string(), fit);
+std::string readTsvText(const std::filesystem::path& path) {
+  const std::string name = path.string();
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    throw TsvError(FaultKind::unreadableFile, name, 0, 0,
+                   std::string("cannot open: ") + std::strerror(errno));
+  }
+  std::ostringstream content;
+  content << in.rdbuf();
+  if (in.bad()) {
+    throw TsvError(FaultKind::unreadableFile, name, 0, 0,
+                   std::string("cannot read: ") + std::strerror(errno));
+  }
+  return content.str();
+}
+
+TsvTable scanTsvFile(const std::filesystem::path& path, const TsvOptions& options) {
+  return scanTsv(readTsvText(path), path.string(), options);
 }
 
 TsvTable parseTsv(std::string_view text, const std::string& fileName) {
@@ -212,6 +440,39 @@ TsvTable readTsvFile(const std::filesystem::path& path) {
   TsvTable table = scanTsvFile(path);
   throwFirstFault(table);
   return table;
+}
+
+std::string tsvAsRead(const TsvTable& table, std::string_view text) {
+  const bool wholeFileFault = std::any_of(
+      table.faults.begin(), table.faults.end(),
+      [](const TsvError& e) { return e.line() == 0 || e.kind() == FaultKind::noHeader; });
+  if (wholeFileFault) return std::string(text);
+  std::string out;
+  out.reserve(text.size());
+  Lines lines(text);
+  auto row = table.rows.begin();
+  long line = 0;
+  for (std::string_view content; lines.next(content);) {
+    ++line;
+    const std::vector<std::string>* cells = nullptr;
+    if (line == 1) {
+      cells = &table.header;
+    } else if (row != table.rows.end() && row->line == line) {
+      cells = &row->cells;
+      ++row;
+    }
+    if (cells == nullptr) {
+      out += content;
+    } else {
+      const std::vector<std::string_view> raw = splitTabs(content);
+      for (size_t c = 0; c < raw.size(); ++c) {
+        if (c > 0) out += '\t';
+        out += table.isBad(line, c + 1) ? std::string(raw[c]) : windows1252ToUtf8((*cells)[c]);
+      }
+    }
+    out += '\n';
+  }
+  return out;
 }
 
 }  // namespace vek

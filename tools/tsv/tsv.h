@@ -11,32 +11,66 @@
 #include <utility>
 #include <vector>
 
+#include "tools/tsv/fault_kind.h"
 #include "tools/tsv/fit_charset.h"
 #include "tools/tsv/windows1252.h"
 
 namespace vek {
 
 // A fault in a TSV file, located by file name, line (1 = the header; 0 when the fault concerns
-// the file as a whole) and column (1 = the first cell; 0 when the fault concerns the line).
+// the file as a whole) and column (1 = the first cell; 0 when the fault concerns the line), with
+// its kind and the property it concerns (UTF-8; empty when none).
 // what() reads "FILE:LINE:COLUMN: PROBLEM", "FILE:LINE: PROBLEM" or "FILE: PROBLEM".
 class TsvError : public std::runtime_error {
  public:
-  TsvError(std::string file, long line, size_t column, std::string problem);
+  TsvError(FaultKind kind, std::string file, long line, size_t column, std::string problem,
+           std::string property = {});
+  FaultKind kind() const { return kind_; }
   const std::string& file() const { return file_; }
   long line() const { return line_; }
   size_t column() const { return column_; }
   const std::string& problem() const { return problem_; }
+  const std::string& property() const { return property_; }
+  // "FILE:LINE:COLUMN", "FILE:LINE" or "FILE": the place what() begins with.
+  std::string place() const;
 
  private:
+  FaultKind kind_;
   std::string file_;
   long line_;
   size_t column_;
   std::string problem_;
+  std::string property_;
 };
 
 struct TsvRow {
   long line;                       // line number in the file, for messages
   std::vector<std::string> cells;  // Windows-1252, as many as the header has
+};
+
+// A cell that fitting changed.
+struct FitChange {
+  long line;
+  size_t column;
+  std::string original;  // UTF-8, as in the file
+  std::string fitted;    // Windows-1252
+  size_t characters;     // of original
+  size_t dropped;        // characters of original without a form, left out
+};
+
+// "\"Żółw\" → \"Zółw\"": what fitting made of a cell, for its line of the build's output. A long
+// text is shown from a little before its first change, with "..." where it is cut; a character
+// that a reader would not see for what it is (a thin space, a combining accent) as "<U+2009>".
+std::string describeFit(const FitChange& change);
+
+struct TsvOptions {
+  // When given, characters without a Windows-1252 form take their nearest form
+  // (fitToWindows1252), each changed cell is one of the table's fits, and fit counts them.
+  FitTally* fit = nullptr;
+  // Control characters (C0, DEL, C1) are faults: the directory's texts cannot hold them.
+  bool refuseControls = false;
+  // A cell quoted as a spreadsheet quotes it takes its quotes off, instead of a warning.
+  bool unquote = false;
 };
 
 struct TsvTable {
@@ -48,33 +82,53 @@ struct TsvTable {
   // of rows; a cell whose text is wrong stays, and is one of badCells.
   std::vector<TsvError> faults;
   std::set<std::pair<long, size_t>> badCells;  // (line, column)
+  // Cells that look quoted by a spreadsheet, in file order (kind spreadsheetQuoting).
+  std::vector<TsvError> warnings;
+  std::vector<FitChange> fits;  // in file order
+  size_t unquoted = 0;          // cells whose spreadsheet quoting was taken off
 
   bool isBad(long line, size_t column) const { return badCells.count({line, column}) != 0; }
   // " (NAME)" naming the header's column (from 1) for a message, or "" when it has no name.
   std::string describeColumn(size_t column) const;
+  // The header's name of a column (from 1) in UTF-8, or "" when it has none.
+  std::string propertyOf(size_t column) const;
   // An error located at a cell of this table (column counts from 1), for callers that find
   // fault with a cell's meaning, such as a text in an integer column.
-  TsvError errorAt(const TsvRow& row, size_t column, const std::string& problem) const;
+  TsvError errorAt(FaultKind kind, const TsvRow& row, size_t column,
+                   const std::string& problem) const;
 };
 
 // A text for a message, in double quotes and UTF-8: control characters written as \r, \n, \t or
-// \xNN, and cut short after 40 characters.
-std::string quoteText(std::string_view windows1252);
+// \xNN, and cut short after limit characters.
+std::string quoteText(std::string_view windows1252, size_t limit = 40);
+// The same for a UTF-8 text, whose control characters are all written as \xNN.
+std::string quoteUtf8(std::string_view utf8, size_t limit = 40);
 
 // Reads TSV text. Lines end in "\n" or "\r\n"; the last line end is optional; a UTF-8 byte order
 // mark at the start is skipped. Cells cannot quote: a tab always separates and a line end always
-// ends the row. Faults: a missing header row, a file whose lines end in "\r" alone, a row whose
-// number of cells differs from the header's, invalid UTF-8, a character without a Windows-1252
-// form, a carriage return inside a cell and a zero character (stored texts end at a zero byte,
-// so it would cut the cell short). With fit, characters without a Windows-1252 form take their
-// nearest form (fitToWindows1252) and fit counts what changed.
-TsvTable scanTsv(std::string_view text, const std::string& fileName, FitTally* fit = nullptr);
-// Reads and scans a file; messages name it by its path as given. Throws TsvError without a line
-// when the file cannot be read.
-TsvTable scanTsvFile(const std::filesystem::path& path, FitTally* fit = nullptr);
+// ends the row. Faults: a missing header row, a file in UTF-16, a file whose lines end in "\r"
+// alone, a blank line (of a file of more than one column), a row whose number of cells differs
+// from the header's, invalid UTF-8, characters without a Windows-1252 form (all of a cell's in
+// one fault), digits of other scripts, a carriage return inside a cell and a zero character
+// (stored texts end at a zero byte, so it would cut the cell short); with options, control
+// characters. A cell that begins and ends with a double quote and holds a doubled one, a comma
+// or nothing else looks quoted by a spreadsheet: a warning, or with options.unquote, the text the
+// spreadsheet meant.
+TsvTable scanTsv(std::string_view text, const std::string& fileName,
+                 const TsvOptions& options = {});
+// A file's whole text. Throws TsvError (kind unreadableFile, without a line) when it cannot be
+// read.
+std::string readTsvText(const std::filesystem::path& path);
+// Reads and scans a file; messages name it by its path as given.
+TsvTable scanTsvFile(const std::filesystem::path& path, const TsvOptions& options = {});
 
 // As scanTsv and scanTsvFile, but a text with a fault throws the first one as a TsvError.
 TsvTable parseTsv(std::string_view text, const std::string& fileName);
 TsvTable readTsvFile(const std::filesystem::path& path);
+
+// The text of the file that table was scanned from as it was read: every cell without a fault
+// as its UTF-8 form after fitting and unquoting, every other cell and line as it stands, with
+// "\n" line ends. A file with a fault of the whole file comes back as it was.
+std::string tsvAsRead(const TsvTable& table, std::string_view text);
 
 }  // namespace vek

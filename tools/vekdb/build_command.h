@@ -3,7 +3,7 @@
 #pragma once
 
 #include "tools/vekdb/command.h"
-#include "tools/vekdb/tsv_import.h"
+#include "tools/tsv/tsv_import.h"
 
 namespace vek::vekdb {
 

@@ -6,6 +6,7 @@
 #include "tools/vekdb/command.h"
 #include "tools/vekdb/datafile_access.h"
 #include "tools/vekdb/directory_rules.h"
+#include "tools/vekdb/json_report.h"
 #include "tools/vekdb/tool_error.h"
 
 namespace vek::vekdb {
@@ -17,35 +18,54 @@ const char* viewName(RuleFault::View view) {
 
 int runCheck(const Arguments& args, Console& console) {
   const std::string& path = args.positional[0];
+  const ReportFormat format = reportOption(args);
   const auto storage = openDatafile(path);
   const std::unique_ptr<Field> root = Field::parse(Field::rootText(storage->description()));
+  // Faults past the cap are only counted, so that a file that claims many rows costs no memory
+  // for them; JSON lines go out as they are found.
   std::vector<std::string> faults;
+  size_t total = 0;
+  // A finding of the view (empty for the whole file) and row, told in the report's format.
+  auto tell = [&](std::string_view view, int row, std::string_view property, FaultKind kind,
+                  const std::string& problem) {
+    const bool warning = severityOf(kind) == Severity::warning;
+    if (!warning) ++total;
+    if (format == ReportFormat::json) {
+      console.out << rowFindingJson(path, view, row + 1, property, kind, problem);
+      return;
+    }
+    if (!warning && faults.size() == FaultReport::kShownFaults) return;
+    std::string line = path + ": ";
+    if (!view.empty()) {
+      line += std::string(view) + " row " + std::to_string(row + 1) + " (" + std::string(property) +
+              "): ";
+    }
+    line += (warning ? "warning: " : "") + problem;
+    if (warning) {
+      console.err << line << "\n";
+    } else {
+      faults.push_back(std::move(line));
+    }
+  };
   for (const std::string& shape : directoryShapeFaults(*root)) {
-    faults.push_back(path + ": not the directory's shape: " + shape);
+    tell("", -1, "", FaultKind::directoryShape, "not the directory's shape: " + shape);
   }
-  if (faults.empty()) {
+  if (total == 0) {
     const RowNamer name = [](RuleFault::View view, int row) {
       return std::string(viewName(view)) + " row " + std::to_string(row + 1);
     };
     readValues(path, [&] {
-      for (const RuleFault& f : checkDirectoryRules(storage->viewRef("authors").asView(),
-                                                    storage->viewRef("products").asView(), name)) {
-        const std::string line = path + ": " + name(f.view, f.row) + " (" + f.property +
-                                 "): " + (f.warning ? "warning: " : "") + f.problem;
-        if (f.warning) {
-          console.err << line << "\n";
-        } else {
-          faults.push_back(line);
-        }
-      }
+      checkDirectoryRules(
+          storage->viewRef("authors").asView(), storage->viewRef("products").asView(), name, {},
+          [&](RuleFault&& f) { tell(viewName(f.view), f.row, f.property, f.kind, f.problem); });
     });
   }
-  if (!faults.empty()) {
-    const size_t n = faults.size();
-    throw FaultReport(std::move(faults), "check: " + std::to_string(n) +
-                                             (n == 1 ? " fault" : " faults") + " in " + path);
+  if (total > 0) {
+    throw FaultReport(
+        std::move(faults), format == ReportFormat::json ? 0 : total,
+        "check: " + std::to_string(total) + (total == 1 ? " fault" : " faults") + " in " + path);
   }
-  console.out << "ok\n";
+  if (format == ReportFormat::text) console.out << "ok\n";
   return exitSuccess;
 }
 
@@ -55,7 +75,7 @@ Command checkCommand() {
   return Command{
       .name = "check",
       .summary = "Checks a directory datafile against the rules the browser relies on.",
-      .usage = "check DATAFILE",
+      .usage = "check DATAFILE [--report text|json]",
       .details =
           "Reads DATAFILE, which must have the directory's shape: the top-level views authors\n"
           "and products with the properties the browser reads (authors: id:I, author,\n"
@@ -69,12 +89,22 @@ Command checkCommand() {
           "  - machines holds only the platforms' bits 1, 2, 4, 8, 16 and 32;\n"
           "  - a relative url (one without a colon) has a website of its author to resolve\n"
           "    against;\n"
+          "  - a relative url does not begin like a host name (with www., or a first part\n"
+          "    before its first / that holds a dot and ends in a letter), and stays on the\n"
+          "    host of its author's website once it is put after it;\n"
           "  - website and url are addresses the browser opens: they begin with http://,\n"
-          "    https://, ftp:// or mailto:, or, for url, are relative.\n"
+          "    https://, ftp:// or mailto:, or, for url, are relative;\n"
+          "  - the texts of authors and products hold no control character (C0, DEL, C1).\n"
           "A list that is not in name order (authors by author, products by product) is\n"
           "reported as a warning only: the browser shows the rows as stored.\n"
-          "Prints \"ok\" when every rule holds; at most 100 faults are shown.\n",
-      .options = {},
+          "Prints \"ok\" when every rule holds; at most 100 faults are shown, and the number\n"
+          "of the rest.\n"
+          "\n"
+          "  --report FORMAT  text (the default), or json: every fault and warning as a JSON\n"
+          "                   line on standard output, with its file, view, row, property,\n"
+          "                   severity, kind and message; standard error has only the\n"
+          "                   summary\n",
+      .options = {{"report", "FORMAT"}},
       .minPositional = 1,
       .maxPositional = 1,
       .run = runCheck,

@@ -127,9 +127,8 @@ int runCommand(const Command& c, std::span<const std::string> args, Console& con
     for (size_t i = 0; i < faults.size() && i < FaultReport::kShownFaults; ++i) {
       console.err << faults[i] << "\n";
     }
-    if (faults.size() > FaultReport::kShownFaults) {
-      console.err << "... and " << faults.size() - FaultReport::kShownFaults << " more\n";
-    }
+    const size_t shown = std::min(faults.size(), FaultReport::kShownFaults);
+    if (e.total() > shown) console.err << "... and " << e.total() - shown << " more\n";
     console.err << "vekdb: " << e.what() << "\n";
     return e.status();
   } catch (const UsageError& e) {

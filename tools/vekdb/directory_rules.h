@@ -5,10 +5,12 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/view.h"
 #include "engine/store/field.h"
+#include "tools/tsv/fault_kind.h"
 
 namespace vek::vekdb {
 
@@ -29,20 +31,36 @@ struct RuleFault {
   View view;
   int row;  // counting from 0
   std::string property;
+  FaultKind kind;  // a warning (nameOrder) is a matter of taste, not a fault
   std::string problem;
-  bool warning;  // a matter of taste, not a fault
 };
 
 // How a message names a row of a view: "line 12" of its file, or "row 12" of the datafile.
 using RowNamer = std::function<std::string(RuleFault::View view, int row)>;
 
-// Checks the rows of a datafile of the directory's shape, and returns what breaks the rules in
-// the order of the views and rows: every author id is unique; every product's id is an author's;
-// no two products share an id and a seq; machines holds only the platforms' bits; a relative url
-// has a website of its author to resolve against; website and url are addresses the browser
-// opens (http, https, ftp or mailto), or for url a relative one. A list out of name order (authors
-// by author, products by product) gives one warning for the list.
-std::vector<RuleFault> checkDirectoryRules(const View& authors, const View& products,
-                                           const RowNamer& name);
+struct RuleOptions {
+  // Whether the cell of a property (by its name in the index) in a row was read; a rule that needs
+  // a cell that was not skips the row, and a row whose id (or, of products, whose seq) was not
+  // read is skipped whole. Without it, every cell was read.
+  std::function<bool(RuleFault::View view, int row, std::string_view property)> wasRead;
+  // Whether authors holds every author: when some were not read, a product's id that no author
+  // has may be the id of one of them, and is not told.
+  bool everyAuthorRead = true;
+  // Whether the texts of both views are checked for control characters (C0, DEL, C1); a build
+  // refuses them as it reads the files.
+  bool controlCharacters = true;
+};
+
+// Checks the rows of a datafile of the directory's shape, and reports to report what breaks the
+// rules in the order of the views and rows, as it finds them: every author id is unique; every
+// product's id is an author's; no two products share an id and a seq; machines holds only the
+// platforms' bits; a relative url has a website of its author to resolve against, does not begin
+// with what looks like a host name, and stays on the website's host; website and url are
+// addresses the browser opens (http, https, ftp or mailto), or for url a relative one; with
+// options.controlCharacters, no text holds a control character. A list out of name order
+// (authors by author, products by product) gives one warning for the list.
+void checkDirectoryRules(const View& authors, const View& products, const RowNamer& name,
+                         const RuleOptions& options,
+                         const std::function<void(RuleFault&&)>& report);
 
 }  // namespace vek::vekdb

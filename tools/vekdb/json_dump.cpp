@@ -101,7 +101,10 @@ std::string doubleJson(double value) {
 }
 
 void appendJsonString(std::string& out, std::string_view windows1252) {
-  const std::string utf8 = windows1252ToUtf8(windows1252);
+  appendJsonUtf8(out, windows1252ToUtf8(windows1252));
+}
+
+void appendJsonUtf8(std::string& out, std::string_view utf8) {
   out += '"';
   for (const char c : utf8) {
     switch (c) {

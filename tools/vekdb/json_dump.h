@@ -32,6 +32,8 @@ void writeRowsJson(std::ostream& out, const View& view);
 
 // Appends a Windows-1252 text as a JSON string.
 void appendJsonString(std::string& out, std::string_view windows1252);
+// Appends a UTF-8 text as a JSON string.
+void appendJsonUtf8(std::string& out, std::string_view utf8);
 
 // The JSON forms of floating-point values.
 std::string floatJson(float value);

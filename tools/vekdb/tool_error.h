@@ -3,6 +3,7 @@
 // it to standard error.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <stdexcept>
@@ -38,18 +39,25 @@ class UsageError : public ToolError {
 };
 
 // Faults found together in the contents of files, one line each ("FILE:LINE:COLUMN: PROBLEM"),
-// reported as a whole: the framework prints at most kShownFaults of them, then the summary,
-// and the command ends with exitBadData.
+// reported as a whole: the framework prints at most kShownFaults of them and how many more
+// there were, then the summary, and the command ends with exitBadData. A command that stops
+// keeping faults past kShownFaults gives the count of all it found as total.
 class FaultReport : public ToolError {
  public:
   static constexpr size_t kShownFaults = 100;
 
   FaultReport(std::vector<std::string> faults, const std::string& summary)
-      : ToolError(exitBadData, summary), faults_(std::move(faults)) {}
+      : FaultReport(std::move(faults), 0, summary) {}
+  FaultReport(std::vector<std::string> faults, size_t total, const std::string& summary)
+      : ToolError(exitBadData, summary),
+        faults_(std::move(faults)),
+        total_(std::max(total, faults_.size())) {}
   const std::vector<std::string>& faults() const { return faults_; }
+  size_t total() const { return total_; }
 
  private:
   std::vector<std::string> faults_;
+  size_t total_;
 };
 
 // A file that cannot be opened, read, created or written.

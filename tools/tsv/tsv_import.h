@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,7 +16,14 @@
 #include "engine/store/field.h"
 #include "tools/tsv/tsv.h"
 
-namespace vek::vekdb {
+namespace vek {
+
+// A structure text that a build cannot store or fill; what() says what is wrong with it, beginning
+// "--structure: ".
+class StructureError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 // A structure text that a build can store and fill: it reads back exactly as written, every
 // top-level field is a view (the datafile holds nothing else at the top), every other field is
@@ -23,7 +31,7 @@ namespace vek::vekdb {
 // view has two properties of one name and type letter (they would be one property).
 class ImportStructure {
  public:
-  // text is the stored text in Windows-1252. Throws UsageError saying what is wrong with it.
+  // text is the stored text in Windows-1252. Throws StructureError.
   explicit ImportStructure(std::string text);
 
   const std::string& text() const { return text_; }
@@ -72,4 +80,4 @@ std::vector<size_t> importRows(const View& target, const Field& viewField, const
 // The same, for a table without faults of its own: throws the first fault as a TsvError.
 void importRows(const View& target, const Field& viewField, const TsvTable& table);
 
-}  // namespace vek::vekdb
+}  // namespace vek

@@ -1,4 +1,4 @@
-#include "tools/vekdb/tsv_import.h"
+#include "tools/tsv/tsv_import.h"
 
 #include <algorithm>
 #include <charconv>
@@ -14,9 +14,8 @@
 #include "engine/core/property.h"
 #include "engine/core/row_set.h"
 #include "engine/core/value_buffer.h"
-#include "tools/vekdb/tool_error.h"
 
-namespace vek::vekdb {
+namespace vek {
 namespace {
 
 constexpr std::string_view kColumnLetters = "IFDSBM";
@@ -62,8 +61,8 @@ void checkFields(const Field& view) {
         std::string key = columnType(column) + column.bareName();
         upperAnsiInPlace(key);
         if (!keys.insert(std::move(key)).second) {
-          throw UsageError("--structure: view " + fieldName(f) + " has property " +
-                           fieldName(column) + " twice");
+          throw StructureError("--structure: view " + fieldName(f) + " has property " +
+                               fieldName(column) + " twice");
         }
       }
     } else if (f.isGroup()) {
@@ -71,19 +70,19 @@ void checkFields(const Field& view) {
       continue;
     }
     if (!attached(f)) {
-      throw UsageError("--structure: " + std::string(f.isView() ? "view " : "field ") +
-                       fieldName(f) + " belongs to no view (its level number reaches too far)");
+      throw StructureError("--structure: " + std::string(f.isView() ? "view " : "field ") +
+                           fieldName(f) + " belongs to no view (its level number reaches too far)");
     }
     if (f.isView()) continue;
     if (f.bareName().empty()) {
-      throw UsageError("--structure: a field " + whereIs(f) + " has no name");
+      throw StructureError("--structure: a field " + whereIs(f) + " has no name");
     }
     const std::string type = f.typeText();
     if (type.empty() || kColumnLetters.find(type[0]) == std::string_view::npos) {
-      throw UsageError("--structure: field " + fieldName(f) + " " + whereIs(f) +
-                       (type.empty() ? " has no type" : " has the type '" + shown(type) + "'") +
-                       "; write it as name:I, name:F, name:D, name:S, name:B or name:M (a "
-                       "subview as name[...])");
+      throw StructureError("--structure: field " + fieldName(f) + " " + whereIs(f) +
+                           (type.empty() ? " has no type" : " has the type '" + shown(type) + "'") +
+                           "; write it as name:I, name:F, name:D, name:S, name:B or name:M (a "
+                           "subview as name[...])");
     }
   }
 }
@@ -147,8 +146,8 @@ std::vector<int> mapHeader(const Field& viewField, const TsvTable& table, bool e
                            std::vector<TsvError>& faults) {
   std::vector<int> mapping(table.header.size(), -1);
   const size_t faultsBefore = faults.size();
-  auto fault = [&](size_t h, const std::string& problem) {
-    faults.emplace_back(table.file, 1, h + 1, problem);
+  auto fault = [&](FaultKind kind, size_t h, const std::string& problem) {
+    faults.emplace_back(kind, table.file, 1, h + 1, problem, table.propertyOf(h + 1));
   };
   for (size_t h = 0; h < table.header.size(); ++h) {
     if (table.isBad(1, h + 1)) continue;
@@ -173,8 +172,9 @@ std::vector<int> mapHeader(const Field& viewField, const TsvTable& table, bool e
       for (int c = 0; c < viewField.columnCount(); ++c) {
         known += (c == 0 ? "" : ", ") + shown(viewField.columnAt(c)->bareName());
       }
-      fault(h, "view " + fieldName(viewField) + " has no property " + quoteText(name) +
-                   (known.empty() ? "" : "; it has " + known));
+      fault(FaultKind::unknownProperty, h,
+            "view " + fieldName(viewField) + " has no property " + quoteText(name) +
+                (known.empty() ? "" : "; it has " + known));
       continue;
     }
     if (byBareName > 1) {
@@ -184,18 +184,21 @@ std::vector<int> mapHeader(const Field& viewField, const TsvTable& table, bool e
         if (column.bareName() != name) continue;
         choices += (choices.empty() ? "" : " or ") + quoteText(name + ':' + columnType(column));
       }
-      fault(h, "view " + fieldName(viewField) + " has several properties named " + quoteText(name) +
-                   "; name the column with its type: " + choices);
+      fault(FaultKind::ambiguousProperty, h,
+            "view " + fieldName(viewField) + " has several properties named " + quoteText(name) +
+                "; name the column with its type: " + choices);
       continue;
     }
     if (columnType(*viewField.columnAt(found)) == 'V') {
-      fault(h, quoteText(name) + " is a subview; a TSV file cannot fill it");
+      fault(FaultKind::subviewColumn, h,
+            quoteText(name) + " is a subview; a TSV file cannot fill it");
       continue;
     }
     const auto earlier = std::find(mapping.begin(), mapping.begin() + long(h), found);
     if (earlier != mapping.begin() + long(h)) {
-      fault(h, quoteText(name) + " names the same property as column " +
-                   std::to_string(earlier - mapping.begin() + 1));
+      fault(FaultKind::repeatedColumn, h,
+            quoteText(name) + " names the same property as column " +
+                std::to_string(earlier - mapping.begin() + 1));
       continue;
     }
     mapping[h] = found;
@@ -208,9 +211,10 @@ std::vector<int> mapHeader(const Field& viewField, const TsvTable& table, bool e
           std::find(mapping.begin(), mapping.end(), c) != mapping.end()) {
         continue;
       }
-      faults.emplace_back(table.file, 1, 0,
+      faults.emplace_back(FaultKind::missingColumn, table.file, 1, 0,
                           "the header has no column for property " + fieldName(column) +
-                              " of view " + fieldName(viewField));
+                              " of view " + fieldName(viewField),
+                          shown(column.bareName()));
     }
   }
   return mapping;
@@ -230,7 +234,8 @@ class CellReader {
         const std::optional<int32_t> number = parseInteger(cell);
         if (!number) {
           return fault(
-              row, column,
+              isAllDigits(cell) ? FaultKind::integerOutOfRange : FaultKind::notAnInteger, row,
+              column,
               std::string(isAllDigits(cell) ? "integer out of range: " : "not an integer: ") +
                   quoteText(cell));
         }
@@ -239,13 +244,16 @@ class CellReader {
       }
       case 'F': {
         const std::optional<float> number = parseReal<float>(cell);
-        if (!number) return fault(row, column, "not a single-precision number: " + quoteText(cell));
+        if (!number)
+          return fault(FaultKind::notANumber, row, column,
+                       "not a single-precision number: " + quoteText(cell));
         value.set(*number);
         return true;
       }
       case 'D': {
         const std::optional<double> number = parseReal<double>(cell);
-        if (!number) return fault(row, column, "not a number: " + quoteText(cell));
+        if (!number)
+          return fault(FaultKind::notANumber, row, column, "not a number: " + quoteText(cell));
         value.set(*number);
         return true;
       }
@@ -264,7 +272,7 @@ class CellReader {
  private:
   bool readHex(const TsvRow& row, size_t column, const std::string& cell, ValueBuffer& value) {
     if (cell.size() % 2 != 0) {
-      return fault(row, column, "odd number of hex digits: " + quoteText(cell));
+      return fault(FaultKind::notHex, row, column, "odd number of hex digits: " + quoteText(cell));
     }
     const size_t size = cell.size() / 2;
     if (size > limits_.valueBytes) {
@@ -274,7 +282,8 @@ class CellReader {
     for (size_t i = 0; i < size; ++i) {
       const int high = hexDigit(cell[2 * i]);
       const int low = hexDigit(cell[2 * i + 1]);
-      if (high < 0 || low < 0) return fault(row, column, "not hex digits: " + quoteText(cell));
+      if (high < 0 || low < 0)
+        return fault(FaultKind::notHex, row, column, "not hex digits: " + quoteText(cell));
       bytes_[i] = static_cast<char>(high << 4 | low);
     }
     value.copyFrom(bytes_);
@@ -282,14 +291,15 @@ class CellReader {
   }
 
   bool tooLong(const TsvRow& row, size_t column, const std::string& size) {
-    faults_.emplace_back(table_.file, row.line, column,
+    faults_.emplace_back(FaultKind::tooLong, table_.file, row.line, column,
                          "cell" + table_.describeColumn(column) + size + "; at most " +
-                             std::to_string(limits_.valueBytes) + " are allowed");
+                             std::to_string(limits_.valueBytes) + " are allowed",
+                         table_.propertyOf(column));
     return false;
   }
 
-  bool fault(const TsvRow& row, size_t column, const std::string& problem) {
-    faults_.push_back(table_.errorAt(row, column, problem));
+  bool fault(FaultKind kind, const TsvRow& row, size_t column, const std::string& problem) {
+    faults_.push_back(table_.errorAt(kind, row, column, problem));
     return false;
   }
 
@@ -309,31 +319,32 @@ char columnType(const Field& column) {
 
 ImportStructure::ImportStructure(std::string text) : text_(std::move(text)) {
   if (text_.size() > kMaxDescription) {
-    throw UsageError("--structure: the text is " + std::to_string(text_.size()) +
-                     " bytes long; a datafile holds at most " + std::to_string(kMaxDescription));
+    throw StructureError("--structure: the text is " + std::to_string(text_.size()) +
+                         " bytes long; a datafile holds at most " +
+                         std::to_string(kMaxDescription));
   }
   if (text_.find('\0') != std::string::npos) {
-    throw UsageError("--structure: the text holds a zero character");
+    throw StructureError("--structure: the text holds a zero character");
   }
   root_ = Field::parse(Field::rootText(text_));
   const std::string readBack = Field::storedText(root_->describe());
   if (readBack != text_) {
-    throw UsageError("--structure: '" + shown(text_) +
-                     "' does not read back as written; it reads as '" + shown(readBack) + "'");
+    throw StructureError("--structure: '" + shown(text_) +
+                         "' does not read back as written; it reads as '" + shown(readBack) + "'");
   }
   // Subfield 0 is the root's implicit child and subfield 1 the root's own entry "_[_]".
   std::set<std::string> names;
   for (int i = 2; i < root_->subfieldCount(); ++i) {
     const Field& top = *root_->subfieldAt(i);
     if (!top.isView()) {
-      throw UsageError("--structure: top-level field " + fieldName(top) +
-                       " is not a view; write it as name[...]");
+      throw StructureError("--structure: top-level field " + fieldName(top) +
+                           " is not a view; write it as name[...]");
     }
     std::string name = top.bareName();
-    if (name.empty()) throw UsageError("--structure: a top-level view has no name");
+    if (name.empty()) throw StructureError("--structure: a top-level view has no name");
     upperAnsiInPlace(name);
     if (!names.insert(std::move(name)).second) {
-      throw UsageError("--structure: two top-level views are named " + fieldName(top));
+      throw StructureError("--structure: two top-level views are named " + fieldName(top));
     }
     checkFields(top);
     views_.push_back(&top);
@@ -368,7 +379,7 @@ std::vector<size_t> importRows(const View& target, const Field& viewField, const
   const RowIndex first = target.rowCount();
   const bool fits = int64_t(first) + int64_t(table.lines) <= options.limits.rows;
   if (!fits) {
-    faults.emplace_back(table.file, 0, 0,
+    faults.emplace_back(FaultKind::tooManyRows, table.file, 0, 0,
                         std::to_string(table.lines) + " rows, and view " + fieldName(viewField) +
                             " can hold at most " + std::to_string(options.limits.rows) +
                             (first > 0 ? " (it has " + std::to_string(first) + " already)" : ""));
@@ -395,4 +406,4 @@ void importRows(const View& target, const Field& viewField, const TsvTable& tabl
   if (!faults.empty()) throw faults.front();
 }
 
-}  // namespace vek::vekdb
+}  // namespace vek
