@@ -34,17 +34,27 @@ std::vector<RowIndex>& sizes() {
   return list;
 }
 
-// The generator's settings: any change writes the directories again.
-constexpr uint32_t kSeed = 17;
-std::string generatorStamp(RowIndex products) {
-  return "gen_directory.py --products " + std::to_string(products) + " --authors " +
-         std::to_string(products / 10) + " --seed " + std::to_string(kSeed) + "\n";
-}
-
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::string text((std::istreambuf_iterator<char>(in)), {});
   return text;
+}
+
+// The generator's settings and its files (the script and its word lists): any change writes the
+// directories again, since the rules vekdb build applies follow the generator.
+constexpr uint32_t kSeed = 17;
+std::string generatorStamp(RowIndex products) {
+  const std::string tools = std::string(VEK_SOURCE_DIR) + "/tools/";
+  uint64_t hash = 0xcbf29ce484222325ull;  // FNV-1a
+  for (const char* file :
+       {"gen_directory.py", "gen_directory/companies.txt", "gen_directory/people.txt",
+        "gen_directory/places.txt", "gen_directory/products.txt"}) {
+    for (unsigned char c : readFile(tools + file)) hash = (hash ^ c) * 0x100000001b3ull;
+  }
+  char digest[20];
+  std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(hash));
+  return "gen_directory.py --products " + std::to_string(products) + " --authors " +
+         std::to_string(products / 10) + " --seed " + std::to_string(kSeed) + " (" + digest + ")\n";
 }
 
 // vekdb build of the source files in a directory's folder.
@@ -152,14 +162,7 @@ std::string scaleFiles(RowIndex products) {
   const std::string stamp = folder + "/complete";
   const std::string vekdb = std::string(VEK_BINARY_DIR) + "/bin/vekdb";
   const std::string random = folder + "/directory-random.vek";
-  if (readFile(stamp) == generatorStamp(products)) {
-    // Folders written before the random-access copy was made get it now.
-    if (!fs::exists(random) &&
-        !runProgram({vekdb, "convert", folder + "/directory.vek", random, "--layout", "random"})) {
-      throw std::runtime_error("could not write " + random);
-    }
-    return folder;
-  }
+  if (readFile(stamp) == generatorStamp(products)) return folder;
 
   std::cerr << "vek-bench: writing the directory of " << sizeLabel(products) << " products in "
             << folder << " (once; a million take a few minutes)\n";

@@ -111,4 +111,18 @@ void writeDatafile(const std::filesystem::path& out, Layout layout,
   output.commit();
 }
 
+void writeDatafile(const std::filesystem::path& out, Layout layout, Storage& source) {
+  if (layout == Layout::random) {
+    writeDatafile(out, layout, [&](Storage& copy) { copyContents(copy, source); });
+    return;
+  }
+  OutputFile output(out);
+  try {
+    source.commitToStream(output.file());
+  } catch (const FileError& e) {
+    throw fileError(out.string(), "cannot write: " + describeFileError(e));
+  }
+  output.commit();
+}
+
 }  // namespace vek::vekdb
