@@ -34,10 +34,11 @@ test-asan: deps
 	@cmake --build --preset asan -j $(JOBS)
 	@ctest --preset asan -j $(JOBS)
 
-# The tests that run threads (their names hold Parallel or Threads), under ThreadSanitizer.
+# The tests that run threads (their names hold Parallel or Threads), under ThreadSanitizer; only
+# the test programs that hold them are built.
 test-tsan: deps
 	@cmake --preset tsan $(DIRECTORY_SETTING) >/dev/null
-	@cmake --build --preset tsan -j $(JOBS)
+	@cmake --build --preset tsan -j $(JOBS) --target vek_thread_tests
 	@ctest --preset tsan -j $(JOBS)
 
 bench: build

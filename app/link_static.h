@@ -27,9 +27,8 @@ enum class MouseMessage { mouseMove, leftButtonDown };
 
 class LinkStatic : public Static {
  public:
-  // The colour of a link's text on a light background. The background stays the dialog's: the
-  // classic links sat on the window colour because classic dialogs were drawn in it, which
-  // today's are not.
+  // The colour of a link's text on a light background. The background stays the dialog's, not
+  // the window colour that text fields use, so that a link reads as part of the pane around it.
   static constexpr Color kLinkColor{0, 0, 224};
   // The least contrast between a link and its background.
   static constexpr double kMinimumContrast = 4.5;

@@ -6,6 +6,7 @@
 #include "app/about_dialog.h"
 #include "engine/core/collation.h"
 #include "engine/core/owned_row.h"
+#include "engine/views/derived_view_ops.h"
 #include "platform/platform.h"
 
 namespace vek {
@@ -222,7 +223,7 @@ void MainWindow::showCompanyOrder() {
   if (companies_.rowCount() == 0) {
     OwnedRow low = stringKeyRow(company_, "0");
     OwnedRow high;
-    companies_ = authors_.selectRange(low, high).sortOn(View::structureOf(company_));
+    companies_ = sortOn(selectRange(authors_, low, high), View::structureOf(company_));
   }
   byCompany_ = true;
   authorListBox_.setAccessibleName("Companies");

@@ -15,11 +15,10 @@ PropHandler* ownHandler(RowSet* rows, int16_t propId) {
 }  // namespace
 
 TextsInRowOrder::TextsInRowOrder(const View& view, int16_t propId)
-    : rows_(view.rowSet()), propId_(propId), present_(rows_->findHandler(propId, false) >= 0) {
-  if (auto* strings = dynamic_cast<StringColumnHandler*>(ownHandler(rows_, propId))) {
-    reader_.emplace(*strings);
-  }
-}
+    : rows_(view.rowSet()),
+      propId_(propId),
+      present_(rows_->findHandler(propId, false) >= 0),
+      reader_(view.scanTexts(Property(propId))) {}
 
 std::string_view TextsInRowOrder::next() {
   if (reader_) return reader_->next();

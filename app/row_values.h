@@ -5,13 +5,13 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
+#include <memory>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/prop_handler.h"
 #include "engine/core/value_buffer.h"
 #include "engine/core/view.h"
-#include "engine/handlers/string_column_handler.h"
 
 namespace vek {
 
@@ -25,14 +25,14 @@ class TextsInRowOrder {
   void skip(RowIndex rows);
   // Whether the texts come straight from a stored column: such readers, made on one thread, may
   // then read on separate threads at once (nothing else reads the row set meanwhile).
-  bool direct() const { return reader_.has_value(); }
+  bool direct() const { return reader_ != nullptr; }
 
  private:
   RowSet* rows_;
   int16_t propId_;
   bool present_;
   RowIndex row_ = 0;
-  std::optional<StringColumnHandler::TextReader> reader_;
+  std::unique_ptr<TextScan> reader_;
   ValueBuffer value_;
 };
 

@@ -13,6 +13,7 @@
 #include "engine/core/property.h"
 #include "engine/core/table.h"
 #include "engine/store/field.h"
+#include "engine/views/derived_view_ops.h"
 #include "tools/tsv/tsv.h"
 
 namespace vek::bench {
@@ -232,7 +233,7 @@ void timeSortOn(benchmark::State& state, const View& view, const char* property)
   View keys = View::structureOf(StringProperty(property));
   std::vector<int> rows;
   for (auto _ : state) {
-    View sorted = view.sortOn(keys);
+    View sorted = sortOn(view, keys);
     rowsOf(view, sorted, rows);
     benchmark::DoNotOptimize(rows.data());
   }
@@ -254,8 +255,8 @@ void checkSameCount(const std::string& scenario, size_t ours, size_t peer) {
 
 View companyOrder(const View& authors) {
   StringProperty company("company");
-  return authors.selectRange(stringKeyRow(company, "0"), OwnedRow())
-      .sortOn(View::structureOf(company));
+  return sortOn(selectRange(authors, stringKeyRow(company, "0"), OwnedRow()),
+                View::structureOf(company));
 }
 
 const char* const kCompanySql =

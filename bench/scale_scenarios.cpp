@@ -37,6 +37,7 @@
 #include "engine/io/posix_file.h"
 #include "engine/io/resource_stream.h"
 #include "engine/store/store.h"
+#include "engine/views/derived_view_ops.h"
 #include "platform/platform.h"
 #include "platform/testing.h"
 #include "resources/browser_resources.h"
@@ -379,7 +380,7 @@ void selectOurs(benchmark::State& state, RowIndex size) {
   OwnedRow key = intKeyRow(IntProperty("id"), selectedAuthor(size));
   std::vector<int> rows;
   for (auto _ : state) {
-    View selected = products.select(key);
+    View selected = select(products, key);
     rowsOf(products, selected, rows);
     benchmark::DoNotOptimize(rows.data());
   }

@@ -9,6 +9,7 @@
 #include "bench/scenarios.h"
 #include "engine/core/owned_row.h"
 #include "engine/core/property.h"
+#include "engine/views/derived_view_ops.h"
 
 namespace vek::bench {
 
@@ -75,7 +76,7 @@ void selectOurs(benchmark::State& state) {
   OwnedRow key = intKeyRow(grp, kGroup);
   std::vector<int> rows;
   for (auto _ : state) {
-    View selected = table.select(key);
+    View selected = select(table, key);
     rowsOf(table, selected, rows);
     benchmark::DoNotOptimize(rows.data());
   }

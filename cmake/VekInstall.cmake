@@ -6,7 +6,7 @@
 #   share/icons/hicolor/<n>x<n>/apps/vek.png            its icon, n = 16 32 48 64 128 256
 #   share/man/man1/vekdb.1                              vekdb's man page, made from its --help
 #   lib/libvekengine.a                                  the engine
-#   include/vek/engine/...                              its headers, at their in-tree paths
+#   include/vek/engine/...                              its public headers, at their in-tree paths
 #   lib/cmake/vek/                                      the CMake package: find_package(vek)
 #                                                       gives the target vek::engine
 #
@@ -39,13 +39,53 @@ add_custom_command(OUTPUT ${_vekdb_man}
 add_custom_target(vekdb_man ALL DEPENDS ${_vekdb_man})
 install(FILES ${_vekdb_man} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT Runtime)
 
-# The engine: the library, every header under engine/ (the area headers include the rest), and
-# the package that finds them.
+# The engine: the library, its public headers, and the package that finds them. The public
+# headers are what a program that uses the engine includes (engine/vek.h and the areas' headers
+# gather them) and every header they include in turn; the others (the column-backed handlers, the
+# stored tables and the datafile format beneath Storage, the derived views' classes) are the
+# engine's insides and stay in the tree. The install test checks that every header a public one
+# includes is public too.
+set(VEK_PUBLIC_HEADERS
+  engine/vek.h
+  engine/core.h
+  engine/core/array_handlers.h
+  engine/core/collation.h
+  engine/core/derived_row_set.h
+  engine/core/error.h
+  engine/core/owned_row.h
+  engine/core/prop_handler.h
+  engine/core/property.h
+  engine/core/row_index.h
+  engine/core/row_set.h
+  engine/core/table.h
+  engine/core/value_buffer.h
+  engine/core/view.h
+  engine/io.h
+  engine/io/chunk_codec.h
+  engine/io/chunk_packer.h
+  engine/io/file.h
+  engine/io/file_error.h
+  engine/io/folder_resources.h
+  engine/io/memory_file.h
+  engine/io/posix_file.h
+  engine/io/resource_provider.h
+  engine/io/resource_stream.h
+  engine/store.h
+  engine/store/store.h
+  engine/views.h
+  engine/views/computed_view.h
+  engine/views/derived_view_ops.h
+  engine/views/flatten_source.h
+  engine/views/group_source.h
+  engine/views/join_source.h
+  engine/views/row_sources.h)
 install(TARGETS vekengine EXPORT vekTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development)
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/engine/
-  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vek/engine COMPONENT Development
-  FILES_MATCHING PATTERN "*.h")
+foreach(header ${VEK_PUBLIC_HEADERS})
+  get_filename_component(folder ${header} DIRECTORY)
+  install(FILES ${CMAKE_SOURCE_DIR}/${header}
+    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vek/${folder} COMPONENT Development)
+endforeach()
 # A sanitized engine needs the sanitizer runtime in whatever links it.
 if(VEK_SANITIZE)
   target_link_options(vekengine INTERFACE

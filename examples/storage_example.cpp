@@ -83,15 +83,17 @@ void create(const std::string& path) {
   std::printf("description: %s\n", storage.description().c_str());
 
   // Derived views follow the rows beneath them, so they are made once and kept.
-  vek::View byName = authors.sortOn(vek::View::structureOf(author));
-  vek::View swedes = authors.select(vek::stringKeyRow(country, "sweden"));  // texts ignore case
+  vek::View byName = vek::sortOn(authors, vek::View::structureOf(author));
+  vek::View swedes =
+      vek::select(authors, vek::stringKeyRow(country, "sweden"));  // texts ignore case
   printAuthors("by name", byName);
   printAuthors("in Sweden", swedes);
 
   vek::View ferry = authors[0][products].asView();
-  printProducts("Mats Lindgren's products by year", ferry.sortOn(vek::View::structureOf(year)));
+  printProducts("Mats Lindgren's products by year",
+                vek::sortOn(ferry, vek::View::structureOf(year)));
   printProducts("released 1996 to 1998",
-                ferry.selectRange(vek::intKeyRow(year, 1996), vek::intKeyRow(year, 1998)));
+                vek::selectRange(ferry, vek::intKeyRow(year, 1996), vek::intKeyRow(year, 1998)));
 
   // A change, then a second commit into the same file: only what changed is written again.
   list = addAuthor(authors, 55, "Eva Nilsson", "Sweden");

@@ -291,7 +291,7 @@ std::optional<DialogTemplate> parseDialogTemplate(std::string_view text, std::st
 
 namespace {
 
-// a * b / c rounded half away from zero, as the classic MulDiv.
+// a * b / c rounded half away from zero, the product taken in 64 bits so that it cannot overflow.
 int mulDiv(int a, int b, int c) {
   long long p = static_cast<long long>(a) * b;
   long long q = (std::llabs(p) * 2 + c) / (2LL * c);

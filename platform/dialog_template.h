@@ -59,8 +59,8 @@ struct DialogTemplate {
 //   ["<text>"] ITEMS <combo id> "<item>"...
 //   RESIZE <left> <top> <right> <bottom>   (for the control of the line before; see EdgeShares)
 // A dialog with the style WS_THICKFRAME can be resized by the user down to its template's size.
-// Style names are the classic ones (WS_TABSTOP, BS_AUTORADIOBUTTON, SS_NOPREFIX, ...). Returns
-// nothing and sets *error (when given) for text that does not follow the form.
+// Style names are those of platform/styles.h (WS_TABSTOP, BS_AUTORADIOBUTTON, SS_NOPREFIX, ...).
+// Returns nothing and sets *error (when given) for text that does not follow the form.
 std::optional<DialogTemplate> parseDialogTemplate(std::string_view text,
                                                   std::string* error = nullptr);
 
@@ -71,7 +71,8 @@ struct DialogBaseUnits {
   int y = 0;
 };
 
-// Dialog units to pixels, rounded to the nearest pixel as the classic conversion does.
+// Dialog units to pixels, each edge rounded to the nearest pixel on its own, so that controls of
+// adjoining units stay adjoining.
 Rect mapDialogRect(const Rect& units, DialogBaseUnits base);
 
 }  // namespace vek

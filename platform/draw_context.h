@@ -10,7 +10,7 @@
 namespace vek {
 
 // Why an item is drawn. This layer always asks for the whole item; selectOnly and focusOnly
-// exist so that drawing code written for the classic requests keeps its shape.
+// exist so that drawing code that handles a change of selection or focus alone keeps its shape.
 enum class DrawAction { drawEntire, selectOnly, focusOnly };
 
 struct DrawItem {

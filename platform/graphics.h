@@ -11,9 +11,9 @@
 namespace vek {
 
 // A font description, zeroed by default. height < 0: character height in logical units (pixels
-// of the classic 96-dpi screen); height > 0: cell height (character plus internal leading);
-// 0: the default size. weight: 400 normal, 700 bold, 0 the default. "MS Sans Serif" stands for
-// the desktop's sans-serif font and "Courier" for its fixed-pitch font.
+// of a 96-dpi screen, whatever the screen: -8 is 6 points); height > 0: cell height (character
+// plus internal leading); 0: the default size. weight: 400 normal, 700 bold, 0 the default.
+// "MS Sans Serif" stands for the desktop's sans-serif font and "Courier" for its fixed-pitch font.
 struct FontDesc {
   int height = 0;
   int weight = 0;

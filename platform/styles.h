@@ -1,6 +1,7 @@
-// Window and control styles of dialog templates. The values and names follow the classic
-// dialog-template conventions so that templates read as they always have (WS_TABSTOP,
-// LBS_OWNERDRAWFIXED, ...); the template parser maps those names to these constants.
+// Window and control styles of dialog templates. The values and names are those the dialog
+// templates in resources/dialogs are written with (WS_TABSTOP, LBS_OWNERDRAWFIXED, ...), so that a
+// template keeps one meaning for every control; the template parser maps those names to these
+// constants.
 #pragma once
 
 #include <cstdint>

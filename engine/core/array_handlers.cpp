@@ -159,30 +159,6 @@ int StringArrayHandler::compareValue(RowIndex row, const ValueBuffer& value) {
   return compareTexts(blocks_.bytes(row), value.bytes());
 }
 
-void MemoArrayHandler::defaultValue(ValueBuffer& out) const {
-  out.clear();
-}
-
-void MemoArrayHandler::getValue(RowIndex row, ValueBuffer& out) {
-  blocks_.get(row, out);
-}
-
-void MemoArrayHandler::setValue(RowIndex row, const ValueBuffer& value) {
-  blocks_.set(row, value);
-}
-
-int MemoArrayHandler::compareValue(RowIndex row, const ValueBuffer& value) {
-  return compareBytes(blocks_.bytes(row), value.bytes());
-}
-
-void MemoArrayHandler::insertValues(RowIndex position, const ValueBuffer& value, RowIndex count) {
-  blocks_.insert(position, value, count);
-}
-
-void MemoArrayHandler::removeValues(RowIndex position, RowIndex count) {
-  blocks_.remove(position, count);
-}
-
 // V
 
 SubviewArrayHandler::~SubviewArrayHandler() {

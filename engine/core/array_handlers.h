@@ -90,18 +90,7 @@ class StringArrayHandler : public BytesArrayHandler {
 };
 
 // M: behaves as B in memory; a class of its own because stored memos have their own handler.
-class MemoArrayHandler : public PropHandler {
- public:
-  void defaultValue(ValueBuffer& out) const override;
-  void getValue(RowIndex row, ValueBuffer& out) override;
-  void setValue(RowIndex row, const ValueBuffer& value) override;
-  int compareValue(RowIndex row, const ValueBuffer& value) override;
-  void insertValues(RowIndex position, const ValueBuffer& value, RowIndex count) override;
-  void removeValues(RowIndex position, RowIndex count) override;
-
- private:
-  ByteBlocks blocks_;
-};
+class MemoArrayHandler : public BytesArrayHandler {};
 
 // V: one counted reference per row on the nested row set (none for no view).
 class SubviewArrayHandler : public PropHandler {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "engine/core/collation.h"
@@ -16,6 +17,22 @@ namespace vek {
 class Column;
 class Property;
 class RowSet;
+
+// The texts of rows 0, 1, 2, ... of one column, read in order straight from where its handler
+// keeps them: a pass over every row (an index built at start-up) without a lookup and a copy per
+// row. Each text is what getValue gives.
+class TextScan {
+ public:
+  TextScan() = default;
+  TextScan(const TextScan&) = delete;
+  TextScan& operator=(const TextScan&) = delete;
+  virtual ~TextScan() = default;
+
+  // The next row's text, valid until the next call and while the column does not change.
+  virtual std::string_view next() = 0;
+  // Passes over the next rows.
+  virtual void skip(RowIndex rows) = 0;
+};
 
 // Values cross this interface in a ValueBuffer whose form depends on the type letter: I and F four
 // bytes, D eight, S the text's bytes without a terminating zero, B and M the bytes as stored, V a
@@ -55,6 +72,11 @@ class PropHandler {
   // change leaves the row set as it was; insertValues and setValue ask too, so that no caller
   // makes a Column wrap. Handlers without such a limit accept everything.
   virtual void checkRoom(RowIndex row, const ValueBuffer& value, RowIndex count);
+
+  // A scan of every row's text in order, or null where the handler has no faster way than
+  // getValue row by row. Scans made on one thread may then be read on separate threads at once,
+  // while nothing changes the column.
+  virtual std::unique_ptr<TextScan> scanTexts() { return nullptr; }
 
   // Memo handlers only: the Column holding a row's memo bytes, and where a memo lives in the file.
   virtual Column* memoColumn(RowIndex row, bool create);

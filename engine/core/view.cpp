@@ -57,6 +57,12 @@ bool View::getCellAt(RowIndex row, int16_t column, ValueBuffer& out) const {
   return rowSet_->getCell(row, prop.id(), out);
 }
 
+std::unique_ptr<TextScan> View::scanTexts(const Property& prop) const {
+  const int16_t column = rowSet_->findHandler(prop.id(), false);
+  if (column < 0 || rowSet_->columnOwner(column) != rowSet_) return nullptr;
+  return rowSet_->handlerAt(column)->scanTexts();
+}
+
 int View::compare(const View& other) const {
   return compareRowSets(rowSet_, other.rowSet_);
 }

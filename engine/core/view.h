@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -65,10 +66,15 @@ class View {
   // The index in this view of a row taken from a view built over it (or from this view), or -1
   // when this view is not beneath the row's row set.
   RowIndex indexOf(const RowHandle& row) const { return row.rowSet()->mapRow(row.row(), rowSet_); }
+  // The texts of the property's column in row order, straight from the handler that keeps them
+  // (PropHandler::scanTexts), or null when the view's own row set does not keep that column (a
+  // derived view, a property the view lacks) or its handler has no such scan: then read the
+  // cells one by one. The scan is valid while this view's row set lives and does not change.
+  std::unique_ptr<TextScan> scanTexts(const Property& prop) const;
 
-  // The view operations (view_ops.cpp; those that build derived views in
-  // engine/views/derived_view_ops.cpp). Structure views (views whose list of properties is the
-  // information) name sort keys and projection lists; key rows (usually OwnedRows) name the
+  // The view operations of the core (view_ops.cpp; those that build derived views are the
+  // functions of engine/views/derived_view_ops.h). Structure views (views whose list of properties
+  // is the information) name sort keys and projection lists; key rows (usually OwnedRows) name the
   // properties to match and hold the values to match.
 
   // The first row at or after start whose value of every key property equals the key's, by the
@@ -92,23 +98,6 @@ class View {
   View cloneStructure() const;
   // This view's properties followed by prop (unless the view has it already).
   View followedBy(const Property& prop) const;
-
-  // Derived views. Each holds its own reference on this view's row set and follows its changes;
-  // when one cannot be built (memory exhausted), the result is a view on a new empty table.
-  //
-  // Every row once, ascending by the properties of keys that this view has (in keys' order), ties
-  // broken by this view's other properties in column order; the keys are its first columns. A
-  // sorted view is read-only, and views built over it are not told of changes beneath it.
-  View sortOn(const View& keys) const;
-  // The rows equal to the key on every key property, in this view's order.
-  View select(const RowHandle& key) const;
-  // The rows whose value of each property of low is not below low's, and of each property of high
-  // not above high's, in this view's order; a bound row without properties sets no bound.
-  View selectRange(const RowHandle& low, const RowHandle& high) const;
-  // The properties of list that this view has, in list's order.
-  View project(const View& list) const;
-  // This view's properties that list lacks, in this view's order.
-  View projectWithout(const View& list) const;
 
   // The structure description, such as [author:S,id:I,books[title:S,year:I]]: a subview property
   // is described by the union of the structures of all its subviews, a name met with two type

@@ -1,7 +1,7 @@
 // The view operations that stay within the core: searching by key, growing and shrinking,
 // appending rows, structure views and the structure description. Each works through the RowSet
 // interface, so it applies unchanged to tables and to derived views. The operations that build
-// derived views are in engine/views/derived_view_ops.cpp.
+// derived views are in engine/views/derived_view_ops.h.
 #include <optional>
 #include <string>
 

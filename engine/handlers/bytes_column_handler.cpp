@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/store/column.h"
+#include "engine/io/column.h"
 
 namespace vek {
 
@@ -102,12 +102,6 @@ void BytesColumnHandler::setValue(RowIndex row, const ValueBuffer& value) {
     upper = r + 1;
   }
   for (size_t k = r + 1; k <= upper; ++k) offsets_[k] = uint32_t(int64_t(offsets_[k]) + delta);
-}
-
-int BytesColumnHandler::compareValue(RowIndex row, const ValueBuffer& value) {
-  ValueBuffer stored;
-  getValue(row, stored);
-  return compareBytes(stored.bytes(), value.bytes());
 }
 
 void BytesColumnHandler::insertValues(RowIndex position, const ValueBuffer& value, RowIndex count) {

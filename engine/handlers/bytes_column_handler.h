@@ -11,7 +11,7 @@
 
 namespace vek {
 
-class BytesColumnHandler : public ColumnHandler {
+class BytesColumnHandler : public ByteValuedColumnHandler {
  public:
   char typeLetter() const override { return 'B'; }
 
@@ -29,7 +29,6 @@ class BytesColumnHandler : public ColumnHandler {
   // any Column of the file), else copies them.
   void getValue(RowIndex row, ValueBuffer& out) override;
   void setValue(RowIndex row, const ValueBuffer& value) override;
-  int compareValue(RowIndex row, const ValueBuffer& value) override;
   void insertValues(RowIndex position, const ValueBuffer& value, RowIndex count) override;
   void removeValues(RowIndex position, RowIndex count) override;
   void checkRoom(RowIndex row, const ValueBuffer& value, RowIndex count) override;

@@ -8,18 +8,18 @@
 #include "engine/core/property.h"
 #include "engine/core/table.h"
 #include "engine/handlers/bytes_column_handler.h"
+#include "engine/handlers/column_owner.h"
 #include "engine/handlers/int_column_handler.h"
 #include "engine/handlers/memo_column_handler.h"
 #include "engine/handlers/string_column_handler.h"
 #include "engine/handlers/subview_column_handler.h"
-#include "engine/store/column.h"
-#include "engine/store/table_node.h"
+#include "engine/io/column.h"
 
 namespace vek {
 
 void ColumnHandler::attach(RowSet* owner, int16_t column, const Property& prop) {
   Table* table = dynamic_cast<Table*>(owner);
-  TableNode* node = table != nullptr ? dynamic_cast<TableNode*>(table->persistentOwner()) : nullptr;
+  auto* node = table != nullptr ? dynamic_cast<ColumnOwner*>(table->persistentOwner()) : nullptr;
   if (node == nullptr) throw EngineError("a column-backed handler belongs to a stored table");
   PropHandler::attach(owner, column, prop);
   owner_ = owner;
@@ -48,6 +48,12 @@ void ColumnHandler::checkColumnSize(uint64_t size) const {
 
 void ColumnHandler::insertColumnBytes(uint32_t offset, uint32_t count, bool zero) {
   vek::insertColumnBytes(column(), offset, count, zero);
+}
+
+int ByteValuedColumnHandler::compareValue(RowIndex row, const ValueBuffer& value) {
+  ValueBuffer stored;
+  getValue(row, stored);
+  return compareBytes(stored.bytes(), value.bytes());
 }
 
 std::unique_ptr<PropHandler> makeColumnHandler(char type) {

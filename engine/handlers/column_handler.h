@@ -1,6 +1,7 @@
 // The column-backed handler family: the handlers of stored tables, whose values live in the Columns
-// of the table's TableNode in the encodings a datafile carries. The node owns the Columns; each
-// handler finds its own by its column index on first use and keeps only caches of its own.
+// of the table's ColumnOwner (its TableNode) in the encodings a datafile carries. The owner owns
+// the Columns; each handler finds its own by its column index on first use and keeps only caches
+// of its own.
 //
 // A Column's bytes move whenever any Column of the same file is changed (a change may close
 // another Column's gap), so these handlers copy a value that borrows someone's bytes before they
@@ -12,17 +13,17 @@
 #include <memory>
 
 #include "engine/core/prop_handler.h"
-#include "engine/store/column.h"
+#include "engine/io/column.h"
 
 namespace vek {
 
 class Column;
-class TableNode;
+class ColumnOwner;
 
 class ColumnHandler : public PropHandler {
  public:
   // Binds the handler to a stored table: owner must be a Table whose persistent owner is a
-  // TableNode (EngineError otherwise). The Column is looked up on first use.
+  // ColumnOwner (EngineError otherwise). The Column is looked up on first use.
   void attach(RowSet* owner, int16_t column, const Property& prop) override;
 
   // The type letter whose values this handler keeps; a detached table gets the in-memory handler
@@ -30,7 +31,7 @@ class ColumnHandler : public PropHandler {
   virtual char typeLetter() const = 0;
 
   int16_t columnIndex() const { return columnIndex_; }
-  TableNode* node() const { return node_; }
+  ColumnOwner* node() const { return node_; }
   // The handler's Column in its node (or that Column's aux Column, for memo positions).
   Column& column();
   // Makes column() the aux Column of the node's Column; call before first use.
@@ -47,10 +48,17 @@ class ColumnHandler : public PropHandler {
 
  private:
   RowSet* owner_ = nullptr;
-  TableNode* node_ = nullptr;
+  ColumnOwner* node_ = nullptr;
   Column* column_ = nullptr;
   int16_t columnIndex_ = -1;
   bool useAux_ = false;
+};
+
+// The column-backed handlers whose values are plain bytes (B and M): a row's value compares with
+// another as unsigned bytes, then by length.
+class ByteValuedColumnHandler : public ColumnHandler {
+ public:
+  int compareValue(RowIndex row, const ValueBuffer& value) final;
 };
 
 // A new, unattached column-backed handler for I, F, D, S, B, M or V; null for any other letter.

@@ -3,7 +3,7 @@
 #include <cassert>
 #include <cstring>
 
-#include "engine/store/column.h"
+#include "engine/io/column.h"
 
 namespace vek {
 

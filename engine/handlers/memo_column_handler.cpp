@@ -81,12 +81,6 @@ void MemoColumnHandler::setValue(RowIndex row, const ValueBuffer& value) {
   }
 }
 
-int MemoColumnHandler::compareValue(RowIndex row, const ValueBuffer& value) {
-  ValueBuffer stored;
-  getValue(row, stored);
-  return compareBytes(stored.bytes(), value.bytes());
-}
-
 void MemoColumnHandler::insertValues(RowIndex position, const ValueBuffer& value, RowIndex count) {
   ValueBuffer copy;
   const ValueBuffer& stored = stableValue(value, copy);

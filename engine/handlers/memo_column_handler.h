@@ -10,11 +10,11 @@
 
 #include "engine/handlers/column_handler.h"
 #include "engine/handlers/int_column_handler.h"
-#include "engine/store/column.h"
+#include "engine/io/column.h"
 
 namespace vek {
 
-class MemoColumnHandler : public ColumnHandler {
+class MemoColumnHandler : public ByteValuedColumnHandler {
  public:
   char typeLetter() const override { return 'M'; }
 
@@ -30,7 +30,6 @@ class MemoColumnHandler : public ColumnHandler {
   // A value of a new length is held in memory only and forgets its datafile position; one of the
   // same length keeps the position and is rewritten in place by the next commit.
   void setValue(RowIndex row, const ValueBuffer& value) override;
-  int compareValue(RowIndex row, const ValueBuffer& value) override;
   void insertValues(RowIndex position, const ValueBuffer& value, RowIndex count) override;
   void removeValues(RowIndex position, RowIndex count) override;
   void checkRoom(RowIndex row, const ValueBuffer& value, RowIndex count) override;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/store/column.h"
+#include "engine/io/column.h"
 
 namespace vek {
 namespace {
@@ -194,6 +194,12 @@ void StringColumnHandler::removeValues(RowIndex position, RowIndex count) {
   size_t m = offsets_.size() > r ? std::min(size_t(count), offsets_.size() - r) : 0;
   offsets_.erase(r, m);
   offsets_.addFrom(r, uint32_t(0) - (end - start));
+}
+
+StringColumnHandler::TextReader::TextReader(StringColumnHandler& handler)
+    : column_(handler.column()) {
+  // An empty Column has nothing to read and stays as it is.
+  if (column_.size() > 0) column_.ensureLoaded();
 }
 
 std::string_view StringColumnHandler::TextReader::next() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -46,24 +47,24 @@ class StringColumnHandler : public ColumnHandler {
   // Entries cached so far, for tests of the cache.
   size_t cachedOffsets() const { return offsets_.size(); }
 
-  // Reads the texts of rows 0, 1, 2, ... in order in one walk over the Column, for a pass over
-  // every row (an index built at start-up) without a lookup and a copy per row. Each text is what
-  // getValue gives; it lies in the Column where it fits in one run, else in a copy, and stays
-  // valid until the next call and while the Column does not change.
-  class TextReader {
+  // Reads the texts of rows 0, 1, 2, ... in order in one walk over the Column. Each text lies in
+  // the Column where it fits in one run, else in a copy. A reader loads the Column when it is
+  // made, so that readers made on one thread may then read on separate threads together while
+  // nothing changes the Column.
+  class TextReader : public TextScan {
    public:
-    explicit TextReader(StringColumnHandler& handler) : column_(handler.column()) {}
+    explicit TextReader(StringColumnHandler& handler);
     // The next row's text; rows past the stored texts read empty.
-    std::string_view next();
-    // Passes over the next rows' texts, counting their zero bytes run by run. Once the Column is
-    // loaded, readers on separate threads may read it together while nothing changes it.
-    void skip(RowIndex rows);
+    std::string_view next() override;
+    // Passes over the next rows' texts, counting their zero bytes run by run.
+    void skip(RowIndex rows) override;
 
    private:
     Column& column_;
     uint32_t position_ = 0;
     std::string copy_;
   };
+  std::unique_ptr<TextScan> scanTexts() override { return std::make_unique<TextReader>(*this); }
 
  private:
   // rowOffset of a row past the cache: extends the cache by scanning.

@@ -3,27 +3,21 @@
 #include "engine/core/held_value.h"
 #include "engine/core/row_set.h"
 #include "engine/core/view.h"
-#include "engine/store/column.h"
-#include "engine/store/table_node.h"
+#include "engine/handlers/column_owner.h"
+#include "engine/io/column.h"
 
 namespace vek {
 
 RowSet* SubviewColumnHandler::nestedRowSet(RowIndex row) {
-  TableNode* child = node()->cellNode(columnIndex(), row);
-  return child != nullptr ? child->rowSet() : nullptr;
+  return node()->existingNestedTable(columnIndex(), row);
 }
 
 RowIndex SubviewColumnHandler::cellCount() {
-  return RowIndex(column().size() / TableNode::kCellSize);
+  return RowIndex(column().size() / ColumnOwner::kCellSize);
 }
 
 void SubviewColumnHandler::toNativeOrder() {
-  const RowIndex cells = cellCount();
-  for (RowIndex r = 0; r < cells; ++r) {
-    TableNode* child = node()->cellNode(columnIndex(), r);
-    // The root's own cell refers to the root, which is being converted already.
-    if (child != nullptr && child != node()) child->fixByteOrder();
-  }
+  node()->nestedToNativeOrder(columnIndex());
 }
 
 void SubviewColumnHandler::defaultValue(ValueBuffer& out) const {
@@ -31,7 +25,7 @@ void SubviewColumnHandler::defaultValue(ValueBuffer& out) const {
 }
 
 void SubviewColumnHandler::getValue(RowIndex row, ValueBuffer& out) {
-  setRowSetValue(out, node()->childAt(columnIndex(), row)->rowSet());
+  setRowSetValue(out, node()->nestedTable(columnIndex(), row));
 }
 
 void SubviewColumnHandler::setValue(RowIndex row, const ValueBuffer& value) {
@@ -45,7 +39,7 @@ int SubviewColumnHandler::compareValue(RowIndex row, const ValueBuffer& value) {
 }
 
 void SubviewColumnHandler::checkRoom(RowIndex, const ValueBuffer&, RowIndex count) {
-  checkColumnSize(TableNode::cellBytes(int64_t{rowCount()} + count));
+  checkColumnSize(ColumnOwner::cellBytes(int64_t{rowCount()} + count));
 }
 
 void SubviewColumnHandler::insertValues(RowIndex position, const ValueBuffer& value,
@@ -53,10 +47,10 @@ void SubviewColumnHandler::insertValues(RowIndex position, const ValueBuffer& va
   RowSet* source = rowSetFromValue(value);
   KeepAlive keepSource(source);
   // The row set counts the new rows already.
-  checkColumnSize(TableNode::cellBytes(rowCount()));
+  checkColumnSize(ColumnOwner::cellBytes(rowCount()));
   node()->ensureCells(columnIndex(), rowCount() - count);
-  insertColumnBytes(uint32_t(position) * TableNode::kCellSize,
-                    uint32_t(count) * TableNode::kCellSize, true);
+  insertColumnBytes(uint32_t(position) * ColumnOwner::kCellSize,
+                    uint32_t(count) * ColumnOwner::kCellSize, true);
   node()->renumberChildren(columnIndex(), cellCount());
   if (source == nullptr) return;
   for (RowIndex i = 0; i < count; ++i) setValue(position + i, value);
@@ -68,8 +62,8 @@ void SubviewColumnHandler::removeValues(RowIndex position, RowIndex count) {
   ValueBuffer none;
   defaultValue(none);
   for (RowIndex i = 0; i < count; ++i) setValue(position + i, none);
-  column().removeBytes(uint32_t(position) * TableNode::kCellSize,
-                       uint32_t(count) * TableNode::kCellSize);
+  column().removeBytes(uint32_t(position) * ColumnOwner::kCellSize,
+                       uint32_t(count) * ColumnOwner::kCellSize);
   node()->renumberChildren(columnIndex(), cellCount());
 }
 

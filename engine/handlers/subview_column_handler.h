@@ -1,7 +1,8 @@
 // V columns of stored tables: one subview cell per row in the handler's Column, through which the
-// TableNode reaches the row's nested table. The cells' layout and the nested tables belong to the
-// node; this handler turns the row set operations into the node's childAt, assignChild and
-// renumberChildren. Storing a view into a row copies its rows into the row's own nested table.
+// table's ColumnOwner reaches the row's nested table. The cells' layout and the nested tables
+// belong to the owner; this handler turns the row set operations into the owner's nestedTable,
+// assignChild and renumberChildren. Storing a view into a row copies its rows into the row's own
+// nested table.
 #pragma once
 
 #include <cstdint>

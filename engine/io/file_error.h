@@ -1,5 +1,6 @@
-// The file exception: raised out of the operation that needed the bytes, carrying the cause (in
-// the classic numbering, so that end of file is 14) and the system error (errno, or -1).
+// The file exception: raised out of the operation that needed the bytes, carrying the cause (each
+// with a number that never changes, end of file 14, so that a program may keep or compare it) and
+// the system error (errno, or -1).
 #pragma once
 
 #include <stdexcept>

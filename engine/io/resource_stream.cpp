@@ -101,7 +101,8 @@ bool ResourceStream::loadNextResource() {
   return true;
 }
 
-bool ResourceStream::copyNext(ChunkExpander::Chunk& chunk) {
+bool ResourceStream::copyNext(size_t k) {
+  ChunkExpander::Chunk& chunk = expander_->freeSlot(k);
   if (copyId_ > 0xFFFF) {
     copyStopped_ = true;
     return false;
@@ -132,7 +133,7 @@ void ResourceStream::copyAhead() {
     // copied.
     size_t batch = std::min<size_t>(room, expander_->workers());
     size_t filled = 0;
-    while (filled < batch && copyNext(expander_->freeSlot(filled))) ++filled;
+    while (filled < batch && copyNext(filled)) ++filled;
     expander_->submit(filled);
     room -= filled;
   }

@@ -20,17 +20,19 @@
 // payload it is given (descrambleSpan does not).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <memory>
 #include <vector>
 
 #include "engine/io/chunk_codec.h"
-#include "engine/io/chunk_expander.h"
 #include "engine/io/file.h"
 #include "engine/io/resource_provider.h"
 
 namespace vek {
+
+class ChunkExpander;
 
 // The one process-wide unscrambling routine every ResourceStream calls; the application installs
 // descrambleSpan once at start-up, before anything reads. Until one is installed, loading a
@@ -74,9 +76,10 @@ class ResourceStream : public File {
   bool loadNextResource();
   bool loadNextFromWorkers();
   // Copies the chunks ahead into the expander's free slots, until it is full or a resource ends
-  // the data; copyNext copies one, false (with the copying stopped) at such a resource.
+  // the data; copyNext copies one into the k-th free slot, false (with the copying stopped) at
+  // such a resource.
   void copyAhead();
-  bool copyNext(ChunkExpander::Chunk& chunk);
+  bool copyNext(size_t k);
   // The first n bytes of resource id into copy, the header word reduced to its stored flag; false
   // when the resource is missing, cannot be loaded or locked, or its header is damaged.
   bool copyResource(uint16_t id, std::vector<uint8_t>& copy);

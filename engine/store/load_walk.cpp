@@ -8,7 +8,7 @@
 #include "engine/core/table.h"
 #include "engine/handlers/column_handler.h"
 #include "engine/handlers/memo_column_handler.h"
-#include "engine/store/column.h"
+#include "engine/io/column.h"
 #include "engine/store/datafile_format.h"
 #include "engine/store/field.h"
 #include "engine/store/serializer.h"

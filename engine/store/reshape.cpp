@@ -9,7 +9,7 @@
 #include "engine/core/value_buffer.h"
 #include "engine/core/view.h"
 #include "engine/handlers/memo_column_handler.h"
-#include "engine/store/column.h"
+#include "engine/io/column.h"
 #include "engine/store/field.h"
 #include "engine/store/load_walk.h"
 #include "engine/store/store.h"

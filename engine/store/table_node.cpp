@@ -11,7 +11,7 @@
 #include "engine/core/row_set.h"
 #include "engine/handlers/column_handler.h"
 #include "engine/handlers/subview_column_handler.h"
-#include "engine/store/column.h"
+#include "engine/io/column.h"
 #include "engine/store/field.h"
 
 namespace vek {
@@ -76,6 +76,11 @@ Column* TableNode::cellColumn(int16_t column, RowIndex row) const {
 TableNode* TableNode::cellNode(int16_t column, RowIndex row) {
   Column* cells = cellColumn(column, row);
   return cells != nullptr ? readNode(*cells, row) : nullptr;
+}
+
+Table* TableNode::existingNestedTable(int16_t column, RowIndex row) {
+  TableNode* child = cellNode(column, row);
+  return child != nullptr ? child->rowSet() : nullptr;
 }
 
 RowIndex TableNode::cellRowCount(int16_t column, RowIndex row) {
@@ -234,6 +239,17 @@ void TableNode::columnsLoaded() {
 void TableNode::fixByteOrder() {
   if (rowSet_ == nullptr) return;
   for (int16_t i = 0; i < rowSet_->handlerCount(); ++i) rowSet_->handlerAt(i)->toNativeOrder();
+}
+
+void TableNode::nestedToNativeOrder(int16_t column) {
+  Column* cells = isViewColumn(column) ? existingColumn(column) : nullptr;
+  if (cells == nullptr) return;
+  const RowIndex count = RowIndex(cells->size() / kCellSize);
+  for (RowIndex r = 0; r < count; ++r) {
+    TableNode* child = readNode(*cells, r);
+    // The root's own cell refers to the root, which is being converted already.
+    if (child != nullptr && child != this) child->fixByteOrder();
+  }
 }
 
 // Nested tables

@@ -3,7 +3,7 @@
 // values in those Columns. The nodes form a tree under the root: a nested table hangs from a
 // subview cell of its parent's view column, which also holds the nested table's row count.
 //
-// Subview cell: kCellSize (16) bytes per row of a view column, in row order:
+// Subview cell: kCellSize (16, ColumnOwner's) bytes per row of a view column, in row order:
 //   bytes 0-7   the child TableNode (a pointer; all zero while none has been made)
 //   bytes 8-11  the child's row count, a RowIndex, machine order
 //   bytes 12-15 unused, zero
@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "engine/core/table.h"
+#include "engine/handlers/column_owner.h"
 
 namespace vek {
 
@@ -33,16 +34,11 @@ class FileIo;
 class RowSet;
 class StoreCore;
 
-class TableNode final : public PersistentOwner {
+class TableNode final : public ColumnOwner {
  public:
-  static constexpr uint32_t kCellSize = 16;
   static constexpr uint32_t kCellNodeOffset = 0;
   static constexpr uint32_t kCellCountOffset = 8;
   static_assert(sizeof(void*) <= kCellCountOffset - kCellNodeOffset);
-
-  // The size of a view column of rows cells, in 64 bits: past Column::kMaxSize (at more than
-  // 268,435,455 rows) a table cannot have a view column.
-  static uint64_t cellBytes(int64_t rows) { return uint64_t(rows > 0 ? rows : 0) * kCellSize; }
 
   // An empty node: no Field, no columns, no row set until setRootStructure or initChild. Its
   // Columns are bound to file; core is handed on to every child.
@@ -65,16 +61,21 @@ class TableNode final : public PersistentOwner {
   // The nested table of a cell of view column column, made when missing; a new node's row count
   // is what the cell holds. EngineError for a column that is not a view or a row past its cells.
   TableNode* childAt(int16_t column, RowIndex row);
+  Table* nestedTable(int16_t column, RowIndex row) override {
+    return childAt(column, row)->rowSet();
+  }
+  Table* existingNestedTable(int16_t column, RowIndex row) override;
   // Replaces the cell's nested table by a copy of source (its rows, and its values of the
   // properties of the stored structure; others are not copied), or drops it for a null source.
-  void assignChild(int16_t column, RowIndex row, RowSet* source);
+  void assignChild(int16_t column, RowIndex row, RowSet* source) override;
   // Writes the node's row count into its own cell in the parent (the Table calls it).
   void storeRowCount(RowIndex count) override;
   // After rows moved: tells each child of the first count cells of the column its row index.
-  void renumberChildren(int16_t column, RowIndex count);
+  void renumberChildren(int16_t column, RowIndex count) override;
   // Calls toNativeOrder on every handler of the row set, in handler order (which reaches the
-  // nested tables through the subview handlers).
+  // nested tables through the subview handlers and nestedToNativeOrder).
   void fixByteOrder();
+  void nestedToNativeOrder(int16_t column) override;
 
   // Empties the node: detaches its row set, drops every column with the nodes beneath it and, for
   // a child, zeroes its own cell in the parent. The root is left without Field and columns.
@@ -110,10 +111,10 @@ class TableNode final : public PersistentOwner {
   RowIndex cellRowCount(int16_t column, RowIndex row);
   // The Column of a column, made (empty) when the node has none there yet: columns past the
   // Field's belong to properties added outside the structure.
-  Column& columnAt(int16_t column);
+  Column& columnAt(int16_t column) override;
   // Gives a view column that holds no bytes rows zeroed cells, as its table had rows before the
   // Column was sized (the subview handler asks before it edits the cells).
-  void ensureCells(int16_t column, RowIndex rows);
+  void ensureCells(int16_t column, RowIndex rows) override;
   // The Column of a column, or null.
   Column* existingColumn(int16_t column) const;
   int16_t columnCount() const { return int16_t(columns_.size()); }

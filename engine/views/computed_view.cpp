@@ -5,10 +5,9 @@
 #include <utility>
 
 #include "engine/core/error.h"
+#include "engine/views/derived_view_ops.h"
 #include "engine/views/group_source.h"
-#include "engine/views/projection.h"
 #include "engine/views/row_sources.h"
-#include "engine/views/sorted_view.h"
 
 namespace vek {
 
@@ -87,14 +86,14 @@ bool readSourceCell(RowSet* rowSet, int64_t row, int16_t propId, ValueBuffer& ou
 }
 
 View sortForSource(const View& a, const View& keys) {
-  View sorted = a.sortOn(keys);
-  if (dynamic_cast<SortedView*>(sorted.rowSet()) == nullptr) throw std::bad_alloc();
+  DerivedView sorted = sortOn(a, keys);
+  if (!sorted.built()) throw std::bad_alloc();
   return sorted;
 }
 
 View projectForSource(const View& a, const View& keys) {
-  View projected = a.project(keys);
-  if (dynamic_cast<Projection*>(projected.rowSet()) == nullptr) throw std::bad_alloc();
+  DerivedView projected = project(a, keys);
+  if (!projected.built()) throw std::bad_alloc();
   return projected;
 }
 

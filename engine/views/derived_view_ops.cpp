@@ -1,9 +1,7 @@
-// View's operations that build derived views (declared in engine/core/view.h): sorted views,
-// selections and projections. They are defined here, beside the classes they make, so that the
-// core beneath this layer knows none of them.
+#include "engine/views/derived_view_ops.h"
+
 #include <new>
 
-#include "engine/core/view.h"
 #include "engine/views/projection.h"
 #include "engine/views/selection.h"
 #include "engine/views/sorted_view.h"
@@ -11,40 +9,40 @@
 namespace vek {
 namespace {
 
-// Builds a derived view, or gives a view on a new empty table when memory runs out on the way
-// (the half-built views have released what they took by then).
+// Builds a derived view, or gives a view on a new empty table when memory runs out on the way.
 template <typename Build>
-View derive(Build build) {
+DerivedView derive(Build build) {
   try {
-    return build();
+    return DerivedView(build(), true);
   } catch (const std::bad_alloc&) {
-    return View();
+    return DerivedView(View(), false);
   }
 }
 
 }  // namespace
 
-View View::sortOn(const View& keys) const {
+DerivedView sortOn(const View& view, const View& keys) {
   return derive([&] {
-    View ordered(new Projection(rowSet_, keys.rowSet(), true));
+    View ordered(new Projection(view.rowSet(), keys.rowSet(), true));
     return View(new SortedView(ordered.rowSet()));
   });
 }
 
-View View::select(const RowHandle& key) const {
-  return derive([&] { return View(new Selection(rowSet_, key, key)); });
+DerivedView select(const View& view, const RowHandle& key) {
+  return derive([&] { return View(new Selection(view.rowSet(), key, key)); });
 }
 
-View View::selectRange(const RowHandle& low, const RowHandle& high) const {
-  return derive([&] { return View(new Selection(rowSet_, low, high)); });
+DerivedView selectRange(const View& view, const RowHandle& low, const RowHandle& high) {
+  return derive([&] { return View(new Selection(view.rowSet(), low, high)); });
 }
 
-View View::project(const View& list) const {
-  return derive([&] { return View(new Projection(rowSet_, list.rowSet(), false)); });
+DerivedView project(const View& view, const View& list) {
+  return derive([&] { return View(new Projection(view.rowSet(), list.rowSet(), false)); });
 }
 
-View View::projectWithout(const View& list) const {
-  return derive([&] { return View(new Projection(rowSet_, rowSet_, false, list.rowSet())); });
+DerivedView projectWithout(const View& view, const View& list) {
+  return derive(
+      [&] { return View(new Projection(view.rowSet(), view.rowSet(), false, list.rowSet())); });
 }
 
 }  // namespace vek

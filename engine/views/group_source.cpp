@@ -1,6 +1,7 @@
 #include "engine/views/group_source.h"
 
 #include "engine/core/table.h"
+#include "engine/views/derived_view_ops.h"
 
 namespace vek {
 namespace {
@@ -65,7 +66,7 @@ bool GroupSource::getItem(RowIndex row, int16_t column, ValueBuffer& out) {
       return true;
     case 'V': {
       std::optional<View>& group = groupViews_[row];
-      if (!group) group = slice(sorted_, first, end, 1).projectWithout(keys_);
+      if (!group) group = projectWithout(slice(sorted_, first, end, 1), keys_);
       setRowSetValue(out, group->rowSet());
       return true;
     }

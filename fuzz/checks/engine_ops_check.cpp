@@ -15,6 +15,7 @@
 #include "engine/store/store.h"
 #include "engine/store/table_node.h"
 #include "engine/views/computed_view.h"
+#include "engine/views/derived_view_ops.h"
 #include "engine/views/projection.h"
 #include "engine/views/sorted_view.h"
 #include "fuzz/checks/engine_ops_compare.h"
@@ -50,7 +51,7 @@ class Harness {
       storage_ = std::make_unique<Storage>(file_.get());
       std::string text = "t[";
       for (int slot = 0; slot < kSlots; ++slot) {
-        text += std::string(slot ? "," : "") + kSlotSpecs[slot].name + ":" + typeOf(slot);
+        text += std::string(slot ? "," : "") + kSlotKinds[slot].name + ":" + typeOf(slot);
         model_.table.columns.push_back(slot);
       }
       storage_->core().root().setRootStructure(text + "]");
@@ -192,7 +193,7 @@ class Harness {
   std::string describe(const Source& source) const {
     std::string out = "{";
     for (size_t i = 0; i < source.slots.size(); ++i) {
-      out += (i ? " " : "") + std::string(kSlotSpecs[source.slots[i]].name) + "=" +
+      out += (i ? " " : "") + std::string(kSlotKinds[source.slots[i]].name) + "=" +
              hex(source.values[i]);
     }
     return out + "}";
@@ -301,7 +302,7 @@ class Harness {
     bool model = model_.setCell(n, row, slot, stored(slot, written, storedTable_));
     View view(rowSetOf(n));
     bool engine = attempt([&] { view[static_cast<RowIndex>(row)][prop(slot)].setRaw(value); });
-    changed("set " + std::string(kSlotSpecs[slot].name) + " of row " + std::to_string(row) +
+    changed("set " + std::string(kSlotKinds[slot].name) + " of row " + std::to_string(row) +
                 " of " + name(n) + " to " + hex(written),
             model, engine);
   }
@@ -373,7 +374,7 @@ class Harness {
     View view(rowSetOf(n));
     int16_t column = -2;
     bool engine = attempt([&] { column = view.addProperty(prop(slot)); });
-    changed("add property " + std::string(kSlotSpecs[slot].name) + " to " + name(n), true, engine);
+    changed("add property " + std::string(kSlotKinds[slot].name) + " to " + name(n), true, engine);
     int want = indexIn(model_.columnsOf(n), slot);
     FUZZ_CHECK(column == want, "addProperty on " + name(n) + " gave column " +
                                    std::to_string(column) + ", the model says " +
@@ -395,7 +396,7 @@ class Harness {
 
   std::string names(const std::vector<int>& slots) const {
     std::string out;
-    for (int slot : slots) out += (out.empty() ? "" : ",") + std::string(kSlotSpecs[slot].name);
+    for (int slot : slots) out += (out.empty() ? "" : ",") + std::string(kSlotKinds[slot].name);
     return out;
   }
 
@@ -435,7 +436,7 @@ class Harness {
           View ordered(new Projection(parent.rowSet, keyView.rowSet(), true));
           node.handle = View(new SortedView(ordered.rowSet(), descendingView.rowSet()));
         } else {
-          node.handle = parentView.sortOn(keyView);
+          node.handle = sortOn(parentView, keyView);
         }
         node.recipe = label + "sort on " + names(keys) +
                       (descending ? " descending " + names(descendingSlots) : "") + over;
@@ -454,11 +455,11 @@ class Harness {
         node.low = literal(low, 2);
         if (in_.byte() % 2 == 0) {
           node.high = node.low;
-          node.handle = parentView.select(low);
+          node.handle = select(parentView, low);
           node.recipe = label + "select " + describe(node.low) + over;
         } else {
           node.high = literal(high, 2);
-          node.handle = parentView.selectRange(low, high);
+          node.handle = selectRange(parentView, low, high);
           node.recipe =
               label + "select from " + describe(node.low) + " to " + describe(node.high) + over;
         }
@@ -472,13 +473,13 @@ class Harness {
           for (int slot : list) {
             if (model_.shows(base, slot)) node.shown.push_back(slot);
           }
-          node.handle = parentView.project(listView);
+          node.handle = project(parentView, listView);
           node.recipe = label + "project " + names(list) + over;
         } else {
           for (int slot : model_.columnsOf(base)) {
             if (!contains(list, slot)) node.shown.push_back(slot);
           }
-          node.handle = parentView.projectWithout(listView);
+          node.handle = projectWithout(parentView, listView);
           node.recipe = label + "project without " + names(list) + over;
         }
         break;
@@ -544,7 +545,7 @@ class Harness {
       node.overSorted = true;  // its keys and counts are fixed when built
       node.handle = groupBy(parentView, keyView, prop(countSlot));
       node.recipe =
-          label + "group by " + names(keys) + " counting in " + kSlotSpecs[countSlot].name + over;
+          label + "group by " + names(keys) + " counting in " + kSlotKinds[countSlot].name + over;
       log("build " + node.recipe);
     }
     node.builtColumns = node.shown.size();
@@ -614,7 +615,7 @@ class Harness {
         ValueBuffer value;
         view.getCellAt(RowIndex(r), int16_t(c), value);
         FUZZ_CHECK(value.bytes() == model_.table.rows[r][c],
-                   what + ": row " + std::to_string(r) + " " + kSlotSpecs[slot].name + " is " +
+                   what + ": row " + std::to_string(r) + " " + kSlotKinds[slot].name + " is " +
                        hex(std::string(value.bytes())) + ", the model has " +
                        hex(model_.table.rows[r][c]) + history());
       }

@@ -40,7 +40,7 @@ void verifyNode(Model& model, const Expected& expected, size_t n, bool readStale
   for (size_t c = 0; c < content.columns.size(); ++c) {
     FUZZ_CHECK(
         rs->handlerAt(static_cast<int16_t>(c))->propId() == prop(content.columns[c]).id(),
-        what + ": column " + std::to_string(c) + " is not " + kSlotSpecs[content.columns[c]].name);
+        what + ": column " + std::to_string(c) + " is not " + kSlotKinds[content.columns[c]].name);
   }
   for (size_t r = 0; r < content.rows.size(); ++r) {
     RowIndex row = static_cast<RowIndex>(r);
@@ -57,10 +57,10 @@ void verifyNode(Model& model, const Expected& expected, size_t n, bool readStale
       for (size_t r = 0; r < content.rows.size(); ++r) {
         ValueBuffer value;
         FUZZ_CHECK(rs->getCell(static_cast<RowIndex>(r), prop(slot).id(), value),
-                   what + ": no value for " + kSlotSpecs[slot].name);
+                   what + ": no value for " + kSlotKinds[slot].name);
         const std::string& want = expected.cell(content, r, c);
         FUZZ_CHECK(value.bytes() == want,
-                   what + ": row " + std::to_string(r) + " " + kSlotSpecs[slot].name + " is " +
+                   what + ": row " + std::to_string(r) + " " + kSlotKinds[slot].name + " is " +
                        hex(std::string(value.bytes())) + ", the model has " + hex(want));
       }
     }
@@ -68,7 +68,7 @@ void verifyNode(Model& model, const Expected& expected, size_t n, bool readStale
       for (int slot = 0; slot < kSlots; ++slot) {
         ValueBuffer value;
         FUZZ_CHECK(contains(content.columns, slot) || !rs->getCell(0, prop(slot).id(), value),
-                   what + ": a value for " + kSlotSpecs[slot].name + ", which it does not show");
+                   what + ": a value for " + kSlotKinds[slot].name + ", which it does not show");
       }
     }
   }

@@ -11,14 +11,14 @@ namespace vek::fuzz::ops {
 const Property& prop(int slot) {
   static const std::vector<std::unique_ptr<Property>>* all = [] {
     auto* made = new std::vector<std::unique_ptr<Property>>;
-    for (const Slot& s : kSlotSpecs) made->push_back(std::make_unique<Property>(s.type, s.name));
+    for (const Slot& s : kSlotKinds) made->push_back(std::make_unique<Property>(s.type, s.name));
     return made;
   }();
   return *(*all)[static_cast<size_t>(slot)];
 }
 
 char typeOf(int slot) {
-  return kSlotSpecs[slot].type;
+  return kSlotKinds[slot].type;
 }
 
 std::string defaultOf(int slot) {

@@ -21,7 +21,7 @@ struct Slot {
   char type;
   const char* name;
 };
-constexpr Slot kSlotSpecs[kSlots] = {{'I', "fz_int"}, {'S', "fz_text"}, {'B', "fz_bytes"},
+constexpr Slot kSlotKinds[kSlots] = {{'I', "fz_int"}, {'S', "fz_text"}, {'B', "fz_bytes"},
                                      {'D', "fz_dbl"}, {'I', "fz_int2"}, {'S', "fz_text2"},
                                      {'F', "fz_flt"}, {'M', "fz_memo"}};
 

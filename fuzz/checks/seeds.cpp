@@ -188,12 +188,17 @@ std::vector<Seed> seedsFor(const std::string& target, const std::filesystem::pat
   return {};
 }
 
+std::filesystem::path regressionFolder(const std::string& target,
+                                       const std::filesystem::path& sourceDir) {
+  return sourceDir / "fuzz" / "regressions" / target;
+}
+
 std::vector<Seed> regressionsFor(const std::string& target,
                                  const std::filesystem::path& sourceDir) {
   std::vector<Seed> found;
-  std::filesystem::path folder = sourceDir / "fuzz" / "regressions" / target;
   std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+  for (const auto& entry :
+       std::filesystem::directory_iterator(regressionFolder(target, sourceDir), error)) {
     if (entry.is_regular_file()) {
       found.push_back({entry.path().filename().string(), readFile(entry.path())});
     }

@@ -27,7 +27,10 @@ struct Seed {
 // sourceDir is the repository's root, where the sample directory lies.
 std::vector<Seed> seedsFor(const std::string& target, const std::filesystem::path& sourceDir);
 
-// The inputs kept in fuzz/regressions/TARGET (none when the folder does not exist).
+// The folder of the inputs kept for a target: fuzz/regressions/TARGET.
+std::filesystem::path regressionFolder(const std::string& target,
+                                       const std::filesystem::path& sourceDir);
+// The inputs kept in the target's regression folder (none when the folder does not exist).
 std::vector<Seed> regressionsFor(const std::string& target, const std::filesystem::path& sourceDir);
 
 }  // namespace vek::fuzz

@@ -102,13 +102,31 @@ void Dialog::Impl::runContextMenu(int id, std::vector<MenuItem> items, QPoint gl
 }
 
 void Dialog::Impl::tearDown() {
+  delete window;
+}
+
+void Dialog::Impl::windowGone() {
   if (window == nullptr) return;
   if (platform->mouseWindow == window) platform->mouseWindow = nullptr;
   message = nullptr;
-  qt::DialogWindow* w = window;
   window = nullptr;
   controls.clear();
-  delete w;
+}
+
+bool Dialog::Impl::start(bool modal) {
+  ended = false;
+  result = 0;
+  if (!build()) {
+    tearDown();
+    return false;
+  }
+  owner->centerWindow();
+  if (modal) window->setWindowModality(Qt::ApplicationModal);
+  window->show();
+  window->activateWindow();
+  if (modal) platform->modalStack.push_back(owner);
+  if (owner->onInitDialog() && window != nullptr) focusFirstTabStop();
+  return true;
 }
 
 // Dialog.
@@ -128,33 +146,12 @@ Dialog::~Dialog() {
 
 bool Dialog::create() {
   if (impl_->window != nullptr) return true;
-  impl_->ended = false;
-  impl_->result = 0;
-  if (!impl_->build()) {
-    impl_->tearDown();
-    return false;
-  }
-  centerWindow();
-  impl_->window->show();
-  impl_->window->activateWindow();
-  if (onInitDialog() && impl_->window != nullptr) impl_->focusFirstTabStop();
-  return true;
+  return impl_->start(false);
 }
 
 int Dialog::runModal() {
   destroy();
-  impl_->ended = false;
-  impl_->result = 0;
-  if (!impl_->build()) {
-    impl_->tearDown();
-    return -1;
-  }
-  centerWindow();
-  impl_->window->setWindowModality(Qt::ApplicationModal);
-  impl_->window->show();
-  impl_->window->activateWindow();
-  impl_->platform->modalStack.push_back(this);
-  if (onInitDialog() && impl_->window != nullptr) impl_->focusFirstTabStop();
+  if (!impl_->start(true)) return -1;
   if (!impl_->ended && impl_->window != nullptr) {
     if (impl_->platform->modalHook) {
       std::function<void(Dialog&)> hook = impl_->platform->modalHook;

@@ -15,6 +15,10 @@ DialogWindow::DialogWindow(Dialog::Impl* dialog, QWidget* parent, Qt::WindowFlag
   setSizeGripEnabled(false);
 }
 
+DialogWindow::~DialogWindow() {
+  dialog_->windowGone();
+}
+
 void DialogWindow::keyPressEvent(QKeyEvent* event) {
   int key = event->key();
   Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;

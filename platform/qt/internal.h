@@ -1,7 +1,8 @@
 // The Qt side of the platform layer: the objects behind the handles of platform/*.h. Widgets are
 // owned the toolkit's way, by their parent widget: a dialog's window owns its controls, and the
-// dialog's Impl owns the window. Every other raw pointer here names an object owned elsewhere
-// that outlives the holder; each says whose it is.
+// dialog's Impl owns the window (which the toolkit deletes first when the owner dialog's window,
+// its parent, goes; the window then tells the Impl). Every other raw pointer here names an object
+// owned elsewhere that outlives the holder; each says whose it is.
 #pragma once
 
 #include <QAbstractButton>
@@ -63,7 +64,8 @@ struct Platform::Impl {
   ShellHandler shell;
   int beeps = 0;
   bool offscreen = false;
-  // Classic faces stand for the desktop's; sizes scale with the desktop's font size.
+  // The desktop's faces, which stand for those the templates name; sizes scale with the desktop's
+  // font size.
   QString sansFamily;
   QString fixedFamily;
   double fontScale = 1.0;
@@ -72,7 +74,7 @@ struct Platform::Impl {
   // Stands in for the user at a context menu (tests): given the items' texts, the one chosen or -1.
   std::function<int(const std::vector<std::string>&)> menuHook;
 
-  // The desktop font for a classic face at a size in points.
+  // The desktop font for a face a template names, at a size in points.
   QFont mapFont(std::string_view face, double points, int weight, bool italic,
                 bool underline) const;
   const WindowClass* findClass(std::string_view name) const;
@@ -164,9 +166,10 @@ class ListModel {
 
 // An owner-drawn list box's view, drawn by itself: it asks for the items on screen only, so the
 // number of items costs nothing beyond the scroll range. Items have one height and scroll one by
-// one, as a classic list box does; the dialog draws each (onDrawItem), the mouse and the arrow,
-// page, Home and End keys choose one, the context menu copies the selected item's text, and
-// assistive technology reads the items through its own interface (onItemText).
+// one, so that the top of the view is always a whole item (the list box's top index); the dialog
+// draws each (onDrawItem), the mouse and the arrow, page, Home and End keys choose one, the
+// context menu copies the selected item's text, and assistive technology reads the items through
+// its own interface (onItemText).
 class ListView : public QAbstractScrollArea {
  public:
   // A control of the dialog, in its window (parent), which owns it.
@@ -321,7 +324,9 @@ struct Dialog::Impl {
   Dialog* owner = nullptr;             // the Dialog this implements, which owns it
   Platform::Impl* platform = nullptr;  // the Platform's, which outlives every dialog
   DialogTemplate tpl;
-  // Owned: made by build, deleted by tearDown; null while the dialog has no window.
+  // Owned: made by build, deleted by tearDown; null while the dialog has no window. A window
+  // with a parent (the owner dialog's window) goes with it when the parent goes first, and then
+  // calls windowGone from its destructor.
   qt::DialogWindow* window = nullptr;
   std::vector<std::unique_ptr<ControlEntry>> controls;
   QFont font;
@@ -333,9 +338,15 @@ struct Dialog::Impl {
 
   ControlEntry* find(int id) const;
   void notify(int id, Notify code);
+  // Builds, centres and shows the window (modal: over every other window of the program),
+  // initialises the dialog and gives the focus; false, without a window, when there is no
+  // template or window class to build it from.
+  bool start(bool modal);
   bool build();
   void buildControl(const ControlTemplate& c, QButtonGroup*& radioGroup);
   void tearDown();
+  // The window is being destroyed, by tearDown or with its parent: forgets it and its controls.
+  void windowGone();
   void focusFirstTabStop();
   // Places every control for the window's present size.
   void layout();
@@ -360,6 +371,8 @@ namespace qt {
 class DialogWindow : public QDialog {
  public:
   DialogWindow(Dialog::Impl* dialog, QWidget* parent, Qt::WindowFlags flags);
+  // Tells the dialog, before the controls go, that it has no window any more.
+  ~DialogWindow() override;
   Dialog::Impl* dialog() const { return dialog_; }
 
  protected:
@@ -374,8 +387,8 @@ class DialogWindow : public QDialog {
   Dialog::Impl* dialog_;
 };
 
-// The drawing context of owner drawing: a painter, the caller's, plus the classic text and
-// background colours.
+// The drawing context of owner drawing: a painter, the caller's, plus the text and background
+// colours that the drawing code sets and text output uses.
 class PainterContext : public DrawContext {
  public:
   PainterContext(QPainter* painter, const QFont& font);
@@ -395,9 +408,10 @@ class PainterContext : public DrawContext {
   QColor background_ = Qt::white;
 };
 
-// Whether a static shows text wrapped. The classic wrapping statics break lines at blanks only,
-// so a text without one stays on one line (clipped when too long); the toolkit would also break
-// after a "?" or a "-", which turns a short right-aligned "?123" into a lone "?".
+// Whether a static shows text wrapped. Wrapping statics break lines at blanks only, so a text
+// without one stays on one line (clipped when too long), as the templates' layouts expect; the
+// toolkit would also break after a "?" or a "-", which turns a short right-aligned "?123" into a
+// lone "?".
 bool staticWraps(uint32_t style, const QString& shown);
 
 QColor toQColor(Color c);

@@ -88,7 +88,7 @@ int ListModel::remove(int index) {
     if (index < pendingTop_) --pendingTop_;
     return count();
   }
-  // The items above the top one move up with it, as the classic list box keeps them.
+  // The items above the top one move up with it: the items in view stay where the user sees them.
   int top = view_->topRow();
   shown_.erase(shown_.begin() + index);
   ++viewUpdates_;

@@ -24,12 +24,13 @@ namespace {
 
 Platform* gPlatform = nullptr;
 
-// The classic faces had no sizes below these (they were bitmap fonts), so smaller requests came
-// out at these sizes; keeping that keeps the classic layouts legible.
+// The faces the templates name ("MS Sans Serif", "Courier") were bitmap fonts without sizes below
+// these, and the templates' layouts were made with them: smaller requests come out at these sizes,
+// which keeps those layouts legible.
 constexpr double kSansMinimumPoints = 8.0;
 constexpr double kFixedMinimumPoints = 10.0;
-// The classic dialog font size, which maps to the desktop's own font size.
-constexpr double kClassicDialogPoints = 8.0;
+// The size of the templates' dialog font, which maps to the desktop's own font size.
+constexpr double kTemplateDialogPoints = 8.0;
 
 bool isSansFace(std::string_view face) {
   return face.empty() || equalNoCase(face, "MS Sans Serif") || equalNoCase(face, "MS Shell Dlg") ||
@@ -97,7 +98,7 @@ Platform::Platform(int& argc, char** argv, ResourceProvider& resources)
   impl_->sansFamily = general.family();
   impl_->fixedFamily = fixed.family();
   if (general.pointSizeF() > 0) {
-    impl_->fontScale = std::max(1.0, general.pointSizeF() / kClassicDialogPoints);
+    impl_->fontScale = std::max(1.0, general.pointSizeF() / kTemplateDialogPoints);
   }
   impl_->arrow = Cursor(std::make_shared<Cursor::Impl>(Cursor::Impl{QCursor(Qt::ArrowCursor), {}}));
   impl_->current = impl_->arrow;
@@ -300,7 +301,7 @@ QFont Platform::Impl::mapFont(std::string_view face, double points, int weight, 
   } else {
     f.setFamily(qt::toUnicode(face));
   }
-  if (points <= 0) points = minimum > 0 ? minimum : kClassicDialogPoints;
+  if (points <= 0) points = minimum > 0 ? minimum : kTemplateDialogPoints;
   f.setPointSizeF(std::max(points, minimum) * fontScale);
   if (weight > 0) f.setWeight(static_cast<QFont::Weight>(std::clamp(weight, 100, 900)));
   f.setItalic(italic);
@@ -310,7 +311,7 @@ QFont Platform::Impl::mapFont(std::string_view face, double points, int weight, 
 
 Font Platform::createFont(const FontDesc& desc) const {
   // Logical units were pixels of a 96-dpi screen: 72 / 96 points each. A cell height includes
-  // the internal leading, about a fifth of it for the classic faces.
+  // the internal leading, about a fifth of it for the faces the templates name.
   double points = 0;
   if (desc.height < 0) points = -static_cast<double>(desc.height) * 72.0 / 96.0;
   if (desc.height > 0) points = desc.height * 0.8 * 72.0 / 96.0;

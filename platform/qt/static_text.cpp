@@ -39,8 +39,8 @@ void StaticText::setFocusable(bool on) {
   update();
 }
 
-// Lines break at the text's line ends; a wrapping static also breaks at blanks (only there, as the
-// classic statics do), and a line of a static that does not wrap is cut with an ellipsis.
+// Lines break at the text's line ends; a wrapping static also breaks at blanks (only there: see
+// staticWraps), and a line of a static that does not wrap is cut with an ellipsis.
 std::vector<StaticText::Line> StaticText::lines() const {
   std::vector<Line> out;
   QFontMetrics fm(font());

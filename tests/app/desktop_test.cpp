@@ -265,7 +265,7 @@ TEST_F(DesktopTest, OnADarkPaletteLinksTakeTheDesktopsLinkColourLightenedToReadW
   }
 }
 
-TEST(LinkColorTest, TheClassicBlueOnLightBackgroundsTheDesktopsOnDarkOnes) {
+TEST(LinkColorTest, TheFixedBlueOnLightBackgroundsTheDesktopsOnDarkOnes) {
   struct Case {
     Color background, desktop, expected;
   };

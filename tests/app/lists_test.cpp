@@ -8,6 +8,7 @@
 #include "engine/core/collation.h"
 #include "engine/core/owned_row.h"
 #include "engine/core/property.h"
+#include "engine/views/derived_view_ops.h"
 #include "tests/app/directory_fixture.h"
 #include "tests/app/window_test.h"
 
@@ -149,8 +150,8 @@ TEST(FilteredListWithoutWindow, EveryStepHoldsTheRowsTheValuesCallFor) {
   StringProperty author("author"), company("company");
   View productSearch = View::structureOf(product, oneLiner).followedBy(keywords);
   View authorSearch = View::structureOf(author, company);
-  View companies = authors.selectRange(stringKeyRow(company, "0"), OwnedRow())
-                       .sortOn(View::structureOf(company));
+  View companies = sortOn(selectRange(authors, stringKeyRow(company, "0"), OwnedRow()),
+                          View::structureOf(company));
 
   Dialog windowless(platform(), 0);
   FilteredList list(ListBox(windowless, 1), productSearch, products);

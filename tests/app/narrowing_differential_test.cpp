@@ -1,9 +1,9 @@
 // Both lists of the window against the narrowing rules worked out here by a plain scan, on random
 // directories and random sequences of typing, deleting, replacing the text, platform changes and
-// switches of order. The rules, as the browser's first version applied them: a mask of the classes
-// of every word's first byte and one of every word's second byte per row, then for a text of two
-// or more characters the exact test, the text found in a value upper-cased at position 0 or after
-// a white-space byte; a single character by its class alone.
+// switches of order. The rules, applied to each row's values directly rather than through an
+// index: a mask of the classes of every word's first byte and one of every word's second byte per
+// row, then for a text of two or more characters the exact test, the text found in a value
+// upper-cased at position 0 or after a white-space byte; a single character by its class alone.
 #include <algorithm>
 #include <filesystem>
 #include <string>

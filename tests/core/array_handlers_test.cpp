@@ -33,7 +33,7 @@ TEST(ArrayHandlers, FactoryKnowsExactlyTheSevenLetters) {
   auto m = makeArrayHandler('M');
   EXPECT_NE(dynamic_cast<IntArrayHandler*>(f.get()), nullptr);
   EXPECT_NE(dynamic_cast<BytesArrayHandler*>(s.get()), nullptr);
-  EXPECT_EQ(dynamic_cast<BytesArrayHandler*>(m.get()), nullptr);
+  EXPECT_NE(dynamic_cast<MemoArrayHandler*>(m.get()), nullptr);
   EXPECT_EQ(m->memoColumn(0, true), nullptr);
 }
 

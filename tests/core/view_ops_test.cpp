@@ -8,6 +8,7 @@
 #include "engine/core/owned_row.h"
 #include "engine/core/table.h"
 #include "engine/core/view.h"
+#include "engine/views/derived_view_ops.h"
 
 namespace vek {
 namespace {
@@ -91,7 +92,7 @@ TEST_F(ViewOpsTest, SizeAndAppending) {
 // add and setAt read the row before the view grows: the empty row the growth appends sorts first in
 // a sorted view of the same table, so reading after it would copy that row instead.
 TEST_F(ViewOpsTest, AppendingARowOfAViewOverTheTargetCopiesTheRowAsItWas) {
-  View sorted = people_.sortOn(View::structureOf(name_));
+  View sorted = sortOn(people_, View::structureOf(name_));
   ASSERT_EQ(sorted[0][name_].asString(), "Adams");
   EXPECT_EQ(people_.add(sorted[0]), 5);
   people_.setAt(7, sorted[0]);
@@ -104,8 +105,8 @@ TEST_F(ViewOpsTest, AppendingARowOfAViewOverTheTargetCopiesTheRowAsItWas) {
 // rows.
 TEST_F(ViewOpsTest, ResizingAViewWithoutColumnsTellsItsDependents) {
   View bare;
-  View all = bare.selectRange(OwnedRow(), OwnedRow());
-  View sorted = bare.sortOn(View());
+  View all = selectRange(bare, OwnedRow(), OwnedRow());
+  View sorted = sortOn(bare, View());
   bare.setSize(3);
   EXPECT_EQ(all.rowCount(), 3);
   EXPECT_EQ(sorted.rowCount(), 3);
@@ -131,14 +132,14 @@ TEST_F(ViewOpsTest, StructureViews) {
 }
 
 TEST_F(ViewOpsTest, SortOnPutsTheKeysFirst) {
-  View byId = people_.sortOn(View::structureOf(id_));
+  View byId = sortOn(people_, View::structureOf(id_));
   EXPECT_EQ(props(byId), (std::vector<int16_t>{id_.id(), name_.id()}));
   EXPECT_EQ(column(byId, name_),
             (std::vector<std::string>{"Adams", "smith", "baker", "jones", "Smith"}));
   // A listed property the view lacks is passed over: by id, then by every column.
-  View lacking = people_.sortOn(View::structureOf(absent_, id_));
+  View lacking = sortOn(people_, View::structureOf(absent_, id_));
   EXPECT_EQ(column(lacking, name_), column(byId, name_));
-  View byAll = people_.sortOn(View());
+  View byAll = sortOn(people_, View());
   // The two smiths tie on the name; their ids decide.
   EXPECT_EQ(column(byAll, name_),
             (std::vector<std::string>{"Adams", "baker", "jones", "smith", "Smith"}));
@@ -146,14 +147,14 @@ TEST_F(ViewOpsTest, SortOnPutsTheKeysFirst) {
 }
 
 TEST_F(ViewOpsTest, SelectionsAndProjections) {
-  EXPECT_EQ(column(people_.select(intKeyRow(id_, 2)), name_),
+  EXPECT_EQ(column(select(people_, intKeyRow(id_, 2)), name_),
             (std::vector<std::string>{"jones", "baker"}));
-  EXPECT_EQ(people_.selectRange(OwnedRow(), OwnedRow()).rowCount(), 5);
-  EXPECT_EQ(column(people_.selectRange(intKeyRow(id_, 2), OwnedRow()), name_),
+  EXPECT_EQ(selectRange(people_, OwnedRow(), OwnedRow()).rowCount(), 5);
+  EXPECT_EQ(column(selectRange(people_, intKeyRow(id_, 2), OwnedRow()), name_),
             (std::vector<std::string>{"jones", "baker", "Smith"}));
-  EXPECT_EQ(props(people_.project(View::structureOf(id_, absent_))),
+  EXPECT_EQ(props(project(people_, View::structureOf(id_, absent_))),
             std::vector<int16_t>{id_.id()});
-  EXPECT_EQ(props(people_.projectWithout(View::structureOf(id_))),
+  EXPECT_EQ(props(projectWithout(people_, View::structureOf(id_))),
             std::vector<int16_t>{name_.id()});
 }
 
@@ -163,8 +164,8 @@ TEST_F(ViewOpsTest, CompanyOrder) {
   StringProperty company("vo_company");
   const char* companies[] = {"", "Zeta", "acme", "0", "/"};
   for (int16_t i = 0; i < 5; ++i) people_[i][company].setString(companies[i]);
-  View byCompany = people_.selectRange(stringKeyRow(company, "0"), OwnedRow())
-                       .sortOn(View::structureOf(company));
+  View byCompany = sortOn(selectRange(people_, stringKeyRow(company, "0"), OwnedRow()),
+                          View::structureOf(company));
   EXPECT_EQ(column(byCompany, company), (std::vector<std::string>{"0", "acme", "Zeta"}));
   EXPECT_EQ(people_.indexOf(byCompany[1]), 2);
   EXPECT_EQ(byCompany.find(people_[1]), 2);
@@ -178,7 +179,7 @@ TEST_F(ViewOpsTest, DerivedViewsKeepTheirBaseAlive) {
   {
     View base = people_.cloneStructure();
     base.add(stringKeyRow(name_, "only"));
-    derived = base.select(stringKeyRow(name_, "ONLY")).sortOn(View::structureOf(name_));
+    derived = sortOn(select(base, stringKeyRow(name_, "ONLY")), View::structureOf(name_));
     EXPECT_EQ(base.rowSet()->refCount(), 2);  // this view and the selection
   }
   ASSERT_EQ(derived.rowCount(), 1);
@@ -223,7 +224,7 @@ TEST_F(ViewOpsTest, DescriptionIsTheUnionOfAllSubviewStructures) {
       {"one text property", View::structureOf(title), "[title:S]"},
       {"no columns", View(), ""},
       {"subviews without columns", View::structureOf(books), "[books]"},
-      {"a projection", shelf.project(View::structureOf(id, author)), "[id:I,author:S]"},
+      {"a projection", project(shelf, View::structureOf(id, author)), "[id:I,author:S]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/view.h"
-#include "engine/store/column.h"
+#include "engine/io/column.h"
 #include "tests/store/stored_table_util.h"
 
 namespace vek {

@@ -2,20 +2,29 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "engine/core/property.h"
 #include "engine/core/view.h"
 #include "engine/handlers/bytes_column_handler.h"
 #include "engine/handlers/memo_column_handler.h"
+#include "engine/io/column.h"
 #include "engine/io/memory_file.h"
-#include "engine/store/column.h"
+#include "engine/store/store.h"
 #include "tests/store/stored_table_util.h"
+#include "tests/support/streams.h"
 
 namespace vek {
 namespace {
 
 using test::bytesOf;
+using test::CountingFile;
 using test::hex;
 using test::loadBytes;
 using test::StoredTree;
@@ -196,6 +205,45 @@ TEST(StringColumn, TextReaderGivesEveryRowInOrder) {
   }
 }
 
+// Scans made on one thread and read on threads of their own, each from its own first row, as the
+// browser's word index reads the parts of a large view: over a datafile read lazily, no scan
+// finds the Column loaded by another (make test-tsan runs this under ThreadSanitizer).
+TEST(StringColumn, ScansReadOnThreadsOfALazilyReadDatafile) {
+  namespace fs = std::filesystem;
+  const fs::path path =
+      fs::temp_directory_path() / ("vek-text-scans-" + std::to_string(::getpid()) + ".vek");
+  const StringProperty name("scan_name");
+  // Texts of 5 to 9 bytes: about a hundred of the Column's chunks.
+  constexpr RowIndex kRows = 50000;
+  auto textOf = [](RowIndex r) { return "row " + std::to_string(r * 7919 % 100003); };
+  {
+    Storage storage(path.string(), true);
+    View rows = storage.getAs("texts[scan_name:S]");
+    rows.setSize(kRows);
+    for (RowIndex r = 0; r < kRows; ++r) rows[r][name].setString(textOf(r));
+    storage.commit();
+  }
+  Storage storage(path.string(), false);
+  const View rows = storage.viewRef("texts").asView();
+  constexpr int kParts = 4;
+  std::vector<std::unique_ptr<TextScan>> scans;
+  for (int p = 0; p < kParts; ++p) scans.push_back(rows.scanTexts(name));
+  ASSERT_NE(scans[0], nullptr);
+  std::vector<RowIndex> wrong(kParts, 0);
+  std::vector<std::thread> threads;
+  for (int p = 0; p < kParts; ++p) {
+    threads.emplace_back([&, p] {
+      const RowIndex begin = kRows / kParts * p;
+      const RowIndex end = kRows / kParts * (p + 1);
+      scans[p]->skip(begin);
+      for (RowIndex r = begin; r < end; ++r) wrong[p] += scans[p]->next() != textOf(r);
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  fs::remove(path);
+  EXPECT_EQ(wrong, std::vector<RowIndex>(kParts, 0));
+}
+
 // A value lent by the column itself (or by any Column of the file) is copied before it changes.
 TEST(BytesColumn, ValueLentByTheSameColumn) {
   Bytes c('B');
@@ -272,18 +320,6 @@ TEST(BytesColumn, CutCountsAgreeWithTheBytesAfterAChange) {
   loaded.handler().columnsLoaded();
   EXPECT_EQ(loaded.rows(), shown);
 }
-
-// A MemoryFile that counts the bytes it is asked for.
-class CountingFile : public MemoryFile {
- public:
-  using MemoryFile::MemoryFile;
-  uint32_t read(void* buffer, uint32_t count) override {
-    const uint32_t n = MemoryFile::read(buffer, count);
-    bytesRead += n;
-    return n;
-  }
-  uint32_t bytesRead = 0;
-};
 
 // A memo row never read has no memo Column; reading it loads exactly its bytes from its position.
 TEST(MemoColumn, MemosLoadOnFirstRead) {

@@ -1,9 +1,10 @@
 # The test behind Install.BuildsTheExampleAgainstTheInstalledPackage (see CMakeLists.txt):
 #   1. cmake --install --strip (as make install does) the built tree into WORK_DIR/prefix, a fresh
 #      one each run;
-#   2. every file of EXPECTED_FILES (separated by |) is there, the PROGRAMS have no symbol table
-#      (when READELF is given), and DESKTOP_ENTRY and METAINFO pass desktop-file-validate and
-#      appstreamcli validate where those tools are installed;
+#   2. every file of EXPECTED_FILES (separated by |) is there and none of UNEXPECTED_FILES, every
+#      header under HEADER_DIR includes only headers installed beside it, the PROGRAMS have no
+#      symbol table (when READELF is given), and DESKTOP_ENTRY and METAINFO pass
+#      desktop-file-validate and appstreamcli validate where those tools are installed;
 #   3. configure EXAMPLE_DIR with find_package(vek) finding that prefix and nothing else, build
 #      it with the compiler of the tree, run it in WORK_DIR/run and compare what it prints with
 #      EXPECTED_OUTPUT;
@@ -36,6 +37,28 @@ foreach(file IN LISTS expected)
 endforeach()
 if(NOT missing STREQUAL "")
   message(FATAL_ERROR "Not installed:\n${missing}")
+endif()
+string(REPLACE "|" ";" unexpected "${UNEXPECTED_FILES}")
+foreach(file IN LISTS unexpected)
+  if(EXISTS ${prefix}/${file})
+    message(FATAL_ERROR "Installed, though it is none of the public headers: ${file}")
+  endif()
+endforeach()
+
+# The public headers stand on their own: what they include is installed with them.
+set(unresolved "")
+file(GLOB_RECURSE headers RELATIVE ${prefix}/${HEADER_DIR} ${prefix}/${HEADER_DIR}/*.h)
+foreach(header IN LISTS headers)
+  file(STRINGS ${prefix}/${HEADER_DIR}/${header} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^[^\"]*\"([^\"]+)\".*$" "\\1" included "${line}")
+    if(NOT EXISTS ${prefix}/${HEADER_DIR}/${included})
+      string(APPEND unresolved "  ${header} includes ${included}\n")
+    endif()
+  endforeach()
+endforeach()
+if(NOT unresolved STREQUAL "")
+  message(FATAL_ERROR "Installed headers include headers that were not installed:\n${unresolved}")
 endif()
 
 if(READELF)

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/io/column.h"
 #include "engine/io/file.h"
 #include "engine/io/file_error.h"
 #include "engine/io/gap_list.h"
 #include "engine/io/memory_file.h"
 #include "engine/io/posix_file.h"
-#include "engine/store/column.h"
 #include "tests/support/streams.h"
 
 namespace vek {

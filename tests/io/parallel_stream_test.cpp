@@ -90,9 +90,7 @@ MemoryResources resourcesOf(const std::vector<std::vector<uint8_t>>& chunks,
 }
 
 TEST_F(ParallelStreamTest, ChunkFoldersOfTheBuildReadTheSame) {
-  const std::string build = VEK_BINARY_DIR;
-  for (const std::string& folder :
-       {build + "/rcdata", build + "/tests/app/tiny_directory/rcdata"}) {
+  for (const std::string folder : {VEK_RCDATA_DIR, VEK_TINY_RCDATA_DIR}) {
     ASSERT_TRUE(std::filesystem::is_regular_file(folder + "/100.bin"))
         << folder << " holds no chunks: the build makes them";
     FolderResources resources(folder);

@@ -11,9 +11,12 @@ endfunction()
 source(engine/core/view.h "#include <vector>" "#include \"engine/core/row_set.h\""
   "#include \"engine/handlers/prop_handler.h\"")
 source(engine/io/file_io.cpp "#include \"engine/core/error.h\"" "#include \"engine/store/gap_list.h\"")
-source(engine/store/column.cpp "#include \"engine/io/file_io.h\""
+source(engine/io/column.cpp "#include \"engine/io/file_io.h\""
   "#include \"engine/handlers/column_handler.h\"")
-source(engine/handlers/column_handler.cpp "#include \"engine/store/column.h\"")
+source(engine/handlers/column_handler.cpp "#include \"engine/io/column.h\""
+  "#include \"engine/store/table_node.h\"")
+source(engine/store/table_node.cpp "#include \"engine/handlers/column_owner.h\""
+  "#include \"engine/io/column.h\"")
 source(engine/views/sorted_view.cpp "#include \"engine/core/view.h\""
   "  #  include \"engine/store/store.h\"")
 source(engine/vek.h "#include \"engine/store.h\"")
@@ -35,6 +38,8 @@ set(expected
   "app/main_window.cpp includes <QString>"
   "common/web_address.cpp includes \"engine/core/view.h\""
   "engine/core/view.h includes \"engine/handlers/prop_handler.h\""
+  "engine/handlers/column_handler.cpp includes \"engine/store/table_node.h\""
+  "engine/io/column.cpp includes \"engine/handlers/column_handler.h\""
   "engine/io/file_io.cpp includes \"engine/store/gap_list.h\""
   "engine/views/sorted_view.cpp includes \"engine/store/store.h\""
   "platform/qt/platform_qt.cpp includes \"engine/core/view.h\"")

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 #include "platform/testing.h"
 #include "tests/platform/recording_dialog.h"
@@ -59,7 +60,7 @@ TEST(Dialog, ControlsSitWhereTheirDialogUnitsSay) {
   RecordingDialog d(test::platform(), 100);
   ASSERT_TRUE(d.create());
   DialogBaseUnits base = d.baseUnits();
-  // The dialog font's average character width and height, as the classic conversion takes them.
+  // The dialog font's average character width (of the 52 letters, rounded) and its height.
   TextMetrics m = d.font().metrics();
   EXPECT_EQ(base.y, m.height);
   int letters = d.font().textWidth("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
@@ -177,6 +178,29 @@ TEST(Dialog, NestedModalDialogCentresOverItsOwner) {
   EXPECT_LE(std::abs(dx), 2);  // halves of two sizes, each rounded
   EXPECT_LE(std::abs(dy), 2);
   EXPECT_TRUE(main.isCreated());
+}
+
+// A modeless dialog lives in its owner's window: when the owner's window goes first, or the
+// owner itself, the dialog is left without a window, and destroying it afterwards does nothing
+// more.
+TEST(Dialog, AnOwnerTornDownBeforeItsModelessDialogLeavesItWithoutAWindow) {
+  auto main = std::make_unique<RecordingDialog>(test::platform(), 100);
+  ASSERT_TRUE(main->create());
+  RecordingDialog about(test::platform(), 101, main.get());
+  ASSERT_TRUE(about.create());
+  main->destroy();
+  EXPECT_FALSE(about.isCreated());
+  EXPECT_EQ(about.text(), "");
+  EXPECT_FALSE(Control(about, kIdOk).exists());
+  about.destroy();
+
+  ASSERT_TRUE(main->create());
+  ASSERT_TRUE(about.create());
+  EXPECT_EQ(about.inits, 2);
+  EXPECT_TRUE(Control(about, kIdOk).exists());
+  main.reset();
+  EXPECT_FALSE(about.isCreated());
+  about.destroy();
 }
 
 TEST(Dialog, MouseOverStaticsReachesTheDialogOverOtherControlsNot) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "platform/controls.h"
 #include "platform/testing.h"
@@ -211,9 +213,23 @@ TEST_F(ListBoxTest, FocusedItemIsMarkedForDrawing) {
 }
 
 // Insertions and deletions wandering over the list, with redraw on and off, against a plain
-// array: the item values are kept with a movable gap.
+// array: the item values are kept with a movable gap, and the view shows them (as a screen reader
+// reads them), or while redraw is off what it showed when redraw went off.
 TEST_F(ListBoxTest, ItemValuesFollowRandomInsertionsAndDeletions) {
+  auto shown = [&] {
+    std::vector<std::string> names;
+    const int count = t::accessibleItemCount(dialog, 1002);
+    for (int i = 0; i < count; ++i) names.push_back(t::accessibleItemName(dialog, 1002, i));
+    return names;
+  };
+  auto names = [](const std::vector<uint32_t>& items) {
+    std::vector<std::string> out;
+    for (uint32_t value : items) out.push_back("product " + std::to_string(value));
+    return out;
+  };
   std::vector<uint32_t> plain;
+  std::vector<uint32_t> frozen;
+  bool redraw = true;
   uint32_t state = 3;
   auto next = [&] {
     state = state * 1103515245 + 12345;
@@ -221,7 +237,11 @@ TEST_F(ListBoxTest, ItemValuesFollowRandomInsertionsAndDeletions) {
   };
   int place = 0;
   for (int step = 0; step < 3000; ++step) {
-    if (step % 500 == 0) list.setRedraw(step % 1000 != 0);
+    if (step % 500 == 0) {
+      redraw = step % 1000 != 0;
+      if (!redraw) frozen = plain;
+      list.setRedraw(redraw);
+    }
     if (next() % 10 == 0) place = plain.empty() ? 0 : int(next() % plain.size());
     place = std::min(place, int(plain.size()));
     if (next() % 3 != 0 || plain.empty()) {
@@ -236,10 +256,12 @@ TEST_F(ListBoxTest, ItemValuesFollowRandomInsertionsAndDeletions) {
     }
     if (step % 100 == 0) {
       ASSERT_EQ(values(list), plain) << step;
+      ASSERT_EQ(shown(), names(redraw ? plain : frozen)) << step;
     }
   }
   list.setRedraw(true);
   EXPECT_EQ(values(list), plain);
+  EXPECT_EQ(shown(), names(plain));
 }
 
 }  // namespace

@@ -154,7 +154,7 @@ TEST(Platform, CursorsFromResourcesAndTheSystem) {
   EXPECT_TRUE(p.loadCursor(112).isNull());
 }
 
-TEST(Platform, ClassicFacesMapToTheDesktopFonts) {
+TEST(Platform, TemplateFacesMapToTheDesktopFonts) {
   Platform& p = test::platform();
   Font normal = p.createFont(FontDesc{-8, 0, false, false, "MS Sans Serif"});
   Font bold = p.createFont(FontDesc{-8, 700, false, false, "MS Sans Serif"});
@@ -162,7 +162,7 @@ TEST(Platform, ClassicFacesMapToTheDesktopFonts) {
   Font big = p.createFont(FontDesc{-24, 0, false, false, "MS Sans Serif"});
   for (const Font* f : {&normal, &bold, &fixed, &big}) ASSERT_FALSE(f->isNull());
   TextMetrics m = normal.metrics();
-  EXPECT_GT(m.height, 8);  // legible: never below the classic face's smallest size
+  EXPECT_GT(m.height, 8);  // legible: never below the smallest size of the face named
   EXPECT_EQ(m.height, m.ascent + m.descent);
   EXPECT_GT(m.averageCharWidth, 0);
   EXPECT_GT(bold.textWidth("Off-line VEK"), normal.textWidth("Off-line VEK"));

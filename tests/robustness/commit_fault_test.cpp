@@ -18,7 +18,8 @@
 #include "engine/core/view.h"
 #include "engine/io/memory_file.h"
 #include "engine/store/store.h"
-#include "tests/robustness/fault_files.h"
+#include "tests/support/fault_files.h"
+#include "tests/support/fault_loop.h"
 #include "tests/support/storages.h"
 
 namespace vek {
@@ -121,19 +122,18 @@ TEST(CommitFaults, APowerCutAfterAnyWriteLeavesTheStateBeforeOrAfter) {
     for (bool keepUnflushed : {false, true}) {
       SCOPED_TRACE(keepUnflushed ? "unflushed writes kept" : "unflushed writes lost");
       int sawAfter = 0;
-      for (int cut = 0;; ++cut) {
-        SCOPED_TRACE("power cut after write " + std::to_string(cut));
+      cutPoints += test::atEveryFault([&](int cut, bool& wasCut) {
         PowerCutFile file(s.file, cut, keepUnflushed);
         Storage storage(&file);
         prepare(storage, s);
         ASSERT_EQ(file.writes(), 0);
         storage.commit();
-        if (!file.cut()) {
+        wasCut = file.cut();
+        if (!wasCut) {
           // Every write has had its cut; without one the commit gives the new state.
           EXPECT_EQ(opened(file.onDisk()), s.after);
-          break;
+          return;
         }
-        ++cutPoints;
         std::string state = opened(file.onDisk());
         if (state == s.after) {
           ++sawAfter;
@@ -141,7 +141,7 @@ TEST(CommitFaults, APowerCutAfterAnyWriteLeavesTheStateBeforeOrAfter) {
           ASSERT_TRUE(s.isBefore(state)) << state;
           EXPECT_TRUE(test::usedBytesKept(s.file, file.onDisk()));
         }
-      }
+      });
       // Only the header's own write can carry the new state, and only when the disk kept it.
       EXPECT_EQ(sawAfter, keepUnflushed ? 1 : 0);
     }
@@ -166,13 +166,11 @@ TEST(CommitFaults, AFailureAtAnyStepLeavesAStateAndTheNextCommitWritesTheNewOne)
     SCOPED_TRACE(s.name);
     const int header = headerStep(s);
     ASSERT_GT(header, 0);
-    for (int failAt = 0;; ++failAt) {
-      SCOPED_TRACE("failure at step " + std::to_string(failAt));
+    failurePoints += test::atEveryFault([&](int failAt, bool& failed) {
       FaultyFile file(s.file);
       Storage storage(&file);
       prepare(storage, s);
       file.failAtStep(failAt);
-      bool failed = false;
       try {
         storage.commit();
       } catch (const FileError&) {
@@ -180,9 +178,8 @@ TEST(CommitFaults, AFailureAtAnyStepLeavesAStateAndTheNextCommitWritesTheNewOne)
       }
       if (!failed) {
         EXPECT_EQ(opened(file.bytes()), s.after);
-        break;
+        return;
       }
-      ++failurePoints;
       std::string state = opened(file.bytes());
       if (state != s.after) {
         ASSERT_TRUE(s.isBefore(state)) << state;
@@ -203,7 +200,7 @@ TEST(CommitFaults, AFailureAtAnyStepLeavesAStateAndTheNextCommitWritesTheNewOne)
       std::string later = dumpStorage(storage);
       storage.commit();
       ASSERT_EQ(opened(file.bytes()), later);
-    }
+    });
   }
   std::printf("failure points covered: %d\n", failurePoints);
 }

@@ -3,6 +3,7 @@
 // build) hold the properties the fuzzers check.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <span>
 #include <string>
 
@@ -35,10 +36,15 @@ TEST_P(FuzzReplay, SeedsHold) {
   for (const Seed& seed : seeds) expectHolds(GetParam(), seed);
 }
 
+// A target's regression folder, where there is one, holds inputs: one that yields none was read
+// wrongly or lost its inputs, and would let every regression pass unseen.
 TEST_P(FuzzReplay, RegressionInputsHold) {
-  for (const Seed& input : regressionsFor(GetParam().name, VEK_SOURCE_DIR)) {
-    expectHolds(GetParam(), input);
+  const std::vector<Seed> inputs = regressionsFor(GetParam().name, VEK_SOURCE_DIR);
+  const std::filesystem::path folder = regressionFolder(GetParam().name, VEK_SOURCE_DIR);
+  if (std::filesystem::is_directory(folder)) {
+    EXPECT_FALSE(inputs.empty()) << folder << " yields no input";
   }
+  for (const Seed& input : inputs) expectHolds(GetParam(), input);
 }
 
 // Each seed with bytes flipped, cut short and repeated: a few thousand inputs in all, the same on

@@ -3,7 +3,7 @@
 // file as it was (a commit may have written into the file's free ranges, never into a byte its
 // state uses), and leaves the storage usable: loading again, reading again and committing again
 // give exactly the right values. Every allocation of this test program goes through the replacement
-// of allocations.cpp, which can be told to fail the n-th one from now.
+// of tests/support/allocations.cpp, which can be told to fail the n-th one from now.
 #include <gtest/gtest.h>
 
 #include <new>
@@ -12,19 +12,19 @@
 
 #include "engine/io/memory_file.h"
 #include "engine/store/store.h"
-#include "tests/robustness/allocations.h"
-#include "tests/robustness/fault_files.h"
+#include "tests/support/allocations.h"
+#include "tests/support/fault_files.h"
+#include "tests/support/fault_loop.h"
 #include "tests/support/storages.h"
 
 namespace vek {
 namespace {
 
-using test::allocationFailed;
 using test::buildRichStorage;
 using test::changeRichStorage;
 using test::dumpStorage;
-using test::FailAllocation;
 using test::ForwardStream;
+using test::withAllocationFailing;
 
 // The rich storage committed twice, so that its file has free ranges, and what it reads.
 struct Start {
@@ -58,27 +58,16 @@ std::string opened(const std::vector<uint8_t>& bytes) {
 // each failure. Returns the number of allocations failed.
 template <typename Step, typename After>
 int everyAllocation(Step step, After after) {
-  int failures = 0;
-  for (long n = 0;; ++n) {
-    bool threw = false;
-    {
-      FailAllocation failing(n);
-      try {
-        step();
-      } catch (const std::bad_alloc&) {
-        threw = true;
-      }
+  return test::atEveryFault([&](int n, bool& failed) {
+    const test::AllocationRun run = withAllocationFailing(n, step);
+    failed = run.failed;
+    if (!failed) {
+      EXPECT_FALSE(run.threw);
+      return;
     }
-    if (!allocationFailed()) {
-      EXPECT_FALSE(threw);
-      return failures;
-    }
-    SCOPED_TRACE("allocation " + std::to_string(n));
-    EXPECT_TRUE(threw) << "the failure did not end the operation";
-    ++failures;
+    EXPECT_TRUE(run.threw) << "the failure did not end the operation";
     after();
-    if (::testing::Test::HasFatalFailure()) return failures;
-  }
+  });
 }
 
 TEST(MemoryExhaustion, OpeningAFileEndsWithTheErrorAndTheStorageLoadsAgain) {
@@ -117,26 +106,16 @@ TEST(MemoryExhaustion, LoadingFromAStreamEndsWithTheErrorAndLeavesAnEmptyStorage
 // memory fails, and reading again later gives the values.
 TEST(MemoryExhaustion, ALazyReadEndsWithTheErrorAndReadingAgainGivesTheValues) {
   const Start start = richStart();
-  int failures = 0;
-  for (long n = 0;; ++n) {
+  const int failures = test::atEveryFault([&](int n, bool& failed) {
     MemoryFile file(start.file);
     Storage storage(&file);
-    bool threw = false;
-    {
-      FailAllocation failing(n);
-      try {
-        dumpStorage(storage);
-      } catch (const std::bad_alloc&) {
-        threw = true;
-      }
-    }
-    if (!allocationFailed()) break;
-    SCOPED_TRACE("allocation " + std::to_string(n));
-    ASSERT_TRUE(threw);
-    ++failures;
+    const test::AllocationRun run = withAllocationFailing(n, [&] { dumpStorage(storage); });
+    failed = run.failed;
+    if (!failed) return;
+    ASSERT_TRUE(run.threw);
     ASSERT_EQ(dumpStorage(storage), start.state);
     EXPECT_EQ(file.bytes(), start.file);
-  }
+  });
   EXPECT_GT(failures, 10);
 }
 
@@ -149,35 +128,25 @@ TEST(MemoryExhaustion, ACommitEndsWithTheErrorKeepsTheFileAndCommitsAgain) {
     changeRichStorage(storage, 2);
     changed = dumpStorage(storage);
   }
-  int failures = 0;
   int bytesUntouched = 0;
-  for (long n = 0;; ++n) {
+  const int failures = test::atEveryFault([&](int n, bool& failed) {
     MemoryFile file(start.file);
     Storage storage(&file);
     changeRichStorage(storage, 2);
-    bool threw = false;
-    {
-      FailAllocation failing(n);
-      try {
-        storage.commit();
-      } catch (const std::bad_alloc&) {
-        threw = true;
-      }
-    }
-    if (!allocationFailed()) {
+    const test::AllocationRun run = withAllocationFailing(n, [&] { storage.commit(); });
+    failed = run.failed;
+    if (!failed) {
       EXPECT_EQ(opened(file.bytes()), changed);
-      break;
+      return;
     }
-    SCOPED_TRACE("allocation " + std::to_string(n));
-    ASSERT_TRUE(threw);
-    ++failures;
+    ASSERT_TRUE(run.threw);
     if (file.bytes() == start.file) ++bytesUntouched;
     ASSERT_EQ(opened(file.bytes()), start.state);
     EXPECT_TRUE(test::usedBytesKept(start.file, file.bytes()));
     ASSERT_EQ(dumpStorage(storage), changed);
     storage.commit();
     ASSERT_EQ(opened(file.bytes()), changed);
-  }
+  });
   EXPECT_GT(failures, 10);
   std::printf("commit allocations failed: %d, file bytes untouched in %d\n", failures,
               bytesUntouched);

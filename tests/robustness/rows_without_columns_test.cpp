@@ -20,7 +20,7 @@
 #include "engine/io/memory_file.h"
 #include "engine/store/store.h"
 #include "engine/store/table_node.h"
-#include "tests/robustness/allocations.h"
+#include "tests/support/allocations.h"
 #include "tests/tools/tool_runner.h"
 #include "tools/vekdb/command.h"
 #include "tools/vekdb/datafile_access.h"

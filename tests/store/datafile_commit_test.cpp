@@ -8,19 +8,21 @@
 #include <iostream>
 #include <utility>
 
+#include "engine/io/column.h"
 #include "engine/io/file_io.h"
-#include "engine/store/column.h"
 #include "engine/store/field.h"
 #include "engine/store/free_space_map.h"
 #include "engine/store/serializer.h"
 #include "tests/store/datafile_test_util.h"
+#include "tests/support/fault_files.h"
+#include "tests/support/fault_loop.h"
 
 namespace vek {
 namespace {
 
 using test::Bytes;
 using test::dumpStorage;
-using test::FailingFile;
+using test::FaultyFile;
 using test::ForwardStream;
 using test::hex;
 
@@ -176,22 +178,19 @@ TEST(DatafileCommit, FailureAtAnyStepKeepsThePreviousState) {
     stateB = dumpStorage(storage);
   }
   int headerWritten = -1;
-  for (int failAt = 0;; ++failAt) {
-    SCOPED_TRACE(failAt);
-    FailingFile disk(start.bytes());
+  test::atEveryFault([&](int failAt, bool& failed) {
+    FaultyFile disk(start.bytes(), FaultyFile::kWrites | FaultyFile::kFlushes);
     Storage storage(&disk);
     ASSERT_EQ(storage.loadError(), "");
     change(storage);
-    disk.steps = 0;
-    disk.failAt = failAt;
-    bool failed = false;
+    disk.failAtStep(failAt);
     try {
       storage.commit();
     } catch (const FileError& error) {
       failed = true;
       EXPECT_EQ(error.cause(), FileError::diskFull);
     }
-    if (!failed) break;  // every step has had its failure
+    if (!failed) return;  // every step has had its failure
 
     MemoryFile after(disk.bytes());
     Storage reloaded(&after);
@@ -206,14 +205,14 @@ TEST(DatafileCommit, FailureAtAnyStepKeepsThePreviousState) {
 
     // The same storage commits again once the disk is well: nothing the old or the new state
     // uses is overwritten.
-    disk.failAt = -1;
+    disk.failAtStep(-1);
     storage.commit();
     MemoryFile retried(disk.bytes());
     Storage again(&retried);
     ASSERT_EQ(again.loadError(), "");
     EXPECT_EQ(dumpStorage(again), stateB);
     EXPECT_EQ(dumpStorage(storage), stateB);
-  }
+  });
   // Only the very last step (making the header durable) comes after the header.
   EXPECT_GT(headerWritten, 0);
 }
@@ -308,18 +307,6 @@ TEST(DatafileCommit, OtherByteOrderRoundTrip) {
   EXPECT_EQ(dumpStorage(kept), expected);
 }
 
-// A file in memory that counts the bytes read from it.
-class CountingFile : public MemoryFile {
- public:
-  using MemoryFile::MemoryFile;
-  uint32_t read(void* buffer, uint32_t count) override {
-    uint32_t got = MemoryFile::read(buffer, count);
-    delivered += got;
-    return got;
-  }
-  uint64_t delivered = 0;
-};
-
 // Read into memory, a storage needs its file no more: every value is there, in this machine's
 // byte order, after the file is wiped, and each byte of the file was read once (but for the
 // serializer's buffer reaching past the structure area).
@@ -341,7 +328,7 @@ TEST(DatafileCommit, ReadIntoMemoryReadsTheFileOnceAndLetsGoOfIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    CountingFile disk(c.start);
+    test::CountingFile disk(c.start);
     {
       Storage writer(&disk);
       test::buildRichStorage(writer);
@@ -353,11 +340,11 @@ TEST(DatafileCommit, ReadIntoMemoryReadsTheFileOnceAndLetsGoOfIt) {
         writer.commitToStream(disk);
       }
     }
-    disk.delivered = 0;
+    disk.bytesRead = 0;
     Storage storage(&disk);
     ASSERT_EQ(storage.loadError(), "");
     storage.readIntoMemory();
-    EXPECT_LE(disk.delivered, disk.length() + Serializer::kBufferSize);
+    EXPECT_LE(disk.bytesRead, disk.length() + Serializer::kBufferSize);
     EXPECT_EQ(storage.fileIo().file(), nullptr);
     EXPECT_EQ(storage.fileIo().byteOrderFlag(), 0);
     disk.setLength(0);

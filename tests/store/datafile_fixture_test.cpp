@@ -5,8 +5,8 @@
 #include <bit>
 
 #include "engine/core/owned_row.h"
+#include "engine/io/column.h"
 #include "engine/io/file_io.h"
-#include "engine/store/column.h"
 #include "engine/store/field.h"
 #include "engine/store/free_space_map.h"
 #include "tests/store/datafile_test_util.h"

@@ -1,65 +1,12 @@
 // What a hostile datafile can make the load allocate: never in proportion to what it claims, only
 // to the bytes that actually arrive; and what edits that come and go leave allocated. The test
-// executable counts every allocation through its own operator new.
+// executable counts every allocation through the replacement of tests/support/allocations.cpp.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-#include "engine/store/column.h"
+#include "engine/io/column.h"
 #include "engine/store/datafile_format.h"
-#include "tests/store/alloc_hook.h"
 #include "tests/store/datafile_test_util.h"
-
-namespace {
-
-std::atomic<size_t> liveBytes{0};
-std::atomic<size_t> peakBytes{0};
-constexpr size_t kPrefix = alignof(std::max_align_t);
-
-void* countedAlloc(size_t size) {
-  long& countdown = vek::test::failingAllocation;
-  if (countdown >= 0 && countdown-- == 0) throw std::bad_alloc();
-  void* block = std::malloc(size + kPrefix);
-  if (block == nullptr) throw std::bad_alloc();
-  *static_cast<size_t*>(block) = size;
-  size_t now = liveBytes += size;
-  size_t peak = peakBytes.load();
-  while (now > peak && !peakBytes.compare_exchange_weak(peak, now)) {
-  }
-  return static_cast<char*>(block) + kPrefix;
-}
-
-void countedFree(void* pointer) {
-  if (pointer == nullptr) return;
-  char* block = static_cast<char*>(pointer) - kPrefix;
-  liveBytes -= *reinterpret_cast<size_t*>(block);
-  std::free(block);
-}
-
-}  // namespace
-
-long vek::test::failingAllocation = -1;
-
-void* operator new(size_t size) {
-  return countedAlloc(size);
-}
-void* operator new[](size_t size) {
-  return countedAlloc(size);
-}
-void operator delete(void* pointer) noexcept {
-  countedFree(pointer);
-}
-void operator delete[](void* pointer) noexcept {
-  countedFree(pointer);
-}
-void operator delete(void* pointer, size_t) noexcept {
-  countedFree(pointer);
-}
-void operator delete[](void* pointer, size_t) noexcept {
-  countedFree(pointer);
-}
+#include "tests/support/allocations.h"
 
 namespace vek {
 namespace {
@@ -82,12 +29,10 @@ Bytes sequential(std::string_view description, const Bytes& body) {
 size_t peakOfLoad(const Bytes& bytes, std::string* error) {
   Storage storage;
   test::ForwardStream in(bytes);
-  size_t before = liveBytes.load();
-  peakBytes = before;
+  test::HeapWatch heap;
   bool ok = storage.loadFrom(in);
-  size_t peak = peakBytes.load() - before;
   *error = ok ? "" : storage.loadError();
-  return peak;
+  return heap.peak();
 }
 
 TEST(DatafileMemory, ColumnClaimingFourGigabytesFailsWithoutAllocatingThem) {
@@ -136,7 +81,7 @@ TEST(DatafileMemory, EditsThatComeAndGoLeaveNoChunksBehind) {
   const uint32_t size = 256 * Column::kChunkSize;
   column.resetZeroed(size);
   column.readAddress(0);
-  const size_t before = liveBytes.load();
+  const size_t before = test::bytesInUse();
   for (uint32_t place : {size / 2, size / 8, size - 5000, size / 2 + 3}) {
     for (uint32_t row = 0; row < 1000; ++row) column.insertBytes(place + row * 40, 40);
     for (uint32_t row = 0; row < 1000; ++row) column.removeBytes(place, 40);
@@ -144,7 +89,7 @@ TEST(DatafileMemory, EditsThatComeAndGoLeaveNoChunksBehind) {
   }
   column.squeeze();
   // What may stay: the chunk table's spare slots, 16 bytes each.
-  EXPECT_LT(liveBytes.load() - before, size_t(2048));
+  EXPECT_LT(test::bytesInUse() - before, size_t(2048));
 }
 
 }  // namespace

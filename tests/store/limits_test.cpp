@@ -16,8 +16,9 @@
 #include "engine/store/store.h"
 #include "engine/views/join_source.h"
 #include "engine/views/row_sources.h"
-#include "tests/store/alloc_hook.h"
 #include "tests/store/datafile_test_util.h"
+#include "tests/support/allocations.h"
+#include "tests/support/fault_loop.h"
 
 namespace vek {
 namespace {
@@ -128,17 +129,9 @@ TEST(TableColumns, AColumnThatCannotBeFilledLeavesAgain) {
   IntProperty kept("kept");
   for (int r = 0; r < 3; ++r) table.add(intKeyRow(kept, r));
   Property added('S', "added");
-  for (long k = 0;; ++k) {
-    SCOPED_TRACE(::testing::Message() << "allocation " << k);
-    test::failingAllocation = k;
-    bool done = false;
-    try {
-      table[1][added].setString("new");
-      done = true;
-    } catch (const std::bad_alloc&) {
-    }
-    test::failingAllocation = -1;
-    if (done) break;
+  test::atEveryFault([&](int k, bool& failed) {
+    failed = test::withAllocationFailing(k, [&] { table[1][added].setString("new"); }).threw;
+    if (!failed) return;
     for (RowIndex r = 0; r < table.rowCount(); ++r) {
       for (int16_t c = 0; c < table.propertyCount(); ++c) {
         ValueBuffer value;
@@ -146,7 +139,7 @@ TEST(TableColumns, AColumnThatCannotBeFilledLeavesAgain) {
       }
     }
     ASSERT_EQ(table[2][kept].asInt(), 2);
-  }
+  });
   EXPECT_EQ(table.propertyCount(), 2);
   EXPECT_EQ(table[1][added].asString(), "new");
 }

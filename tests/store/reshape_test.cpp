@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "engine/core/error.h"
+#include "engine/io/column.h"
 #include "engine/io/memory_file.h"
-#include "engine/store/column.h"
 #include "engine/store/field.h"
-#include "tests/store/alloc_hook.h"
 #include "tests/store/datafile_test_util.h"
+#include "tests/support/allocations.h"
+#include "tests/support/fault_loop.h"
 
 namespace vek {
 namespace {
@@ -295,27 +296,17 @@ TEST(Reshape, MemoryRunningOutLeavesTheOldShapeOrAnEmptyStorage) {
   Storage original;
   test::buildRichStorage(original, test::kOneLevelRichStructure);
   const std::string before = dumpStorage(original);
-  int failures = 0;
-  for (long n = 0;; ++n) {
-    SCOPED_TRACE(n);
+  const int failures = test::atEveryFault([&](int n, bool& failed) {
     Storage storage;
     test::buildRichStorage(storage, test::kOneLevelRichStructure);
     // Held views make the tables that go into in-memory copies, which allocate.
     View people = storage.viewRef("people").asView();
     View pets = people[2][ViewProperty("pets")].asView();
-    test::failingAllocation = n;
-    bool failed = false;
-    try {
-      storage.getAs(kPeopleReshaped);
-    } catch (const std::bad_alloc&) {
-      failed = true;
-    }
-    test::failingAllocation = -1;
+    failed = test::withAllocationFailing(n, [&] { storage.getAs(kPeopleReshaped); }).threw;
     if (!failed) {
       expectReshapedPeople(original, storage);
-      break;
+      return;
     }
-    ++failures;
     // Refused before anything changed, or nothing of it kept; the held views stay readable.
     const std::string after = dumpStorage(storage);
     if (after != before) {
@@ -326,7 +317,7 @@ TEST(Reshape, MemoryRunningOutLeavesTheOldShapeOrAnEmptyStorage) {
     // The storage is whole: it takes a shape again.
     storage.getAs("tags[t:S]");
     EXPECT_EQ(storage.description().find("tags[t:S]") != std::string::npos, true);
-  }
+  });
   EXPECT_GT(failures, 20);
 }
 

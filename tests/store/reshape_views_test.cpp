@@ -9,6 +9,7 @@
 #include "engine/core/array_handlers.h"
 #include "engine/core/owned_row.h"
 #include "engine/core/table.h"
+#include "engine/views/derived_view_ops.h"
 #include "tests/store/datafile_test_util.h"
 
 namespace vek {
@@ -34,11 +35,11 @@ TEST(ReshapeViews, HeldDerivedViewsFollowAGetAsThatDropsReordersAndAddsColumns) 
   OwnedRow low, high;
   low[x].setInt(15);
   high[x].setInt(35);
-  View sorted = a.sortOn(View::structureOf(x));
-  View projected = a.project(View::structureOf(z, q).followedBy(x));
-  View selected = a.selectRange(low, high);
+  View sorted = sortOn(a, View::structureOf(x));
+  View projected = project(a, View::structureOf(z, q).followedBy(x));
+  View selected = selectRange(a, low, high);
   // A listed-only projection shows only what it lists; one over the sorted view stacks two maps.
-  View overSorted = sorted.project(View::structureOf(q, z));
+  View overSorted = project(sorted, View::structureOf(q, z));
   ASSERT_EQ(dumpView(projected),
             "[(z=100 q='q0' x=30),(z=101 q='q1' x=10),(z=102 q='q2' x=40),"
             "(z=103 q='q3' x=20)]");
@@ -89,8 +90,8 @@ TEST(ReshapeViews, InMemoryTableRebuiltUnderAProjection) {
     row[d].setInt(30 + i);
     table.add(row);
   }
-  View listed = table.project(View::structureOf(d, b));
-  View others = table.sortOn(View::structureOf(c));
+  View listed = project(table, View::structureOf(d, b));
+  View others = sortOn(table, View::structureOf(c));
   auto* rebuilt = dynamic_cast<Table*>(table.rowSet());
   ASSERT_NE(rebuilt, nullptr);
 

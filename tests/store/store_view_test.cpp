@@ -9,6 +9,7 @@
 #include "engine/core/owned_row.h"
 #include "engine/io/memory_file.h"
 #include "engine/views/computed_view.h"
+#include "engine/views/derived_view_ops.h"
 #include "engine/views/join_source.h"
 #include "tests/store/datafile_test_util.h"
 
@@ -110,8 +111,8 @@ TEST_F(StoreViewTest, ViewsDerivedFromTheStorageItself) {
     Storage storage;
     test::buildRichStorage(storage, test::kOneLevelRichStructure);
     View people = storage.viewRef("people").asView();
-    View stored = storage.storeView("people", people.sortOn(View::structureOf(age)));
-    EXPECT_EQ(dumpView(stored), dumpView(before.sortOn(View::structureOf(age))));
+    View stored = storage.storeView("people", sortOn(people, View::structureOf(age)));
+    EXPECT_EQ(dumpView(stored), dumpView(sortOn(before, View::structureOf(age))));
     EXPECT_EQ(storage.description(),
               "people[age:I,name:S,score:F,weight:D,photo:B,notes:M,pets[kind:S,legs:I]],"
               "empty[x:I],tags[t:S]");
@@ -121,8 +122,8 @@ TEST_F(StoreViewTest, ViewsDerivedFromTheStorageItself) {
     Storage storage;
     test::buildRichStorage(storage, test::kOneLevelRichStructure);
     View people = storage.viewRef("people").asView();
-    View stored = storage.storeView("people", people.project(View::structureOf(pets, notes)));
-    EXPECT_EQ(dumpView(stored), dumpView(before.project(View::structureOf(pets, notes))));
+    View stored = storage.storeView("people", project(people, View::structureOf(pets, notes)));
+    EXPECT_EQ(dumpView(stored), dumpView(project(before, View::structureOf(pets, notes))));
     EXPECT_EQ(storage.description(), "people[pets[kind:S,legs:I],notes:M],empty[x:I],tags[t:S]");
   }
   // Stored into itself: nothing changes.

@@ -17,7 +17,7 @@
 #include "engine/core/table.h"
 #include "engine/core/view.h"
 #include "engine/handlers/int_column_handler.h"
-#include "engine/store/column.h"
+#include "engine/io/column.h"
 #include "engine/store/table_node.h"
 #include "tests/store/stored_table_util.h"
 

@@ -15,8 +15,8 @@
 #include "engine/core/owned_row.h"
 #include "engine/core/table.h"
 #include "engine/handlers/column_handler.h"
+#include "engine/io/column.h"
 #include "engine/io/file_io.h"
-#include "engine/store/column.h"
 #include "engine/store/field.h"
 #include "engine/store/table_node.h"
 

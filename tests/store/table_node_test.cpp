@@ -14,7 +14,7 @@
 #include "engine/handlers/column_handler.h"
 #include "engine/handlers/int_column_handler.h"
 #include "engine/handlers/subview_column_handler.h"
-#include "engine/store/column.h"
+#include "engine/io/column.h"
 #include "engine/store/field.h"
 #include "tests/store/stored_table_util.h"
 

@@ -1,6 +1,7 @@
 // Byte streams for the tests and fuzz checks that load and write datafiles: one that only reads
-// forward, as the embedded resources do, and one that only takes bytes, as a commit to a stream
-// needs. Header-only, without GoogleTest, so that the fuzz targets use them too.
+// forward, as the embedded resources do, one that only takes bytes, as a commit to a stream
+// needs, and a file in memory that counts what it is asked for. Header-only, without GoogleTest,
+// so that the fuzz targets use them too.
 #pragma once
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "engine/io/file.h"
+#include "engine/io/memory_file.h"
 
 namespace vek::test {
 
@@ -71,6 +73,26 @@ class SinkStream : public File {
   }
 
   Bytes bytes;
+};
+
+// A file in memory that counts its reads, the bytes they gave and its seeks.
+class CountingFile : public MemoryFile {
+ public:
+  using MemoryFile::MemoryFile;
+  uint32_t read(void* buffer, uint32_t count) override {
+    ++reads;
+    const uint32_t n = MemoryFile::read(buffer, count);
+    bytesRead += n;
+    return n;
+  }
+  void seek(uint32_t position) override {
+    ++seeks;
+    MemoryFile::seek(position);
+  }
+
+  int reads = 0;
+  int seeks = 0;
+  uint32_t bytesRead = 0;
 };
 
 }  // namespace vek::test

@@ -1,40 +1,19 @@
 // When memory runs out while a derived view is built, the view operations give a view on a new
-// empty table and leave the base as it was. Every allocation of this test program goes through the
-// replacement below, which can be told to fail the n-th one from now.
+// empty table, say that they could not build it, and leave the base as it was. Every allocation of
+// this test program goes through the replacement of tests/support/allocations.cpp, which can be
+// told to fail the n-th one from now.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
-#include <new>
+#include <optional>
 #include <string>
 
 #include "engine/core/owned_row.h"
 #include "engine/core/table.h"
 #include "engine/core/view.h"
-
-namespace {
-
-long gCountdown = -1;
-bool gFailed = false;
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (gCountdown >= 0 && gCountdown-- == 0) {
-    gFailed = true;
-    throw std::bad_alloc();
-  }
-  if (void* block = std::malloc(size != 0 ? size : 1)) return block;
-  throw std::bad_alloc();
-}
-
-void operator delete(void* block) noexcept {
-  std::free(block);
-}
-
-void operator delete(void* block, std::size_t) noexcept {
-  std::free(block);
-}
+#include "engine/views/derived_view_ops.h"
+#include "tests/support/allocations.h"
+#include "tests/support/fault_loop.h"
 
 namespace vek {
 namespace {
@@ -54,34 +33,35 @@ TEST(AllocFailureTest, DerivedViewsFallBackToAnEmptyTable) {
   View keys = View::structureOf(company);
   struct Case {
     const char* what;
-    std::function<View()> build;
+    std::function<DerivedView()> build;
     int16_t rows;
   } cases[] = {
-      {"sortOn", [&] { return table.sortOn(keys); }, 7},
-      {"select", [&] { return table.select(key); }, 2},
-      {"selectRange", [&] { return table.selectRange(low, none); }, 7},
-      {"project", [&] { return table.project(keys); }, 7},
-      {"projectWithout", [&] { return table.projectWithout(keys); }, 7},
+      {"sortOn", [&] { return sortOn(table, keys); }, 7},
+      {"select", [&] { return select(table, key); }, 2},
+      {"selectRange", [&] { return selectRange(table, low, none); }, 7},
+      {"project", [&] { return project(table, keys); }, 7},
+      {"projectWithout", [&] { return projectWithout(table, keys); }, 7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    int failures = 0;
-    for (long n = 0;; ++n) {
-      gFailed = false;
-      gCountdown = n;
-      View view = c.build();
-      gCountdown = -1;
-      if (!gFailed) {
-        EXPECT_EQ(view.rowCount(), c.rows);
-        break;
+    const int failures = test::atEveryFault([&](int n, bool& failed) {
+      std::optional<DerivedView> view;
+      const test::AllocationRun run =
+          test::withAllocationFailing(n, [&] { view.emplace(c.build()); });
+      ASSERT_FALSE(run.threw);
+      failed = run.failed;
+      if (!failed) {
+        EXPECT_TRUE(view->built());
+        EXPECT_EQ(view->rowCount(), c.rows);
+        return;
       }
-      ++failures;
-      EXPECT_NE(dynamic_cast<Table*>(view.rowSet()), nullptr) << "allocation " << n;
-      EXPECT_EQ(view.rowCount(), 0) << "allocation " << n;
-      EXPECT_EQ(view.propertyCount(), 0) << "allocation " << n;
-      EXPECT_FALSE(table.rowSet()->hasDependents()) << "allocation " << n;
-      EXPECT_EQ(table.rowSet()->refCount(), 1) << "allocation " << n;
-    }
+      EXPECT_FALSE(view->built());
+      EXPECT_NE(dynamic_cast<Table*>(view->rowSet()), nullptr);
+      EXPECT_EQ(view->rowCount(), 0);
+      EXPECT_EQ(view->propertyCount(), 0);
+      EXPECT_FALSE(table.rowSet()->hasDependents());
+      EXPECT_EQ(table.rowSet()->refCount(), 1);
+    });
     EXPECT_GT(failures, 0);
   }
 }

@@ -9,6 +9,7 @@
 #include "engine/core/error.h"
 #include "engine/core/owned_row.h"
 #include "engine/core/table.h"
+#include "engine/views/derived_view_ops.h"
 #include "engine/views/join_source.h"
 #include "engine/views/row_sources.h"
 #include "tests/views/view_text.h"
@@ -89,7 +90,7 @@ TEST_F(ComputedViewTest, ReadsComeFromTheRowSourceAndMissingCellsReadAsDefaults)
 TEST_F(ComputedViewTest, WritesHaveNoEffectAndTellNothing) {
   bool destroyed = false;
   View view = viewOf(std::make_unique<Squares>(3, &destroyed));
-  View over = view.selectRange(intKeyRow(n_, 1), OwnedRow());
+  View over = selectRange(view, intKeyRow(n_, 1), OwnedRow());
   ASSERT_EQ(over.rowCount(), 2);
   view[1][square_].setInt(99);
   view[1][label_].setString("x");
@@ -109,11 +110,11 @@ TEST_F(ComputedViewTest, WorksWhereverAViewWorks) {
   View grouped = groupBy(people(), View::structureOf(name_), count_);
   ASSERT_EQ(rowsOf(grouped), (Rows{"ann,2", "bob,1", "cy,1"}));
 
-  EXPECT_EQ(rowsOf(grouped.sortOn(View::structureOf(count_))), (Rows{"1,bob", "1,cy", "2,ann"}));
-  EXPECT_EQ(rowsOf(grouped.select(intKeyRow(count_, 1))), (Rows{"bob,1", "cy,1"}));
-  EXPECT_EQ(rowsOf(grouped.selectRange(stringKeyRow(name_, "b"), OwnedRow())),
+  EXPECT_EQ(rowsOf(sortOn(grouped, View::structureOf(count_))), (Rows{"1,bob", "1,cy", "2,ann"}));
+  EXPECT_EQ(rowsOf(select(grouped, intKeyRow(count_, 1))), (Rows{"bob,1", "cy,1"}));
+  EXPECT_EQ(rowsOf(selectRange(grouped, stringKeyRow(name_, "b"), OwnedRow())),
             (Rows{"bob,1", "cy,1"}));
-  EXPECT_EQ(rowsOf(grouped.project(View::structureOf(count_))), (Rows{"2", "1", "1"}));
+  EXPECT_EQ(rowsOf(project(grouped, View::structureOf(count_))), (Rows{"2", "1", "1"}));
   EXPECT_EQ(grouped.find(stringKeyRow(name_, "CY")), 2);
   EXPECT_EQ(grouped.description(), "[cv_name:S,cv_count:I]");
   EXPECT_EQ(rowsOf(slice(grouped, 0, -1, -1)), (Rows{"cy,1", "bob,1", "ann,2"}));

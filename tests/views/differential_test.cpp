@@ -16,6 +16,7 @@
 #include "engine/core/owned_row.h"
 #include "engine/core/table.h"
 #include "engine/core/view.h"
+#include "engine/views/derived_view_ops.h"
 #include "engine/views/projection.h"
 #include "engine/views/sorted_view.h"
 
@@ -48,65 +49,65 @@ struct Recipe {
 
 std::vector<Recipe> recipes(const Props& p) {
   auto companies = [&p](const View& t) {
-    return t.selectRange(stringKeyRow(p.company, "0"), OwnedRow());
+    return selectRange(t, stringKeyRow(p.company, "0"), OwnedRow());
   };
   auto between = [](const Property& prop, int low, int high) {
     return std::pair(intKeyRow(prop, low), intKeyRow(prop, high));
   };
   return {
       {"sort on company", true, false,
-       [&p](const View& t) { return t.sortOn(View::structureOf(p.company)); }},
+       [&p](const View& t) { return sortOn(t, View::structureOf(p.company)); }},
       {"sort on id, name", true, false,
-       [&p](const View& t) { return t.sortOn(View::structureOf(p.id, p.name)); }},
+       [&p](const View& t) { return sortOn(t, View::structureOf(p.id, p.name)); }},
       {"sort with id descending", true, false,
        [&p](const View& t) {
          View ordered(new Projection(t.rowSet(), View::structureOf(p.name).rowSet(), true));
          return View(new SortedView(ordered.rowSet(), View::structureOf(p.id).rowSet()));
        }},
-      {"select id 2", false, false, [&p](const View& t) { return t.select(intKeyRow(p.id, 2)); }},
+      {"select id 2", false, false, [&p](const View& t) { return select(t, intKeyRow(p.id, 2)); }},
       {"companies", false, false, companies},
       {"company order", true, false,
        [&p, companies](const View& t) {
-         return companies(t).sortOn(View::structureOf(p.company));
+         return sortOn(companies(t), View::structureOf(p.company));
        }},
       {"two-key range", false, false,
        [&p](const View& t) {
          OwnedRow low = intKeyRow(p.id, 1);
          low[p.company].setString("a");
-         return t.selectRange(low, intKeyRow(p.id, 2));
+         return selectRange(t, low, intKeyRow(p.id, 2));
        }},
       {"project name, company", false, true,
-       [&p](const View& t) { return t.project(View::structureOf(p.name, p.company)); }},
+       [&p](const View& t) { return project(t, View::structureOf(p.name, p.company)); }},
       {"project without id", false, true,
-       [&p](const View& t) { return t.projectWithout(View::structureOf(p.id)); }},
+       [&p](const View& t) { return projectWithout(t, View::structureOf(p.id)); }},
       {"select over project", false, true,
        [&p](const View& t) {
-         return t.project(View::structureOf(p.company, p.id)).select(intKeyRow(p.id, 1));
+         return select(project(t, View::structureOf(p.company, p.id)), intKeyRow(p.id, 1));
        }},
       {"select over select", false, false,
        [&p, companies, between](const View& t) {
          auto [low, high] = between(p.id, 1, 2);
-         return companies(t).selectRange(low, high);
+         return selectRange(companies(t), low, high);
        }},
       {"sort over select over select", true, false,
        [&p, companies, between](const View& t) {
          auto [low, high] = between(p.id, 1, 2);
-         return companies(t).selectRange(low, high).sortOn(View::structureOf(p.name));
+         return sortOn(selectRange(companies(t), low, high), View::structureOf(p.name));
        }},
       {"sort over select over project", true, true,
        [&p](const View& t) {
-         return t.project(View::structureOf(p.id, p.name))
-             .selectRange(stringKeyRow(p.name, "x"), OwnedRow())
-             .sortOn(View::structureOf(p.id));
+         return sortOn(selectRange(project(t, View::structureOf(p.id, p.name)),
+                                   stringKeyRow(p.name, "x"), OwnedRow()),
+                       View::structureOf(p.id));
        }},
       {"project over select", false, true,
        [&p](const View& t) {
-         return t.select(intKeyRow(p.id, 1)).project(View::structureOf(p.name));
+         return project(select(t, intKeyRow(p.id, 1)), View::structureOf(p.name));
        }},
       {"select on a property made later", false, false,
        [&p, between](const View& t) {
          auto [low, high] = between(p.late, 1, 2);
-         return t.selectRange(low, high);
+         return selectRange(t, low, high);
        }},
   };
 }
@@ -252,7 +253,7 @@ class DifferentialTest : public ::testing::Test {
   void rebuild() {
     maintained_.clear();
     for (const Recipe& r : recipes_) maintained_.push_back(r.build(table_));
-    forwarder_ = table_.project(View::structureOf(p_.name, p_.company));
+    forwarder_ = project(table_, View::structureOf(p_.name, p_.company));
     birth_.clear();
     for (int16_t c = 0; c < table_.propertyCount(); ++c) birth_.insert(table_.propertyAt(c));
     log_.clear();

@@ -14,6 +14,7 @@
 
 #include "engine/core/owned_row.h"
 #include "engine/views/computed_view.h"
+#include "engine/views/derived_view_ops.h"
 #include "engine/views/group_source.h"
 #include "engine/views/join_source.h"
 #include "tests/views/view_text.h"
@@ -153,7 +154,7 @@ TEST_F(JoinGroupTest, GroupByEdgeCases) {
 TEST_F(JoinGroupTest, GroupViewsStayValidWhileOtherGroupsAreRead) {
   View books = booksView({{"ann", 1, "c"}, {"bob", 1, "a"}, {"cy", 1, "b"}, {"ann", 2, "d"}});
   View nested = groupBy(books, View::structureOf(author_), group_);
-  View sorted = nested.sortOn(View::structureOf(group_));
+  View sorted = sortOn(nested, View::structureOf(group_));
   EXPECT_EQ(rowsOf(sorted), (Rows{"{1,a},bob", "{1,b},cy", "{1,c;2,d},ann"}));
   View first = nested[0][group_].asView();
   for (int16_t g = 0; g < nested.rowCount(); ++g) nested[g][group_].asView();

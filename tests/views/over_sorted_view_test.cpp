@@ -8,6 +8,7 @@
 #include "engine/core/owned_row.h"
 #include "engine/core/table.h"
 #include "engine/core/view.h"
+#include "engine/views/derived_view_ops.h"
 
 namespace vek {
 namespace {
@@ -20,7 +21,7 @@ class OverSortedViewTest : public ::testing::Test {
       row[s_].setString("row" + std::to_string(i));
       table_.add(row);
     }
-    sorted_ = table_.sortOn(View::structureOf(n_));
+    sorted_ = sortOn(table_, View::structureOf(n_));
   }
 
   IntProperty n_{"os_n"};
@@ -30,9 +31,9 @@ class OverSortedViewTest : public ::testing::Test {
 };
 
 TEST_F(OverSortedViewTest, RowsPastWhatLiesBeneathReadAsEmptyValues) {
-  View all = sorted_.selectRange(OwnedRow(), OwnedRow());
-  View resorted = sorted_.sortOn(View::structureOf(s_));  // a sorted view over a projection of it
-  View shown = sorted_.project(View::structureOf(s_));
+  View all = selectRange(sorted_, OwnedRow(), OwnedRow());
+  View resorted = sortOn(sorted_, View::structureOf(s_));  // a sorted view over a projection of it
+  View shown = project(sorted_, View::structureOf(s_));
   table_.rowSet()->removeRows(0, 4);
   ASSERT_EQ(sorted_.rowCount(), 2);
   ASSERT_EQ(all.rowCount(), 6);  // not told
@@ -59,14 +60,14 @@ TEST_F(OverSortedViewTest, RowsPastWhatLiesBeneathReadAsEmptyValues) {
   EXPECT_EQ(copy[0][s_].asString(), "");
   EXPECT_EQ(copy[1][n_].asInt(), 0);
   EXPECT_EQ(all.description(), "[os_n:I,os_s:S]");
-  View again = all.sortOn(View::structureOf(s_));
+  View again = sortOn(all, View::structureOf(s_));
   EXPECT_EQ(again.rowCount(), 6);
 }
 
 // A column made through a selection or a sorted view is made in the table beneath, with one value
 // for each of the table's rows, not for each of the view's.
 TEST_F(OverSortedViewTest, AColumnMadeThroughARowMappedViewFillsTheTable) {
-  View few = table_.selectRange(intKeyRow(n_, 9), OwnedRow());
+  View few = selectRange(table_, intKeyRow(n_, 9), OwnedRow());
   ASSERT_EQ(few.rowCount(), 2);
   IntProperty added("os_added");
   StringProperty other("os_other");

@@ -9,6 +9,7 @@
 #include "engine/core/owned_row.h"
 #include "engine/core/table.h"
 #include "engine/core/view.h"
+#include "engine/views/derived_view_ops.h"
 #include "engine/views/sorted_view.h"
 
 namespace vek {
@@ -48,8 +49,8 @@ TEST_F(ProjectionTest, TheThreeKindsShowTheirProperties) {
     View view;
     std::vector<std::string> shows;
   } cases[] = {
-      {"plain", base_.project(listed), {"pj_p3", "pj_p1"}},
-      {"without", base_.projectWithout(View::structureOf(p2_)), {"pj_p1", "pj_p3", "pj_p4"}},
+      {"plain", project(base_, listed), {"pj_p3", "pj_p1"}},
+      {"without", projectWithout(base_, View::structureOf(p2_)), {"pj_p1", "pj_p3", "pj_p4"}},
       {"reordering",
        View(new Projection(base_.rowSet(), View::structureOf(p3_).rowSet(), true)),
        {"pj_p3", "pj_p1", "pj_p2", "pj_p4"}},
@@ -64,7 +65,7 @@ TEST_F(ProjectionTest, TheThreeKindsShowTheirProperties) {
 
 TEST_F(ProjectionTest, PropertiesAddedLaterFollowOnlyInTheReordering) {
   View reordering(new Projection(base_.rowSet(), View::structureOf(p3_).rowSet(), true));
-  View plain = base_.project(View::structureOf(p3_));
+  View plain = project(base_, View::structureOf(p3_));
   base_[1][p5_].setInt(55);
   EXPECT_EQ(names(reordering),
             (std::vector<std::string>{"pj_p3", "pj_p1", "pj_p2", "pj_p4", "pj_p5"}));
@@ -73,7 +74,7 @@ TEST_F(ProjectionTest, PropertiesAddedLaterFollowOnlyInTheReordering) {
 }
 
 TEST_F(ProjectionTest, HiddenPropertiesReadAsAbsent) {
-  View plain = base_.project(View::structureOf(p3_));
+  View plain = project(base_, View::structureOf(p3_));
   ValueBuffer value;
   EXPECT_FALSE(plain.rowSet()->getCell(0, p1_.id(), value));
   EXPECT_EQ(plain[0][p1_].asInt(), 0);
@@ -81,7 +82,7 @@ TEST_F(ProjectionTest, HiddenPropertiesReadAsAbsent) {
 }
 
 TEST_F(ProjectionTest, WritesThroughAListedOnlyProjectionGoToTheParent) {
-  View plain = base_.project(View::structureOf(p3_));
+  View plain = project(base_, View::structureOf(p3_));
   plain[0][p3_].setInt(99);
   plain[1][p5_].setInt(5);  // new to the parent: shown from now on
   plain[2][p1_].setInt(7);  // hidden: written to the parent, still hidden
@@ -102,8 +103,8 @@ TEST_F(ProjectionTest, WritesThroughAListedOnlyProjectionGoToTheParent) {
 // Row changes through a projection that hides columns reach the parent, so the hidden columns keep
 // one value per row and the parent's other dependents hear of them.
 TEST_F(ProjectionTest, RowChangesThroughAProjectionKeepHiddenColumnsInStep) {
-  View plain = base_.project(View::structureOf(p3_));
-  View sorted = base_.sortOn(View::structureOf(p1_));
+  View plain = project(base_, View::structureOf(p3_));
+  View sorted = sortOn(base_, View::structureOf(p1_));
   OwnedRow row;
   row[p3_].setInt(1);
   row[Property('S', "pj_new")].setString("n");
@@ -126,7 +127,7 @@ TEST_F(ProjectionTest, RowChangesThroughAProjectionKeepHiddenColumnsInStep) {
   plain.setSize(4);  // through setRowCount for a view whose parent has columns
   EXPECT_EQ(base_.rowCount(), 4);
   EXPECT_EQ(base_[3][p2_].asString(), "");
-  View nothing = base_.project(View());
+  View nothing = project(base_, View());
   nothing.setSize(2);
   EXPECT_EQ(base_.rowCount(), 2);
   EXPECT_EQ(base_[1][p2_].asString(), "b0");
@@ -135,7 +136,7 @@ TEST_F(ProjectionTest, RowChangesThroughAProjectionKeepHiddenColumnsInStep) {
 // An insertion the parent refuses leaves everything as it was: the projection makes no column for
 // it first.
 TEST_F(ProjectionTest, ARefusedInsertionMakesNoColumn) {
-  View plain = base_.project(View::structureOf(p3_));
+  View plain = project(base_, View::structureOf(p3_));
   OwnedRow row;
   row[p5_].setInt(1);
   EXPECT_THROW(plain.rowSet()->insertRows(0, row, -1), EngineError);
@@ -150,9 +151,9 @@ TEST_F(ProjectionTest, ARefusedInsertionMakesNoColumn) {
 // built over that parent.
 TEST_F(ProjectionTest, ResizingOverAParentWithoutColumnsTellsItsOtherViews) {
   View bare;
-  View nothing = bare.project(View());
-  View all = bare.select(OwnedRow());
-  View sorted = bare.sortOn(View());
+  View nothing = project(bare, View());
+  View all = select(bare, OwnedRow());
+  View sorted = sortOn(bare, View());
   nothing.setSize(4);
   EXPECT_EQ(bare.rowCount(), 4);
   EXPECT_EQ(all.rowCount(), 4);
@@ -165,9 +166,9 @@ TEST_F(ProjectionTest, ResizingOverAParentWithoutColumnsTellsItsOtherViews) {
 // Showing a parent column that the projection hid changes what the views built over it read:
 // they follow, as if the rows had been replaced.
 TEST_F(ProjectionTest, ShowingAHiddenColumnReachesViewsBuiltOverIt) {
-  View plain = base_.project(View::structureOf(p3_));
+  View plain = project(base_, View::structureOf(p3_));
   View sorted(new SortedView(plain.rowSet()));
-  View withLow = plain.selectRange(intKeyRow(p1_, 11), OwnedRow());
+  View withLow = selectRange(plain, intKeyRow(p1_, 11), OwnedRow());
   ASSERT_EQ(withLow.rowCount(), 0);  // p1 is hidden: every row reads it as 0
   base_[0][p3_].setInt(31);
   base_[1][p3_].setInt(31);
@@ -180,7 +181,7 @@ TEST_F(ProjectionTest, ShowingAHiddenColumnReachesViewsBuiltOverIt) {
 }
 
 TEST_F(ProjectionTest, SetRowThroughAProjectionWritesTheParentRow) {
-  View plain = base_.project(View::structureOf(p3_, p1_));
+  View plain = project(base_, View::structureOf(p3_, p1_));
   OwnedRow row;
   row[p1_].setInt(-1);
   row[p4_].setString("x");  // the parent has it, the projection hides it
@@ -193,7 +194,7 @@ TEST_F(ProjectionTest, SetRowThroughAProjectionWritesTheParentRow) {
 }
 
 TEST_F(ProjectionTest, NoticesReachViewsBuiltOverIt) {
-  View plain = base_.project(View::structureOf(p3_, p1_));
+  View plain = project(base_, View::structureOf(p3_, p1_));
   View sorted(new SortedView(plain.rowSet()));
   base_[0][p3_].setInt(100);
   ASSERT_EQ(sorted.rowCount(), 3);

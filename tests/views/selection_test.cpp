@@ -10,6 +10,7 @@
 #include "engine/core/owned_row.h"
 #include "engine/core/table.h"
 #include "engine/core/view.h"
+#include "engine/views/derived_view_ops.h"
 #include "engine/views/sorted_view.h"
 
 namespace vek {
@@ -46,7 +47,7 @@ class SelectionTest : public ::testing::Test {
   }
   // Parent rows of the same selection built afresh.
   std::vector<int16_t> fresh(const RowHandle& low, const RowHandle& high) {
-    return parents(table_.selectRange(low, high));
+    return parents(selectRange(table_, low, high));
   }
 
   IntProperty n_{"sl_n"};
@@ -57,7 +58,7 @@ class SelectionTest : public ::testing::Test {
 
 TEST_F(SelectionTest, ExactSelectKeepsParentOrder) {
   ints({5, 7, 7, 9});
-  View seven = table_.select(intKeyRow(n_, 7));
+  View seven = select(table_, intKeyRow(n_, 7));
   EXPECT_EQ(parents(seven), (std::vector<int16_t>{1, 2}));
   EXPECT_EQ(seven.rowSet()->mapRow(0, table_.rowSet()), 1);
 }
@@ -70,14 +71,14 @@ TEST_F(SelectionTest, BoundsFollowTheKeysOwnRules) {
     std::vector<int16_t> rows;
   } cases[] = {
       {"text low bound 0, no high",
-       table_.selectRange(stringKeyRow(s_, "0"), OwnedRow()),
+       selectRange(table_, stringKeyRow(s_, "0"), OwnedRow()),
        {1, 2, 4, 5}},
       {"case-insensitive range",
-       table_.selectRange(stringKeyRow(s_, "ACME"), stringKeyRow(s_, "b")),
+       selectRange(table_, stringKeyRow(s_, "ACME"), stringKeyRow(s_, "b")),
        {2}},
-      {"no bounds", table_.selectRange(OwnedRow(), OwnedRow()), {0, 1, 2, 3, 4, 5}},
-      {"absent key 0 matches all", table_.select(intKeyRow(n_, 0)), {0, 1, 2, 3, 4, 5}},
-      {"absent key 1 matches none", table_.select(intKeyRow(n_, 1)), {}},
+      {"no bounds", selectRange(table_, OwnedRow(), OwnedRow()), {0, 1, 2, 3, 4, 5}},
+      {"absent key 0 matches all", select(table_, intKeyRow(n_, 0)), {0, 1, 2, 3, 4, 5}},
+      {"absent key 1 matches none", select(table_, intKeyRow(n_, 1)), {}},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -104,7 +105,7 @@ TEST_F(SelectionTest, ValueAndRowTests) {
 TEST_F(SelectionTest, ParentChangesKeepTheMapEqualToAFreshSelection) {
   ints({1, 0, 1, 0, 0, 0, 1});
   OwnedRow key = intKeyRow(n_, 1);
-  View ones = table_.select(key);
+  View ones = select(table_, key);
   EXPECT_EQ(parents(ones), (std::vector<int16_t>{0, 2, 6}));
   table_.rowSet()->insertRows(1, intKeyRow(n_, 1), 2);  // at a row that is not selected
   EXPECT_EQ(parents(ones), (std::vector<int16_t>{0, 1, 2, 4, 8}));
@@ -123,7 +124,7 @@ TEST_F(SelectionTest, ParentChangesKeepTheMapEqualToAFreshSelection) {
 
 TEST_F(SelectionTest, RemovingParentRowsTwoToFour) {
   ints({0, 1, 0, 1, 0, 0, 1});
-  View ones = table_.select(intKeyRow(n_, 1));
+  View ones = select(table_, intKeyRow(n_, 1));
   ASSERT_EQ(parents(ones), (std::vector<int16_t>{1, 3, 6}));
   table_.rowSet()->removeRows(2, 3);
   EXPECT_EQ(parents(ones), (std::vector<int16_t>{1, 3}));
@@ -140,8 +141,8 @@ TEST_F(SelectionTest, AParentsMoveRowRenumbersTheMap) {
     table_.setSize(0);
     ints({1, 0, 1, 1, 0});
     OwnedRow key = intKeyRow(n_, 1);
-    View ones = table_.select(key);
-    View sortedOnes = ones.sortOn(View::structureOf(n_));
+    View ones = select(table_, key);
+    View sortedOnes = sortOn(ones, View::structureOf(n_));
     table_.rowSet()->moveRow(c.from, c.to);
     EXPECT_EQ(parents(ones), fresh(key, key));
     std::vector<int16_t> sortedParents = parents(sortedOnes);
@@ -157,8 +158,8 @@ TEST_F(SelectionTest, ACellChangeIsJudgedByEveryKeyProperty) {
   OwnedRow row = intKeyRow(n_, 0);
   row[m_].setInt(0);
   table_.add(row);
-  View both = table_.selectRange(low, OwnedRow());
-  View sorted = both.sortOn(View::structureOf(n_));
+  View both = selectRange(table_, low, OwnedRow());
+  View sorted = sortOn(both, View::structureOf(n_));
   table_[0][n_].setInt(5);
   EXPECT_EQ(both.rowCount(), 0);
   EXPECT_EQ(sorted.rowCount(), 0);
@@ -202,7 +203,7 @@ TEST_F(SelectionTest, NoticesToDependentsAreInTheSelectionsRowNumbers) {
     table_.setSize(0);
     ints({0, 1, 0, 1, 0});
     table_.addProperty(m_);
-    View ones = table_.select(intKeyRow(n_, 1));
+    View ones = select(table_, intKeyRow(n_, 1));
     std::vector<std::string> told;
     View recorder(new Recorder(ones.rowSet(), &told));
     c.change(table_.rowSet());
@@ -216,9 +217,9 @@ TEST_F(SelectionTest, ASelectionOverASelectionFollowsARowJoiningByACell) {
   OwnedRow row = stringKeyRow(s_, "");
   row[n_].setInt(1);
   table_.add(row);
-  View companies = table_.selectRange(stringKeyRow(s_, "0"), OwnedRow());
-  View ones = companies.select(intKeyRow(n_, 1));
-  View sorted = ones.sortOn(View::structureOf(s_));
+  View companies = selectRange(table_, stringKeyRow(s_, "0"), OwnedRow());
+  View ones = select(companies, intKeyRow(n_, 1));
+  View sorted = sortOn(ones, View::structureOf(s_));
   table_[0][s_].setString("Acme");
   ASSERT_EQ(sorted.rowCount(), 1);
   EXPECT_EQ(sorted[0][s_].asString(), "Acme");
@@ -231,19 +232,19 @@ TEST_F(SelectionTest, ASelectionOverASelectionFollowsARowJoiningByACell) {
 TEST_F(SelectionTest, AKeyPropertyTheParentDoesNotShowNeverChanges) {
   ints({1, 2});
   table_.addProperty(m_);
-  View shown = table_.project(View::structureOf(n_));
-  View zeros = shown.select(intKeyRow(m_, 0));
-  View sorted = zeros.sortOn(View());
+  View shown = project(table_, View::structureOf(n_));
+  View zeros = select(shown, intKeyRow(m_, 0));
+  View sorted = sortOn(zeros, View());
   table_[0][m_].setInt(5);
   table_.rowSet()->setRow(1, intKeyRow(m_, 7));
   EXPECT_EQ(zeros.rowCount(), 2);
   EXPECT_EQ(sorted.rowCount(), 2);
-  EXPECT_EQ(shown.select(intKeyRow(m_, 0)).rowCount(), 2);
+  EXPECT_EQ(select(shown, intKeyRow(m_, 0)).rowCount(), 2);
 }
 
 TEST_F(SelectionTest, WritesThroughTheSelectionAreIgnored) {
   ints({1, 1});
-  View ones = table_.select(intKeyRow(n_, 1));
+  View ones = select(table_, intKeyRow(n_, 1));
   ones[0][n_].setInt(5);
   ones.rowSet()->setRow(0, intKeyRow(n_, 5));
   ones.setSize(0);
@@ -254,7 +255,7 @@ TEST_F(SelectionTest, WritesThroughTheSelectionAreIgnored) {
 TEST_F(SelectionTest, KeyRowsAreCopied) {
   ints({1, 2});
   OwnedRow key = intKeyRow(n_, 1);
-  View ones = table_.select(key);
+  View ones = select(table_, key);
   key[n_].setInt(2);
   table_.rowSet()->insertRows(0, intKeyRow(n_, 2), 1);
   EXPECT_EQ(parents(ones), (std::vector<int16_t>{1}));

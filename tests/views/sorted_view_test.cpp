@@ -11,6 +11,7 @@
 #include "engine/core/owned_row.h"
 #include "engine/core/table.h"
 #include "engine/core/view.h"
+#include "engine/views/derived_view_ops.h"
 #include "engine/views/projection.h"
 
 namespace vek {
@@ -51,7 +52,7 @@ TEST_F(SortedViewTest, EveryPermutationOfUpToSixRowsComesOutInOrder) {
     do {
       table_.setSize(0);
       for (int v : values) addRow(v, "");
-      View sorted = table_.sortOn(View::structureOf(k_));
+      View sorted = sortOn(table_, View::structureOf(k_));
       std::vector<int> expected(values);
       std::sort(expected.begin(), expected.end());
       ASSERT_EQ(keys(sorted), expected) << "n " << n;
@@ -64,13 +65,13 @@ TEST_F(SortedViewTest, TiesFallToTheOtherPropertiesThenToParentOrder) {
   addRow(1, "a");
   addRow(0, "z");
   addRow(1, "a");
-  View sorted = table_.sortOn(View::structureOf(k_));
+  View sorted = sortOn(table_, View::structureOf(k_));
   EXPECT_EQ(parents(sorted), (std::vector<int16_t>{2, 1, 3, 0}));
 }
 
 TEST_F(SortedViewTest, TextsSortWithoutRegardToCase) {
   for (const char* name : {"Brown", "baker", "Adams"}) addRow(0, name);
-  View sorted = table_.sortOn(View::structureOf(s_));
+  View sorted = sortOn(table_, View::structureOf(s_));
   EXPECT_EQ(sorted[0][s_].asString(), "Adams");
   EXPECT_EQ(sorted[1][s_].asString(), "baker");
   EXPECT_EQ(sorted[2][s_].asString(), "Brown");
@@ -118,7 +119,7 @@ TEST_F(SortedViewTest, RowsWithoutPropertiesKeepTheirOrder) {
 TEST_F(SortedViewTest, AnInsertedRowGoesBeforeItsEquals) {
   addRow(1, "a");
   addRow(2, "a");
-  View sorted = table_.sortOn(View::structureOf(k_));
+  View sorted = sortOn(table_, View::structureOf(k_));
   OwnedRow row;
   row[k_].setInt(1);
   row[s_].setString("a");
@@ -130,7 +131,7 @@ TEST_F(SortedViewTest, AnInsertedRowGoesBeforeItsEquals) {
 // which the insertion renumbers, so the new rows are placed by what the parent now holds.
 TEST_F(SortedViewTest, AnInsertedCopyOfAParentRowIsPlacedByItsOwnValues) {
   for (int k : {1, 2, 3}) addRow(k, "");
-  View sorted = table_.sortOn(View::structureOf(k_));
+  View sorted = sortOn(table_, View::structureOf(k_));
   table_.rowSet()->insertRows(0, table_[2], 1);  // a copy of the row holding 3
   EXPECT_EQ(keys(sorted), (std::vector<int>{1, 2, 3, 3}));
 }
@@ -153,7 +154,7 @@ TEST_F(SortedViewTest, AChangePastEveryDecidingPositionIsNotLookedAt) {
 // properties were added since.
 TEST_F(SortedViewTest, APropertyAddedAfterTheLastChangeStillOrdersTiedRows) {
   View empty;
-  View sorted = empty.sortOn(View());
+  View sorted = sortOn(empty, View());
   empty.setSize(3);  // three rows without properties, all tied
   empty.addProperty(k_);
   empty.addProperty(s_);
@@ -167,7 +168,7 @@ TEST_F(SortedViewTest, APropertyAddedAfterTheLastChangeStillOrdersTiedRows) {
 
 TEST_F(SortedViewTest, ChangesToTheParentKeepTheOrder) {
   for (int k : {5, 0, 4, 1, 3, 2, 6}) addRow(k, "");
-  View sorted = table_.sortOn(View::structureOf(k_));
+  View sorted = sortOn(table_, View::structureOf(k_));
   table_.rowSet()->removeRows(3, 3);  // the rows holding 1, 3 and 2
   EXPECT_EQ(keys(sorted), (std::vector<int>{0, 4, 5, 6}));
   EXPECT_EQ(parents(sorted), (std::vector<int16_t>{1, 2, 0, 3}));
@@ -189,7 +190,7 @@ TEST_F(SortedViewTest, AParentsMoveRowRenumbersTheMap) {
     SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
     table_.setSize(0);
     for (int k : {4, 2, 0, 3, 1}) addRow(k, "");
-    View sorted = table_.sortOn(View::structureOf(k_));
+    View sorted = sortOn(table_, View::structureOf(k_));
     table_.rowSet()->moveRow(c.from, c.to);
     EXPECT_EQ(keys(sorted), (std::vector<int>{0, 1, 2, 3, 4}));
     for (int16_t i = 0; i < sorted.rowCount(); ++i) {
@@ -200,7 +201,7 @@ TEST_F(SortedViewTest, AParentsMoveRowRenumbersTheMap) {
 
 TEST_F(SortedViewTest, WritesAndMovesThroughTheViewAreIgnored) {
   for (int k : {2, 1}) addRow(k, "x");
-  View sorted = table_.sortOn(View::structureOf(k_));
+  View sorted = sortOn(table_, View::structureOf(k_));
   OwnedRow row;
   row[k_].setInt(7);
   sorted[0][k_].setInt(9);
@@ -232,7 +233,7 @@ TEST_F(SortedViewTest, DescendingPropertiesSortDownEvenWhenBuiltEmpty) {
 TEST_F(SortedViewTest, LastViewDestroyedUnregistersFromTheParent) {
   addRow(1, "");
   {
-    View sorted = table_.sortOn(View::structureOf(k_));
+    View sorted = sortOn(table_, View::structureOf(k_));
     EXPECT_TRUE(table_.rowSet()->hasDependents());
   }
   EXPECT_FALSE(table_.rowSet()->hasDependents());

@@ -1,4 +1,4 @@
-#include "engine/store/column.h"
+#include "engine/io/column.h"
 
 #include <gtest/gtest.h>
 
@@ -11,31 +11,17 @@
 #include "engine/io/file_io.h"
 #include "engine/io/gap_list.h"
 #include "engine/io/memory_file.h"
-#include "tests/store/column_test_util.h"
+#include "tests/io/column_test_util.h"
+#include "tests/support/streams.h"
 
 namespace vek {
 namespace {
 
 using test::contentsOf;
+using test::CountingFile;
 using test::layoutIsSound;
 
 constexpr uint32_t kChunk = Column::kChunkSize;
-
-// A MemoryFile that counts how often it is asked for bytes.
-class CountingFile : public MemoryFile {
- public:
-  using MemoryFile::MemoryFile;
-  uint32_t read(void* buffer, uint32_t count) override {
-    ++reads;
-    return MemoryFile::read(buffer, count);
-  }
-  void seek(uint32_t position) override {
-    ++seeks;
-    MemoryFile::seek(position);
-  }
-  int reads = 0;
-  int seeks = 0;
-};
 
 std::vector<uint8_t> pattern(uint32_t size, uint8_t salt = 0) {
   std::vector<uint8_t> bytes(size);

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/io/column.h"
 #include "engine/io/file_io.h"
 #include "engine/io/gap_list.h"
 #include "engine/io/memory_file.h"
-#include "engine/store/column.h"
-#include "tests/store/column_test_util.h"
+#include "tests/io/column_test_util.h"
 
 namespace vek {
 namespace {

@@ -58,6 +58,12 @@ class Column final : public GapHolder {
   bool isDirty() const { return dirty_; }
   bool isLoaded() const { return slotCount() != 0; }
   FileIo* file() const { return file_; }
+  // Loads the contents from the datafile unless they are loaded already. Every access loads by
+  // itself; loading first lets readers on separate threads share the Column, since a loaded
+  // Column changes nothing while it is read. File failures raise FileError.
+  void ensureLoaded() {
+    if (!isLoaded()) load();
+  }
   // The second byte sequence of types that need two, made on first call (empty, same file).
   Column& aux();
   // The aux Column when it exists, without making one.
@@ -136,9 +142,6 @@ class Column final : public GapHolder {
 
   static Chunk newChunk(uint32_t length);
 
-  void ensureLoaded() {
-    if (!isLoaded()) load();
-  }
   void load();
   // Address of physical offset p, with count bytes from there inside one block.
   uint8_t* physical(uint64_t p, uint32_t count) {

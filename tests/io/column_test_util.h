@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/io/column.h"
 #include "engine/io/file_io.h"
 #include "engine/io/gap_list.h"
-#include "engine/store/column.h"
 
 namespace vek::test {
 

@@ -1,9 +1,10 @@
 // Files in memory that fail the way disks do: one that raises a FileError on its k-th write, seek,
-// flush or length change, one on a disk that holds only so many bytes, and one that loses power
-// after its k-th write.
+// flush or length change (or on the k-th of those it is told to count), one on a disk that holds
+// only so many bytes, and one that loses power after its k-th write.
 #pragma once
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -15,24 +16,35 @@
 
 namespace vek::test {
 
-// Raises FileError on operation number failAt (counting writes, seeks, flushes and length changes
-// together, from 0); the operation changes nothing. Every other operation works.
+// Raises FileError on operation number failAt of those it counts (writes, seeks, flushes and length
+// changes, unless told to count fewer; from 0): a seek fails as badSeek, the others as diskFull.
+// The operation changes nothing. Every other operation works.
 class FaultyFile : public MemoryFile {
  public:
-  using MemoryFile::MemoryFile;
+  // The operations that count, as bits.
+  enum Operations : unsigned {
+    kWrites = 1,
+    kSeeks = 2,
+    kFlushes = 4,
+    kLengthChanges = 8,
+    kEveryOperation = kWrites | kSeeks | kFlushes | kLengthChanges,
+  };
+
+  explicit FaultyFile(std::vector<uint8_t> bytes = {}, unsigned counted = kEveryOperation)
+      : MemoryFile(std::move(bytes)), counted_(counted) {}
 
   void write(const void* buffer, uint32_t count) override {
-    step(FileError::diskFull);
-    if (position() == 0) headerStep_ = steps_ - 1;
+    step(kWrites, FileError::diskFull);
+    if ((counted_ & kWrites) != 0 && position() == 0) headerStep_ = steps_ - 1;
     MemoryFile::write(buffer, count);
   }
   void seek(uint32_t position) override {
-    step(FileError::badSeek);
+    step(kSeeks, FileError::badSeek);
     MemoryFile::seek(position);
   }
-  void flush() override { step(FileError::hardIO); }
+  void flush() override { step(kFlushes, FileError::diskFull); }
   void setLength(uint32_t length) override {
-    step(FileError::diskFull);
+    step(kLengthChanges, FileError::diskFull);
     MemoryFile::setLength(length);
   }
 
@@ -43,14 +55,17 @@ class FaultyFile : public MemoryFile {
     headerStep_ = -1;
   }
   int steps() const { return steps_; }
-  // The step that last wrote at the start of the file (a commit's header), or -1.
+  // The step that last wrote at the start of the file (a commit's header), or -1; writes must
+  // count.
   int headerStep() const { return headerStep_; }
 
  private:
-  void step(FileError::Cause cause) {
-    if (steps_++ == failAt_) throw FileError(cause, cause == FileError::badSeek ? 22 : 5);
+  void step(Operations operation, FileError::Cause cause) {
+    if ((counted_ & operation) == 0) return;
+    if (steps_++ == failAt_) throw FileError(cause, cause == FileError::badSeek ? EINVAL : ENOSPC);
   }
 
+  unsigned counted_;
   int failAt_ = -1;
   int steps_ = 0;
   int headerStep_ = -1;

@@ -1,4 +1,4 @@
-#include "engine/store/column.h"
+#include "engine/io/column.h"
 
 #include <algorithm>
 #include <cassert>

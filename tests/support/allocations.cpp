@@ -1,38 +1,45 @@
-#include "tests/robustness/allocations.h"
+#include "tests/support/allocations.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
 
 namespace {
 
-long gCountdown = -1;
-bool gFailed = false;
-size_t gInUse = 0;
-size_t gPeak = 0;
-size_t gLimit = SIZE_MAX;
+// Counters shared by every thread; relaxed, since each is only counted, never used to order
+// other memory.
+std::atomic<long> gCountdown{-1};
+std::atomic<bool> gFailed{false};
+std::atomic<size_t> gInUse{0};
+std::atomic<size_t> gPeak{0};
+std::atomic<size_t> gLimit{SIZE_MAX};
 
 // Each block starts with its size, so that freeing it can count it out.
 constexpr size_t kPrefix = alignof(std::max_align_t);
 
 void* allocate(std::size_t size) {
-  if (gCountdown >= 0 && gCountdown-- == 0) {
-    gFailed = true;
+  if (gCountdown.load(std::memory_order_relaxed) >= 0 &&
+      gCountdown.fetch_sub(1, std::memory_order_relaxed) == 0) {
+    gFailed.store(true, std::memory_order_relaxed);
     throw std::bad_alloc();
   }
-  if (size > gLimit - gInUse) throw std::bad_alloc();
+  const size_t inUse = gInUse.load(std::memory_order_relaxed);
+  if (size > gLimit.load(std::memory_order_relaxed) - inUse) throw std::bad_alloc();
   void* block = std::malloc(size + kPrefix);
   if (block == nullptr) throw std::bad_alloc();
   *static_cast<size_t*>(block) = size;
-  gInUse += size;
-  if (gInUse > gPeak) gPeak = gInUse;
+  const size_t now = gInUse.fetch_add(size, std::memory_order_relaxed) + size;
+  size_t peak = gPeak.load(std::memory_order_relaxed);
+  while (now > peak && !gPeak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
+  }
   return static_cast<char*>(block) + kPrefix;
 }
 
 void release(void* pointer) noexcept {
   if (pointer == nullptr) return;
   char* block = static_cast<char*>(pointer) - kPrefix;
-  gInUse -= *reinterpret_cast<size_t*>(block);
+  gInUse.fetch_sub(*reinterpret_cast<size_t*>(block), std::memory_order_relaxed);
   std::free(block);
 }
 
@@ -81,29 +88,34 @@ void operator delete[](void* block, std::size_t) noexcept {
 namespace vek::test {
 
 FailAllocation::FailAllocation(long n) {
-  gFailed = false;
-  gCountdown = n;
+  gFailed.store(false, std::memory_order_relaxed);
+  gCountdown.store(n, std::memory_order_relaxed);
 }
 
 FailAllocation::~FailAllocation() {
-  gCountdown = -1;
+  gCountdown.store(-1, std::memory_order_relaxed);
 }
 
 bool allocationFailed() {
-  return gFailed;
+  return gFailed.load(std::memory_order_relaxed);
 }
 
-HeapWatch::HeapWatch(size_t allowance) : start_(gInUse) {
-  gPeak = gInUse;
-  gLimit = gInUse + allowance;
+size_t bytesInUse() {
+  return gInUse.load(std::memory_order_relaxed);
+}
+
+HeapWatch::HeapWatch(size_t allowance) : start_(bytesInUse()) {
+  gPeak.store(start_, std::memory_order_relaxed);
+  gLimit.store(allowance < SIZE_MAX - start_ ? start_ + allowance : SIZE_MAX,
+               std::memory_order_relaxed);
 }
 
 HeapWatch::~HeapWatch() {
-  gLimit = SIZE_MAX;
+  gLimit.store(SIZE_MAX, std::memory_order_relaxed);
 }
 
 size_t HeapWatch::peak() const {
-  return gPeak - start_;
+  return gPeak.load(std::memory_order_relaxed) - start_;
 }
 
 }  // namespace vek::test
