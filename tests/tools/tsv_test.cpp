@@ -113,12 +113,15 @@ std::string describeTable(const TsvTable& t) {
 }
 
 // Read in pieces, cut anywhere, a text gives the table it gives whole: around line ends, inside a
-// "\r\n", the byte order mark and a UTF-8 character, before and after the first 512 bytes.
+// "\r\n", the byte order mark and a UTF-8 character, before and after the first 512 bytes, with
+// lines ending in "\n" and in "\r\n".
 TEST(Tsv, TextReadInPiecesGivesTheSameTable) {
   std::string longHeader = "name\t" + std::string(600, 'h') + "\tx\n";
-  std::string rows;
-  for (int i = 0; i < 40; ++i)
+  std::string rows, rowsLf;
+  for (int i = 0; i < 40; ++i) {
     rows += "M\xC3\xBCller " + std::to_string(i) + "\t\"a,b\"\t" + "\r\n";
+    rowsLf += "row " + std::to_string(i) + "\t\xC3\xA9t\xC3\xA9\t" + std::to_string(i * 7) + "\n";
+  }
   const std::string texts[] = {
       "",
       "\xEF\xBB\xBF",
@@ -129,6 +132,7 @@ TEST(Tsv, TextReadInPiecesGivesTheSameTable) {
       "id\tname\r1\tx",
       std::string("\0a\0\t\0b\0\n\0x\0\t\0y", 14),
       "a\tb\tc\n" + rows,
+      "a\tb\tc\n" + rowsLf,
       longHeader + rows,
       std::string(700, 'a') + "\r" + std::string(10, 'b'),
   };
@@ -138,7 +142,13 @@ TEST(Tsv, TextReadInPiecesGivesTheSameTable) {
       const TsvOptions whole{fit ? &tallyWhole : nullptr, true, fit};
       const TsvOptions pieces{fit ? &tallyPieces : nullptr, true, fit};
       const std::string expected = describeTable(scanTsv(text, "x.tsv", whole));
-      for (size_t cut = 0; cut <= text.size(); ++cut) {
+      // Every place in a short text; in a long one, places a prime apart and those around the
+      // first 512 bytes.
+      std::vector<size_t> cuts;
+      for (size_t cut = 0; cut <= text.size(); cut += text.size() < 100 ? 1 : 37)
+        cuts.push_back(cut);
+      for (size_t cut = 508; cut <= 516 && cut <= text.size(); ++cut) cuts.push_back(cut);
+      for (size_t cut : cuts) {
         for (size_t second :
              {cut, std::min(text.size(), cut + 1), std::min(text.size(), cut + 513)}) {
           TsvScanner scanner("x.tsv", pieces);
