@@ -7,6 +7,16 @@
 
 namespace vek {
 
+std::string withThousands(uint64_t n) {
+  std::string digits = std::to_string(n);
+  std::string out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
 FilteredList::FilteredList(const ListBox& listBox, const View& searchProps, const View& dataView,
                            std::unique_ptr<WordIndex> index)
     : listBox_(listBox), searchProps_(searchProps), dataView_(dataView), index_(std::move(index)) {
@@ -22,6 +32,7 @@ void FilteredList::setView(const View& view) {
   displayView_ = view;
   mapDisplayRows();
   readFilterBits();
+  countAvailable();
   showAfresh(std::string(prefix_));
 }
 
@@ -44,9 +55,19 @@ void FilteredList::applyPrefix(std::string_view text) {
   }
   if (text == prefix_) return;
   prefix_ = std::string(text);
-  // A longer text keeps a part of the items: the list box deletes the others.
+  // A longer text mostly keeps a part of the items: the list box deletes the others. One that
+  // brings rows of its own (its first word after a character that stood for its class alone)
+  // replaces them, keeping the selected item when it stays.
+  before_.swap(items_);
   itemsFor(prefix_, items_);
-  listBox_.retainItems(items_);
+  if (std::includes(before_.begin(), before_.end(), items_.begin(), items_.end())) {
+    listBox_.retainItems(items_);
+    return;
+  }
+  int selected = listBox_.selection();
+  uint32_t value = selected >= 0 ? listBox_.itemData(selected) : 0;
+  listBox_.setItems(items_);
+  if (selected >= 0) listBox_.setSelection(itemOf(value));
 }
 
 void FilteredList::setFilter(std::string_view name, uint16_t mask) {
@@ -55,6 +76,7 @@ void FilteredList::setFilter(std::string_view name, uint16_t mask) {
   filterName_ = std::string(name);
   filterMask_ = mask;
   if (otherProperty) readFilterBits();
+  countAvailable();
   showAfresh(std::string(prefix_));
 }
 
@@ -120,6 +142,12 @@ void FilteredList::readFilterBits() {
   filterBits_.resize(values.size());
   std::transform(values.begin(), values.end(), filterBits_.begin(),
                  [](int32_t v) { return static_cast<uint16_t>(v); });
+}
+
+void FilteredList::countAvailable() {
+  const auto rows = static_cast<uint32_t>(displayView_.rowCount());
+  available_ = 0;
+  for (uint32_t row = 0; row < rows; ++row) available_ += passes(row);
 }
 
 RowIndex FilteredList::dataRowOf(uint32_t itemValue) const {

@@ -1,17 +1,18 @@
 // FilteredList binds one owner-drawn list box to a view: each item's 32-bit value is the index of
-// a row of the display view, items stand in increasing row order, and the list narrows to rows
-// with a word starting with a typed prefix (in any search property) and, optionally, to rows
-// whose platform bits meet a mask. The list box belongs to the dialog; the views are shared.
+// a row of the display view, items stand in increasing row order, and the list narrows to the
+// rows a typed text selects in its search properties and, optionally, to rows whose platform bits
+// meet a mask. The list box belongs to the dialog; the views are shared.
 //
 // The rows a prefix selects come from the word index of dataView (WordIndex, which says how a text
-// becomes rows), built once when the list is made. A longer text only ever keeps fewer rows, so
-// the items of a text do not depend on the texts typed before it: every change is worked out
-// afresh from the index, at a cost that follows the rows it keeps, and reaches the list box in one
-// batch. The list keeps the item values it has given the list box, so that every decision is made
-// without asking the window (and a list on a dialog without a window works the same, with nothing
-// to show). What it learns about the rows is kept for the run, as the directory never changes while
-// it is shown: the display view's rows mapped to rows of dataView (until the view changes), and the
-// platform bits of every display row (until the view or the filter's property changes).
+// becomes rows), built once when the list is made. The items of a text do not depend on the texts
+// typed before it: every change is worked out afresh from the index, at a cost that follows the
+// rows it keeps, and reaches the list box in one batch (a longer text mostly keeps a part of the
+// items, which the list box then deletes; one that brings new rows replaces them). The list keeps
+// the item values it has given the list box, so that every decision is made without asking the
+// window (and a list on a dialog without a window works the same, with nothing to show). What it
+// learns about the rows is kept for the run, as the directory never changes while it is shown: the
+// display view's rows mapped to rows of dataView (until the view changes), and the platform bits of
+// every display row (until the view or the filter's property changes).
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,9 @@
 #include "platform/controls.h"
 
 namespace vek {
+
+// A count as the window writes it: 8843 as "8,843".
+std::string withThousands(uint64_t n);
 
 class FilteredList {
  public:
@@ -42,8 +46,8 @@ class FilteredList {
   // Builds the word index of dataView, once (a large one is built on threads while the list goes
   // on; index().wait() waits for it, as every narrowing does).
   void buildInitials();
-  // Narrows to the rows with a word that starts with text (already upper case). A text that does
-  // not extend the current prefix refills first.
+  // Narrows to the rows that text (already upper case) selects. A text that does not extend the
+  // current prefix refills first.
   void applyPrefix(std::string_view text);
   // Keeps only the rows whose integer property name, in its low 16 bits, is 0 or shares a bit
   // with mask; an empty name filters nothing.
@@ -66,6 +70,8 @@ class FilteredList {
   uint16_t filterMask() const { return filterMask_; }
   // The item values the list box holds, in item order.
   const std::vector<uint32_t>& items() const { return items_; }
+  // The rows of the display view that pass the platform filter: the items of the empty text.
+  size_t available() const { return available_; }
 
  private:
   // The display rows that pass the filter and that text selects (every one for an empty text),
@@ -82,6 +88,7 @@ class FilteredList {
   void mapDisplayRows();
   // Reads the filter property of every display row.
   void readFilterBits();
+  void countAvailable();
 
   ListBox listBox_;
   View searchProps_;
@@ -102,9 +109,11 @@ class FilteredList {
   std::vector<uint32_t> displayRows_;
   // The low 16 bits of the filter property of every display row; empty without a filter.
   std::vector<uint16_t> filterBits_;
-  // Scratch of itemsFor.
+  size_t available_ = 0;
+  // Scratch of itemsFor, and the items before a longer text.
   std::vector<uint32_t> matched_;
   std::vector<uint32_t> shown_;
+  std::vector<uint32_t> before_;
 };
 
 }  // namespace vek

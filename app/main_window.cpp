@@ -99,6 +99,8 @@ bool MainWindow::onInitDialog() {
   showAuthorOrder();
   platformChanged();
   syncSelection();
+  // The keys that move through a list move through the products from the prefix box.
+  prefixBox_.sendListKeysTo(productListBox_);
 
   addShortcut(kReportKey, [this] { reportKeyPressed(); });
   for (const char* keys : kCloseKeys) addShortcut(keys, [this] { onClose(); });
@@ -215,6 +217,7 @@ void MainWindow::showAuthorOrder() {
   authorListBox_.setAccessibleName("Authors");
   if (authorList_ != nullptr) authorList_->setView(authors_);
   syncSelection();
+  updateCounts();
 }
 
 // The companies view: the authors whose company is not below "0" (which leaves out those
@@ -229,6 +232,7 @@ void MainWindow::showCompanyOrder() {
   authorListBox_.setAccessibleName("Companies");
   if (authorList_ != nullptr) authorList_->setView(companies_);
   syncSelection();
+  updateCounts();
 }
 
 std::string MainWindow::itemText(int id, uint32_t value) const {
@@ -245,6 +249,53 @@ std::string MainWindow::itemText(int id, uint32_t value) const {
   return (*view)[static_cast<RowIndex>(value)][*shown].asString();
 }
 
+ItemMatch MainWindow::itemMatch(int id, uint32_t value) const {
+  const FilteredList* list = id == main_ids::kAuthorListBox    ? authorList_.get()
+                             : id == main_ids::kProductListBox ? productList_.get()
+                                                               : nullptr;
+  if (list == nullptr || list->prefix().empty()) return {};
+  const RowIndex row = list->dataRowOf(value);
+  if (row < 0) return {};
+  // The name is one of the search values; the others may say what it does not.
+  const int16_t shown = id == main_ids::kProductListBox ? product_.id()
+                        : byCompany_                    ? company_.id()
+                                                        : author_.id();
+  std::vector<std::string> others;
+  const View& props = list->searchProps();
+  for (int16_t p = 0; p < props.propertyCount(); ++p) {
+    if (props.propertyAt(p) == shown) continue;
+    others.push_back(ValueRef(list->dataView()[row], props.propertyAt(p)).asString());
+  }
+  return matchItem(list->index().folding(), list->prefix(), itemText(id, value), others);
+}
+
+std::vector<MainWindow::ItemPiece> MainWindow::itemPieces(int id, uint32_t value) const {
+  const std::string name = itemText(id, value);
+  const ItemMatch match = itemMatch(id, value);
+  std::vector<ItemPiece> pieces;
+  uint32_t at = 0;
+  for (const auto& [begin, end] : match.emphasised) {
+    if (begin > at) pieces.push_back({name.substr(at, begin - at)});
+    pieces.push_back({name.substr(begin, end - begin), true});
+    at = end;
+  }
+  if (at < name.size() || pieces.empty()) pieces.push_back({name.substr(at)});
+  if (!match.hint.empty()) pieces.push_back({" \xB7 " + match.hint, false, true});
+  return pieces;
+}
+
+namespace {
+
+// The hint's colour: the text's, a good way towards the background, so that it reads as less
+// than the name on any background (a selected item's too) in light and dark palettes.
+Color dimmed(Color text, Color background) {
+  auto mix = [](uint8_t a, uint8_t b) { return static_cast<uint8_t>((a * 3 + b * 2) / 5); };
+  return Color{mix(text.red, background.red), mix(text.green, background.green),
+               mix(text.blue, background.blue)};
+}
+
+}  // namespace
+
 void MainWindow::onDrawItem(const DrawItem& item, DrawContext& dc) {
   if (item.itemIndex < 0) return;
   if (item.action == DrawAction::focusOnly) {
@@ -259,16 +310,52 @@ void MainWindow::onDrawItem(const DrawItem& item, DrawContext& dc) {
   SysColor text = !item.selected     ? SysColor::windowText
                   : item.listFocused ? SysColor::highlightText
                                      : SysColor::inactiveHighlightText;
-  dc.setBackgroundColor(p.sysColor(background));
-  dc.setTextColor(p.sysColor(text));
+  const Color textColor = p.sysColor(text);
+  const Color backgroundColor = p.sysColor(background);
+  dc.setBackgroundColor(backgroundColor);
+  dc.setTextColor(textColor);
   dc.selectFont(normalFont_);
-  dc.textOutOpaque(item.rect, item.rect.left + 2, item.rect.top,
-                   itemText(item.controlId, item.itemData));
+  // The matched parts in bold and the hint dimmed, both in the item's own colours.
+  const std::vector<ItemPiece> pieces = itemPieces(item.controlId, item.itemData);
+  std::vector<TextRun> runs;
+  for (const ItemPiece& piece : pieces) {
+    runs.push_back(TextRun{piece.text, piece.emphasised ? boldFont_ : normalFont_,
+                           piece.hint ? dimmed(textColor, backgroundColor) : textColor});
+  }
+  dc.textRunsOpaque(item.rect, item.rect.left + 2, item.rect.top, runs);
   if (item.focused && item.action != DrawAction::selectOnly) dc.drawFocusRect(item.rect);
 }
 
 std::string MainWindow::onItemText(int id, int, uint32_t value) {
   return itemText(id, value);
+}
+
+std::string MainWindow::onItemDescription(int id, int, uint32_t value) {
+  return itemMatch(id, value).hint;
+}
+
+// An item of the company order shows the company: its tooltip names the author.
+std::string MainWindow::onItemToolTip(int id, int, uint32_t value) {
+  if (id != main_ids::kAuthorListBox || !byCompany_ || authorList_ == nullptr) return {};
+  const RowIndex row = authorList_->dataRowOf(value);
+  return row < 0 ? std::string() : authors_[row][author_].asString();
+}
+
+void MainWindow::updateCounts() {
+  if (productList_ == nullptr || authorList_ == nullptr) return;
+  struct Count {
+    Static* label;
+    const FilteredList* list;
+    const char* name;
+  };
+  const Count counts[] = {{&productCount_, productList_.get(), "Products"},
+                          {&authorCount_, authorList_.get(), byCompany_ ? "Companies" : "Authors"}};
+  for (const Count& c : counts) {
+    std::string text =
+        withThousands(c.list->items().size()) + " of " + withThousands(c.list->available());
+    c.label->setText(text);
+    c.label->setAccessibleName(std::string(c.name) + ": " + text);
+  }
 }
 
 // Selection by prefix and platform.
@@ -279,6 +366,7 @@ void MainWindow::prefixChanged() {
   upperAnsiInPlace(text);
   productList_->applyPrefix(text);
   authorList_->applyPrefix(text);
+  updateCounts();
 }
 
 void MainWindow::platformChanged() {
@@ -287,6 +375,7 @@ void MainWindow::platformChanged() {
   uint16_t mask = kAnyPlatform;
   if (s > 0) mask = s <= kPlatformBits ? static_cast<uint16_t>(1u << (s - 1)) : 0;
   productList_->setFilter("machines", mask);
+  updateCounts();
 }
 
 void MainWindow::productChosen() {

@@ -13,6 +13,7 @@
 #include "app/author_ids.h"
 #include "app/directory.h"
 #include "app/filtered_list.h"
+#include "app/item_match.h"
 #include "app/link_static.h"
 #include "app/logo_button.h"
 #include "engine/core/property.h"
@@ -44,6 +45,8 @@ constexpr int kPlatformBox = 1014;
 constexpr int kLogo = 1016;
 constexpr int kPreviousProduct = 1026;
 constexpr int kNextProduct = 1027;
+constexpr int kProductCount = 1030;
+constexpr int kAuthorCount = 1031;
 }  // namespace main_ids
 
 class MainWindow : public Dialog {
@@ -85,6 +88,17 @@ class MainWindow : public Dialog {
   static View authorSearchProperties();
   static View productSearchProperties();
 
+  // One piece of a list item as it is drawn: a part of its name, emphasised where the typed text
+  // matched it, or, after the name, the hint that says what matched in the item's other search
+  // values.
+  struct ItemPiece {
+    std::string text;
+    bool emphasised = false;
+    bool hint = false;
+  };
+  // The pieces of the item of list box id whose value is value, under the text typed now.
+  std::vector<ItemPiece> itemPieces(int id, uint32_t value) const;
+
   RowIndex currentProduct() const { return currentProduct_; }
   bool byCompany() const { return byCompany_; }
   const View& authors() const { return authors_; }
@@ -109,6 +123,8 @@ class MainWindow : public Dialog {
   void onContextMenu(int id, std::vector<MenuItem>& items) override;
   void onDrawItem(const DrawItem& item, DrawContext& dc) override;
   std::string onItemText(int id, int index, uint32_t value) override;
+  std::string onItemDescription(int id, int index, uint32_t value) override;
+  std::string onItemToolTip(int id, int index, uint32_t value) override;
   void onMouseMove(Point client) override;
   void onLeftButtonDown(Point client) override;
 
@@ -130,6 +146,10 @@ class MainWindow : public Dialog {
   void showCompanyOrder();
   // The text an item of list box id shows, or nothing for a value outside its view.
   std::string itemText(int id, uint32_t value) const;
+  // What the typed text matched in that item.
+  ItemMatch itemMatch(int id, uint32_t value) const;
+  // The counts above the lists: the items shown of all the list's view shows without a prefix.
+  void updateCounts();
   // The first row of authors whose id is authorId, or -1.
   RowIndex authorRowOf(int32_t authorId) const;
   // Selects the item of list whose value is value, or none.
@@ -153,6 +173,8 @@ class MainWindow : public Dialog {
   Static platforms_{*this, main_ids::kPlatforms};
   Button previousButton_{*this, main_ids::kPreviousProduct};
   Button nextButton_{*this, main_ids::kNextProduct};
+  Static productCount_{*this, main_ids::kProductCount};
+  Static authorCount_{*this, main_ids::kAuthorCount};
 
   Font normalFont_;
   Font boldFont_;

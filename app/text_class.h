@@ -8,12 +8,18 @@
 
 namespace vek {
 
-// 1 to 26 for the letters A to Z and a to z, 27 for the digits, 0 for white space (space, tab,
-// line feed, vertical tab, form feed, carriage return), 28 for every other byte.
-int classCode(uint8_t c);
-
 inline bool isWhiteSpaceByte(uint8_t c) {
   return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// 1 to 26 for the letters A to Z and a to z, 27 for the digits, 0 for white space (space, tab,
+// line feed, vertical tab, form feed, carriage return), 28 for every other byte.
+inline int classCode(uint8_t c) {
+  if (c >= 'A' && c <= 'Z') return c - 'A' + 1;
+  if (c >= 'a' && c <= 'z') return c - 'a' + 1;
+  if (c >= '0' && c <= '9') return 27;
+  if (isWhiteSpaceByte(c)) return 0;
+  return 28;
 }
 
 // Whether text occurs in value at position 0 or just after a white-space byte of value. An empty

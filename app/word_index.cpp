@@ -1,28 +1,29 @@
 #include "app/word_index.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <exception>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <thread>
 
 #include "app/row_values.h"
 #include "app/text_class.h"
-#include "engine/core/collation.h"
 
 namespace vek {
 
 namespace {
 
-// The distinct words met while reading the rows, in the order first met: their upper-cased bytes
-// back to back, and an open-addressing hash table over them. Each slot holds its word's first
+// The distinct keys met while reading the rows, in the order first met: their bytes back to back,
+// and an open-addressing hash table over them. Each slot holds its word's first
 // eight bytes and length, so that a lookup of a short word (most are) reads one slot and nothing
 // else.
 class WordTable {
  public:
   struct Word {
-    uint64_t head;  // the first eight bytes, in memory order, zero beyond the word
+    uint64_t head;  // the first eight bytes, the first in the lowest byte, zero beyond the word
     uint32_t offset;
     uint32_t length;
   };
@@ -108,7 +109,7 @@ class RowWords {
  public:
   void push(uint32_t id) {
     if (used_ == kBlock || blocks_.empty()) {
-      blocks_.push_back(std::make_unique<uint32_t[]>(kBlock));
+      blocks_.push_back(std::unique_ptr<uint32_t[]>(new uint32_t[kBlock]));  // not zeroed
       used_ = 0;
     }
     blocks_.back()[used_++] = id;
@@ -126,37 +127,80 @@ class RowWords {
   size_t size_ = 0;
 };
 
-// Bytes that end a word map to 0 here; every other byte to 1 + its upper-case form.
-constexpr std::array<uint16_t, 256> makeWordBytes() {
-  std::array<uint16_t, 256> map{};
-  for (int c = 0; c < 256; ++c) {
-    bool white = c == ' ' || (c >= '\t' && c <= '\r');
-    map[c] = white ? 0 : static_cast<uint16_t>(1 + detail::kUpperAnsi[c]);
-  }
-  return map;
+// Row gaps in the flat array: each row minus the one before it of the same key, minus 1 (the
+// first row of a key counts from -1), in groups of 7 bits, low group first, every group but the
+// last with its top bit set.
+constexpr uint32_t gapBytes(uint32_t gap) {
+  return 1 + (gap >= 1u << 7) + (gap >= 1u << 14) + (gap >= 1u << 21) + (gap >= 1u << 28);
 }
-constexpr std::array<uint16_t, 256> kWordBytes = makeWordBytes();
 
-}  // namespace
+inline uint8_t* putGap(uint8_t* at, uint32_t gap) {
+  while (gap >= 0x80) {
+    *at++ = static_cast<uint8_t>(gap | 0x80);
+    gap >>= 7;
+  }
+  *at++ = static_cast<uint8_t>(gap);
+  return at;
+}
 
-namespace {
+inline const uint8_t* getGap(const uint8_t* at, uint32_t& gap) {
+  uint32_t value = *at & 0x7F;
+  for (int shift = 7; *at++ & 0x80; shift += 7) value |= uint32_t(*at & 0x7F) << shift;
+  gap = value;
+  return at;
+}
 
-// One range of rows, read on a thread of its own: its words numbered in a table of its own, and the
-// word numbers of each row (each word once per row).
+// The first eight bytes of a key, the first in the lowest byte, zero beyond the key.
+inline uint64_t headOf(const uint8_t* bytes, uint32_t length) {
+  uint64_t head = 0;
+  for (uint32_t i = 0, n = std::min<uint32_t>(length, 8); i < n; ++i) {
+    head |= uint64_t{bytes[i]} << (8 * i);
+  }
+  return head;
+}
+
+// The same for a key with at least eight readable bytes from its start (it may be shorter), in
+// one load.
+inline uint64_t headOfPadded(const uint8_t* bytes, uint32_t length) {
+  uint64_t head = 0;
+  std::memcpy(&head, bytes, 8);
+  if constexpr (std::endian::native == std::endian::big) head = __builtin_bswap64(head);
+  return length >= 8 ? head : head & ((uint64_t{1} << (8 * length)) - 1);
+}
+
+constexpr uint8_t kDigitStart = 1;
+constexpr uint8_t kOtherStart = 2;
+constexpr uint32_t kNoRow = UINT32_MAX;
+
+// What a range of rows holds of one of its keys: how many rows, their first and last, and the
+// bytes of the gaps after the first.
+struct KeyRows {
+  uint32_t rows = 0;
+  uint32_t first = kNoRow;
+  uint32_t last = kNoRow;
+  uint32_t innerBytes = 0;
+};
+
+// One range of rows, read on a thread of its own: its keys numbered in a table of its own, and the
+// key numbers of each row (each key once per row).
 struct Part {
   uint32_t begin = 0;
   uint32_t end = 0;
   std::vector<TextsInRowOrder> texts;
   WordTable table;
-  // Per word of the part: the number of rows it occurs in, and where its next row goes in the
-  // flat array of all rows; and the part's words in byte order.
-  std::vector<uint32_t> rows;
-  std::vector<uint32_t> next;
-  // The part's words in byte order, with their orderKey.
+  std::vector<KeyRows> keys;
+  // The part's keys in byte order, with their orderKey.
   std::vector<std::pair<uint64_t, uint32_t>> sorted;
   RowWords rowWords;
   // rowWords of row begin + k end at rowEnd[k + 1].
   std::vector<uint32_t> rowEnd;
+  // Per key, once merged: where its next gap goes in the flat array, and the row that a gap of 0
+  // there stands for.
+  struct Cursor {
+    size_t next;
+    uint32_t expected;
+  };
+  std::vector<Cursor> cursors;
   std::exception_ptr error;
 };
 
@@ -176,9 +220,8 @@ unsigned partsFor(uint32_t rows, const std::vector<TextsInRowOrder>& texts, unsi
 
 // Runs work on every part, the first on this thread and the others on threads of their own, and
 // passes on the first failure once all are done.
-template <typename P>
-void onEveryPart(std::vector<P>& parts, const std::function<void(P&)>& work) {
-  auto guarded = [&work](P& part) {
+void onEveryPart(std::vector<Part>& parts, const std::function<void(Part&)>& work) {
+  auto guarded = [&work](Part& part) {
     try {
       work(part);
     } catch (...) {
@@ -189,92 +232,123 @@ void onEveryPart(std::vector<P>& parts, const std::function<void(P&)>& work) {
   for (size_t p = 1; p < parts.size(); ++p) threads.emplace_back(guarded, std::ref(parts[p]));
   guarded(parts[0]);
   for (std::thread& t : threads) t.join();
-  for (P& part : parts) {
+  for (Part& part : parts) {
     if (part.error) std::rethrow_exception(part.error);
   }
 }
 
-// The first eight bytes of a word byte-swapped compare as its bytes do; they decide most
-// comparisons of two words.
+// The first eight bytes of a key byte-swapped compare as its bytes do; they decide most
+// comparisons of two keys.
 uint64_t orderKey(const WordTable::Word& w) {
   return __builtin_bswap64(w.head);
 }
 
-// Two words of the same first eight bytes, by their bytes.
-bool wordBefore(const Part& a, uint32_t x, const Part& b, uint32_t y) {
+// Two keys of the same first eight bytes, by their bytes.
+bool keyBefore(const Part& a, uint32_t x, const Part& b, uint32_t y) {
   return a.table.text(a.table.words()[x]) < b.table.text(b.table.words()[y]);
 }
 
-void sortWords(Part& part) {
+void sortKeys(Part& part) {
   const std::vector<WordTable::Word>& words = part.table.words();
   part.sorted.resize(words.size());
   for (uint32_t id = 0; id < words.size(); ++id) part.sorted[id] = {orderKey(words[id]), id};
   std::sort(part.sorted.begin(), part.sorted.end(), [&part](const auto& a, const auto& b) {
     if (a.first != b.first) return a.first < b.first;
-    return wordBefore(part, a.second, part, b.second);
+    return keyBefore(part, a.second, part, b.second);
   });
 }
 
-void readPart(Part& part) {
-  constexpr uint32_t kNoRow = UINT32_MAX;
+void readPart(Part& part, const TextFolding& folding, uint8_t* startClasses) {
   for (TextsInRowOrder& source : part.texts) source.skip(static_cast<RowIndex>(part.begin));
   // The pass works on locals, which the compiler keeps at hand, and hands them to the part after.
   WordTable table;
-  std::vector<uint32_t> lastRow;
-  std::vector<uint32_t> rows;
+  std::vector<KeyRows> keys;
   RowWords rowWords;
   std::vector<uint32_t> rowEnd(size_t(part.end - part.begin) + 1, 0);
-  std::vector<uint8_t> word;
-  for (uint32_t row = part.begin; row < part.end; ++row) {
+  std::string folded;
+  std::vector<TextFolding::Word> words;
+  uint32_t row = part.begin;
+  auto add = [&](const uint8_t* bytes, uint32_t length, uint64_t head) {
+    uint32_t id = table.idOf(bytes, length, head);
+    if (id == keys.size()) keys.emplace_back();
+    KeyRows& key = keys[id];
+    if (key.last == row) return;
+    if (key.last == kNoRow) {
+      key.first = row;
+    } else {
+      key.innerBytes += gapBytes(row - key.last - 1);
+    }
+    key.last = row;
+    ++key.rows;
+    rowWords.push(id);
+  };
+  for (; row < part.end; ++row) {
+    uint8_t classes = 0;
     for (TextsInRowOrder& source : part.texts) {
       std::string_view value = source.next();
-      if (word.size() < value.size()) word.resize(value.size());
+      folding.split(value, folded, words);
+      // Room to read any word's first eight bytes at once.
+      if (!words.empty() && folded.size() < size_t{words.back().foldedEnd} + 8) {
+        folded.resize(size_t{words.back().foldedEnd} + 8);
+      }
+      const auto* foldedBytes = reinterpret_cast<const uint8_t*>(folded.data());
+      for (const TextFolding::Word& w : words) {
+        const uint8_t* key = foldedBytes + w.foldedBegin;
+        const uint32_t length = w.foldedEnd - w.foldedBegin;
+        add(key, length, headOfPadded(key, length));
+      }
+      // The words that end at white space: the class of their first byte, and the run of bytes
+      // before their first folded word (a text of one byte goes by its class: shorter runs are
+      // never asked for). Such a word starts either with a folded word or in the bytes between
+      // two, so only those bytes are looked at.
       const auto* bytes = reinterpret_cast<const uint8_t*>(value.data());
-      const size_t n = value.size();
-      size_t i = 0;
-      while (i < n) {
-        uint16_t mapped = kWordBytes[bytes[i]];
-        if (mapped == 0) {
-          ++i;
-          continue;
+      bool afterWhite = true;
+      uint32_t at = 0;
+      for (size_t k = 0; k <= words.size(); ++k) {
+        const uint32_t gapEnd =
+            k < words.size() ? words[k].begin : static_cast<uint32_t>(value.size());
+        for (uint32_t i = at; i < gapEnd; ++i) {
+          const bool white = isWhiteSpaceByte(bytes[i]);
+          if (!white && afterWhite) {
+            // A byte that is neither white space nor in a word is of the other class.
+            classes |= kOtherStart;
+            uint32_t runEnd = i + 1;
+            while (runEnd < gapEnd && !isWhiteSpaceByte(bytes[runEnd])) ++runEnd;
+            if (runEnd > i + 1) add(bytes + i, runEnd - i, headOf(bytes + i, runEnd - i));
+          }
+          afterWhite = white;
         }
-        uint32_t length = 0;
-        uint64_t head = 0;
-        do {
-          auto upper = static_cast<uint8_t>(mapped - 1);
-          if (length < 8) head |= uint64_t{upper} << (8 * length);
-          word[length++] = upper;
-          ++i;
-        } while (i < n && (mapped = kWordBytes[bytes[i]]) != 0);
-        uint32_t id = table.idOf(word.data(), length, head);
-        if (id == lastRow.size()) {
-          lastRow.push_back(kNoRow);
-          rows.push_back(0);
+        if (k == words.size()) break;
+        if (afterWhite) {
+          const int c = classCode(bytes[words[k].begin]);
+          if (c == 27) classes |= kDigitStart;
+          if (c == 28) classes |= kOtherStart;
         }
-        if (lastRow[id] != row) {
-          lastRow[id] = row;
-          ++rows[id];
-          rowWords.push(id);
-        }
+        // A word ends with a letter or digit.
+        afterWhite = false;
+        at = words[k].end;
       }
     }
+    startClasses[row] = classes;
     rowEnd[row - part.begin + 1] = static_cast<uint32_t>(rowWords.size());
   }
   part.table = std::move(table);
-  part.rows = std::move(rows);
+  part.keys = std::move(keys);
   part.rowWords = std::move(rowWords);
   part.rowEnd = std::move(rowEnd);
-  sortWords(part);
+  sortKeys(part);
 }
 
-// Rows in ascending order land in ascending order within each word.
-// Each block of the part's word numbers goes as soon as it has been read, so that the flat array
-// grows in the room they leave.
-void scatterPart(Part& part, uint32_t* postings) {
+// Rows in ascending order land in ascending order within each key. Each block of the part's key
+// numbers goes as soon as it has been read, so that the flat array grows in the room they leave.
+void scatterPart(Part& part, uint8_t* postings) {
   size_t at = 0;
   for (uint32_t row = part.begin; row < part.end; ++row) {
     for (const uint32_t stop = part.rowEnd[row - part.begin + 1]; at < stop; ++at) {
-      postings[part.next[part.rowWords[at]]++] = row;
+      const uint32_t id = part.rowWords[at];
+      Part::Cursor& c = part.cursors[id];
+      c.next = size_t(putGap(postings + c.next, row - c.expected) - postings);
+      c.expected = row + 1;
       if ((at + 1) % RowWords::kBlock == 0) part.rowWords.releaseBlockOf(at);
     }
   }
@@ -287,8 +361,9 @@ struct WordIndex::Parts {
   std::vector<Part> list;
 };
 
-WordIndex::WordIndex(const View& view, const View& searchProps, unsigned wanted)
-    : view_(view), rowCount_(view.rowCount()) {
+WordIndex::WordIndex(const View& view, const View& searchProps, unsigned wanted,
+                     const TextFolding& folding)
+    : view_(view), rowCount_(view.rowCount()), folding_(&folding) {
   for (int16_t p = 0; p < searchProps.propertyCount(); ++p) {
     searchIds_.push_back(searchProps.propertyAt(p));
   }
@@ -297,8 +372,6 @@ WordIndex::WordIndex(const View& view, const View& searchProps, unsigned wanted)
   const auto rows = static_cast<uint32_t>(rowCount_);
   std::vector<TextsInRowOrder> texts;
   for (int16_t id : searchIds_) texts.emplace_back(view_, id);
-  direct_ =
-      std::all_of(texts.begin(), texts.end(), [](const TextsInRowOrder& t) { return t.direct(); });
   const unsigned count = partsFor(rows, texts, wanted);
   parts_ = std::make_unique<Parts>();
   parts_->list.resize(count);
@@ -339,19 +412,45 @@ void WordIndex::wait() const {
 void WordIndex::build(Parts& all) {
   std::vector<Part>& parts = all.list;
   const auto count = static_cast<unsigned>(parts.size());
-  // Each part reads its rows: every word upper-cased and numbered, each number kept once per row.
-  onEveryPart<Part>(parts, readPart);
+  // A stored text column finds where its rows start on its first read by row, in a pass over all
+  // of it; the items drawn from the first keystroke on read the search properties so. Beside the
+  // parts, each of them is made ready on a thread of its own (the parts only read the columns'
+  // bytes, and each thread fills only its column's handler).
+  std::vector<std::thread> ready;
+  std::vector<std::exception_ptr> readyErrors(searchIds_.size());
+  if (count > 1) {
+    for (size_t i = 0; i < searchIds_.size(); ++i) {
+      ready.emplace_back([this, i, &readyErrors] {
+        try {
+          ValueBuffer value;
+          view_.rowSet()->getCell(0, searchIds_[i], value);
+        } catch (...) {
+          readyErrors[i] = std::current_exception();
+        }
+      });
+    }
+  }
+  // Each part reads its rows: every key numbered, each number kept once per row.
+  startClasses_.assign(static_cast<size_t>(rowCount_), 0);
+  try {
+    onEveryPart(parts, [this](Part& part) { readPart(part, *folding_, startClasses_.data()); });
+  } catch (...) {
+    for (std::thread& t : ready) t.join();
+    throw;
+  }
+  for (std::thread& t : ready) t.join();
+  for (const std::exception_ptr& e : readyErrors) {
+    if (e) std::rethrow_exception(e);
+  }
 
-  // The parts' sorted words merged into the vocabulary, each part's word numbered with its place
-  // there; then where each word's rows go in the flat array: after those of the same word in the
-  // parts before.
+  // The parts' sorted keys merged into one order, each part's key numbered with its place there.
   std::vector<std::vector<uint32_t>> placeOf(count);
   std::vector<size_t> at(count, 0);
   for (unsigned p = 0; p < count; ++p) placeOf[p].resize(parts[p].sorted.size());
-  std::vector<uint32_t> rowsOf;
-  wordStart_.assign(1, 0);
+  keyStart_.assign(1, 0);
+  rowsBefore_.assign(1, 0);
   for (;;) {
-    // The least of the parts' next words: by their keys, and by their bytes where keys tie.
+    // The least of the parts' next keys: by their orderKeys, and by their bytes where those tie.
     int first = -1;
     for (unsigned p = 0; p < count; ++p) {
       if (at[p] == parts[p].sorted.size()) continue;
@@ -363,72 +462,89 @@ void WordIndex::build(Parts& all) {
       const auto& least = parts[size_t(first)].sorted[at[size_t(first)]];
       if (mine.first < least.first ||
           (mine.first == least.first &&
-           wordBefore(parts[p], mine.second, parts[size_t(first)], least.second))) {
+           keyBefore(parts[p], mine.second, parts[size_t(first)], least.second))) {
         first = int(p);
       }
     }
     if (first < 0) break;
     const Part& lead = parts[size_t(first)];
-    const auto [key, leadId] = lead.sorted[at[size_t(first)]];
-    const WordTable::Word& leadWord = lead.table.words()[leadId];
-    std::string_view text = lead.table.text(leadWord);
-    const auto place = static_cast<uint32_t>(rowsOf.size());
-    rowsOf.push_back(0);
-    words_.append(text);
-    wordStart_.push_back(static_cast<uint32_t>(words_.size()));
+    const auto [order, leadId] = lead.sorted[at[size_t(first)]];
+    const WordTable::Word& leadKey = lead.table.words()[leadId];
+    std::string_view text = lead.table.text(leadKey);
+    const auto place = static_cast<uint32_t>(keyStart_.size() - 1);
+    keys_.append(text);
+    keyStart_.push_back(static_cast<uint32_t>(keys_.size()));
+    size_t rows = 0;
     for (unsigned p = 0; p < count; ++p) {
       if (at[p] == parts[p].sorted.size()) continue;
-      const auto [otherKey, id] = parts[p].sorted[at[p]];
-      if (otherKey != key) continue;
+      const auto [otherOrder, id] = parts[p].sorted[at[p]];
+      if (otherOrder != order) continue;
       const WordTable::Word& other = parts[p].table.words()[id];
-      if (other.length != leadWord.length ||
+      if (other.length != leadKey.length ||
           (other.length > 8 && parts[p].table.text(other) != text)) {
         continue;
       }
       placeOf[p][id] = place;
-      rowsOf[place] += parts[p].rows[id];
+      rows += parts[p].keys[id].rows;
       ++at[p];
+    }
+    rowsBefore_.push_back(rowsBefore_.back() + rows);
+  }
+  const size_t keys = keyStart_.size() - 1;
+
+  // Where each part's rows of a key go in the flat array: after those of the same key in the
+  // parts before, the first of them as a gap from the last row there.
+  std::vector<uint32_t> expected(keys, 0);
+  std::vector<size_t> bytes(keys, 0);
+  for (unsigned p = 0; p < count; ++p) {
+    Part& part = parts[p];
+    part.cursors.resize(part.keys.size());
+    for (size_t l = 0; l < part.keys.size(); ++l) {
+      const uint32_t place = placeOf[p][l];
+      const KeyRows& k = part.keys[l];
+      part.cursors[l].expected = expected[place];
+      bytes[place] += gapBytes(k.first - expected[place]) + k.innerBytes;
+      expected[place] = k.last + 1;
     }
   }
   postingStart_.assign(1, 0);
-  postingStart_.reserve(rowsOf.size() + 1);
-  for (uint32_t n : rowsOf) postingStart_.push_back(postingStart_.back() + n);
-  std::vector<uint32_t> next(postingStart_.begin(), postingStart_.end() - 1);
+  postingStart_.reserve(keys + 1);
+  for (size_t n : bytes) postingStart_.push_back(postingStart_.back() + n);
+  std::vector<size_t> next(postingStart_.begin(), postingStart_.end() - 1);
   for (unsigned p = 0; p < count; ++p) {
     Part& part = parts[p];
-    part.next.resize(part.rows.size());
-    for (size_t l = 0; l < part.rows.size(); ++l) {
-      uint32_t place = placeOf[p][l];
-      part.next[l] = next[place];
-      next[place] += part.rows[l];
+    for (size_t l = 0; l < part.keys.size(); ++l) {
+      const uint32_t place = placeOf[p][l];
+      const KeyRows& k = part.keys[l];
+      part.cursors[l].next = next[place];
+      next[place] += gapBytes(k.first - part.cursors[l].expected) + k.innerBytes;
     }
-    // The part's own words are all placed: only its rows' word numbers are needed from here.
+    // The part's own keys are all placed: only its rows' key numbers are needed from here.
     part.table = WordTable();
     part.sorted = {};
-    part.rows = {};
+    part.keys = {};
   }
-  const size_t words = wordStart_.size() - 1;
-  size_t w = 0;
+  size_t k = 0;
   for (size_t b = 0; b < 256; ++b) {
-    while (w < words && static_cast<uint8_t>(words_[wordStart_[w]]) < b) ++w;
-    firstByte_[b] = static_cast<uint32_t>(w);
+    while (k < keys && static_cast<uint8_t>(keys_[keyStart_[k]]) < b) ++k;
+    firstByte_[b] = static_cast<uint32_t>(k);
   }
-  firstByte_[256] = static_cast<uint32_t>(words);
+  firstByte_[256] = static_cast<uint32_t>(keys);
 
-  // Not zeroed first: every entry is written once, by the part its row belongs to.
-  postingCount_ = postingStart_.back();
-  postings_.reset(new uint32_t[postingCount_]);
-  onEveryPart<Part>(parts, [this](Part& part) { scatterPart(part, postings_.get()); });
+  // Not zeroed first: every byte is written once, by the part its row belongs to.
+  postings_.reset(new uint8_t[postingStart_.back()]);
+  onEveryPart(parts, [this](Part& part) { scatterPart(part, postings_.get()); });
 }
 
 size_t WordIndex::memoryBytes() const {
   wait();
-  return sizeof(*this) + words_.capacity() + wordStart_.capacity() * 4 +
-         postingStart_.capacity() * 4 + postingCount_ * 4 + searchIds_.capacity() * 2;
+  return sizeof(*this) + keys_.capacity() + keyStart_.capacity() * sizeof(uint32_t) +
+         postingStart_.capacity() * sizeof(size_t) + rowsBefore_.capacity() * sizeof(size_t) +
+         postingStart_.back() + startClasses_.capacity() + searchIds_.capacity() * 2;
 }
 
-WordIndex::Words WordIndex::wordsStartingWith(std::string_view prefix) const {
-  // Among the words of the prefix's first byte: from the first not below prefix on, as long as
+WordIndex::Keys WordIndex::keysStartingWith(std::string_view prefix) const {
+  // Among the keys of the prefix's first byte: from the first not below prefix on, as long as
   // they start with it.
   const auto b = static_cast<uint8_t>(prefix[0]);
   size_t lo = firstByte_[b], hi = firstByte_[b + 1];
@@ -451,7 +567,23 @@ WordIndex::Words WordIndex::wordsStartingWith(std::string_view prefix) const {
       hi = mid;
     }
   }
-  return Words{first, lo};
+  return Keys{first, lo};
+}
+
+template <typename Emit>
+void WordIndex::forEachRow(Keys keys, Emit emit) const {
+  const uint8_t* at = postings_.get() + postingStart_[keys.first];
+  for (size_t k = keys.first; k < keys.last; ++k) {
+    const uint8_t* end = postings_.get() + postingStart_[k + 1];
+    uint32_t row = 0;
+    while (at < end) {
+      uint32_t gap = 0;
+      at = getGap(at, gap);
+      row += gap;
+      emit(row);
+      ++row;
+    }
+  }
 }
 
 void sortDistinct(std::vector<uint32_t>& rows, uint32_t universe) {
@@ -471,19 +603,71 @@ void sortDistinct(std::vector<uint32_t>& rows, uint32_t universe) {
   }
 }
 
-void WordIndex::rowsOf(const std::vector<Words>& words, std::vector<uint32_t>& rows) const {
+void WordIndex::rowsOf(Keys keys, std::vector<uint32_t>& rows) const {
   rows.clear();
-  size_t total = 0;
-  for (const Words& w : words) total += postingStart_[w.last] - postingStart_[w.first];
-  rows.reserve(total);
-  for (const Words& w : words) {
-    rows.insert(rows.end(), postings_.get() + postingStart_[w.first],
-                postings_.get() + postingStart_[w.last]);
+  const size_t total = rowsOf(keys);
+  const auto universe = static_cast<uint32_t>(rowCount_);
+  // One key's rows are in order already; those of several are sorted together, or marked in a
+  // bit per row when they are many.
+  if (keys.last - keys.first <= 1 || total * 16 <= size_t(universe) / 64 + 16) {
+    rows.reserve(total);
+    forEachRow(keys, [&rows](uint32_t row) { rows.push_back(row); });
+    if (keys.last - keys.first > 1) sortDistinct(rows, universe);
+    return;
   }
-  // One word's rows are in order already; the rows of several are sorted together.
-  if (words.size() != 1 || words[0].last - words[0].first != 1) {
-    sortDistinct(rows, static_cast<uint32_t>(rowCount_));
+  std::vector<uint64_t> bits(size_t(universe) / 64 + 1, 0);
+  forEachRow(keys, [&bits](uint32_t row) { bits[row / 64] |= uint64_t{1} << (row % 64); });
+  rows.reserve(std::min<size_t>(total, universe));
+  for (size_t k = 0; k < bits.size(); ++k) {
+    for (uint64_t word = bits[k]; word != 0; word &= word - 1) {
+      rows.push_back(static_cast<uint32_t>(k * 64 + static_cast<size_t>(__builtin_ctzll(word))));
+    }
   }
+}
+
+void WordIndex::rowsWithWords(const std::vector<std::string>& words,
+                              std::vector<uint32_t>& rows) const {
+  rows.clear();
+  std::vector<Keys> ranges;
+  for (const std::string& w : words) {
+    Keys keys = keysStartingWith(w);
+    if (keys.first == keys.last) return;
+    ranges.push_back(keys);
+  }
+  std::sort(ranges.begin(), ranges.end(),
+            [this](const Keys& a, const Keys& b) { return rowsOf(a) < rowsOf(b); });
+  rowsOf(ranges[0], rows);
+  std::vector<uint64_t> marked;
+  for (size_t i = 1; i < ranges.size() && !rows.empty(); ++i) {
+    marked.assign(size_t(rowCount_) / 64 + 1, 0);
+    forEachRow(ranges[i],
+               [&marked](uint32_t row) { marked[row / 64] |= uint64_t{1} << (row % 64); });
+    auto kept = std::remove_if(rows.begin(), rows.end(), [&marked](uint32_t row) {
+      return (marked[row / 64] >> (row % 64) & 1) == 0;
+    });
+    rows.erase(kept, rows.end());
+  }
+}
+
+void WordIndex::rowsWithRun(std::string_view text, std::vector<uint32_t>& rows) const {
+  rows.clear();
+  auto white = [](char c) { return isWhiteSpaceByte(static_cast<uint8_t>(c)); };
+  if (white(text[0]) || white(text[1])) return;
+  const size_t space =
+      static_cast<size_t>(std::find_if(text.begin(), text.end(), white) - text.begin());
+  if (space == text.size()) {
+    rowsOf(keysStartingWith(text), rows);
+    return;
+  }
+  // The first part stands whole before white space: its word is the run itself.
+  std::string_view part = text.substr(0, space);
+  Keys keys = keysStartingWith(part);
+  if (keys.first == keys.last || word(keys.first) != part) return;
+  rowsOf(Keys{keys.first, keys.first + 1}, rows);
+  auto kept = std::remove_if(rows.begin(), rows.end(), [&](uint32_t row) {
+    return !holdsAtWordStart(static_cast<RowIndex>(row), text);
+  });
+  rows.erase(kept, rows.end());
 }
 
 bool WordIndex::holdsAtWordStart(RowIndex row, std::string_view text) const {
@@ -499,114 +683,30 @@ void WordIndex::rowsMatching(std::string_view text, std::vector<uint32_t>& rows)
   wait();
   rows.clear();
   if (text.empty()) return;
-  auto white = [](char c) { return isWhiteSpaceByte(static_cast<uint8_t>(c)); };
-
-  if (text.size() == 1) {
-    int k = classCode(static_cast<uint8_t>(text[0]));
-    if (k == 0) return;
-    std::vector<Words> words;
-    for (int b = 1; b < 256; ++b) {
-      if (classCode(static_cast<uint8_t>(b)) == k && firstByte_[b] < firstByte_[b + 1]) {
-        words.push_back(Words{firstByte_[b], firstByte_[b + 1]});
-      }
+  const std::vector<std::string> words = folding_->foldedWords(text);
+  if (text.size() > 1) {
+    if (words.empty()) {
+      rowsWithRun(text, rows);
+    } else {
+      rowsWithWords(words, rows);
     }
-    if (!words.empty()) rowsOf(words, rows);
     return;
   }
-  if (white(text[0]) || white(text[1])) return;
-
-  // Word by word: a complete word (white space follows it) must occur whole, the last part as the
-  // start of a word. A text without white space is one such last part.
-  std::vector<uint32_t> some;
-  bool first = true;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t stop = start;
-    while (stop < text.size() && !white(text[stop])) ++stop;
-    std::string_view part = text.substr(start, stop - start);
-    Words words = wordsStartingWith(part);
-    // The word equal to part is the first of the words starting with it, when there is one.
-    if (stop < text.size()) {
-      words.last =
-          words.first < words.last && word(words.first) == part ? words.first + 1 : words.first;
-    }
-    if (words.first == words.last) {
-      rows.clear();
-      return;
-    }
-    rowsOf({words}, first ? rows : some);
-    if (!first) {
-      // Both ascending: rows keeps the rows some also holds.
-      size_t kept = 0;
-      auto other = some.begin();
-      for (uint32_t row : rows) {
-        while (other != some.end() && *other < row) ++other;
-        if (other != some.end() && *other == row) rows[kept++] = row;
-      }
-      rows.resize(kept);
-      if (rows.empty()) return;
-    }
-    first = false;
-    start = stop;
-    while (start < text.size() && white(text[start])) ++start;
+  // One character: its words, and the rows whose words ending at white space start with a byte
+  // of its class (a letter's are among its words already).
+  if (!words.empty()) rowsWithWords(words, rows);
+  const int k = classCode(static_cast<uint8_t>(text[0]));
+  const uint8_t bit = k == 27 ? kDigitStart : k == 28 ? kOtherStart : 0;
+  if (bit == 0) return;
+  std::vector<uint32_t> byClass;
+  for (size_t row = 0; row < startClasses_.size(); ++row) {
+    if (startClasses_[row] & bit) byClass.push_back(static_cast<uint32_t>(row));
   }
-  // A single part is decided by the words alone; parts spanning words are read again.
-  if (std::none_of(text.begin(), text.end(), white)) return;
-  keepHolding(text, rows);
-}
-
-namespace {
-
-// One range of the candidates of the exact test, read on a thread of its own.
-struct Check {
-  size_t begin = 0;
-  size_t end = 0;
-  std::vector<TextsInRowOrder> texts;
-  std::exception_ptr error;
-};
-
-constexpr size_t kCandidatesPerCheck = 10000;
-
-}  // namespace
-
-void WordIndex::keepHolding(std::string_view text, std::vector<uint32_t>& rows) const {
-  // Few candidates, or a view not read straight from its columns: cell by cell.
-  unsigned count =
-      std::min<unsigned>(std::max(std::thread::hardware_concurrency(), 1u), kMostParts);
-  count = static_cast<unsigned>(std::min<size_t>(count, rows.size() / kCandidatesPerCheck));
-  if (!direct_ || count < 2) {
-    auto kept = std::remove_if(rows.begin(), rows.end(), [&](uint32_t row) {
-      return !holdsAtWordStart(static_cast<RowIndex>(row), text);
-    });
-    rows.erase(kept, rows.end());
-    return;
-  }
-  // Many: each range walks the columns from its first candidate on, on a thread of its own.
-  std::vector<uint8_t> keep(rows.size(), 0);
-  std::vector<Check> checks(count);
-  for (unsigned c = 0; c < count; ++c) {
-    checks[c].begin = rows.size() * c / count;
-    checks[c].end = rows.size() * (c + 1) / count;
-    for (int16_t id : searchIds_) checks[c].texts.emplace_back(view_, id);
-  }
-  onEveryPart<Check>(checks, [&](Check& check) {
-    uint32_t next = 0;
-    for (size_t i = check.begin; i < check.end; ++i) {
-      const uint32_t row = rows[i];
-      bool holds = false;
-      for (TextsInRowOrder& source : check.texts) {
-        source.skip(static_cast<RowIndex>(row - next));
-        holds = containsAtWordStartUpper(source.next(), text) || holds;
-      }
-      keep[i] = holds;
-      next = row + 1;
-    }
-  });
-  size_t kept = 0;
-  for (size_t i = 0; i < rows.size(); ++i) {
-    if (keep[i] != 0) rows[kept++] = rows[i];
-  }
-  rows.resize(kept);
+  std::vector<uint32_t> both;
+  both.reserve(rows.size() + byClass.size());
+  std::set_union(rows.begin(), rows.end(), byClass.begin(), byClass.end(),
+                 std::back_inserter(both));
+  rows.swap(both);
 }
 
 }  // namespace vek

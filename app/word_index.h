@@ -1,29 +1,48 @@
-// WordIndex: the words of a list's search properties, so that narrowing by a prefix finds its rows
-// without reading the rows again. A word is a maximal run of bytes that are not white space. The
-// index is built once, in one pass over every row's values, and holds every word upper-cased with
-// the system's map (upperAnsi) as a sorted vocabulary of distinct words (unsigned byte order),
-// each with the rows it occurs in (ascending, each row once), all in one flat array laid out in
-// vocabulary order: four bytes for each distinct word of a row, and the vocabulary beside. The
-// words that start with a text are one range of the vocabulary, found by binary search among the
-// words of its first byte, and their rows one contiguous slice of the array. A large view is read
-// in ranges of rows on threads of their own, each numbering its words in a table of its own; the
-// ranges' sorted words are merged into the vocabulary and each range writes its rows into the
-// array at the places the merge gives (the index is the same for any number of ranges).
+// WordIndex: the words of a list's search properties, so that narrowing finds the rows a typed text
+// selects without reading the rows again. Built once, in one pass over every row's values; the
+// rows never change afterwards.
 //
-// How a text (upper case, not empty) becomes rows, in rowsMatching, the one place that says it:
-// - One character stands for its class (classCode): the rows with a word whose first byte has the
-//   class. Upper-casing keeps every byte's class, so the upper-cased words decide it as the
-//   values would. White space matches nothing.
-// - A text whose first or second byte is white space matches nothing: no word starts with white
-//   space or has it as its second byte.
-// - A text without white space: the rows with a word that starts with it.
-// - A text with white space further on spans words ("AB C"): it can only occur where a value
-//   holds its first word whole, each further complete word whole and a word starting with its last
-//   part, so the rows holding all of these are the candidates, and the exact test reads their
-//   values again: the text must occur in a value, upper-cased, at position 0 or right after a
-//   white-space byte.
-// The cost of a text follows the rows it matches (for a text spanning words, its candidates), not
-// the rows of the view. The index keeps the view and its search properties for the exact test.
+// How a typed text selects rows. The text arrives upper-cased (upperAnsi); the values are read as
+// stored. These are the rules of narrowing, the only place that states them:
+// 1. Folding. Text and values compare after folding (TextFolding): the case, then every letter
+//    loses its marks (É → E, Ø → O), and ligatures and letters without a base letter are spelt
+//    out (Æ → AE, Œ → OE, ß → SS, Þ → TH); so "köln" and "koln" both find "Köln" and "Koln".
+// 2. Words. After folding, a word is a maximal run of letters and digits; every other byte
+//    separates words as white space does, except an apostrophe (' or ’) between two letters or
+//    digits, which joins them: "E-Mail" has the words E and MAIL, "O'Brien" the word OBRIEN.
+// 3. A row matches when the text occurs in one of its values, upper-cased, at position 0 or right
+//    after a white-space byte (the phrase rule, on words that end at white space only), or when
+//    the text has at least one word and each of its words begins some word of some value of the
+//    row, in any order and in any of the values (two typed words may begin the same word).
+// 4. In the phrase rule a text of one character stands for its class (classCode): the rows with a
+//    word (ending at white space) whose first byte has that class; its word, folded, adds those
+//    it begins (so "é" also finds every word beginning with E). A text whose first or second byte
+//    is white space matches nothing by the phrase rule.
+// 5. Rows keep their stored order; there is no ranking. The folded words only add rows to those
+//    of the phrase rule, never take one away.
+//
+// How the index answers, so that the cost of a text follows the rows of its words, not the rows
+// of the view:
+// - Keys: every folded word, and the run of two or more bytes that are no part of a word at the
+//   start of a word ending at white space ("--" of "--help"), each with its rows as a list of
+//   ascending row gaps in variable-length bytes, all in one flat array in key order. The keys that
+//   start with a text are one range of the sorted keys; folded words and runs never share a first
+//   byte. Per row, two bits: whether a word ending at white space starts with a digit, or with a
+//   byte of the other class.
+// - A text of two or more characters with a word: rule 3 alone decides it, since a phrase found
+//   at a word start holds each of its words at the start of a word of the value (the same bytes
+//   fold alike on both sides). Its words' key ranges are intersected smallest first: the rows of
+//   the rarest one, then marks of each further one's rows.
+// - One character: rule 3 for its folded form (for a letter that is all, as a word starting with
+//   J folds to one starting with J), and the rows whose bit of its class is set (a digit, any
+//   other byte).
+// - A text without a word: its bytes are none of a word's, so upper-casing leaves them and they
+//   begin a run key. Without white space, the rows of the runs that start with it; with white
+//   space, the rows of the run equal to its first part, read again for the whole text.
+//
+// A large view is read in ranges of rows on threads of their own, each numbering its keys in a
+// table of its own; the ranges' sorted keys are merged and each range writes its rows into the
+// flat array at the places the merge gives (the index is the same for any number of ranges).
 #pragma once
 
 #include <array>
@@ -36,6 +55,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/text_folding.h"
 #include "engine/core/value_buffer.h"
 #include "engine/core/view.h"
 
@@ -44,12 +64,14 @@ namespace vek {
 class WordIndex {
  public:
   // Reads the values of searchProps (a view without rows that lists properties) in every row of
-  // view; the rows never change afterwards. A view stored in columns is read in parts, on as many
-  // threads as there are parts: parts, or with 0 as many as the rows and the machine's cores are
-  // worth (any number gives the same index). An index of several parts is built while the caller
-  // goes on: nothing else may read the view's stored texts' handlers or change the view meanwhile,
-  // and every use of the index waits for it. The view's other columns may be read.
-  WordIndex(const View& view, const View& searchProps, unsigned parts = 0);
+  // view, folded and split by folding (which outlives the index). A view stored in columns is read
+  // in parts, on as many threads as there are parts: parts, or with 0 as many as the rows and the
+  // machine's cores are worth (any number gives the same index). An index of several parts is
+  // built while the caller goes on: nothing else may read the view's stored texts' handlers or
+  // change the view meanwhile, and every use of the index waits for it. The view's other columns
+  // may be read.
+  WordIndex(const View& view, const View& searchProps, unsigned parts = 0,
+            const TextFolding& folding = windows1252Folding());
   ~WordIndex();
   WordIndex(const WordIndex&) = delete;
   WordIndex& operator=(const WordIndex&) = delete;
@@ -61,30 +83,32 @@ class WordIndex {
   void rowsMatching(std::string_view text, std::vector<uint32_t>& rows) const;
 
   RowIndex rowCount() const { return rowCount_; }
+  const TextFolding& folding() const { return *folding_; }
+  // The keys: folded words and runs of bytes that begin words, in byte order.
   size_t wordCount() const {
     wait();
-    return wordStart_.size() - 1;
+    return keyStart_.size() - 1;
   }
-  // One per distinct word of a row.
+  // One per distinct key of a row.
   size_t occurrenceCount() const {
     wait();
-    return postingCount_;
+    return rowsBefore_.back();
   }
-  // The word at a position of the vocabulary, and the number of rows it occurs in.
+  // The key at a position, and the number of rows it occurs in.
   std::string_view word(size_t w) const {
     wait();
-    return std::string_view(words_).substr(wordStart_[w], wordStart_[w + 1] - wordStart_[w]);
+    return std::string_view(keys_).substr(keyStart_[w], keyStart_[w + 1] - keyStart_[w]);
   }
   size_t rowsOfWord(size_t w) const {
     wait();
-    return postingStart_[w + 1] - postingStart_[w];
+    return rowsBefore_[w + 1] - rowsBefore_[w];
   }
   // What the index holds in memory, in bytes.
   size_t memoryBytes() const;
 
  private:
-  // The words first .. last - 1 of the vocabulary.
-  struct Words {
+  // The keys first .. last - 1.
+  struct Keys {
     size_t first;
     size_t last;
   };
@@ -93,30 +117,37 @@ class WordIndex {
   // the build from them: read, merge, and the rows written into the flat array.
   struct Parts;
   void build(Parts& parts);
-  // The words that start with prefix (not empty).
-  Words wordsStartingWith(std::string_view prefix) const;
-  // The rows of the words, ascending and each once.
-  void rowsOf(const std::vector<Words>& words, std::vector<uint32_t>& rows) const;
-  // Whether some search property of the row holds text, upper-cased, at a word start; and the
-  // candidates (ascending) that do.
+  // The keys that start with prefix (not empty).
+  Keys keysStartingWith(std::string_view prefix) const;
+  size_t rowsOf(Keys keys) const { return rowsBefore_[keys.last] - rowsBefore_[keys.first]; }
+  // Calls emit with every row of each key, key by key (each key's rows ascending).
+  template <typename Emit>
+  void forEachRow(Keys keys, Emit emit) const;
+  // The rows of the keys, ascending and each once.
+  void rowsOf(Keys keys, std::vector<uint32_t>& rows) const;
+  // Rule 3: the rows in which every one of the folded words begins a word.
+  void rowsWithWords(const std::vector<std::string>& words, std::vector<uint32_t>& rows) const;
+  // The phrase rule for a text of no word.
+  void rowsWithRun(std::string_view text, std::vector<uint32_t>& rows) const;
+  // Whether some search property of the row holds text, upper-cased, at a word start.
   bool holdsAtWordStart(RowIndex row, std::string_view text) const;
-  void keepHolding(std::string_view text, std::vector<uint32_t>& rows) const;
 
   View view_;
   std::vector<int16_t> searchIds_;
   RowIndex rowCount_ = 0;
-  // Whether the texts are read straight from stored columns (and may be read on threads).
-  bool direct_ = false;
+  const TextFolding* folding_;
 
-  // Word w is words_[wordStart_[w], wordStart_[w + 1]); its rows are
-  // postings_[postingStart_[w], postingStart_[w + 1]).
-  std::string words_;
-  std::vector<uint32_t> wordStart_;
-  std::vector<uint32_t> postingStart_;
-  std::unique_ptr<uint32_t[]> postings_;
-  size_t postingCount_ = 0;
-  // The first word whose first byte is b or greater, for b = 0 .. 256.
+  // Key k is keys_[keyStart_[k], keyStart_[k + 1]); its rows are the gaps in
+  // postings_[postingStart_[k], postingStart_[k + 1]), rowsBefore_[k + 1] - rowsBefore_[k] of them.
+  std::string keys_;
+  std::vector<uint32_t> keyStart_;
+  std::vector<size_t> postingStart_;
+  std::vector<size_t> rowsBefore_;
+  std::unique_ptr<uint8_t[]> postings_;
+  // The first key whose first byte is b or greater, for b = 0 .. 256.
   std::array<uint32_t, 257> firstByte_{};
+  // Per row: kDigitStart and kOtherStart.
+  std::vector<uint8_t> startClasses_;
 
   // The thread that builds an index of several parts, and how the build failed.
   mutable std::thread builder_;

@@ -1,5 +1,8 @@
 #include "bench/fts_peer.h"
 
+#include <algorithm>
+
+#include "app/text_folding.h"
 #include "engine/core/property.h"
 #include "tools/tsv/tsv.h"
 
@@ -14,18 +17,6 @@ std::string doubled(std::string_view text, char quote) {
     if (c == quote) out += c;
   }
   return out;
-}
-
-// Every character of Windows-1252 that is neither an ASCII letter or digit (already part of a
-// word for unicode61) nor one of the white-space bytes that end a word, in UTF-8.
-std::string tokenChars() {
-  std::string bytes;
-  for (int c = 1; c < 256; ++c) {
-    bool whiteSpace = c == ' ' || (c >= '\t' && c <= '\r');
-    bool alnum = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-    if (!whiteSpace && !alnum) bytes += char(c);
-  }
-  return windows1252ToUtf8(bytes);
 }
 
 }  // namespace
@@ -49,8 +40,7 @@ void FtsPeer::build(const std::string& name, RowIndex rows, const std::vector<st
                     const std::function<std::string(RowIndex row, size_t column)>& text) {
   Database& db = db_;
   const std::string index = name + "_fts";
-  std::string tokenizer =
-      "unicode61 remove_diacritics 0 tokenchars '" + doubled(tokenChars(), '\'') + "'";
+  const std::string tokenizer = "unicode61 remove_diacritics 2";
   std::string create = "CREATE VIRTUAL TABLE " + index + " USING fts5(";
   std::string insert = "INSERT INTO " + index + "(rowid";
   std::string values = "VALUES(?";
@@ -95,7 +85,21 @@ void FtsPeer::narrow(std::string_view text, std::vector<uint32_t>& rows) {
     match_->bind(1, std::string_view(query_));
     statement = match_.get();
   } else if (!text.empty()) {
-    query_ = "\"" + doubled(windows1252ToUtf8(text), '"') + "\"*";
+    // One prefix term per word, as the text writes it: the tokenizer folds it as it folded the
+    // values. The tokenizer splits at an apostrophe, and a term of several tokens would be a
+    // phrase, which an index without positions cannot answer: each part is a term of its own.
+    windows1252Folding().split(text, folded_, words_);
+    if (words_.empty()) return;
+    query_.clear();
+    for (const TextFolding::Word& w : words_) {
+      std::string_view word = text.substr(w.begin, w.end - w.begin);
+      for (size_t at = 0; at < word.size();) {
+        size_t stop = std::min(word.find_first_of("'\x92", at), word.size());
+        std::string part = windows1252ToUtf8(word.substr(at, stop - at));
+        query_ += (query_.empty() ? "\"" : " AND \"") + doubled(part, '"') + "\"*";
+        at = stop + 1;
+      }
+    }
     match_->bind(1, std::string_view(query_));
     statement = match_.get();
   }

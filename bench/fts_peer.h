@@ -1,7 +1,9 @@
-// The peer of keystroke narrowing: an FTS5 index over a list's search columns, asked one prefix
-// query per keystroke. Its tokenizer is set up to find the words FilteredList finds: only the
-// white-space bytes separate words (every other character of the code page is part of one),
-// accents are kept and letters fold case, so that each query returns the very rows the list keeps.
+// The peer of keystroke narrowing: an FTS5 index over a list's search columns, asked one query
+// per keystroke. Its tokenizer folds case and removes diacritics (unicode61 remove_diacritics 2)
+// and splits words at every character that is not a letter or digit, and the query ANDs one
+// prefix term per typed word, so that it does the work the list does. Its words differ from the
+// list's in a few places (an apostrophe splits a word, ligatures keep their letters, and one
+// character goes by itself rather than by its class), which the narrowing scenarios count.
 #pragma once
 
 #include <functional>
@@ -10,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/text_folding.h"
 #include "bench/data.h"
 #include "bench/sqlite_db.h"
 #include "engine/core/view.h"
@@ -30,9 +33,9 @@ class FtsPeer {
   FtsPeer(Database& db, const std::string& name, const View& view,
           const std::vector<std::string>& columns);
 
-  // The rows (rowid - 1, ascending) with a word that starts with text (upper case, Windows-1252);
-  // every row for an empty text. A single digit stands for every digit, as the list takes a
-  // single character by its class (one-character texts of other non-letters are not supported).
+  // The rows (rowid - 1, ascending) in which each word of text (upper case, Windows-1252) begins
+  // a word, in any order; every row for an empty text, none for a text without a word. A single
+  // digit stands for every digit, as the list takes a single character by its class.
   void narrow(std::string_view text, std::vector<uint32_t>& rows);
 
  private:
@@ -44,6 +47,8 @@ class FtsPeer {
   std::unique_ptr<Statement> match_;
   std::unique_ptr<Statement> all_;
   std::string query_;
+  std::string folded_;
+  std::vector<TextFolding::Word> words_;
 };
 
 }  // namespace vek::bench

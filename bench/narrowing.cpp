@@ -4,10 +4,13 @@
 
 #include "app/main_window.h"
 #include "app/text_class.h"
+#include "app/text_folding.h"
+#include "bench/report.h"
 #include "engine/core/collation.h"
 #include "engine/core/property.h"
 #include "platform/controls.h"
 #include "platform/testing.h"
+#include "tools/tsv/tsv.h"
 
 namespace vek::bench {
 
@@ -20,12 +23,46 @@ NarrowingList::NarrowingList(Platform& platform, const View& searchProps, const 
 
 const std::vector<Keystroke>& keystrokeScript() {
   static const std::vector<Keystroke> kScript = [] {
-    // Common and rare word starts, one-letter words, a digit start, an accented word and a word
-    // that matches nothing beyond its first letters.
-    const char* const words[] = {"SOFTWARE", "WINDOWS", "GAME",  "EDITOR",      "SMITH",
-                                 "PAINT",    "UTILITY", "DOS",   "MAC",         "ZIP",
-                                 "CALC",     "TEXT",    "3D",    "M\xDCLLER",   "QUIZ",
-                                 "FONT",     "NET",     "BASIC", "XYLOPHONIST", "KEY"};
+    // Common and rare word starts, a digit start, a word that matches nothing beyond its first
+    // letters; texts of several words (common ones among them); accented words and the same
+    // without their accents; punctuation inside and before words; single characters that stand
+    // for their class.
+    const char* const words[] = {"SOFTWARE",
+                                 "FOR WINDOWS 95",
+                                 "K\xD6LN",
+                                 "GAME",
+                                 "AND THE",
+                                 "EDITOR",
+                                 "KOLN",
+                                 "E-MAIL",
+                                 "SMITH",
+                                 "MACHINE DRUM",
+                                 "PAINT",
+                                 "M\xDCLLER",
+                                 "MULLER",
+                                 "UTILITY",
+                                 "!SHIELD",
+                                 "DOS",
+                                 "JOS\xC9",
+                                 "JOSE",
+                                 "BATCH,IMAGES",
+                                 "MAC",
+                                 "O'BRIEN",
+                                 "ZIP",
+                                 "DRUM MACHINE",
+                                 "(",
+                                 "CALC",
+                                 "\xC9",
+                                 "TEXT EDITOR FOR DOS",
+                                 "7",
+                                 "3D",
+                                 "QUIZ",
+                                 "A",
+                                 "FONT",
+                                 "NET",
+                                 "BASIC",
+                                 "XYLOPHONIST",
+                                 "KEY"};
     std::vector<Keystroke> keys;
     for (const char* word : words) {
       std::string text;
@@ -59,6 +96,27 @@ std::vector<uint32_t> itemsOf(Dialog& window, int id) {
   return items;
 }
 
+std::string describe(const Keystroke& k) {
+  std::string text = "'" + windows1252ToUtf8(k.text) + "'";
+  return k.erase ? "backspace to " + text : text;
+}
+
+void KeystrokeTimes::add(const Keystroke& k, double ms) {
+  samples_.push_back(ms);
+  if (ms > slowest_) {
+    slowest_ = ms;
+    slowestText_ = describe(k);
+  }
+}
+
+void KeystrokeTimes::report(const std::string& name) const {
+  Results& r = Results::instance();
+  r.setValue(name + "/medianms", percentile(samples_, 0.5));
+  r.setValue(name + "/p95ms", percentile(samples_, 0.95));
+  r.setValue(name + "/maxms", percentile(samples_, 1));
+  r.setText(name + "/maxtext", slowestText_);
+}
+
 double percentile(std::vector<double> samples, double p) {
   if (samples.empty()) return 0;
   std::sort(samples.begin(), samples.end());
@@ -79,8 +137,30 @@ ScanFloor::ScanFloor(const View& searchProps, const View& dataView)
 
 void ScanFloor::narrow(std::string_view text, std::vector<uint32_t>& rows) {
   rows.clear();
+  const TextFolding& folding = windows1252Folding();
+  std::vector<std::string> typed = folding.foldedWords(text);
+  std::vector<bool> begun(typed.size());
   for (size_t r = 0; r < rowCount_; ++r) {
     bool found = text.empty();
+    // The text's words, each the start of a word of some value.
+    if (!found && !typed.empty()) {
+      std::fill(begun.begin(), begun.end(), false);
+      size_t left = typed.size();
+      for (size_t p = 0; p < propCount_ && left > 0; ++p) {
+        folding.split(values_[r * propCount_ + p], folded_, words_);
+        for (const TextFolding::Word& w : words_) {
+          std::string_view word(folded_.data() + w.foldedBegin, w.foldedEnd - w.foldedBegin);
+          for (size_t t = 0; t < typed.size(); ++t) {
+            if (!begun[t] && word.starts_with(typed[t])) {
+              begun[t] = true;
+              --left;
+            }
+          }
+        }
+      }
+      found = left == 0;
+    }
+    // The text at the start of a word that ends at white space.
     for (size_t p = 0; p < propCount_ && !found; ++p) {
       const std::string& value = values_[r * propCount_ + p];
       scratch_.resize(value.size());

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/filtered_list.h"
+#include "app/text_folding.h"
 #include "engine/core/view.h"
 #include "platform/dialog.h"
 
@@ -44,6 +45,8 @@ struct Keystroke {
   std::string text;  // the box's text afterwards, upper-cased
 };
 const std::vector<Keystroke>& keystrokeScript();
+// How a report names a keystroke: "'FOR W'", or "backspace to 'FOR '" (in UTF-8).
+std::string describe(const Keystroke& k);
 
 // One keystroke of the script in the real window's prefix box, and the events it causes.
 void pressKeystroke(Dialog& window, const Keystroke& k);
@@ -52,13 +55,26 @@ std::vector<uint32_t> itemsOf(Dialog& window, int id);
 // The value below which the share p (0 to 1) of the samples lie.
 double percentile(std::vector<double> samples, double p);
 
-// The floor: every value upper-cased and scanned on every keystroke, from plain strings.
+// The times of the keystrokes of the script in the window, over runs of it.
+class KeystrokeTimes {
+ public:
+  void add(const Keystroke& k, double ms);
+  // Under name + "/medianms", "/p95ms", "/maxms" (values) and "/maxtext" (the slowest's text).
+  void report(const std::string& name) const;
+
+ private:
+  std::vector<double> samples_;
+  double slowest_ = -1;
+  std::string slowestText_;
+};
+
+// The floor: every value folded, split and scanned on every keystroke, from plain strings.
 class ScanFloor {
  public:
   // One string per row and search property, taken from the view once.
   ScanFloor(const View& searchProps, const View& dataView);
-  // The rows with a word that starts with text (upper case); every row for an empty text. A
-  // single character stands for its class (any digit for a digit), as in the list.
+  // The rows that text (upper case) selects by the rules of narrowing, worked out from the
+  // values alone; every row for an empty text.
   void narrow(std::string_view text, std::vector<uint32_t>& rows);
 
  private:
@@ -66,6 +82,8 @@ class ScanFloor {
   size_t propCount_ = 0;
   std::vector<std::string> values_;  // row-major
   std::string scratch_;
+  std::string folded_;
+  std::vector<TextFolding::Word> words_;
 };
 
 }  // namespace vek::bench

@@ -95,7 +95,7 @@ void checkSameRows() {
     if (!ftsSame) {
       ++ftsDiffer;
       if (firstDiffer.empty()) {
-        firstDiffer = k.text + " (ours " + std::to_string(ours.products.items().size()) + "+" +
+        firstDiffer = describe(k) + " (ours " + std::to_string(ours.products.items().size()) + "+" +
                       std::to_string(ours.authors.items().size()) + ", fts5 " +
                       std::to_string(fts.productRows.size()) + "+" +
                       std::to_string(fts.authorRows.size()) + ")";
@@ -109,7 +109,8 @@ void checkSameRows() {
   if (ftsDiffer != 0) {
     Results::instance().addNote("keystroke narrowing: fts5 rows differ from ours on " +
                                 std::to_string(ftsDiffer) + " of " + std::to_string(keys) +
-                                " keystrokes, first " + firstDiffer);
+                                " keystrokes (its words differ, bench/fts_peer.h), first " +
+                                firstDiffer);
   }
   if (floorDiffer != 0) {
     Results::instance().addNote("keystroke narrowing: floor rows differ from ours on " +
@@ -172,18 +173,16 @@ void windowKeystrokes(benchmark::State& state, Platform* platform) {
     }
   }
 
-  static std::vector<double> samples;
+  static KeystrokeTimes times;
   using Clock = std::chrono::steady_clock;
   for (auto _ : state) {
     for (const Keystroke& k : keystrokeScript()) {
       Clock::time_point start = Clock::now();
       pressKeystroke(window, k);
-      samples.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+      times.add(k, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
   }
-  Results::instance().setValue("window/p95ms", percentile(samples, 0.95));
-  Results::instance().setValue("window/medianms", percentile(samples, 0.5));
-  Results::instance().setValue("window/maxms", percentile(samples, 1));
+  times.report("window");
 }
 
 }  // namespace

@@ -28,6 +28,11 @@ std::optional<double> Results::time(const std::string& name) const {
   return it->second;
 }
 
+std::string Results::text(const std::string& name) const {
+  auto it = texts_.find(name);
+  return it == texts_.end() ? std::string() : it->second;
+}
+
 std::optional<double> Results::value(const std::string& name) const {
   auto it = values_.find(name);
   if (it == values_.end()) return std::nullopt;
@@ -91,6 +96,8 @@ struct Goal {
   std::function<std::optional<double>()> value;
   double target;
   const char* unit;  // "x" for ratios, "ms" for times
+  // Printed after the line when not empty: what the value stands for.
+  std::function<std::string()> detail = {};
 };
 
 std::optional<double> measured(const Line& line, const char* name) {
@@ -137,10 +144,11 @@ const std::vector<Line>& lines() {
       {"  of which loadFrom alone", "load/ours", "floor: expand", "startup/floor"},
       {"keystroke narrowing (per key)", "narrowing/ours", "sqlite: fts5 prefix", "narrowing/fts5",
        Line::time, 0},
-      {"keystroke narrowing (per key)", "narrowing/ours", "floor: upper+scan", "narrowing/floor",
+      {"keystroke narrowing (per key)", "narrowing/ours", "floor: fold+scan", "narrowing/floor",
        Line::time, 0},
       {"keystroke in the window (median)", "window/medianms", "none", nullptr, Line::millis},
       {"keystroke in the window (p95)", "window/p95ms", "none", nullptr, Line::millis},
+      {"keystroke in the window (slowest)", "window/maxms", "none", nullptr, Line::millis},
       {"company order", "company/ours", "sqlite", "company/sqlite"},
       {"sort 30,000 rows by name", "sort/ours", "sqlite", "sort/sqlite"},
       {"sort products by name", "sortproducts/ours", "sqlite", "sortproducts/sqlite"},
@@ -169,13 +177,24 @@ std::optional<double> valueOf(const char* name) {
   return Results::instance().value(name);
 }
 
+// "slowest 3.2 ms at 'FOR W'": the keystroke of the script that took longest in the window.
+std::string slowest(const std::string& prefix) {
+  const Results& r = Results::instance();
+  std::optional<double> ms = r.value(prefix + "/maxms");
+  if (!ms) return {};
+  char text[64];
+  std::snprintf(text, sizeof text, "slowest %.3f ms at ", *ms);
+  return text + r.text(prefix + "/maxtext");
+}
+
 const std::vector<Goal>& goals() {
   static const std::vector<Goal> kGoals = {
       {"start-up vs floor", [] { return ratio("startup/ours", "startup/floor"); }, 2, "x"},
       {"start-up vs sqlite", [] { return ratio("startup/ours", "startup/sqlite"); }, 1, "x"},
       {"keystroke narrowing vs fts5", [] { return ratio("narrowing/ours", "narrowing/fts5"); }, 0.1,
        "x"},
-      {"keystroke in the window p95", [] { return valueOf("window/p95ms"); }, 8, "ms"},
+      {"keystroke in the window p95", [] { return valueOf("window/p95ms"); }, 8, "ms",
+       [] { return slowest("window"); }},
       {"company order", [] { return ratio("company/ours", "company/sqlite"); }, 1, "x"},
       {"sort", [] { return ratio("sort/ours", "sort/sqlite"); }, 1, "x"},
       {"sort products", [] { return ratio("sortproducts/ours", "sortproducts/sqlite"); }, 1, "x"},
@@ -196,13 +215,16 @@ void printGoal(std::ostream& out, const Goal& g) {
   char line[256];
   std::optional<double> v = g.value();
   if (!v) {
-    std::snprintf(line, sizeof line, "goal %s: not measured (target %.2f%s) MISS\n", g.name.c_str(),
+    std::snprintf(line, sizeof line, "goal %s: not measured (target %.2f%s) MISS", g.name.c_str(),
                   g.target, g.unit);
   } else {
-    std::snprintf(line, sizeof line, "goal %s: %.3f%s (target %.2f%s) %s\n", g.name.c_str(), *v,
+    std::snprintf(line, sizeof line, "goal %s: %.3f%s (target %.2f%s) %s", g.name.c_str(), *v,
                   g.unit, g.target, g.unit, *v <= g.target ? "ok" : "MISS");
   }
   out << line;
+  std::string detail = v && g.detail ? g.detail() : std::string();
+  if (!detail.empty()) out << " (" << detail << ")";
+  out << "\n";
 }
 
 // The scale table: one column per size, a row per scenario (ours) and one per peer or floor
@@ -242,6 +264,7 @@ const std::vector<ScaleRow>& scaleRows() {
        {{"floor: expand the chunks", "startup/floor"}}},
       {"keystroke in the window, median", "window/medianms", Line::millis},
       {"keystroke in the window, p95", "window/p95ms", Line::millis},
+      {"keystroke in the window, slowest", "window/maxms", Line::millis},
       {"first keystroke after start-up", "window/firstms", Line::millis},
       {"keystroke narrowing (per key)",
        "narrowing/ours",
@@ -384,18 +407,24 @@ std::vector<Goal> scaleGoals() {
         {"edit in the middle" + at, scaleRatio(size, "edit/ours", "edit/sqlite", true), 1, "x"});
     list.push_back(
         {"commit" + at, scaleRatio(size, "commit/ours", "commit/sqlite", true), 0.5, "x"});
-    // The goals of a keystroke's frame and of memory are a million products' (at fewer, the
-    // toolkit's own memory is most of a process).
+    // A keystroke fits in a frame at every size, the first after start-up and the slowest
+    // among them.
+    list.push_back({"keystroke in the window p95 (the first included)" + at,
+                    [size] {
+                      const Results& r = Results::instance();
+                      std::optional<double> p95 = r.value(scaleName(size, "window/p95ms"));
+                      std::optional<double> first = r.value(scaleName(size, "window/firstms"));
+                      if (!p95 || !first) return std::optional<double>();
+                      return std::optional<double>(std::max(*p95, *first));
+                    },
+                    16, "ms", [size] { return slowest(scaleName(size, "window")); }});
+    list.push_back(
+        {"slowest keystroke in the window" + at,
+         [size] { return Results::instance().value(scaleName(size, "window/maxms")); }, 16, "ms",
+         [size] { return "at " + Results::instance().text(scaleName(size, "window/maxtext")); }});
+    // The goal of memory is a million products' (at fewer, the toolkit's own memory is most of a
+    // process).
     if (size >= 1000000) {
-      list.push_back({"keystroke in the window p95 (the first included)" + at,
-                      [size] {
-                        const Results& r = Results::instance();
-                        std::optional<double> p95 = r.value(scaleName(size, "window/p95ms"));
-                        std::optional<double> first = r.value(scaleName(size, "window/firstms"));
-                        if (!p95 || !first) return std::optional<double>();
-                        return std::optional<double>(std::max(*p95, *first));
-                      },
-                      16, "ms"});
       list.push_back({"peak memory vs datafile" + at,
                       scaleRatio(size, "memory/peak", "memory/datafile", false), 2.5, "x"});
       for (const char* layout : {"sequential", "random"}) {

@@ -22,6 +22,9 @@ class Results {
   std::optional<double> time(const std::string& name) const;
   void setValue(const std::string& name, double value) { values_[name] = value; }
   std::optional<double> value(const std::string& name) const;
+  // A text that goes with a value (the keystroke that took longest), printed beside it.
+  void setText(const std::string& name, const std::string& text) { texts_[name] = text; }
+  std::string text(const std::string& name) const;
   // Notes printed under the table (what a row stands for, a check that failed), each once.
   void addNote(const std::string& note);
   const std::vector<std::string>& notes() const { return notes_; }
@@ -29,6 +32,7 @@ class Results {
  private:
   std::map<std::string, double> times_;
   std::map<std::string, double> values_;
+  std::map<std::string, std::string> texts_;
   std::vector<std::string> notes_;
 };
 

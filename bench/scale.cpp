@@ -17,6 +17,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "app/filtered_list.h"
 #include "bench/data.h"
 #include "bench/startup_peer.h"
 #include "engine/io/chunk_codec.h"
@@ -115,13 +116,7 @@ std::string sizeName(RowIndex products) {
 }
 
 std::string sizeLabel(RowIndex products) {
-  std::string digits = std::to_string(products);
-  std::string out;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return out;
+  return withThousands(uint64_t(products));
 }
 
 bool runProgram(const std::vector<std::string>& args, std::string* output) {

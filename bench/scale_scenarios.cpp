@@ -200,9 +200,8 @@ void registerStartup(const std::string& prefix, RowIndex size, int reps) {
 // The keystroke script in the real window, from a fresh start each time.
 void windowKeystrokes(benchmark::State& state, RowIndex size) {
   ScaleDirectory& d = ScaleDirectory::of(size);
-  static std::vector<double> samples, firsts;
-  samples.clear();
-  firsts.clear();
+  KeystrokeTimes times;
+  std::vector<double> firsts;
   for (auto _ : state) {
     state.PauseTiming();
     MainWindow window(*gPlatform, loadEmbeddedDatafile(d.chunks(), kFirstChunkId));
@@ -217,15 +216,13 @@ void windowKeystrokes(benchmark::State& state, RowIndex size) {
       Clock::time_point start = Clock::now();
       pressKeystroke(window, k);
       double ms = secondsSince(start) * 1000;
-      samples.push_back(ms);
+      times.add(k, ms);
       if (first) firsts.push_back(ms);
       first = false;
     }
   }
-  Results& r = Results::instance();
-  r.setValue(nameOf(size, "window/medianms"), percentile(samples, 0.5));
-  r.setValue(nameOf(size, "window/p95ms"), percentile(samples, 0.95));
-  r.setValue(nameOf(size, "window/firstms"), percentile(firsts, 1));
+  times.report(nameOf(size, "window"));
+  Results::instance().setValue(nameOf(size, "window/firstms"), percentile(firsts, 1));
 }
 
 // Narrowing without a window, ours against FTS5.

@@ -17,6 +17,7 @@
 namespace vek {
 
 class Dialog;
+class ListBox;
 
 class Control {
  public:
@@ -95,6 +96,10 @@ class Edit : public Control {
   std::pair<int, int> selection() const;
   // Puts the selected text on the clipboard.
   void copy();
+  // Up, Down, Page Up and Page Down in this edit box choose an item of list as they would in the
+  // list box itself (the dialog hears of it as of the user's choice there), while the focus and
+  // the text stay here.
+  void sendListKeysTo(const ListBox& list);
 };
 
 // An owner-drawn list box: each item is a 32-bit value, drawn by the dialog's onDrawItem and read

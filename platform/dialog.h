@@ -104,6 +104,12 @@ class Dialog {
   virtual void onDrawItem(const DrawItem& /*item*/, DrawContext& /*dc*/) {}
   // The text an owner-drawn list item shows, for assistive technology.
   virtual std::string onItemText(int /*id*/, int /*index*/, uint32_t /*value*/) { return {}; }
+  // What else assistive technology reads of an owner-drawn list item (its description), and the
+  // item's tooltip; empty for none.
+  virtual std::string onItemDescription(int /*id*/, int /*index*/, uint32_t /*value*/) {
+    return {};
+  }
+  virtual std::string onItemToolTip(int /*id*/, int /*index*/, uint32_t /*value*/) { return {}; }
   // A context menu is about to open over control id: items holds what the control offers by
   // itself (Copy, for texts and list items); the dialog may add its own.
   virtual void onContextMenu(int /*id*/, std::vector<MenuItem>& /*items*/) {}

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "platform/geometry.h"
 #include "platform/graphics.h"
@@ -25,6 +26,13 @@ struct DrawItem {
   Rect rect;                 // the item's rectangle in the list box
 };
 
+// A piece of a line of text with a font and a colour of its own.
+struct TextRun {
+  std::string_view text;
+  Font font;  // null: the selected font
+  Color color;
+};
+
 // A surface to draw on, valid during one drawing call. Texts are 8-bit characters.
 class DrawContext {
  public:
@@ -39,6 +47,9 @@ class DrawContext {
   virtual void textOutOpaque(const Rect& rect, int x, int y, std::string_view text) = 0;
   // Draws text with its top-left corner at (x, y) over what is there.
   virtual void textOut(int x, int y, std::string_view text) = 0;
+  // Fills rect with the background colour, then draws the runs one after another from (x, y) on
+  // the baseline of the selected font, clipped to rect.
+  virtual void textRunsOpaque(const Rect& rect, int x, int y, const std::vector<TextRun>& runs) = 0;
   // The dotted rectangle that marks the item with the keyboard focus.
   virtual void drawFocusRect(const Rect& rect) = 0;
   virtual TextMetrics textMetrics() const = 0;

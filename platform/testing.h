@@ -14,7 +14,7 @@
 
 namespace vek::test {
 
-enum class Key { enter, escape, tab, backspace, del, up, down, home, end, space };
+enum class Key { enter, escape, tab, backspace, del, up, down, pageUp, pageDown, home, end, space };
 
 // Lets queued window events run.
 void processEvents();
@@ -51,7 +51,8 @@ void drag(Dialog& dialog, Point from, Point to);
 // names one of them, it is chosen.
 std::vector<std::string> contextMenu(Dialog& dialog, int id, Point client,
                                      std::string_view choose = {});
-// The tooltip the mouse at a point of the client area would show; empty for none.
+// The tooltip the mouse at a point of the client area would show (a static's, a list item's);
+// empty for none.
 std::string toolTip(Dialog& dialog, Point client);
 // The lines of a static as it draws them ("\r\n" between them), and its selected text.
 std::string shownText(Dialog& dialog, int id);
@@ -71,6 +72,7 @@ Rect controlRect(Dialog& dialog, int id);
 // reports for a list.
 std::string accessibleName(Dialog& dialog, int id);
 std::string accessibleItemName(Dialog& dialog, int listId, int index);
+std::string accessibleItemDescription(Dialog& dialog, int listId, int index);
 int accessibleItemCount(Dialog& dialog, int listId);
 // Whether the control is shown (not hidden, inside a shown dialog).
 bool isVisible(Dialog& dialog, int id);

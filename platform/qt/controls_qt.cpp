@@ -1,6 +1,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -290,6 +291,46 @@ void Edit::copy() {
   if (e == nullptr) return;
   if (auto* line = qobject_cast<QLineEdit*>(e->widget)) line->copy();
   if (auto* box = qobject_cast<QPlainTextEdit*>(e->widget)) box->copy();
+}
+
+namespace {
+
+// Hands the keys that move through a list from an edit box (whose parent it is) to the list.
+class ListKeys : public QObject {
+ public:
+  ListKeys(QLineEdit* edit, qt::ListView* list) : QObject(edit), list_(list) {}
+  void setList(qt::ListView* list) { list_ = list; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress || list_.isNull()) {
+      return QObject::eventFilter(watched, event);
+    }
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool moves = key->key() == Qt::Key_Up || key->key() == Qt::Key_Down ||
+                       key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown;
+    if (!moves || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+    return list_->moveSelection(key->key());
+  }
+
+ private:
+  QPointer<qt::ListView> list_;
+};
+
+}  // namespace
+
+void Edit::sendListKeysTo(const ListBox& list) {
+  auto* line = widgetOf<QLineEdit>(*dialog_, id_);
+  ControlEntry* target = entryOf(list.dialog(), list.id());
+  auto* view = target != nullptr ? dynamic_cast<qt::ListView*>(target->widget) : nullptr;
+  if (line == nullptr || view == nullptr) return;
+  for (QObject* child : line->children()) {
+    if (auto* keys = dynamic_cast<ListKeys*>(child)) {
+      keys->setList(view);
+      return;
+    }
+  }
+  line->installEventFilter(new ListKeys(line, view));
 }
 
 // List boxes.

@@ -28,6 +28,8 @@
 #include "platform/graphics.h"
 #include "platform/platform.h"
 
+class QHelpEvent;
+
 namespace vek {
 
 struct Font::Impl {
@@ -167,9 +169,10 @@ class ListModel {
 // An owner-drawn list box's view, drawn by itself: it asks for the items on screen only, so the
 // number of items costs nothing beyond the scroll range. Items have one height and scroll one by
 // one, so that the top of the view is always a whole item (the list box's top index); the dialog
-// draws each (onDrawItem), the mouse and the arrow, page, Home and End keys choose one, the
-// context menu copies the selected item's text, and assistive technology reads the items through
-// its own interface (onItemText).
+// draws each (onDrawItem), the mouse and the arrow, page, Home and End keys choose one, Enter on
+// the selected item is a double click on it, the context menu copies the selected item's text,
+// the dialog gives each item its tooltip, and assistive technology reads the items through its
+// own interface (onItemText, onItemDescription).
 class ListView : public QAbstractScrollArea {
  public:
   // A control of the dialog, in its window (parent), which owns it.
@@ -190,6 +193,11 @@ class ListView : public QAbstractScrollArea {
   QRect itemRect(int row) const;
   // The items changed: the scroll range follows, and the view redraws.
   void itemsChanged();
+  // The arrow, page, Home and End keys (Qt::Key) choose an item as the user would; false for
+  // another key.
+  bool moveSelection(int key);
+  // The tooltip of the item at a point of the viewport; empty for none.
+  QString toolTipAt(QPoint p) const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -202,6 +210,7 @@ class ListView : public QAbstractScrollArea {
   void focusOutEvent(QFocusEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
+  bool viewportEvent(QEvent* event) override;
 
  private:
   // Items that show whole at once (at least 1).
@@ -216,6 +225,10 @@ class ListView : public QAbstractScrollArea {
 
 // Lets assistive technology read the items of every ListView; once per process.
 void installListAccessibility();
+
+// Answers a tooltip request over widget: shows tip (while the mouse stays in area, when not
+// empty), or hides the tooltip when tip is empty.
+void showToolTip(QHelpEvent* event, const QString& tip, QWidget* widget, const QRect& area = {});
 
 // A static showing the program's text: lines that do not fit end in an ellipsis (the whole line
 // in the tooltip), the mouse selects, the context menu copies, and the mouse still reaches the
@@ -361,6 +374,12 @@ struct Dialog::Impl {
   std::string onItemText(int id, int index, uint32_t value) {
     return owner->onItemText(id, index, value);
   }
+  std::string onItemDescription(int id, int index, uint32_t value) {
+    return owner->onItemDescription(id, index, value);
+  }
+  std::string onItemToolTip(int id, int index, uint32_t value) {
+    return owner->onItemToolTip(id, index, value);
+  }
   void onMouseMove(Point p) { owner->onMouseMove(p); }
   void onLeftButtonDown(Point p) { owner->onLeftButtonDown(p); }
 };
@@ -399,6 +418,7 @@ class PainterContext : public DrawContext {
   void fillRect(const Rect& rect, Color color) override;
   void textOutOpaque(const Rect& rect, int x, int y, std::string_view text) override;
   void textOut(int x, int y, std::string_view text) override;
+  void textRunsOpaque(const Rect& rect, int x, int y, const std::vector<TextRun>& runs) override;
   void drawFocusRect(const Rect& rect) override;
   TextMetrics textMetrics() const override;
 

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 #include <algorithm>
 #include <map>
 
@@ -144,10 +145,29 @@ void ListView::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void ListView::keyPressEvent(QKeyEvent* event) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+      model_->shownSelection() >= 0) {
+    // Enter on the item with the focus does what a double click on it does.
+    ControlEntry* e = dialog_->find(id_);
+    if (e != nullptr && (e->tpl.style & style::kNotify)) {
+      dialog_->notify(id_, Notify::doubleClick);
+      event->accept();
+      return;
+    }
+  }
+  if (!moveSelection(event->key())) {
+    QAbstractScrollArea::keyPressEvent(event);
+    return;
+  }
+  event->accept();
+}
+
+bool ListView::moveSelection(int key) {
   const int count = model_->shownCount();
   const int at = model_->shownSelection();
   int row = -1;
-  switch (event->key()) {
+  switch (key) {
     case Qt::Key_Up:
       row = at - 1;
       break;
@@ -167,11 +187,32 @@ void ListView::keyPressEvent(QKeyEvent* event) {
       row = count - 1;
       break;
     default:
-      QAbstractScrollArea::keyPressEvent(event);
-      return;
+      return false;
   }
   if (count > 0) model_->userSelects(std::clamp(row, 0, count - 1));
-  event->accept();
+  return true;
+}
+
+QString ListView::toolTipAt(QPoint p) const {
+  int row = rowAt(p);
+  if (row < 0) return {};
+  return toUnicode(dialog_->onItemToolTip(id_, row, model_->shownValue(row)));
+}
+
+bool ListView::viewportEvent(QEvent* event) {
+  if (event->type() != QEvent::ToolTip) return QAbstractScrollArea::viewportEvent(event);
+  auto* help = static_cast<QHelpEvent*>(event);
+  showToolTip(help, toolTipAt(help->pos()), viewport(), itemRect(rowAt(help->pos())));
+  return true;
+}
+
+void showToolTip(QHelpEvent* event, const QString& tip, QWidget* widget, const QRect& area) {
+  if (tip.isEmpty()) {
+    QToolTip::hideText();
+    event->ignore();
+  } else {
+    QToolTip::showText(event->globalPos(), tip, widget, area);
+  }
 }
 
 void ListView::focusInEvent(QFocusEvent* event) {
@@ -219,9 +260,13 @@ class ListItemAccessible : public QAccessibleInterface {
   int indexOfChild(const QAccessibleInterface*) const override { return -1; }
   QAccessibleInterface* childAt(int, int) const override { return nullptr; }
   QString text(QAccessible::Text t) const override {
-    if (t != QAccessible::Name || !isValid()) return {};
-    return toUnicode(
-        view_->dialog()->onItemText(view_->id(), row_, view_->model()->shownValue(row_)));
+    if (!isValid()) return {};
+    const uint32_t value = view_->model()->shownValue(row_);
+    if (t == QAccessible::Description) {
+      return toUnicode(view_->dialog()->onItemDescription(view_->id(), row_, value));
+    }
+    if (t != QAccessible::Name) return {};
+    return toUnicode(view_->dialog()->onItemText(view_->id(), row_, value));
   }
   void setText(QAccessible::Text, const QString&) override {}
   QRect rect() const override {

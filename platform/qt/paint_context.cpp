@@ -48,6 +48,25 @@ void PainterContext::textOut(int x, int y, std::string_view text) {
   painter_->drawText(QPoint(x, y + painter_->fontMetrics().ascent()), toUnicode(text));
 }
 
+void PainterContext::textRunsOpaque(const Rect& rect, int x, int y,
+                                    const std::vector<TextRun>& runs) {
+  QRect r = toQRect(rect);
+  painter_->fillRect(r, background_);
+  painter_->save();
+  painter_->setClipRect(r, Qt::IntersectClip);
+  const QFont selected = painter_->font();
+  const int baseline = y + painter_->fontMetrics().ascent();
+  qreal at = x;
+  for (const TextRun& run : runs) {
+    painter_->setFont(run.font.isNull() ? selected : run.font.impl()->font);
+    painter_->setPen(toQColor(run.color));
+    QString text = toUnicode(run.text);
+    painter_->drawText(QPointF(at, baseline), text);
+    at += painter_->fontMetrics().horizontalAdvance(text);
+  }
+  painter_->restore();
+}
+
 // Inverting dots, so that drawing it twice takes it away again.
 void PainterContext::drawFocusRect(const Rect& rect) {
   painter_->save();

@@ -157,13 +157,7 @@ void StaticText::clearSelection() {
 bool StaticText::event(QEvent* event) {
   if (event->type() == QEvent::ToolTip) {
     auto* help = static_cast<QHelpEvent*>(event);
-    QString tip = toolTipAt(help->pos());
-    if (tip.isEmpty()) {
-      QToolTip::hideText();
-      event->ignore();
-    } else {
-      QToolTip::showText(help->globalPos(), tip, this);
-    }
+    showToolTip(help, toolTipAt(help->pos()), this);
     return true;
   }
   return QLabel::event(event);

@@ -45,6 +45,10 @@ Qt::Key qtKey(Key key) {
       return Qt::Key_End;
     case Key::space:
       return Qt::Key_Space;
+    case Key::pageUp:
+      return Qt::Key_PageUp;
+    case Key::pageDown:
+      return Qt::Key_PageDown;
   }
   return Qt::Key_unknown;
 }
@@ -252,6 +256,10 @@ std::vector<std::string> contextMenu(Dialog& dialog, int id, Point client,
 std::string toolTip(Dialog& dialog, Point client) {
   QPoint local;
   QWidget* target = mouseTarget(dialog, client, &local);
+  if (auto* view =
+          target != nullptr ? dynamic_cast<qt::ListView*>(target->parentWidget()) : nullptr) {
+    return qt::fromUnicode(view->toolTipAt(local));
+  }
   auto* text = dynamic_cast<qt::StaticText*>(target);
   return text != nullptr ? qt::fromDisplay(text->toolTipAt(local)) : std::string();
 }
@@ -353,6 +361,18 @@ std::string accessibleItemName(Dialog& dialog, int listId, int index) {
   }
   QAccessibleInterface* child = list->child(index);
   return child != nullptr ? qt::fromUnicode(child->text(QAccessible::Name)) : std::string();
+}
+
+std::string accessibleItemDescription(Dialog& dialog, int listId, int index) {
+  QAccessibleInterface* list = accessibleList(dialog, listId);
+  if (list == nullptr) return {};
+  QAccessibleInterface* item = nullptr;
+  if (QAccessibleTableInterface* table = list->tableInterface()) {
+    item = table->cellAt(index, 0);
+  } else {
+    item = list->child(index);
+  }
+  return item != nullptr ? qt::fromUnicode(item->text(QAccessible::Description)) : std::string();
 }
 
 int accessibleItemCount(Dialog& dialog, int listId) {

@@ -1,9 +1,9 @@
-// Both lists of the window against the narrowing rules worked out here by a plain scan, on random
-// directories and random sequences of typing, deleting, replacing the text, platform changes and
-// switches of order. The rules, applied to each row's values directly rather than through an
-// index: a mask of the classes of every word's first byte and one of every word's second byte per
-// row, then for a text of two or more characters the exact test, the text found in a value
-// upper-cased at position 0 or after a white-space byte; a single character by its class alone.
+// Both lists of the window against the rules of narrowing worked out here by a plain scan
+// (tests/app/narrowing_model.h), on random directories of accented letters, ligatures,
+// punctuation and apostrophes, and random sequences of typing several words, deleting, replacing
+// the text, platform changes and switches of order. On the same runs: every item that the prefix
+// rules alone show is among the items, and the words of a text of two or more characters decide
+// it alone (the prefix rules never keep a row its words would not), which the index relies on.
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -13,6 +13,7 @@
 #include "engine/core/collation.h"
 #include "engine/core/property.h"
 #include "engine/store/store.h"
+#include "tests/app/narrowing_model.h"
 #include "tests/app/window_test.h"
 
 namespace vek::test {
@@ -34,10 +35,33 @@ class Random {
 };
 
 // Bytes of every class: letters of both cases, digits, accented letters and their capitals, bytes
-// that upper-case to another (0xFF to 0x9F, 0x9A to 0x8A), punctuation, and white space of every
-// kind.
-const std::string kWordBytes = "aAbBsSmMiItTjJoOhHnN0179\xE9\xC9\xFF\x9F\x9A\x8A\xDF\xF7(!-'#.,";
+// that upper-case to another (0xFF to 0x9F, 0x9A to 0x8A), ligatures and letters that fold to two
+// (\xC6 \x9C \xDF \xFE), letters that folding keeps (\xB5 \xAA), signs that are no letter
+// (\xF7 \xD7 \xBD), apostrophes of both kinds, punctuation, and (below) white space of every kind.
+const std::string kWordBytes =
+    "aAbBsSmMiItTjJoOhHnN0179\xE9\xC9\xE8\xFF\x9F\x9A\x8A\xDF\xF7\xC6\xE6\x9C\xFE\xF6\xD8"
+    "\xB5\xAA\xD7\xBD(!-'\x92'#.,";
 const std::string kWhiteBytes = " \t\n\v\f\r";
+
+// A word as a user may type it: each accented letter or ligature sometimes without its marks or
+// spelt out, as folding treats it.
+std::string asTyped(Random& random, const std::string& word) {
+  const std::pair<char, const char*> plain[] = {
+      {'\xE9', "e"},  {'\xC9', "E"},  {'\xE8', "e"},  {'\xFF', "y"},  {'\x9F', "Y"},
+      {'\x9A', "s"},  {'\x8A', "S"},  {'\xDF', "ss"}, {'\xC6', "AE"}, {'\xE6', "ae"},
+      {'\x9C', "oe"}, {'\xFE', "th"}, {'\xF6', "o"},  {'\xD8', "O"}};
+  std::string out;
+  for (char c : word) {
+    auto found = std::find_if(std::begin(plain), std::end(plain),
+                              [c](const auto& p) { return p.first == c; });
+    if (found != std::end(plain) && random.chance(60)) {
+      out += found->second;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
 
 std::string randomText(Random& random, const std::vector<std::string>& words) {
   std::string text;
@@ -110,40 +134,11 @@ RandomDirectory randomDirectory(uint32_t seed) {
   return d;
 }
 
-// The rules, from the values alone.
-bool keeps(const std::vector<std::string>& values, const std::string& text) {
-  if (text.empty()) return true;
-  uint32_t first = 0, second = 0;
-  for (const std::string& value : values) {
-    int pos = 1;
-    for (char byte : value) {
-      int k = classCode(uint8_t(byte));
-      if (k == 0) {
-        pos = 1;
-        continue;
-      }
-      if (pos == 1) first |= 1u << k;
-      if (pos == 2) second |= 1u << k;
-      ++pos;
-    }
-  }
-  if ((first & (1u << classCode(uint8_t(text[0])))) == 0) return false;
-  if (text.size() == 1) return true;
-  if ((second & (1u << classCode(uint8_t(text[1])))) == 0) return false;
-  for (std::string value : values) {
-    upperAnsiInPlace(value);
-    for (size_t at = value.find(text); at != std::string::npos; at = value.find(text, at + 1)) {
-      if (at == 0 || isWhiteSpaceByte(uint8_t(value[at - 1]))) return true;
-    }
-  }
-  return false;
-}
-
 using NarrowingDifferential = WindowTest;
 
 TEST_F(NarrowingDifferential, BothListsHoldTheRowsTheRulesGive) {
   const std::string datafile = std::string(VEK_BINARY_DIR) + "/narrowing_differential.vek";
-  for (uint32_t seed = 1; seed <= 16; ++seed) {
+  for (uint32_t seed = 1; seed <= 24; ++seed) {
     SCOPED_TRACE("directory " + std::to_string(seed));
     RandomDirectory d = randomDirectory(seed);
     // Odd directories in memory, even ones stored in a datafile and opened as the browser opens
@@ -171,13 +166,13 @@ TEST_F(NarrowingDifferential, BothListsHoldTheRowsTheRulesGive) {
     for (int step = 0; step < 60; ++step) {
       uint32_t what = random.below(100);
       if (what < 45) {
-        std::string next = randomText(random, d.words);
+        std::string next = asTyped(random, randomText(random, d.words));
         size_t take = std::min<size_t>(next.size(), 1 + random.below(3));
         typed += next.substr(0, take);
       } else if (what < 65) {
         if (!typed.empty()) typed.pop_back();
       } else if (what < 75) {
-        typed = randomText(random, d.words);
+        typed = asTyped(random, randomText(random, d.words));
       } else if (what < 85) {
         platform = int(random.below(7));
         t::chooseComboItem(w(), ids::kPlatformBox, platform);
@@ -193,24 +188,37 @@ TEST_F(NarrowingDifferential, BothListsHoldTheRowsTheRulesGive) {
       SCOPED_TRACE("step " + std::to_string(step) + " text '" + text + "' platform " +
                    std::to_string(platform) + (byCompany ? " by company" : " by author"));
       uint16_t mask = platform == 0 ? 255 : uint16_t(1u << (platform - 1));
-      std::vector<uint32_t> products;
+      // What both lists must show, and what the prefix rules alone show.
+      std::vector<uint32_t> products, productsByPrefix, authors, authorsByPrefix;
+      bool wordsDecide = text.size() > 1 && !modelWords(text).empty();
+      auto check = [&](const std::vector<std::string>& values, uint32_t row,
+                       std::vector<uint32_t>& kept, std::vector<uint32_t>& byPrefix) {
+        if (modelKeeps(values, text)) kept.push_back(row);
+        if (!prefixRulesKeep(values, text)) return;
+        byPrefix.push_back(row);
+        if (wordsDecide) {
+          EXPECT_TRUE(wordRuleKeeps(values, text)) << "row " << row << ": " << values[0];
+        }
+      };
       for (size_t p = 0; p < d.products.size(); ++p) {
         const ProductRow& r = d.products[p];
         auto bits = uint16_t(r.machines);
         if (bits != 0 && (bits & mask) == 0) continue;
-        if (keeps({r.product, r.one_liner, r.keywords}, text)) products.push_back(uint32_t(p));
+        check({r.product, r.one_liner, r.keywords}, uint32_t(p), products, productsByPrefix);
       }
-      std::vector<uint32_t> authors;
       const View& shown = byCompany ? w().companies() : w().authors();
       for (RowIndex i = 0; i < shown.rowCount(); ++i) {
         const AuthorRow& r = d.authors[size_t(w().authors().indexOf(shown.rowAt(i)))];
-        if (keeps({r.author, r.company, r.city_zip, r.country}, text))
-          authors.push_back(uint32_t(i));
+        check({r.author, r.company, r.city_zip, r.country}, uint32_t(i), authors, authorsByPrefix);
       }
       ASSERT_EQ(items(ids::kProductListBox), products);
       ASSERT_EQ(items(ids::kAuthorListBox), authors);
       ASSERT_EQ(w().productList()->items(), products);
       ASSERT_EQ(w().authorList()->prefix(), text);
+      ASSERT_TRUE(std::includes(products.begin(), products.end(), productsByPrefix.begin(),
+                                productsByPrefix.end()));
+      ASSERT_TRUE(std::includes(authors.begin(), authors.end(), authorsByPrefix.begin(),
+                                authorsByPrefix.end()));
     }
   }
   std::filesystem::remove(datafile);

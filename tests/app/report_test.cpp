@@ -132,6 +132,33 @@ Shown watchReports(const std::function<void()>& action) {
 
 using ReportDialogTest = WindowTest;
 
+// Enter on a list item with the focus does what a double click on it does; with no item chosen,
+// or in the prefix box, Enter clears as before.
+TEST_F(ReportDialogTest, EnterOnAListItemReportsAsADoubleClickDoes) {
+  clickValue(ids::kAuthorListBox, 3);  // Alice Archer
+  Shown shown =
+      watchReports([&] { t::pressKey(w(), t::Key::enter); });  // to the list, focused by the click
+  EXPECT_EQ(shown.dialogs, 1);
+  EXPECT_EQ(shown.report, w().reportText(2001));
+  clickValue(ids::kProductListBox, 5);  // Smith Draw, by John Smith
+  shown = watchReports([&] { t::pressKey(w(), t::Key::enter); });
+  EXPECT_EQ(shown.dialogs, 1);
+  EXPECT_EQ(shown.report, w().reportText(1234));
+  EXPECT_EQ(w().currentProduct(), 5);
+
+  ListBox(w(), ids::kProductListBox).setSelection(-1);
+  shown = watchReports([&] { t::pressKey(w(), ids::kProductListBox, t::Key::enter); });
+  EXPECT_EQ(shown.dialogs, 0);
+  EXPECT_EQ(w().currentProduct(), -1);
+  EXPECT_TRUE(Control(w(), ids::kPrefixBox).hasFocus());
+
+  typePrefix("smi");
+  t::pressKey(w(), t::Key::down);
+  shown = watchReports([&] { t::pressKey(w(), ids::kPrefixBox, t::Key::enter); });
+  EXPECT_EQ(shown.dialogs, 0);
+  EXPECT_EQ(text(ids::kPrefixBox), "");
+}
+
 TEST_F(ReportDialogTest, ADoubleClickInEitherListReportsTheAuthorOfTheItem) {
   struct Case {
     const char* what;

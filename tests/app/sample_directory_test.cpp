@@ -5,47 +5,11 @@
 #include <vector>
 
 #include "engine/core/collation.h"
+#include "tests/app/narrowing_model.h"
 #include "tests/app/window_test.h"
 
 namespace vek::test {
 namespace {
-
-std::vector<std::string> words(const std::string& text) {
-  std::vector<std::string> out;
-  std::string word;
-  for (char c : text + ' ') {
-    bool blank = c == ' ' || (c >= '\t' && c <= '\r');
-    if (!blank) {
-      word += c;
-    } else if (!word.empty()) {
-      out.push_back(word);
-      word.clear();
-    }
-  }
-  return out;
-}
-
-// One typed character stands for its class: the letter in either case, any digit, or any byte
-// that is neither (and not white space).
-char classOf(char c) {
-  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return static_cast<char>(c & ~0x20);
-  if (c >= '0' && c <= '9') return '0';
-  return '*';
-}
-
-bool anyWordStartsWith(const std::vector<std::string>& texts, std::string prefix) {
-  upperAnsiInPlace(prefix);
-  for (const std::string& text : texts) {
-    for (std::string word : words(text)) {
-      upperAnsiInPlace(word);
-      if (prefix.size() == 1 ? classOf(word[0]) == classOf(prefix[0])
-                             : word.compare(0, prefix.size(), prefix) == 0) {
-        return true;
-      }
-    }
-  }
-  return false;
-}
 
 class SampleDirectoryTest : public WindowTest {
  protected:
@@ -89,27 +53,32 @@ TEST_F(SampleDirectoryTest, ListsHoldEveryRowAndCompanyOrderSortsTheCompanies) {
   EXPECT_EQ(items(ids::kAuthorListBox), all);
 }
 
-TEST_F(SampleDirectoryTest, NarrowingKeepsExactlyTheRowsWithAMatchingWord) {
+// Typed key by key as a user types, accented capitals too (the test keyboard has keys for those).
+TEST_F(SampleDirectoryTest, NarrowingKeepsExactlyTheRowsTheTextSelects) {
   const View& products = w().products();
   const View& authors = w().authors();
-  for (const char* prefix : {"w", "win", "3", "ed", "s", "zip", "(", "mac", "q"}) {
-    SCOPED_TRACE(prefix);
+  for (const char* typed :
+       {"w", "win", "3", "ed", "s", "zip", "(", "mac", "q", "koln", "K\xD6LN", "muller", "mail",
+        "shield", "machine drum", "for windows 95", "and the", "o'b", "resize,"}) {
+    SCOPED_TRACE(typed);
     Edit(w(), ids::kPrefixBox).setText("");
-    typePrefix(prefix);
+    typePrefix(typed);
+    std::string prefix = typed;
+    upperAnsiInPlace(prefix);
     std::vector<uint32_t> expected;
     for (int16_t i = 0; i < products.rowCount(); ++i) {
-      if (anyWordStartsWith({cell(products, i, "product"), cell(products, i, "one_liner"),
-                             cell(products, i, "keywords")},
-                            prefix)) {
+      if (modelKeeps({cell(products, i, "product"), cell(products, i, "one_liner"),
+                      cell(products, i, "keywords")},
+                     prefix)) {
         expected.push_back(static_cast<uint32_t>(i));
       }
     }
     EXPECT_EQ(items(ids::kProductListBox), expected);
     expected.clear();
     for (int16_t i = 0; i < authors.rowCount(); ++i) {
-      if (anyWordStartsWith({cell(authors, i, "author"), cell(authors, i, "company"),
-                             cell(authors, i, "city_zip"), cell(authors, i, "country")},
-                            prefix)) {
+      if (modelKeeps({cell(authors, i, "author"), cell(authors, i, "company"),
+                      cell(authors, i, "city_zip"), cell(authors, i, "country")},
+                     prefix)) {
         expected.push_back(static_cast<uint32_t>(i));
       }
     }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Pictures of every window at the scales 1, 1.5 and 2, in light and dark colours, under Xvfb:
-# <folder>/<light|dark>-<scale>/{main-minimum,main-enlarged,report,about}.png.
+# <folder>/<light|dark>-<scale>/{main-minimum,main-enlarged,main-launch-failed,main-narrowed,report,
+# about}.png.
 set -euo pipefail
 tool=$1
 folder=$2

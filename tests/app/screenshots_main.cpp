@@ -1,7 +1,7 @@
 // Saves pictures of the browser's windows for people to look at: the main window at its minimum
-// size and enlarged (and with the message of a link that could not be opened), the details report
-// and the About box, on the shipped sample directory with a product shown. Run under a real display
-// server at several scales (screenshots.sh).
+// size and enlarged (and with the message of a link that could not be opened, and narrowed by a
+// typed text), the details report and the About box, on the shipped sample directory with a product
+// shown. Run under a real display server at several scales (screenshots.sh).
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -64,5 +64,13 @@ int main(int argc, char** argv) {
   vek::Rect link = t::controlRect(window, vek::main_ids::kProductLink);
   t::mouseClick(window, vek::Point{link.left + 2, (link.top + link.bottom) / 2});
   save(window, "main-launch-failed.png");
+
+  // Narrowed: the matched parts in bold, what matched beside the name dimmed, the counts, and a
+  // product chosen with Down from the prefix box.
+  window.hideMessage();
+  t::typeText(window, vek::main_ids::kPrefixBox, "mail");
+  t::pressKey(window, vek::main_ids::kPrefixBox, t::Key::down);
+  t::pressKey(window, vek::main_ids::kPrefixBox, t::Key::down);
+  save(window, "main-narrowed.png");
   return saved ? 0 : 1;
 }

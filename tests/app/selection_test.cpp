@@ -131,6 +131,34 @@ TEST_F(SelectionTest, PreviousAndNextStepThroughTheAuthorsProducts) {
   EXPECT_EQ(selectedValue(ids::kAuthorListBox), 0);
 }
 
+// The keys that move through a list move through the products from the prefix box, choosing each
+// as a click would, while the focus and the text stay in the box.
+TEST_F(SelectionTest, ListKeysInThePrefixBoxChooseAmongTheProducts) {
+  typePrefix("smi");  // Smith Editor, Smith Calc, Smith Draw: rows 0, 2 and 5
+  struct Step {
+    t::Key key;
+    int product;
+  };
+  const Step steps[] = {{t::Key::down, 0},     {t::Key::down, 2}, {t::Key::down, 5},
+                        {t::Key::down, 5},     {t::Key::up, 2},   {t::Key::pageUp, 0},
+                        {t::Key::pageDown, 5}, {t::Key::up, 2}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.product);
+    t::pressKey(w(), s.key);  // to the control with the focus
+    t::processEvents();
+    EXPECT_EQ(w().currentProduct(), s.product);
+    EXPECT_EQ(selectedValue(ids::kProductListBox), s.product);
+    EXPECT_EQ(selectedValue(ids::kAuthorListBox), 0);  // John Smith, brought in step
+    EXPECT_TRUE(Control(w(), ids::kPrefixBox).hasFocus());
+    EXPECT_EQ(text(ids::kPrefixBox), "smi");
+  }
+  EXPECT_EQ(text(ids::kProductLink), "Smith Calc");
+  // Other keys still edit the text.
+  t::pressKey(w(), t::Key::backspace);
+  EXPECT_EQ(text(ids::kPrefixBox), "sm");
+  EXPECT_EQ(w().currentProduct(), 2);
+}
+
 TEST_F(SelectionTest, AuthorIdsAreThirtyTwoBitValues) {
   // 70000 and 4464 agree in their low 16 bits.
   open(makeDirectory({authorRow(4464, "Low Id"), authorRow(70000, "High Id")},

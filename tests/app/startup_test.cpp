@@ -120,7 +120,7 @@ TEST_F(StartupTest, EnterClearsThenHintsHowToQuit) {
   typePrefix("SMI");
   clickValue(ids::kProductListBox, 0);
   ASSERT_EQ(w().currentProduct(), 0);
-  t::pressKey(w(), t::Key::enter);  // from the product list, which has the focus
+  t::pressKey(w(), ids::kPrefixBox, t::Key::enter);  // on the product list it opens the report
   EXPECT_EQ(w().currentProduct(), -1);
   EXPECT_EQ(text(ids::kProductValues), "");
   EXPECT_EQ(text(ids::kProductLink), "");

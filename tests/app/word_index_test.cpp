@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "app/text_class.h"
-#include "engine/core/collation.h"
 #include "engine/core/owned_row.h"
 #include "engine/core/property.h"
 #include "engine/store/store.h"
+#include "tests/app/narrowing_model.h"
 
 namespace vek::test {
 namespace {
@@ -18,7 +18,7 @@ namespace {
 // parts, some rows hold a word twice, and some are empty.
 View storedTexts(Storage& storage, int rows) {
   StringProperty a("a"), b("b");
-  const char* const syllables[] = {"ka", "Lo", "mi", "\xE9t", "zu", "KA", "(r", "9"};
+  const char* const syllables[] = {"ka", "Lo", "mi", "\xE9t", "zu", "KA", "(r", "'9"};
   View texts;
   uint32_t state = 12345;
   auto next = [&state] {
@@ -68,37 +68,97 @@ TEST(WordIndexTest, PartsReadOnThreadsMakeTheSameIndex) {
   }
 }
 
-// Texts spanning words with enough candidates to be read again in parts, on threads, against the
-// values scanned here: the white space between the words must be the text's own.
-TEST(WordIndexTest, TextsSpanningWordsAreReadAgainExactly) {
+// Long keys that share their first eight bytes, spread over the parts so that the merge breaks
+// ties by their tails, with punctuation, accents and apostrophes around them: every text selects
+// the rows a plain scan of the rules finds, read in one part or in several.
+TEST(WordIndexTest, EveryTextSelectsTheRowsTheRulesGive) {
   StringProperty a("a"), b("b");
-  const char* const variants[] = {"ka lox", "lox ka", "ka\tlo", "xka lo", "ka  lo", "KA Lo"};
+  const char* const pieces[] = {
+      "internationalization", "Internationale",  "INTERNAT", "internal", "internals,",
+      "Int\xE9rieur",         "(international)", "--",       "-- ",      "o'internat",
+      "\xC6sthetic",          "\xE6on",          "7zip",     "!!!",      "\t"};
   View rows;
-  for (int r = 0; r < 30000; ++r) {
+  uint32_t state = 99;
+  auto next = [&state](uint32_t n) {
+    state = state * 1103515245 + 12345;
+    return (state >> 16) % n;
+  };
+  for (int r = 0; r < 20000; ++r) {
+    std::string first, second;
+    for (uint32_t w = next(4); w > 0; --w) first += std::string(pieces[next(15)]) + " ";
+    if (next(3) == 0) second = pieces[next(15)];
     OwnedRow row;
-    row[a].setString(variants[r % 6]);
-    row[b].setString(r % 7 == 0 ? "zz ka lo" : "");
+    row[a].setString(first);
+    row[b].setString(second);
     rows.rowSet()->insertRows(rows.rowCount(), row, 1);
   }
   Storage storage;
   View stored = storage.storeView("rows", rows);
-  WordIndex index(stored, View::structureOf(a, b));
-  for (std::string text : {"KA LO", "KA  LO", "KA\tLO", "LOX KA", "KA LOX", "ZZ KA L"}) {
+  View search = View::structureOf(a, b);
+  WordIndex whole(stored, search, 1);
+  WordIndex split(stored, search, 4);
+  for (std::string text : {"INTERNATIONALI",
+                           "INTERNATIONALE",
+                           "INTERNAT",
+                           "INTERNATI",
+                           "INTERNA",
+                           "INTERNALS",
+                           "INTERIEUR",
+                           "INT\xC9R",
+                           "INTERNAT INTERNATIONALE",
+                           "OINTERNAT",
+                           "O'I",
+                           "AESTHETIC",
+                           "\xC6S",
+                           "AEON",
+                           "-- -",
+                           "--",
+                           "-",
+                           "!!",
+                           "(INTERNATIONAL)",
+                           "7",
+                           "7ZIP INTERNALS",
+                           "I",
+                           "A",
+                           "ZZZ"}) {
     SCOPED_TRACE(text);
     std::vector<uint32_t> expected, found;
     for (RowIndex r = 0; r < stored.rowCount(); ++r) {
-      for (const StringProperty* p : {&a, &b}) {
-        std::string value = stored[r][*p].asString();
-        upperAnsiInPlace(value);
-        if (containsAtWordStart(value, text)) {
-          expected.push_back(uint32_t(r));
-          break;
-        }
+      if (modelKeeps({stored[r][a].asString(), stored[r][b].asString()}, text)) {
+        expected.push_back(uint32_t(r));
       }
     }
-    index.rowsMatching(text, found);
+    whole.rowsMatching(text, found);
+    EXPECT_EQ(found, expected);
+    split.rowsMatching(text, found);
     EXPECT_EQ(found, expected);
   }
+}
+
+// Folding that fails on one value, as a read of a damaged column would.
+class FailingFolding : public Windows1252Folding {
+ public:
+  void split(std::string_view text, std::string& folded, std::vector<Word>& words) const override {
+    if (text == "fails") throw std::runtime_error("cannot fold");
+    Windows1252Folding::split(text, folded, words);
+  }
+};
+
+TEST(WordIndexTest, APartReadOnThreadsThatFailsPassesItsFailureThroughWait) {
+  StringProperty a("a");
+  View rows;
+  for (int r = 0; r < 1000; ++r) {
+    OwnedRow row;
+    row[a].setString(r == 900 ? "fails" : "works");
+    rows.rowSet()->insertRows(rows.rowCount(), row, 1);
+  }
+  Storage storage;
+  View stored = storage.storeView("rows", rows);
+  FailingFolding folding;
+  WordIndex index(stored, View::structureOf(a), 4, folding);
+  EXPECT_THROW(index.wait(), std::runtime_error);
+  std::vector<uint32_t> found;
+  EXPECT_THROW(index.rowsMatching("WORKS", found), std::runtime_error);
 }
 
 }  // namespace

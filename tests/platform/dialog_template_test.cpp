@@ -74,7 +74,9 @@ TEST(DialogTemplate, MainWindowHoldsItsControlsAsLaidOut) {
           {1008, CC::button, s::kAutoRadioButton, s::kGroup, 0, {185, 38, 245, 48}, "by &Author"},
           {1009, CC::button, s::kAutoRadioButton, 0, s::kGroup, {250, 38, 315, 48}, "by &Company"},
           {1002, CC::listBox, 0, kList, s::kHasStrings, {10, 31, 165, 191}, nullptr},
-          {1001, CC::listBox, 0, kList, s::kHasStrings, {185, 52, 320, 108}, nullptr},
+          {1001, CC::listBox, 0, kList, s::kHasStrings, {185, 60, 320, 108}, nullptr},
+          {1030, CC::staticText, s::kLeftNoWordWrap, 0, s::kNoPrefix, {10, 21, 165, 30}, ""},
+          {1031, CC::staticText, s::kLeftNoWordWrap, 0, s::kNoPrefix, {185, 50, 320, 59}, ""},
           {1004,
            CC::staticText,
            s::kLeftNoWordWrap,
@@ -121,6 +123,23 @@ TEST(DialogTemplate, MainWindowHoldsItsControlsAsLaidOut) {
     platformLabel |= c.text == "&Platform:";
   }
   EXPECT_TRUE(frame && select && platformLabel);
+  // The counts above the lists have room of their own: they cross no other control (the author
+  // count lies inside the frame round the author area; a combo box counts as the one line it
+  // shows closed, as its drop-down list opens over everything).
+  for (int id : {1030, 1031}) {
+    const Rect count = t.control(id)->bounds;
+    for (const ControlTemplate& c : t.controls) {
+      if (c.id == id) continue;
+      Rect r = c.bounds;
+      if (c.controlClass == CC::comboBox) r.bottom = r.top + 12;
+      bool apart = r.right <= count.left || count.right <= r.left || r.bottom <= count.top ||
+                   count.bottom <= r.top;
+      bool inside = r.left < count.left && count.right < r.right && r.top < count.top &&
+                    count.bottom < r.bottom;
+      EXPECT_TRUE(apart || (inside && (c.style & s::kStaticKindMask) == s::kBlackFrame))
+          << id << " and " << c.id;
+    }
+  }
   // The prefix box is the first control that takes the focus.
   for (const ControlTemplate& c : t.controls) {
     if (c.style & s::kTabStop) {

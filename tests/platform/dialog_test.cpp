@@ -70,7 +70,7 @@ TEST(Dialog, ControlsSitWhereTheirDialogUnitsSay) {
     int id;
     Rect units;
   } cases[] = {
-      {1002, {10, 31, 165, 191}},  {1001, {185, 52, 320, 108}}, {1016, {174, 9, 335, 25}},
+      {1002, {10, 31, 165, 191}},  {1001, {185, 60, 320, 108}}, {1016, {174, 9, 335, 25}},
       {1007, {56, 212, 331, 247}}, {1026, {9, 198, 21, 209}},   {1000, {34, 8, 74, 20}},
   };
   for (const Case& c : cases) EXPECT_EQ(t::controlRect(d, c.id), d.mapDialogRect(c.units)) << c.id;
