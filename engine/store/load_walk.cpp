@@ -12,6 +12,7 @@
 #include "engine/store/datafile_format.h"
 #include "engine/store/field.h"
 #include "engine/store/serializer.h"
+#include "engine/store/store.h"
 #include "engine/store/table_node.h"
 
 namespace vek {
@@ -33,8 +34,8 @@ void growCells(Column& cells, uint32_t bytes) {
 
 }  // namespace
 
-LoadWalk::LoadWalk(Serializer& serializer, uint64_t fileLength)
-    : serializer_(serializer), fileLength_(fileLength) {}
+LoadWalk::LoadWalk(Serializer& serializer, uint64_t fileLength, LoadObserver* observer)
+    : serializer_(serializer), fileLength_(fileLength), observer_(observer) {}
 
 std::string LoadWalk::checkStructure(const Field& root) {
   for (int16_t c = 1; c < root.columnCount(); ++c) {
@@ -120,6 +121,8 @@ void LoadWalk::loadChildren(Frame& frame) {
     } else {
       growCells(cells, uint32_t(TableNode::cellBytes(rows)));
     }
+    // A column of the root is a top-level view, complete with everything beneath it.
+    if (node.isRoot() && observer_ != nullptr) observer_->viewLoaded(int16_t(frame.column - 1));
     ++frame.column;
     frame.row = -1;
     return;

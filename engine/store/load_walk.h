@@ -20,13 +20,15 @@ namespace vek {
 
 class Column;
 class Field;
+class LoadObserver;
 class Serializer;
 class TableNode;
 
 class LoadWalk {
  public:
-  // fileLength bounds the positions of the random-access layout.
-  LoadWalk(Serializer& serializer, uint64_t fileLength);
+  // fileLength bounds the positions of the random-access layout. observer, when given, hears of
+  // each top-level view as soon as it is complete.
+  LoadWalk(Serializer& serializer, uint64_t fileLength, LoadObserver* observer = nullptr);
 
   // Why a structure cannot be loaded (a top-level field that is not a view, a field typed as a
   // subview without one, a table below the root with two columns of one property), or empty
@@ -62,6 +64,7 @@ class LoadWalk {
 
   Serializer& serializer_;
   uint64_t fileLength_;
+  LoadObserver* observer_;
   std::vector<Frame> stack_;
 };
 
