@@ -4,8 +4,10 @@
 #include <filesystem>
 #include <new>
 #include <system_error>
+#include <thread>
 #include <vector>
 
+#include "app/word_index.h"
 #include "engine/core/collation.h"
 #include "engine/core/error.h"
 #include "engine/core/property.h"
@@ -24,22 +26,84 @@ View MemoryDirectory::topView(std::string_view name) {
   return root_[ViewProperty(name)].asView();
 }
 
+std::unique_ptr<WordIndex> Directory::takeIndex(std::string_view) {
+  return nullptr;
+}
+
 namespace {
 
 // A datafile loaded into a storage that lives as long as the window: an in-memory one, or one
-// opened read-only on a file of the user's.
-class StorageDirectory : public Directory {
+// opened read-only on a file of the user's. As the observer of its own load, it starts the early
+// indexes; until their threads are joined (by takeIndex, topView, a dropped load or the
+// destructor) nothing else touches the views they read.
+class StorageDirectory : public Directory, public LoadObserver {
  public:
-  StorageDirectory() = default;
+  explicit StorageDirectory(std::vector<EarlyIndex> early = {}) {
+    for (EarlyIndex& e : early) early_.push_back({std::move(e), false, {}, nullptr});
+  }
   StorageDirectory(const std::string& path, std::string title)
       : storage(path, false), title_(std::move(title)) {}
-  View topView(std::string_view name) override { return storage.viewRef(name).asView(); }
+  ~StorageDirectory() override { joinEarly(); }
+
+  View topView(std::string_view name) override {
+    joinEarly();
+    return storage.viewRef(name).asView();
+  }
   std::string title() const override { return title_; }
+  std::unique_ptr<WordIndex> takeIndex(std::string_view view) override {
+    for (Early& e : early_) {
+      if (!equalNoCase(e.request.view, view)) continue;
+      if (e.builder.joinable()) e.builder.join();
+      return std::move(e.index);
+    }
+    return nullptr;
+  }
+
+  void viewLoaded(int16_t index) override {
+    const std::string name = storage.viewName(index);
+    for (Early& e : early_) {
+      if (e.started || !equalNoCase(e.request.view, name)) continue;
+      e.started = true;
+      const View view = storage.viewAt(index);
+      try {
+        e.builder = std::thread([&e, view] {
+          try {
+            e.index = std::make_unique<WordIndex>(view, e.request.searchProps);
+            e.index->wait();
+          } catch (...) {
+            // Built again by the caller, which then meets the failure itself.
+            e.index.reset();
+          }
+        });
+      } catch (const std::system_error&) {
+        // No thread to be had: the caller builds the index.
+      }
+    }
+  }
+  void dropping() override {
+    joinEarly();
+    for (Early& e : early_) e.index.reset();
+  }
 
   Storage storage;
 
  private:
+  struct Early {
+    EarlyIndex request;
+    bool started;
+    std::thread builder;
+    std::unique_ptr<WordIndex> index;
+  };
+
+  void joinEarly() {
+    for (Early& e : early_) {
+      if (e.builder.joinable()) e.builder.join();
+    }
+  }
+
   std::string title_;
+  // Never resized once a load has started: the threads refer to their entries.
+  std::vector<Early> early_;
 };
 
 // The views and properties the browser reads, with their types.
@@ -98,12 +162,13 @@ std::string describe(const FileError& e) {
 }  // namespace
 
 std::unique_ptr<Directory> loadEmbeddedDatafile(ResourceProvider& resources,
-                                                uint16_t firstResourceId) {
-  auto directory = std::make_unique<StorageDirectory>();
+                                                uint16_t firstResourceId,
+                                                std::vector<EarlyIndex> early) {
+  auto directory = std::make_unique<StorageDirectory>(std::move(early));
   {
     // A datafile that cannot be read in full is not reported: the window shows what was read.
     ResourceStream stream(resources, firstResourceId, ResourceStream::kAllCores);
-    directory->storage.loadFrom(stream);
+    directory->storage.loadFrom(stream, directory.get());
   }
   return directory;
 }

@@ -77,8 +77,7 @@ void startupOurs(benchmark::State& state, RowIndex size) {
   setUnscrambleRoutine(descrambleSpan);
   for (auto _ : state) {
     Clock::time_point start = Clock::now();
-    auto window =
-        std::make_unique<MainWindow>(*gPlatform, loadEmbeddedDatafile(*chunks, kFirstChunkId));
+    auto window = std::make_unique<MainWindow>(*gPlatform, MainWindow::loadDirectory(*chunks));
     if (!window->create()) {
       state.SkipWithError("the main window did not open");
       return;
@@ -204,7 +203,7 @@ void windowKeystrokes(benchmark::State& state, RowIndex size) {
   std::vector<double> firsts;
   for (auto _ : state) {
     state.PauseTiming();
-    MainWindow window(*gPlatform, loadEmbeddedDatafile(d.chunks(), kFirstChunkId));
+    MainWindow window(*gPlatform, MainWindow::loadDirectory(d.chunks()));
     if (!window.create()) {
       state.SkipWithError("the main window did not open");
       return;
@@ -606,7 +605,7 @@ int runScaleChild(Platform& platform, RowIndex size, std::string_view layout) {
     std::unique_ptr<Directory> directory;
     if (layout.empty()) {
       loadChunks(scaleChunkFolder(size), chunks);
-      directory = loadEmbeddedDatafile(chunks, kFirstChunkId);
+      directory = MainWindow::loadDirectory(chunks);
     } else {
       const std::string folder = scaleFiles(size);
       std::string error;
