@@ -39,7 +39,7 @@ namespace {
 class StorageDirectory : public Directory, public LoadObserver {
  public:
   explicit StorageDirectory(std::vector<EarlyIndex> early = {}) {
-    for (EarlyIndex& e : early) early_.push_back({std::move(e), false, {}, nullptr});
+    for (EarlyIndex& e : early) early_.push_back({std::move(e), false, View(), {}, nullptr});
   }
   StorageDirectory(const std::string& path, std::string title)
       : storage(path, false), title_(std::move(title)) {}
@@ -64,11 +64,13 @@ class StorageDirectory : public Directory, public LoadObserver {
     for (Early& e : early_) {
       if (e.started || !equalNoCase(e.request.view, name)) continue;
       e.started = true;
-      const View view = storage.viewAt(index);
+      // Held by the entry, not by the thread's function (whose copy would go on this thread while
+      // the thread counts references to the view): until the join only the thread counts them.
+      e.view = storage.viewAt(index);
       try {
-        e.builder = std::thread([&e, view] {
+        e.builder = std::thread([&e] {
           try {
-            e.index = std::make_unique<WordIndex>(view, e.request.searchProps);
+            e.index = std::make_unique<WordIndex>(e.view, e.request.searchProps);
             e.index->wait();
           } catch (...) {
             // Built again by the caller, which then meets the failure itself.
@@ -91,6 +93,7 @@ class StorageDirectory : public Directory, public LoadObserver {
   struct Early {
     EarlyIndex request;
     bool started;
+    View view;
     std::thread builder;
     std::unique_ptr<WordIndex> index;
   };
