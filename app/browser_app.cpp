@@ -1,6 +1,7 @@
 #include "app/browser_app.h"
 
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -42,10 +43,25 @@ int BrowserApp::run(int& argc, char** argv) {
     std::fprintf(stderr, "vek: cannot open a window: %s\n", noDisplay.c_str());
     return kExitFailure;
   }
-  // The toolkit takes only the program's name: every argument was answered above.
-  int toolkitArgc = 1;
-  Platform platform(toolkitArgc, argv, browserResources());
-  initInstance(platform, std::move(directory));
+  // The toolkit takes the program's name and its own options; every other argument was
+  // answered above.
+  std::vector<char*> toolkitArgv = {argv[0]};
+  for (std::string& arg : line.toolkitArgs) toolkitArgv.push_back(arg.data());
+  toolkitArgv.push_back(nullptr);
+  int toolkitArgc = static_cast<int>(toolkitArgv.size()) - 1;
+  Platform platform(toolkitArgc, toolkitArgv.data(), browserResources());
+  return browse(platform, std::move(directory), line.datafile);
+}
+
+int BrowserApp::browse(Platform& platform, std::unique_ptr<Directory> directory,
+                       const std::string& source) {
+  try {
+    initInstance(platform, std::move(directory));
+  } catch (const std::bad_alloc&) {
+    const std::string what = source.empty() ? "the directory" : source;
+    std::fprintf(stderr, "vek: %s: not enough memory to show its lists\n", what.c_str());
+    return kExitFailure;
+  }
   return kExitSuccess;
 }
 

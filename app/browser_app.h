@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "app/directory.h"
 #include "engine/io/resource_provider.h"
@@ -25,6 +26,11 @@ class BrowserApp {
   // Registers the window class (once per platform) and runs the main window on directory (the
   // embedded one when null) until it is closed. Returns false: the program ends afterwards.
   bool initInstance(Platform& platform, std::unique_ptr<Directory> directory = nullptr);
+
+  // initInstance, as the program runs it: memory that runs out while the window sets up the
+  // directory's lists ends the run at once, with a message naming source (the datafile as given,
+  // or empty for the embedded one) on standard error. The exit status.
+  int browse(Platform& platform, std::unique_ptr<Directory> directory, const std::string& source);
 };
 
 }  // namespace vek

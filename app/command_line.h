@@ -1,5 +1,7 @@
-// The browser's command line: `vek [FILE]`, `vek --help`, `vek --version`. Parsing needs no
-// display, so help, version and usage errors are answered before any window is made.
+// The browser's command line: `vek [OPTION]... [FILE]`, `vek --help`, `vek --version`, where the
+// options beside ours are the toolkit's standard ones (-style, -platform, -display, ...), which
+// go to the toolkit as they are. Parsing needs no display, so help, version and usage errors are
+// answered before any window is made.
 #pragma once
 
 #include <string>
@@ -18,6 +20,8 @@ struct CommandLine {
   Action action = Action::browse;
   std::string datafile;  // empty: the embedded directory
   std::string error;     // for usageError
+  // The toolkit's options and their values, in order, as given.
+  std::vector<std::string> toolkitArgs;
 };
 
 // args: the arguments after the program name.

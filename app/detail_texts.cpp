@@ -1,5 +1,7 @@
 #include "app/detail_texts.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string_view>
 
@@ -7,6 +9,7 @@
 #include "app/settings.h"
 #include "common/web_address.h"
 #include "engine/core/owned_row.h"
+#include "platform/controls.h"
 
 namespace vek {
 
@@ -19,7 +22,8 @@ constexpr const char* kLineEnd = "\r\n";
 bool appendLine(std::string& text, std::string_view propertyName, const RowHandle& row) {
   std::string value = row[StringProperty(propertyName)].asString();
   if (value.empty()) return false;
-  text += value;
+  // A line break within a value stays on the value's row, so that each keeps its caption.
+  text += Static::asOneRow(value);
   text += kLineEnd;
   return true;
 }
@@ -78,7 +82,7 @@ std::string platformsText(int32_t machines) {
 }
 
 std::string productPaneValues(const RowHandle& product, const std::string& home) {
-  std::string values = home + kLineEnd;
+  std::string values = Static::asOneRow(home) + kLineEnd;
   for (const char* line : {"one_liner", "keywords", "graphic"}) {
     if (!appendLine(values, line, product)) values += kLineEnd;
   }
@@ -106,39 +110,51 @@ std::string authorPaneValues(const RowHandle& author) {
   return values;
 }
 
-std::string reportText(int32_t n, const View& authors, const View& products, AuthorIds& ids) {
-  std::string text = "VEK page: " + settings::authorPageAddress(n) + kLineEnd + kLineEnd;
+ReportWriter::ReportWriter(int32_t n, const View& authors, const View& products, AuthorIds& ids)
+    : n_(n), authors_(authors), products_(products), ids_(ids) {}
 
-  // A product whose id names no author still gets its report, without the author's lines.
-  RowIndex a = ids.authorRow(n);
-  std::string website;
-  if (a >= 0) {
-    RowHandle r = authors[a];
-    for (const auto& field : kAuthorFields) text += fieldLine(field.label, field.property, r);
-    website = r[StringProperty("website")].asString();
+bool ReportWriter::writeNext(std::string& text, size_t count) {
+  if (!started_) {
+    started_ = true;
+    text += "VEK page: " + settings::authorPageAddress(n_) + kLineEnd + kLineEnd;
+    // A product whose id names no author still gets its report, without the author's lines.
+    RowIndex a = ids_.authorRow(n_);
+    if (a >= 0) {
+      RowHandle r = authors_[a];
+      for (const auto& field : kAuthorFields) text += fieldLine(field.label, field.property, r);
+      website_ = r[StringProperty("website")].asString();
+    }
+    text += "\r\nProducts:\r\n";
+    rows_ = ids_.products(n_);
   }
-
-  text += "\r\nProducts:\r\n";
   StringProperty product("product");
   StringProperty url("url");
   IntProperty seq("seq");
   IntProperty machines("machines");
-  for (RowIndex row : ids.products(n)) {
-    RowHandle r = products[row];
+  for (size_t end = next_ + std::min(count, rows_.size() - next_); next_ < end; ++next_) {
+    RowHandle r = products_[rows_[next_]];
     std::string name = r[product].asString();
     if (!name.empty()) {
       char number[48];
-      std::snprintf(number, sizeof number, "\r\n #%d%02ld: ", static_cast<int>(n),
+      std::snprintf(number, sizeof number, "\r\n #%d%02ld: ", static_cast<int>(n_),
                     static_cast<long>(r[seq].asInt()));
       text += number + name + kLineEnd;
     }
     text += fieldLine("    Desc: ", "one_liner", r);
     text += fieldLine("    Keys: ", "keywords", r);
     text += fieldLine("    Icon: ", "graphic", r);
-    std::string home = homepage(r[url].asString(), website);
+    std::string home = homepage(r[url].asString(), website_);
     if (!home.empty()) text += "    Home: " + home + kLineEnd;
     std::string platforms = platformsText(r[machines].asInt());
     if (!platforms.empty()) text += "    Syst:" + platforms + kLineEnd;
+  }
+  return !done();
+}
+
+std::string reportText(int32_t n, const View& authors, const View& products, AuthorIds& ids) {
+  std::string text;
+  ReportWriter writer(n, authors, products, ids);
+  while (writer.writeNext(text, SIZE_MAX)) {
   }
   return text;
 }

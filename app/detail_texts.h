@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/view.h"
 
@@ -39,5 +40,27 @@ std::string authorPaneValues(const RowHandle& author);
 // The details report of the author with id n (its row looked up in authors through ids) and all
 // of the author's products.
 std::string reportText(int32_t n, const View& authors, const View& products, AuthorIds& ids);
+
+// The same report written a part at a time, so that an author of any number of products is
+// reported in steps of bounded cost: the author's part first, then the products in order. The
+// views must outlive the writer.
+class ReportWriter {
+ public:
+  ReportWriter(int32_t n, const View& authors, const View& products, AuthorIds& ids);
+  // Appends the next part to text: the author's part with up to count products, or the next
+  // count products. False once the whole report is written.
+  bool writeNext(std::string& text, size_t count);
+  bool done() const { return started_ && next_ >= rows_.size(); }
+
+ private:
+  int32_t n_;
+  const View& authors_;
+  const View& products_;
+  AuthorIds& ids_;
+  std::vector<RowIndex> rows_;
+  std::string website_;
+  size_t next_ = 0;
+  bool started_ = false;
+};
 
 }  // namespace vek

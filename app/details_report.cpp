@@ -14,7 +14,7 @@ std::string MainWindow::reportText(int32_t n) const {
 }
 
 void MainWindow::showReport(int32_t n) {
-  DetailsDialog details(*this, reportText(n));
+  DetailsDialog details(*this, std::make_unique<ReportWriter>(n, authors_, products_, *ids_));
   details.runModal();
 }
 

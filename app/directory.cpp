@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -12,7 +13,9 @@
 #include "engine/core/error.h"
 #include "engine/core/property.h"
 #include "engine/io/file_error.h"
+#include "engine/io/posix_file.h"
 #include "engine/io/resource_stream.h"
+#include "engine/store/datafile_format.h"
 #include "engine/store/store.h"
 
 namespace vek {
@@ -156,10 +159,64 @@ std::string missingParts(const Storage& storage) {
   return missing;
 }
 
+// Why the lists of the storage's directory cannot be shown, or empty when they can.
+std::string tooManyRows(const Storage& storage) {
+  const RowIndex products = storage.viewRef("products").asView().rowCount();
+  const RowIndex authors = storage.viewRef("authors").asView().rowCount();
+  if (products <= kMaxListRows && authors <= kMaxListRows) return {};
+  return "is too large to browse: it holds " + std::to_string(products) + " products and " +
+         std::to_string(authors) + " authors, and a list shows at most " +
+         std::to_string(kMaxListRows) + " rows";
+}
+
 std::string describe(const FileError& e) {
+  if (e.cause() == FileError::sharingViolation) return lockConflictText(e.fileName());
   std::string text = FileError::causeText(e.cause());
   if (e.systemError() > 0) text += std::string(" (") + std::strerror(e.systemError()) + ")";
   return text;
+}
+
+// Why a file that cannot be read is not shown, in the words of someone who did not write it.
+std::string whyUnreadable(const FileError& e) {
+  switch (e.cause()) {
+    case FileError::fileNotFound:
+      return "cannot be read: there is no such file";
+    case FileError::accessDenied:
+      return "cannot be read: you may not read it";
+    default:
+      return "cannot be read (" + describe(e) + ")";
+  }
+}
+
+std::string hexBytes(const std::string& bytes) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char b : bytes) {
+    if (!out.empty()) out += ' ';
+    out += kDigits[b >> 4];
+    out += kDigits[b & 0x0F];
+  }
+  return out;
+}
+
+// How a file that does not even start as a datafile is told: by its length or its first bytes;
+// empty when it starts as one.
+std::string notADatafile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  char head[datafile::kHeaderSize] = {};
+  in.read(head, sizeof head);
+  auto got = static_cast<size_t>(in.gcount());
+  if (!in && got == 0 && !in.eof()) return {};
+  if (got == 0) return "is not a datafile: it is empty";
+  if (got < datafile::kHeaderSize) {
+    return "is not a datafile: it is " + std::to_string(got) + (got == 1 ? " byte" : " bytes") +
+           " long (a datafile starts with a header of " + std::to_string(datafile::kHeaderSize) +
+           ")";
+  }
+  datafile::Header header;
+  if (datafile::decodeHeader(reinterpret_cast<const uint8_t*>(head), header)) return {};
+  return "is not a datafile: it holds something else (it starts with the bytes " +
+         hexBytes(std::string(head, 4)) + ", where a datafile starts with 4A 4C or 4C 4A)";
 }
 
 }  // namespace
@@ -178,31 +235,40 @@ std::unique_ptr<Directory> loadEmbeddedDatafile(ResourceProvider& resources,
 
 std::unique_ptr<Directory> openDatafile(const std::string& path, std::string* error) {
   auto fail = [&](const std::string& why) -> std::unique_ptr<Directory> {
-    *error = path + ": " + why;
+    *error = path + " " + why;
     return nullptr;
   };
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return fail("is a folder, not a datafile");
+  const std::string damaged = "is a damaged datafile, which the browser cannot show";
+  if (const char* kind = nonRegularKind(path))
+    return fail(std::string("is ") + kind + ", not a datafile");
   std::string title = std::filesystem::path(path).filename().string();
   try {
     auto directory = std::make_unique<StorageDirectory>(path, title);
     const Storage& file = directory->storage;
-    if (!file.loadError().empty()) return fail("not a VEK datafile: " + file.loadError());
+    if (!file.loadError().empty()) {
+      std::string notOne = notADatafile(path);
+      return fail(!notOne.empty() ? notOne : damaged + " (" + file.loadError() + ")");
+    }
     std::string missing = missingParts(file);
-    if (!missing.empty()) return fail("not a VEK directory: it lacks " + missing);
+    if (!missing.empty()) {
+      return fail("is a datafile, but not a directory the browser can show: it lacks " + missing);
+    }
+    std::string large = tooManyRows(file);
+    if (!large.empty()) return fail(large);
     // Every column is read now, once (the random-access layout would read each only when first
     // shown), so that a damaged file is refused here, not while browsing.
     directory->storage.readIntoMemory();
     return directory;
   } catch (const FileError& e) {
     if (e.cause() == FileError::endOfFile || e.cause() == FileError::badSeek) {
-      return fail("not a VEK datafile: it is cut short or damaged (" + describe(e) + ")");
+      return fail("is a datafile cut short or damaged, which the browser cannot show (" +
+                  describe(e) + ")");
     }
-    return fail("cannot read: " + describe(e));
+    return fail(whyUnreadable(e));
   } catch (const EngineError& e) {
-    return fail(std::string("not a VEK datafile: ") + e.what());
+    return fail(damaged + " (" + e.what() + ")");
   } catch (const std::bad_alloc&) {
-    return fail("not a VEK datafile: it asks for more memory than there is");
+    return fail("cannot be shown: it asks for more memory than there is");
   }
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/list_limits.h"
 #include "engine/core/owned_row.h"
 #include "engine/core/view.h"
 #include "engine/io/resource_provider.h"
@@ -56,9 +57,11 @@ std::unique_ptr<Directory> loadEmbeddedDatafile(ResourceProvider& resources,
                                                 std::vector<EarlyIndex> early = {});
 
 // A datafile of the user's, in either layout, opened read-only and read whole into memory once
-// (no copy of it is made), so that nothing the browser does later reads the file. Null, with *error
-// saying why (naming the file as given), when it cannot be read, is not a sound datafile, or lacks
-// a view or property the browser reads (with its type). Its title is the file's name.
+// (no copy of it is made), so that nothing the browser does later reads the file. Null, with
+// *error saying why in a sentence that starts with the file's name as given (the format's details
+// in parentheses), when it cannot be read, is not a sound datafile, lacks a view or property the
+// browser reads (with its type), or holds more rows than a list shows (kMaxListRows). Its title
+// is the file's name.
 std::unique_ptr<Directory> openDatafile(const std::string& path, std::string* error);
 
 }  // namespace vek

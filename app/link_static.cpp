@@ -58,10 +58,14 @@ void LinkStatic::setLink(std::string_view text, std::string_view address,
     setTextColor(colorOn(p.sysColor(SysColor::buttonFace), p.sysColor(SysColor::link)));
   }
   enable();
-  setText(text);
+  if (text.find("\r\n") == std::string_view::npos) {
+    setText(text);
+  } else {
+    setText(asOneRow(text));
+  }
   address_ = std::string(address);
   refusal_ = std::string(refusal);
-  setFocusable(!address_.empty());
+  setLinkAddress(address_);
 }
 
 bool LinkStatic::onChildNotify(MouseMessage message) {
@@ -89,8 +93,9 @@ void LinkStatic::open() {
   }
   platform.beep();
   std::string address = address_;
-  dialog().showMessage("Could not open " + address + "\r\n" + why, "Copy address",
-                       [&platform, address] { platform.setClipboardText(address); });
+  dialog().showMessage(
+      "Could not open " + address + "\r\n" + why, "Copy address",
+      [&platform, address] { platform.setClipboardText(address); }, "Copied");
 }
 
 bool routeMouseToLinks(Dialog& dialog, std::initializer_list<LinkStatic*> links,

@@ -88,6 +88,10 @@ bool MainWindow::onInitDialog() {
 
   platformBox_.setSelection(0);
   byAuthorButton_.setChecked(true);
+  byAuthorButton_.setGroupName("List order");
+  // Screen readers read each value with its caption.
+  authorValues_.setCaptions(authorLabels_);
+  productValues_.setCaptions(productLabels_);
 
   authors_ = directory_->topView("authors");
   products_ = directory_->topView("products");
@@ -113,6 +117,7 @@ bool MainWindow::onInitDialog() {
   prefixBox_.sendListKeysTo(productListBox_);
 
   addShortcut(kReportKey, [this] { reportKeyPressed(); });
+  addShortcut(kAboutKey, [this] { showAbout(); });
   for (const char* keys : kCloseKeys) addShortcut(keys, [this] { onClose(); });
 
   // The window opens with its lists ready to narrow: no keystroke waits for an index.
@@ -245,7 +250,7 @@ void MainWindow::showCompanyOrder() {
   updateCounts();
 }
 
-std::string MainWindow::itemText(int id, uint32_t value) const {
+std::string MainWindow::itemText(int id, uint32_t value, size_t most) const {
   const View* view = nullptr;
   const Property* shown = nullptr;
   if (id == main_ids::kAuthorListBox && authorList_ != nullptr) {
@@ -256,7 +261,9 @@ std::string MainWindow::itemText(int id, uint32_t value) const {
     shown = &product_;
   }
   if (view == nullptr || value >= static_cast<uint32_t>(view->rowCount())) return {};
-  return (*view)[static_cast<RowIndex>(value)][*shown].asString();
+  ValueBuffer text;
+  if (!ValueRef((*view)[static_cast<RowIndex>(value)], *shown).getRaw(text)) return {};
+  return std::string(text.bytes().substr(0, most));
 }
 
 ItemMatch MainWindow::itemMatch(int id, uint32_t value) const {
@@ -274,20 +281,25 @@ ItemMatch MainWindow::itemMatch(int id, uint32_t value) const {
   const View& props = list->searchProps();
   for (int16_t p = 0; p < props.propertyCount(); ++p) {
     if (props.propertyAt(p) == shown) continue;
-    others.push_back(ValueRef(list->dataView()[row], props.propertyAt(p)).asString());
+    ValueBuffer other;
+    ValueRef(list->dataView()[row], props.propertyAt(p)).getRaw(other);
+    others.emplace_back(other.bytes().substr(0, kMatchedPart));
   }
-  return matchItem(list->index().folding(), list->prefix(), itemText(id, value), others);
+  return matchItem(list->index().folding(), list->prefix(), itemText(id, value, kMatchedPart),
+                   others);
 }
 
-std::vector<MainWindow::ItemPiece> MainWindow::itemPieces(int id, uint32_t value) const {
-  const std::string name = itemText(id, value);
+std::vector<MainWindow::ItemPiece> MainWindow::itemPieces(int id, uint32_t value,
+                                                          size_t most) const {
+  const std::string name = itemText(id, value, most);
   const ItemMatch match = itemMatch(id, value);
   std::vector<ItemPiece> pieces;
   uint32_t at = 0;
   for (const auto& [begin, end] : match.emphasised) {
+    if (begin >= name.size()) break;
     if (begin > at) pieces.push_back({name.substr(at, begin - at)});
     pieces.push_back({name.substr(begin, end - begin), true});
-    at = end;
+    at = std::min<uint32_t>(end, static_cast<uint32_t>(name.size()));
   }
   if (at < name.size() || pieces.empty()) pieces.push_back({name.substr(at)});
   if (!match.hint.empty()) pieces.push_back({" \xB7 " + match.hint, false, true});
@@ -325,8 +337,10 @@ void MainWindow::onDrawItem(const DrawItem& item, DrawContext& dc) {
   dc.setBackgroundColor(backgroundColor);
   dc.setTextColor(textColor);
   dc.selectFont(normalFont_);
-  // The matched parts in bold and the hint dimmed, both in the item's own colours.
-  const std::vector<ItemPiece> pieces = itemPieces(item.controlId, item.itemData);
+  // The matched parts in bold and the hint dimmed, both in the item's own colours; an item shows
+  // no more characters than it has pixels.
+  const std::vector<ItemPiece> pieces =
+      itemPieces(item.controlId, item.itemData, static_cast<size_t>(item.rect.width()));
   std::vector<TextRun> runs;
   for (const ItemPiece& piece : pieces) {
     runs.push_back(TextRun{piece.text, piece.emphasised ? boldFont_ : normalFont_,
@@ -356,15 +370,19 @@ void MainWindow::updateCounts() {
   struct Count {
     Static* label;
     const FilteredList* list;
+    ListBox* box;
     const char* name;
   };
-  const Count counts[] = {{&productCount_, productList_.get(), "Products"},
-                          {&authorCount_, authorList_.get(), byCompany_ ? "Companies" : "Authors"}};
+  const Count counts[] = {
+      {&productCount_, productList_.get(), &productListBox_, "Products"},
+      {&authorCount_, authorList_.get(), &authorListBox_, byCompany_ ? "Companies" : "Authors"}};
   for (const Count& c : counts) {
     std::string text =
         withThousands(c.list->items().size()) + " of " + withThousands(c.list->available());
     c.label->setText(text);
     c.label->setAccessibleName(std::string(c.name) + ": " + text);
+    // A screen reader entering the list says how many items it holds.
+    c.box->setAccessibleDescription(text);
   }
 }
 

@@ -81,6 +81,8 @@ class MainWindow : public Dialog {
   // The key that opens the report (it clashes with none of the window's mnemonics), and the keys
   // of the close request beside the title bar's.
   static constexpr const char* kReportKey = "Ctrl+D";
+  // The key that opens the About box, as the logo does.
+  static constexpr const char* kAboutKey = "F1";
   static constexpr const char* kCloseKeys[] = {"Ctrl+Q", "Ctrl+W"};
 
   // The search property lists of the two lists (structure views): an author's name, company, city
@@ -99,8 +101,9 @@ class MainWindow : public Dialog {
     bool emphasised = false;
     bool hint = false;
   };
-  // The pieces of the item of list box id whose value is value, under the text typed now.
-  std::vector<ItemPiece> itemPieces(int id, uint32_t value) const;
+  // The pieces of the item of list box id whose value is value, under the text typed now; of its
+  // name no more than the first most characters.
+  std::vector<ItemPiece> itemPieces(int id, uint32_t value, size_t most = std::string::npos) const;
 
   RowIndex currentProduct() const { return currentProduct_; }
   bool byCompany() const { return byCompany_; }
@@ -149,9 +152,12 @@ class MainWindow : public Dialog {
   void showCompanyOrder();
   // The directory's index of a view when it built one as it was read, else one started now.
   std::unique_ptr<WordIndex> indexOf(std::string_view view, const View& searchProps);
-  // The text an item of list box id shows, or nothing for a value outside its view.
-  std::string itemText(int id, uint32_t value) const;
-  // What the typed text matched in that item.
+  // The text an item of list box id shows, or nothing for a value outside its view; at most its
+  // first most characters.
+  std::string itemText(int id, uint32_t value, size_t most = std::string::npos) const;
+  // What the typed text matched in that item, within the first kMatchedPart characters of each
+  // value (a match past them would not show).
+  static constexpr size_t kMatchedPart = 10000;
   ItemMatch itemMatch(int id, uint32_t value) const;
   // The counts above the lists: the items shown of all the list's view shows without a prefix.
   void updateCounts();

@@ -4,7 +4,8 @@
 #   share/applications/vek.desktop                      the browser's menu entry
 #   share/metainfo/org.example.vek.metainfo.xml         its entry in software centres (AppStream)
 #   share/icons/hicolor/<n>x<n>/apps/vek.png            its icon, n = 16 32 48 64 128 256
-#   share/man/man1/vekdb.1                              vekdb's man page, made from its --help
+#   share/man/man1/vek.1, share/man/man1/vekdb.1        the man pages, made from the programs'
+#                                                       --help
 #   lib/libvekengine.a                                  the engine
 #   include/vek/engine/...                              its public headers, at their in-tree paths
 #   lib/cmake/vek/                                      the CMake package: find_package(vek)
@@ -28,16 +29,19 @@ foreach(size 16 32 48 64 128 256)
 endforeach()
 
 install(TARGETS vekdb RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
-# The man page is vekdb's own help, rewritten as roff each time vekdb is built.
-set(_vekdb_man ${CMAKE_BINARY_DIR}/man/vekdb.1)
-add_custom_command(OUTPUT ${_vekdb_man}
-  COMMAND ${CMAKE_COMMAND} -DVEKDB=$<TARGET_FILE:vekdb> -DOUTPUT=${_vekdb_man}
-    -DVERSION=${PROJECT_VERSION} -P ${CMAKE_SOURCE_DIR}/cmake/make_manpage.cmake
-  DEPENDS vekdb ${CMAKE_SOURCE_DIR}/cmake/make_manpage.cmake
-  COMMENT "Writing the vekdb man page from its help"
-  VERBATIM)
-add_custom_target(vekdb_man ALL DEPENDS ${_vekdb_man})
-install(FILES ${_vekdb_man} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT Runtime)
+# Each man page is its program's own help, rewritten as roff each time the program is built
+# (which answers --help without a display).
+foreach(program vek vekdb)
+  set(_man ${CMAKE_BINARY_DIR}/man/${program}.1)
+  add_custom_command(OUTPUT ${_man}
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${program}> -DNAME=${program}
+      -DOUTPUT=${_man} -DVERSION=${PROJECT_VERSION} -P ${CMAKE_SOURCE_DIR}/cmake/make_manpage.cmake
+    DEPENDS ${program} ${CMAKE_SOURCE_DIR}/cmake/make_manpage.cmake
+    COMMENT "Writing the ${program} man page from its help"
+    VERBATIM)
+  add_custom_target(${program}_man ALL DEPENDS ${_man})
+  install(FILES ${_man} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT Runtime)
+endforeach()
 
 # The engine: the library, its public headers, and the package that finds them. The public
 # headers are what a program that uses the engine includes (engine/vek.h and the areas' headers

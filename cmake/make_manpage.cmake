@@ -1,23 +1,24 @@
-# Writes the man page of vekdb from its own help, so that the two never disagree:
-#   cmake -DVEKDB=<vekdb> -DOUTPUT=<file> -DVERSION=<x.y.z> -P make_manpage.cmake
+# Writes the man page of a program from its own help, so that the two never disagree:
+#   cmake -DPROGRAM=<path> -DNAME=<vek|vekdb> -DOUTPUT=<file> -DVERSION=<x.y.z> -P make_manpage.cmake
 #
-# 'vekdb --help' gives the synopsis, the one-line description, the list of commands and the exit
-# status; 'vekdb COMMAND --help' gives each command's usage, summary and details. Help texts are
-# paragraphs separated by blank lines; see render_paragraph for the lines within one.
+# 'NAME --help' gives the synopsis, the one-line description, the list of commands (when the
+# program has commands) and the exit status; 'NAME COMMAND --help' gives each command's usage,
+# summary and details. Help texts are paragraphs separated by blank lines; see render_paragraph
+# for the lines within one.
 cmake_minimum_required(VERSION 3.25)
 
-foreach(var VEKDB OUTPUT VERSION)
+foreach(var PROGRAM NAME OUTPUT VERSION)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "make_manpage.cmake needs -D${var}=...")
   endif()
 endforeach()
 
-# The help of "vekdb <args>", which must succeed.
+# The help of "NAME <args>", which must succeed.
 function(read_help out)
-  execute_process(COMMAND ${VEKDB} ${ARGN} --help
+  execute_process(COMMAND ${PROGRAM} ${ARGN} --help
     OUTPUT_VARIABLE text ERROR_VARIABLE errors RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
-    message(FATAL_ERROR "'vekdb ${ARGN} --help' failed (${status}): ${errors}")
+    message(FATAL_ERROR "'${NAME} ${ARGN} --help' failed (${status}): ${errors}")
   endif()
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
@@ -123,7 +124,7 @@ function(render_paragraph lines)
   set(page "${page}" PARENT_SCOPE)
 endfunction()
 
-# The tool's help: usage, description, commands, further paragraphs, exit status.
+# The program's help: usage, description, commands, further paragraphs, exit status.
 read_help(tool_help)
 split_paragraphs("${tool_help}" tool)
 set(synopsis "")
@@ -135,8 +136,13 @@ math(EXPR last "${tool_count} - 1")
 foreach(i RANGE ${last})
   set(lines "${tool_${i}}")
   list(GET lines 0 first)
-  if(first MATCHES "^Usage: vekdb (.*)$")
+  if(first MATCHES "^Usage: ${NAME} (.*)$")
     set(synopsis "${CMAKE_MATCH_1}")
+    # The description may follow the usage line without a blank line between.
+    list(REMOVE_AT lines 0)
+    if(NOT lines STREQUAL "")
+      string(JOIN " " summary ${lines})
+    endif()
   elseif(first STREQUAL "Commands:")
     list(REMOVE_AT lines 0)
     foreach(line IN LISTS lines)
@@ -152,11 +158,11 @@ foreach(i RANGE ${last})
     list(APPEND description_paragraphs ${i})
   endif()
 endforeach()
-if(synopsis STREQUAL "" OR summary STREQUAL "" OR command_names STREQUAL "")
-  message(FATAL_ERROR "'vekdb --help' lacks its usage, description or commands:\n${tool_help}")
+if(synopsis STREQUAL "" OR summary STREQUAL "")
+  message(FATAL_ERROR "'${NAME} --help' lacks its usage or description:\n${tool_help}")
 endif()
 
-# NAME wants "vekdb \- lower-case phrase" without the full stop.
+# NAME wants "name \- lower-case phrase" without the full stop.
 string(SUBSTRING "${summary}" 0 1 initial)
 string(SUBSTRING "${summary}" 1 -1 rest)
 string(TOLOWER "${initial}" initial)
@@ -167,16 +173,19 @@ roff(synopsis)
 roff(summary)
 
 string(TIMESTAMP date "%Y-%m-%d" UTC)
-set(page ".\\\" Written by make_manpage.cmake from the output of 'vekdb --help'.\n")
-string(APPEND page ".TH VEKDB 1 \"${date}\" \"vek ${VERSION}\" \"User Commands\"\n")
-string(APPEND page ".SH NAME\nvekdb \\- ${name_line}\n")
-string(APPEND page ".SH SYNOPSIS\n\\fBvekdb\\fR ${synopsis}\n")
+string(TOUPPER "${NAME}" title)
+set(page ".\\\" Written by make_manpage.cmake from the output of '${NAME} --help'.\n")
+string(APPEND page ".TH ${title} 1 \"${date}\" \"vek ${VERSION}\" \"User Commands\"\n")
+string(APPEND page ".SH NAME\n${NAME} \\- ${name_line}\n")
+string(APPEND page ".SH SYNOPSIS\n\\fB${NAME}\\fR ${synopsis}\n")
 string(APPEND page ".SH DESCRIPTION\n${summary}\n")
 foreach(i IN LISTS description_paragraphs)
   render_paragraph("${tool_${i}}")
 endforeach()
 
-string(APPEND page ".SH COMMANDS\n")
+if(NOT command_names STREQUAL "")
+  string(APPEND page ".SH COMMANDS\n")
+endif()
 foreach(command IN LISTS command_names)
   read_help(command_help ${command})
   split_paragraphs("${command_help}" cmd)
@@ -184,10 +193,10 @@ foreach(command IN LISTS command_names)
   foreach(i RANGE ${last})
     set(lines "${cmd_${i}}")
     list(GET lines 0 first)
-    if(first MATCHES "^Usage: vekdb (.*)$")
+    if(first MATCHES "^Usage: ${NAME} (.*)$")
       set(usage "${CMAKE_MATCH_1}")
       roff(usage)
-      string(APPEND page ".SS \"vekdb ${usage}\"\n")
+      string(APPEND page ".SS \"${NAME} ${usage}\"\n")
       set(started OFF)
     elseif(first MATCHES "^Exit status:")
       # The same for every command; the page says it once.

@@ -1,4 +1,5 @@
-// libFuzzer entry point; the check itself is in fuzz/checks/datafile_check.h.
+// libFuzzer entry point; the check itself is in fuzz/checks/datafile_check.h, the mutation the
+// datafile targets add in datafile_mutations.cpp.
 #include "fuzz/checks/datafile_check.h"
 #include "fuzz/checks/fuzz_input.h"
 

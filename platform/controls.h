@@ -43,8 +43,10 @@ class Control {
   Rect windowRect() const;
   // The cursor shown while the mouse is over this control; a null cursor restores the default.
   void setCursor(const Cursor& cursor);
-  // What assistive technology reads for the control, when its own text does not say it.
+  // What assistive technology reads for the control, when its own text does not say it, and what
+  // it reads after that.
   void setAccessibleName(std::string_view name);
+  void setAccessibleDescription(std::string_view description);
 
  protected:
   Dialog* dialog_;
@@ -52,14 +54,23 @@ class Control {
 };
 
 // A static text; also a frame or a rectangle. A text static without prefix processing
-// (SS_NOPREFIX) shows the program's data: a line too wide for it ends in "…" and shows whole in
-// its tooltip, and its text can be selected with the mouse and copied from its context menu.
+// (SS_NOPREFIX) shows the program's data, one row per "\r\n"-ended line: any other line break or
+// control character within a row shows as a visible mark, so that rows stay level with a
+// neighbour's. A row too wide for it ends in "…" and shows whole in its tooltip, and its text
+// can be selected with the mouse and copied from its context menu or with Ctrl+C.
 class Static : public Control {
  public:
   using Control::Control;
-  // Such a static can take the focus with Tab (in template order) while focusable: it shows a
-  // focus frame then and sends Notify::clicked for Enter and Space.
-  void setFocusable(bool on);
+  // text as one row of such a static: its "\r\n" line ends stay in the row as "\n", shown as marks.
+  static std::string asOneRow(std::string_view text);
+  // Such a static is a link to address while it is not empty: it takes the focus with Tab (in
+  // template order), shows a focus frame then, sends Notify::clicked for Enter, Space and the
+  // action assistive technology offers, and reads as a link to that address.
+  void setLinkAddress(std::string_view address);
+  // Each row of such a static is the value of the row of captions beside it (or, beside an empty
+  // caption, of the nearest one above): assistive technology reads one object per value,
+  // labelled by its caption.
+  void setCaptions(const Static& captions);
   // Draws the text in text on background until clearColors.
   void setColors(Color text, Color background);
   // Draws the text in text on whatever lies beneath the control, until clearColors.
@@ -75,6 +86,8 @@ class Button : public Control {
   // group; neither sends a notification.
   void setChecked(bool checked);
   bool isChecked() const;
+  // The name assistive technology reads for the group of radio buttons this one belongs to.
+  void setGroupName(std::string_view name);
 };
 
 using RadioButton = Button;
@@ -96,6 +109,9 @@ class Edit : public Control {
   std::pair<int, int> selection() const;
   // Puts the selected text on the clipboard.
   void copy();
+  // Adds text at the end of a multi-line edit box, as setting the text and the addition would,
+  // and leaves the view and the selection where they were.
+  void appendText(std::string_view text);
   // Up, Down, Page Up and Page Down in this edit box choose an item of list as they would in the
   // list box itself (the dialog hears of it as of the user's choice there), while the focus and
   // the text stay here.

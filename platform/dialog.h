@@ -83,11 +83,16 @@ class Dialog {
 
   // While the window exists: keys ("Ctrl+D", as the desktop writes them) that run action.
   void addShortcut(std::string_view keys, std::function<void()> action);
-  // A message across the bottom of the window, over the controls, until the user closes it, the
-  // next one replaces it or hideMessage: text ("\r\n" line ends) and one button that runs action.
-  void showMessage(std::string_view text, std::string_view buttonText,
-                   std::function<void()> action);
+  // A message across the bottom of the window, which pushes the controls up, until the user
+  // closes it (its Close button, Escape), the next one replaces it or hideMessage: text ("\r\n"
+  // line ends) and one button that runs action and then says doneText for a moment (when not
+  // empty). Assistive technology announces it as an alert.
+  void showMessage(std::string_view text, std::string_view buttonText, std::function<void()> action,
+                   std::string_view doneText = {});
   void hideMessage();
+  // While the window exists: calls step each time the window has nothing else to do, until step
+  // returns false. Each call should take a few milliseconds, so that the window stays responsive.
+  void whileIdle(std::function<bool()> step);
 
   Impl* impl() const { return impl_.get(); }
 

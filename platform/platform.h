@@ -28,6 +28,9 @@ class Platform {
   // Why no Platform could show windows here (no display named in the environment, nor another
   // platform for the toolkit); empty when one may be made.
   static std::string displayProblem();
+  // Whether the user chose the toolkit's style, by -style among the toolkit's arguments or by
+  // QT_STYLE_OVERRIDE; without a choice the Platform gives every desktop one look.
+  static bool styleChosen(int argc, char** argv);
   ~Platform();
   Platform(const Platform&) = delete;
   Platform& operator=(const Platform&) = delete;

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,20 +53,43 @@ void drag(Dialog& dialog, Point from, Point to);
 // names one of them, it is chosen.
 std::vector<std::string> contextMenu(Dialog& dialog, int id, Point client,
                                      std::string_view choose = {});
-// The tooltip the mouse at a point of the client area would show (a static's, a list item's);
-// empty for none.
+// The text the tooltip shows for the mouse at a point of the client area (a static's, a list
+// item's; markup it was given rendered as the toolkit renders it); empty for none.
 std::string toolTip(Dialog& dialog, Point client);
+// How many characters the last layout of a static measured, and how many characters owner
+// drawing has drawn since the last call: what a text of any length costs to show.
+int laidOutCharacters(Dialog& dialog, int id);
+long drawnCharacters();
 // The lines of a static as it draws them ("\r\n" between them), and its selected text.
 std::string shownText(Dialog& dialog, int id);
 std::string selectedText(Dialog& dialog, int id);
-// The message across the bottom of the window (Dialog::showMessage), empty when none shows, and
-// a click on its button.
+// The message across the bottom of the window (Dialog::showMessage) as it shows, empty when
+// none shows; what its button says, and a click on it. The accessibility functions name the bar
+// by kMessageBar.
+constexpr int kMessageBar = -2;
 std::string messageText(Dialog& dialog);
+std::string messageButtonText(Dialog& dialog);
 void clickMessageButton(Dialog& dialog);
+// Waits while the window's events run, as a user pauses.
+void wait(int milliseconds);
+
+// The window's title as the desktop shows it.
+std::string shownTitle(Dialog& dialog);
+
+// Whether the desktop has a primary selection (X11's: what a middle click pastes), and its text.
+bool hasPrimarySelection();
+std::string primarySelectionText();
 
 // Gives the whole program the desktop's light colours, or a dark set (window, base, text,
 // highlight and link colours as dark desktop themes have them).
 void useDarkPalette(bool dark);
+
+// The screen area the dialog's window may take (the screen less the desktop's panels), and the
+// part of its client area where the controls show (less scroll bars and the message bar).
+Rect screenArea(Dialog& dialog);
+Rect visibleArea(Dialog& dialog);
+// Moves the window's scroll bars, as the user would, until control id shows as far as it can.
+void scrollTo(Dialog& dialog, int id);
 
 // The control's rectangle in the dialog's client coordinates; an empty one when there is none.
 Rect controlRect(Dialog& dialog, int id);
@@ -74,6 +99,80 @@ std::string accessibleName(Dialog& dialog, int id);
 std::string accessibleItemName(Dialog& dialog, int listId, int index);
 std::string accessibleItemDescription(Dialog& dialog, int listId, int index);
 int accessibleItemCount(Dialog& dialog, int listId);
+
+// What assistive technology reads of one object through the toolkit's accessibility interfaces:
+// its role in words ("list", "list item", "radio button", "link", "label", "alert", ...), name,
+// description, the states that are set ("checked", "focusable", "focused", "linked",
+// "selectable", "selected", ...), its actions, the names of the objects that label it and of
+// those it labels, and how many children it has.
+struct AccessibleNode {
+  std::string role;
+  std::string name;
+  std::string description;
+  std::vector<std::string> states;
+  std::vector<std::string> actions;
+  std::vector<std::string> labelledBy;
+  std::vector<std::string> labelFor;
+  int children = 0;
+  friend bool operator==(const AccessibleNode&, const AccessibleNode&) = default;
+};
+void PrintTo(const AccessibleNode& node, std::ostream* out);
+// Control id (0: the dialog's window), and its children in order.
+AccessibleNode accessibleNode(Dialog& dialog, int id);
+std::vector<AccessibleNode> accessibleChildren(Dialog& dialog, int id);
+// A handle on the child (from 0) of control id, as a screen reader keeps one, and what its object
+// reads now (an empty node once it is gone).
+unsigned accessibleHandle(Dialog& dialog, int id, int child);
+AccessibleNode accessibleNode(unsigned handle);
+// The accessible object that holds control id (0: the window, which holds none).
+AccessibleNode accessibleParent(Dialog& dialog, int id);
+// Does an action of control id, or of its child (from 0) when child is not -1, as assistive
+// technology would; false when there is no such action.
+bool doAccessibleAction(Dialog& dialog, int id, std::string_view action, int child = -1);
+
+// A list as its table interface gives it: the counts, the selected rows, each cell (row by row,
+// through cellAt), and whether every cell names its own row and column and the table.
+struct AccessibleTable {
+  int rows = 0;
+  int columns = 0;
+  int selectedCells = 0;
+  std::vector<int> selectedRows;
+  std::vector<AccessibleNode> cells;
+  bool cellsKnowTheirPlace = true;
+  friend bool operator==(const AccessibleTable&, const AccessibleTable&) = default;
+};
+void PrintTo(const AccessibleTable& table, std::ostream* out);
+AccessibleTable accessibleTable(Dialog& dialog, int listId);
+// The same of the toolkit's own list widget holding items, with item selected current and
+// selected (-1: none), tall enough to show them all.
+AccessibleTable stockListTable(const std::vector<std::string>& items, int selected);
+// Selects a row through the table interface, as assistive technology would.
+bool selectAccessibleRow(Dialog& dialog, int listId, int row);
+
+// What the program tells assistive technology, recorded while an AccessibleEvents lives: the
+// control (its id, 0 for the window, kMessageBar, -1 for another object), the event in words
+// ("focus", "selection add", "selection remove", "rows inserted 3-3", "rows removed 0-4", "reset",
+// "alert", "name changed", ...), and the child it is about (-1: the control itself).
+struct AccessibleEvent {
+  int control = -1;
+  std::string type;
+  int child = -1;
+  friend bool operator==(const AccessibleEvent&, const AccessibleEvent&) = default;
+};
+void PrintTo(const AccessibleEvent& event, std::ostream* out);
+class AccessibleEvents {
+ public:
+  explicit AccessibleEvents(Dialog& dialog);
+  ~AccessibleEvents();
+  AccessibleEvents(const AccessibleEvents&) = delete;
+  AccessibleEvents& operator=(const AccessibleEvents&) = delete;
+  // The events since the last take, of control id (0: of every control).
+  std::vector<AccessibleEvent> take(int id = 0);
+
+ private:
+  std::shared_ptr<std::vector<AccessibleEvent>> recorded_;
+};
+
 // Whether the control is shown (not hidden, inside a shown dialog).
 bool isVisible(Dialog& dialog, int id);
 // How many times the list box's items were rebuilt or changed in the view (for batching checks).

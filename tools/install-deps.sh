@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
   qt6-base-dev qt6-qpa-plugins libgl-dev xvfb xauth fonts-dejavu-core
-  desktop-file-utils appstream
+  desktop-file-utils appstream groff-base
 )
 
 missing=()

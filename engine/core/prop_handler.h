@@ -72,6 +72,12 @@ class PropHandler {
   // change leaves the row set as it was; insertValues and setValue ask too, so that no caller
   // makes a Column wrap. Handlers without such a limit accept everything.
   virtual void checkRoom(RowIndex row, const ValueBuffer& value, RowIndex count);
+  // Of the rows rows of the row set, how many from the first may hold another value than
+  // defaultValue: every row at or past the answer reads as defaultValue. A stored column answers
+  // from the bytes it holds (an all-zero integer column, an empty text column: 0), so that a walk
+  // over a table can cost what it holds rather than the rows it claims. The default claims
+  // nothing: rows.
+  virtual RowIndex rowsWithValues(RowIndex rows) { return rows; }
 
   // A scan of every row's text in order, or null where the handler has no faster way than
   // getValue row by row. Scans made on one thread may then be read on separate threads at once,

@@ -9,6 +9,7 @@
 #include "engine/core/held_value.h"
 #include "engine/core/prop_handler.h"
 #include "engine/core/property.h"
+#include "engine/core/quoted_text.h"
 #include "engine/core/view.h"
 
 namespace vek {
@@ -339,7 +340,7 @@ std::unique_ptr<PropHandler> RowSet::newHandler(int16_t propId) {
   std::unique_ptr<PropHandler> handler = createHandler(prop.type());
   if (!handler) {
     throw EngineError(std::string("no column handler exists for type '") + prop.type() +
-                      "' of property '" + prop.name() + "'");
+                      "' of property " + quoteText(prop.name()));
   }
   return handler;
 }

@@ -1,5 +1,6 @@
 #include "engine/core/view.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/error.h"
@@ -55,6 +56,21 @@ bool View::getCellAt(RowIndex row, int16_t column, ValueBuffer& out) const {
   }
   Property prop(propertyAt(column));
   return rowSet_->getCell(row, prop.id(), out);
+}
+
+RowIndex View::rowsWithValues(int16_t column) const {
+  const RowIndex rows = rowCount();
+  // A column kept beneath numbers its rows otherwise: its leading rows are not this view's.
+  if (rowSet_->columnOwner(column) != rowSet_) return rows;
+  return std::clamp(rowSet_->handlerAt(column)->rowsWithValues(rows), RowIndex{0}, rows);
+}
+
+RowIndex View::rowsWithValues() const {
+  RowIndex most = 0;
+  for (int16_t c = 0; c < propertyCount() && most < rowCount(); ++c) {
+    most = std::max(most, rowsWithValues(c));
+  }
+  return most;
 }
 
 std::unique_ptr<TextScan> View::scanTexts(const Property& prop) const {

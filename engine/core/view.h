@@ -61,6 +61,11 @@ class View {
   // The cell of a row and column; false when the row set has no value for it. Rows and columns
   // outside the view are refused with EngineError.
   bool getCellAt(RowIndex row, int16_t column, ValueBuffer& out) const;
+  // How many rows from the first may hold another value than the empty one in column (in any
+  // column, for the second): every later row reads as empty values. A stored table answers from
+  // what its columns hold (PropHandler::rowsWithValues); a view built over another, rowCount.
+  RowIndex rowsWithValues(int16_t column) const;
+  RowIndex rowsWithValues() const;
   // -1, 0 or 1: the views compared row by row, then by row count.
   int compare(const View& other) const;
   // The index in this view of a row taken from a view built over it (or from this view), or -1

@@ -53,6 +53,8 @@ RowIndex View::find(const RowHandle& key, RowIndex start) const {
 }
 
 void View::setSize(int64_t count) {
+  // Refused before anything else, also where the row set ignores the count (a read-only view).
+  checkedRowCount(count);
   // A row set with dependents is resized through insertRows and removeRows even without columns,
   // so that the views built over it hear of the rows.
   if (propertyCount() == 0 && !rowSet_->hasDependents()) {

@@ -21,6 +21,11 @@ uint32_t BytesColumnHandler::offsetOf(RowIndex r) const {
   return offsets_[std::min(size_t(r), lastIndex())];
 }
 
+RowIndex BytesColumnHandler::rowsWithValues(RowIndex rows) {
+  if (sizes_.widthBits() == 0) return 0;
+  return RowIndex(std::min(lastIndex(), size_t(std::max<RowIndex>(rows, 0))));
+}
+
 void BytesColumnHandler::columnsLoaded() {
   sizes_.columnsLoaded();
   offsets_.assign(1, 0);

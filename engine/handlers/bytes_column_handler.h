@@ -32,6 +32,8 @@ class BytesColumnHandler : public ByteValuedColumnHandler {
   void insertValues(RowIndex position, const ValueBuffer& value, RowIndex count) override;
   void removeValues(RowIndex position, RowIndex count) override;
   void checkRoom(RowIndex row, const ValueBuffer& value, RowIndex count) override;
+  // The rows up to the last one with bytes, as the cache ends there.
+  RowIndex rowsWithValues(RowIndex rows) override;
 
   // The cache, for tests: one entry per row up to the row after the last non-empty one.
   const std::vector<uint32_t>& offsets() const { return offsets_; }

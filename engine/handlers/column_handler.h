@@ -84,6 +84,7 @@ class PlaceholderHandler : public PropHandler {
   int compareValue(RowIndex row, const ValueBuffer& value) override;
   void insertValues(RowIndex, const ValueBuffer&, RowIndex) override {}
   void removeValues(RowIndex, RowIndex) override {}
+  RowIndex rowsWithValues(RowIndex) override { return 0; }
 };
 
 // Opens count bytes at offset of column (nothing for 0), zero-filled when zero is set.

@@ -41,6 +41,8 @@ class IntColumnHandler : public ColumnHandler {
   void insertValues(RowIndex position, const ValueBuffer& value, RowIndex count) override;
   void removeValues(RowIndex position, RowIndex count) override;
   void checkRoom(RowIndex row, const ValueBuffer& value, RowIndex count) override;
+  // None at width 0, where the Column is empty and every row reads 0.
+  RowIndex rowsWithValues(RowIndex rows) override { return widthBits_ == 0 ? 0 : rows; }
 
   // The same for plain numbers, as the bytes and memo handlers keep their sizes and positions.
   int32_t getInt(RowIndex row);

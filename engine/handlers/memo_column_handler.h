@@ -33,6 +33,7 @@ class MemoColumnHandler : public ByteValuedColumnHandler {
   void insertValues(RowIndex position, const ValueBuffer& value, RowIndex count) override;
   void removeValues(RowIndex position, RowIndex count) override;
   void checkRoom(RowIndex row, const ValueBuffer& value, RowIndex count) override;
+  RowIndex rowsWithValues(RowIndex rows) override { return allEmpty() ? 0 : rows; }
 
   // The Column holding the row's bytes: made on the datafile of the handler's Column, with the
   // row's size and recorded position, unless it is empty and create is off (then null). A

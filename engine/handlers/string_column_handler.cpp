@@ -45,6 +45,16 @@ uint64_t StringColumnHandler::scanTo(RowIndex r) {
   return uint64_t{col.size()} + (row - n);
 }
 
+RowIndex StringColumnHandler::rowsWithValues(RowIndex rows) {
+  const uint32_t size = column().size();
+  if (size == 0 || rows <= 0) return 0;
+  scanTo(rows);
+  // Every zero byte ends a text; bytes after the last one are one more, unterminated.
+  const size_t ended = offsets_.size() - 1;
+  const uint64_t stored = ended + (offsets_[ended] < size ? 1 : 0);
+  return RowIndex(std::min<uint64_t>(stored, uint64_t(rows)));
+}
+
 void StringColumnHandler::ensureSize(uint32_t size) {
   scannedTo_ = 0;
   Column& col = column();

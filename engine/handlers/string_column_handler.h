@@ -34,6 +34,8 @@ class StringColumnHandler : public ColumnHandler {
   void insertValues(RowIndex position, const ValueBuffer& value, RowIndex count) override;
   void removeValues(RowIndex position, RowIndex count) override;
   void checkRoom(RowIndex row, const ValueBuffer& value, RowIndex count) override;
+  // The rows up to the last stored text, found by one scan of the Column.
+  RowIndex rowsWithValues(RowIndex rows) override;
 
   // Where the row's text starts; a row past the stored texts starts as if every row after them
   // held one zero byte. In 64 bits: rows past the stored texts of a full Column lie beyond it.

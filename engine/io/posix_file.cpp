@@ -3,9 +3,16 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
+
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <thread>
 
 #include "engine/io/file_error.h"
 
@@ -16,12 +23,34 @@ namespace {
   throw FileError(FileError::causeOfErrno(error), error, path);
 }
 
+// Opened without waiting: a FIFO that slipped past the checks must not block the open. The flag
+// is cleared once the descriptor is known to be one that can hold a datafile.
 int openOnce(const std::string& path, int flags) {
   int fd;
   do {
-    fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+    fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
   } while (fd < 0 && errno == EINTR);
   return fd;
+}
+
+const char* kindOf(mode_t mode) {
+  if (S_ISREG(mode)) return nullptr;
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "a device";
+}
+
+// What cannot hold a datafile: a folder, and what cannot seek (a FIFO, a socket). A device can,
+// as a disk can.
+bool cannotHoldADatafile(mode_t mode) {
+  return S_ISDIR(mode) || S_ISFIFO(mode) || S_ISSOCK(mode);
+}
+
+// A folder is access denied, as opening one for writing is; a FIFO or a socket, an invalid file.
+[[noreturn]] void refuse(mode_t mode, const std::string& path) {
+  if (S_ISDIR(mode)) raise(EISDIR, path);
+  throw FileError(FileError::invalidFile, -1, path);
 }
 
 // Opens the descriptor for mode; created tells whether this call made the file.
@@ -58,26 +87,79 @@ std::string directoryOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
+// The file's lock, shared for a reader, which waits a moment for a writer to finish; 0 or errno.
+int takeLock(int fd, bool reader) {
+  constexpr int kPauseMs = 20;
+  const int lock = (reader ? LOCK_SH : LOCK_EX) | LOCK_NB;
+  for (int waited = 0;; waited += kPauseMs) {
+    int rc;
+    do {
+      rc = ::flock(fd, lock);
+    } while (rc != 0 && errno == EINTR);
+    if (rc == 0) return 0;
+    const int error = errno == EAGAIN ? EWOULDBLOCK : errno;
+    if (error != EWOULDBLOCK || !reader || waited >= PosixFile::kLockWaitMs) return error;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
+  }
+}
+
 }  // namespace
 
+std::string lockConflictText(const std::string& path) {
+  const std::string unknown = "another program is using it; try again when it is done";
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return unknown;
+  // Lines such as "1: FLOCK  ADVISORY  WRITE 4711 08:01:1234 0 EOF"; waiters ("1: -> FLOCK ...")
+  // hold nothing.
+  std::ifstream locks("/proc/locks");
+  for (std::string line; std::getline(locks, line);) {
+    std::istringstream fields(line);
+    std::string number, kind, advisory, access, device;
+    long pid = 0;
+    if (!(fields >> number >> kind >> advisory >> access >> pid >> device) || kind != "FLOCK") {
+      continue;
+    }
+    unsigned deviceMajor = 0, deviceMinor = 0;
+    unsigned long inode = 0;
+    if (std::sscanf(device.c_str(), "%x:%x:%lu", &deviceMajor, &deviceMinor, &inode) != 3 ||
+        deviceMajor != major(st.st_dev) || deviceMinor != minor(st.st_dev) || inode != st.st_ino) {
+      continue;
+    }
+    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+    std::string program;
+    std::getline(comm, program);
+    if (program.empty()) program = "program";
+    return "another " + program + " (process " + std::to_string(pid) + ") is " +
+           (access == "WRITE" ? "writing" : "reading") + " it; try again when it is done";
+  }
+  return unknown;
+}
+
+const char* nonRegularKind(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return nullptr;
+  return kindOf(st.st_mode);
+}
+
 std::unique_ptr<PosixFile> PosixFile::open(const std::string& path, Mode mode) {
+  // Refused before it is opened, as opening some devices has effects of its own, and again after:
+  // the path may have changed in between.
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 && cannotHoldADatafile(st.st_mode)) refuse(st.st_mode, path);
   bool created;
   int fd = openDescriptor(path, mode, &created);
   if (fd < 0) raise(errno, path);
 
   int error = 0;
-  struct stat st;
   if (::fstat(fd, &st) != 0) {
     error = errno;
-  } else if (S_ISDIR(st.st_mode)) {
-    error = EISDIR;
+  } else if (cannotHoldADatafile(st.st_mode)) {
+    ::close(fd);
+    refuse(st.st_mode, path);
+  } else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    error = errno;
   } else {
-    int lock = (mode == Mode::readShared ? LOCK_SH : LOCK_EX) | LOCK_NB;
-    int rc;
-    do {
-      rc = ::flock(fd, lock);
-    } while (rc != 0 && errno == EINTR);
-    if (rc != 0) error = errno == EAGAIN ? EWOULDBLOCK : errno;
+    error = takeLock(fd, mode == Mode::readShared);
   }
   if (error != 0) {
     ::close(fd);

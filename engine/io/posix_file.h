@@ -13,15 +13,31 @@
 
 namespace vek {
 
+// What path leads to when that is not a regular file: "a folder", "a FIFO", "a device" or "a
+// socket", so that a refusal can name it before anything opens it (opening a FIFO would wait for
+// a writer). Null for a regular file and for a path that leads nowhere (the open says why).
+const char* nonRegularKind(const std::string& path);
+
+// Why path cannot be opened when another process holds its lock, for the message of a sharing
+// violation: "another vekdb (process 4711) is writing it; try again when it is done". The system's
+// list of locks names the process and what it does; without it, "another program".
+std::string lockConflictText(const std::string& path);
+
 class PosixFile : public File {
  public:
+  static constexpr int kLockWaitMs = 2000;
+
   enum class Mode {
     readShared,       // read only; others may read but not write
     readWrite,        // read and write an existing file; others may neither read nor write
     createReadWrite,  // as readWrite, making a new empty file when none exists (never truncates)
   };
 
-  // Raises FileError with the cause and errno of the failing call (open, lock or stat).
+  // Raises FileError with the cause and errno of the failing call (open, lock or stat). What
+  // cannot hold a datafile is refused at once, without waiting for a FIFO's writer: a folder as
+  // access denied (EISDIR), a FIFO or a socket as an invalid file. A device is opened as a file.
+  // A reader waits up to kLockWaitMs for a writer to let go of the file, as a commit takes a
+  // moment; then, and at once for a writer, a lock held elsewhere is a sharing violation.
   static std::unique_ptr<PosixFile> open(const std::string& path, Mode mode);
 
   ~PosixFile() override;

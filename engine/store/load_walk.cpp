@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/collation.h"
+#include "engine/core/quoted_text.h"
 #include "engine/core/table.h"
 #include "engine/handlers/column_handler.h"
 #include "engine/handlers/memo_column_handler.h"
@@ -40,7 +41,7 @@ LoadWalk::LoadWalk(Serializer& serializer, uint64_t fileLength, LoadObserver* ob
 std::string LoadWalk::checkStructure(const Field& root) {
   for (int16_t c = 1; c < root.columnCount(); ++c) {
     const Field& top = *root.columnAt(c);
-    if (!top.isView()) return "the top-level field " + top.name() + " is not a view";
+    if (!top.isView()) return "the top-level field " + quoteText(top.name()) + " is not a view";
   }
   std::vector<const Field*> views = {&root};
   while (!views.empty()) {
@@ -56,7 +57,8 @@ std::string LoadWalk::checkStructure(const Field& root) {
         views.push_back(&field);
       } else if (typeLetter(field) == 'V') {
         // Its bytes would be taken for the cells of nested tables.
-        return "the field " + field.name() + " is typed as a subview but has no structure";
+        return "the field " + quoteText(field.name()) +
+               " is typed as a subview but has no structure";
       }
       if (view.isRoot()) continue;
       char letter = field.isView() ? 'V' : typeLetter(field);
@@ -64,8 +66,8 @@ std::string LoadWalk::checkStructure(const Field& root) {
       std::string key = letter + field.bareName();
       upperAnsiInPlace(key);
       if (!properties.insert(key).second) {
-        return "the view " + view.bareName() + " has two columns of the property " +
-               field.bareName();
+        return "the view " + quoteText(view.bareName()) + " has two columns of the property " +
+               quoteText(field.bareName());
       }
     }
   }
@@ -97,7 +99,7 @@ bool LoadWalk::run(TableNode& root) {
 
 std::string LoadWalk::failure() const {
   std::string where = path();
-  return where.empty() ? serializer_.failure() : where + ": " + serializer_.failure();
+  return where.empty() ? serializer_.failure() : quoteText(where) + ": " + serializer_.failure();
 }
 
 void LoadWalk::loadChildren(Frame& frame) {

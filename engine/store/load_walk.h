@@ -38,8 +38,8 @@ class LoadWalk {
   // Reads the cells of the root's top-level views and everything beneath them. False when the
   // data fails; the serializer's failure then names the place.
   bool run(TableNode& root);
-  // The failure, prefixed with the place it was found (as in t[3].u.x: row 3 of the top-level view
-  // t, its subview column u, column x of that nested table).
+  // The failure, prefixed with the place it was found, quoted (as in "t[3].u.x": row 3 of the
+  // top-level view t, its subview column u, column x of that nested table).
   std::string failure() const;
 
   // After a random-access load: reads every Column, auxiliary Column and memo of every table below

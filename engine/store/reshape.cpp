@@ -5,6 +5,7 @@
 
 #include "engine/core/collation.h"
 #include "engine/core/error.h"
+#include "engine/core/quoted_text.h"
 #include "engine/core/table.h"
 #include "engine/core/value_buffer.h"
 #include "engine/core/view.h"
@@ -169,10 +170,6 @@ bool hasTopLevelView(const Field& root, std::string_view name) {
   return false;
 }
 
-std::string quoted(std::string_view text) {
-  return "\"" + std::string(text) + "\"";
-}
-
 }  // namespace
 
 std::string ReshapeWalk::checkShape(const Field& newRoot) {
@@ -213,7 +210,7 @@ View Storage::getAs(std::string_view text) {
   }
   if (!met) {
     if (!wanted->isView()) {
-      throw EngineError("getAs: " + quoted(text) +
+      throw EngineError("getAs: " + quoteText(text) +
                         " is not a view and names no top-level view of the storage");
     }
     stored += "," + wanted->describe();
@@ -226,7 +223,7 @@ View Storage::getAs(std::string_view text) {
     std::unique_ptr<Field> newRoot = Field::parse(Field::rootText(stored));
     if (isView && !hasTopLevelView(*newRoot, name)) {
       // A level number can send a view out of the root altogether.
-      throw EngineError("getAs: " + quoted(text) + " does not describe a top-level view");
+      throw EngineError("getAs: " + quoteText(text) + " does not describe a top-level view");
     }
     ReshapeWalk::run(core_->root(), std::move(newRoot));
   }
@@ -235,7 +232,7 @@ View Storage::getAs(std::string_view text) {
 
 View Storage::storeView(std::string_view name, const View& view) {
   if (!readsBackAsViewName(name)) {
-    throw EngineError("storeView: " + quoted(name) +
+    throw EngineError("storeView: " + quoteText(name) +
                       " cannot name a top-level view (a level number, a type or one of , [ ] { })");
   }
   // A view without columns describes as nothing, which would make a plain field: it is stored as

@@ -59,6 +59,16 @@ bool StoreCore::load(File* stream, LoadObserver* observer) {
       }
       scope.randomAccess(serializer);
       fileLength = file_.file()->length();
+      if (header.structurePosition < datafile::kHeaderSize ||
+          header.structurePosition >= fileLength) {
+        return loadFailed(
+            "the header places the structure area at byte " +
+                std::to_string(header.structurePosition) +
+                (header.structurePosition < datafile::kHeaderSize
+                     ? ", inside the header"
+                     : ", past the end of the file (" + std::to_string(fileLength) + " bytes)"),
+            fromFile);
+      }
     }
     file_.setByteOrderFlag(header.byteOrderFlag);
 

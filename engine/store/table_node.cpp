@@ -285,11 +285,21 @@ void TableNode::assignChild(int16_t column, RowIndex row, RowSet* source) {
   const RowIndex rows = source->rowCount();
   TableNode* child = childAt(column, row);
   Table* table = child->rowSet();
-  if (rows > 0) table->insertRows(table->rowCount(), OwnedRow(), rows);
+  // The new table takes its rows as a load takes those of a table whose Columns hold nothing: the
+  // count first, then every handler derives what it keeps from its empty Column, so the rows hold
+  // empty values at no cost (a double column too, which new rows would give 8 bytes each). Only
+  // the rows where the source may hold other values are copied: a copy costs what the source
+  // holds rather than the rows it claims.
+  table->setRowCount(rows);
+  child->columnsLoaded();
+  const View from(source);
   ValueBuffer value;
   for (int16_t h = 0; h < table->handlerCount(); ++h) {
     PropHandler* handler = table->handlerAt(h);
-    for (RowIndex i = 0; i < rows; ++i) {
+    const int16_t column = source->findHandler(handler->propId(), false);
+    if (column < 0) continue;
+    const RowIndex copied = from.rowsWithValues(column);
+    for (RowIndex i = 0; i < copied; ++i) {
       if (source->getCell(i, handler->propId(), value)) handler->setValue(i, value);
     }
   }

@@ -8,6 +8,7 @@
 #include "engine/core/held_value.h"
 #include "engine/core/owned_row.h"
 #include "engine/core/property.h"
+#include "engine/core/quoted_text.h"
 #include "engine/core/view.h"
 
 namespace vek {
@@ -195,7 +196,7 @@ void Projection::showNewColumnsOf(RowSet* source) {
     Property prop(propId);
     if (!createHandler(prop.type())) {
       throw EngineError(std::string("no column handler exists for type '") + prop.type() +
-                        "' of property '" + prop.name() + "'");
+                        "' of property " + quoteText(prop.name()));
     }
     missing.push_back(propId);
   }

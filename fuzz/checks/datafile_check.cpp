@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/core/error.h"
 #include "engine/core/property.h"
 #include "engine/core/view.h"
 #include "engine/io/memory_file.h"
 #include "engine/store/store.h"
+#include "engine/store/table_node.h"
+#include "fuzz/checks/cost_budget.h"
 #include "fuzz/checks/fuzz_input.h"
 #include "tests/support/storages.h"
 
@@ -35,6 +38,47 @@ std::string reloadedDump(const Bytes& bytes, const std::string& what) {
   ForwardStream in(bytes);
   FUZZ_CHECK(copy.loadFrom(in), what + " does not load: " + copy.loadError());
   return dumpStorage(copy, kCellBudget);
+}
+
+// The walks over a whole datafile that cost what it holds, not the rows it claims (vekdb's verify,
+// dump and convert make them): a walk that reads every cell before the last value of its column
+// and passes over the rest takes a few steps for each byte of the input, and a copy of every
+// top-level view into a new storage reads the same.
+void expectWalksInProportion(const Storage& storage, size_t inputBytes, const std::string& dump) {
+  const PropertyRegistry& registry = PropertyRegistry::instance();
+  uint64_t steps = 0;
+  std::vector<View> views;
+  for (int16_t i = 0; i < storage.viewCount(); ++i) views.push_back(storage.viewAt(i));
+  ValueBuffer value;
+  while (!views.empty()) {
+    const View view = views.back();
+    views.pop_back();
+    ++steps;
+    for (int16_t c = 0; c < view.propertyCount(); ++c) {
+      const int16_t id = view.propertyAt(c);
+      for (RowIndex row = 0, rows = view.rowsWithValues(c); row < rows; ++row) {
+        ++steps;
+        view.getCellAt(row, c, value);
+        if (registry.type(id) == 'V') views.push_back(View(rowSetFromValue(value)));
+      }
+    }
+  }
+  // A value of one bit is an eighth of a byte; a nested table, a row count of one byte.
+  FUZZ_CHECK(steps <= 32 * uint64_t(inputBytes) + 64,
+             "a walk of the stored values took " + std::to_string(steps) +
+                 " steps for an input of " + std::to_string(inputBytes) + " bytes");
+
+  Storage copy;
+  TableNode& root = copy.core().root();
+  root.setRootStructure(storage.description());
+  try {
+    for (int16_t i = 0; i < storage.viewCount(); ++i) {
+      root.assignChild(int16_t(i + 1), 0, storage.viewAt(i).rowSet());
+    }
+  } catch (const EngineError& e) {
+    fail(std::string("a copy of the storage was refused: ") + e.what());
+  }
+  FUZZ_CHECK(dumpStorage(copy, kCellBudget) == dump, "a copy of the storage reads differently");
 }
 
 // A few changes of every top-level view: a cell of its first data column, a copy of its first
@@ -80,15 +124,19 @@ void change(Storage& storage, uint32_t seed) {
 }  // namespace
 
 void checkDatafileStream(std::span<const uint8_t> input) {
+  const CostBudget budget(input.size());
   Storage storage;
   ForwardStream in(Bytes(input.begin(), input.end()));
   if (!storage.loadFrom(in)) {
     expectRefusedAndEmpty(storage, "loadFrom");
+    budget.check("a refused load");
     return;
   }
   FUZZ_CHECK(storage.loadError().empty(), "a datafile that loads still reports an error");
   bool complete = false;
   const std::string dump = dumpStorage(storage, kCellBudget, &complete);
+  expectWalksInProportion(storage, input.size(), dump);
+  budget.check("the load and the walks");
 
   const Bytes written = sequentialBytes(storage);
   FUZZ_CHECK(reloadedDump(written, "the storage written to a stream") == dump,
@@ -96,6 +144,7 @@ void checkDatafileStream(std::span<const uint8_t> input) {
   FUZZ_CHECK(sequentialBytes(storage) == written, "writing the storage again gave other bytes");
   FUZZ_CHECK(dumpStorage(storage, kCellBudget) == dump,
              "writing the storage changed what it reads");
+  budget.check("writing the storage");
   if (!complete) return;
 
   // Into a file of its own, random-access, and opened from there.
@@ -109,9 +158,11 @@ void checkDatafileStream(std::span<const uint8_t> input) {
   Storage opened(&disk);
   FUZZ_CHECK(opened.loadError().empty(), "the committed file does not open: " + opened.loadError());
   FUZZ_CHECK(dumpStorage(opened, kCellBudget) == dump, "the committed file reads differently");
+  budget.check("the whole check");
 }
 
 void checkDatafileFile(std::span<const uint8_t> input) {
+  const CostBudget budget(input.size());
   const Bytes original(input.begin(), input.end());
   MemoryFile disk(original);
   Storage storage(&disk);
@@ -124,10 +175,13 @@ void checkDatafileFile(std::span<const uint8_t> input) {
                    (original.size() <= 8 ||
                     std::equal(original.begin() + 8, original.end(), now.begin() + 8)),
                "a commit after a refused open overwrote the file's bytes");
+    budget.check("a refused open");
     return;
   }
   bool complete = false;
-  dumpStorage(storage, kCellBudget, &complete);
+  const std::string loaded = dumpStorage(storage, kCellBudget, &complete);
+  expectWalksInProportion(storage, input.size(), loaded);
+  budget.check("the open and the walks");
   if (!complete) return;
 
   uint32_t seed = uint32_t(input.size());
@@ -152,6 +206,7 @@ void checkDatafileFile(std::span<const uint8_t> input) {
              "the file committed twice does not open: " + opened.loadError());
   FUZZ_CHECK(dumpStorage(opened, kCellBudget) == changed,
              "the file committed twice reads differently");
+  budget.check("the whole check");
 }
 
 }  // namespace vek::fuzz

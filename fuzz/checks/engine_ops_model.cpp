@@ -220,6 +220,8 @@ bool Model::setRowCount(int n, int64_t count) {
 }
 
 bool Model::setSize(int n, int64_t count) {
+  // A count no row set can have is refused by every view, a read-only one too.
+  if (count < 0 || count > kMaxRowCount) return false;
   if (columnsOf(n).empty() && !hasDependents(n)) return setRowCount(n, count);
   int rows = rowCountOf(n);
   if (count > rows) {

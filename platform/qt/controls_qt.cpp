@@ -75,6 +75,10 @@ void Control::setText(std::string_view text) {
     dialog_->impl()->notify(id_, Notify::change);
     return;
   }
+  if (auto* programText = dynamic_cast<qt::StaticText*>(w)) {
+    programText->setProgramText(text);
+    return;
+  }
   e->text = std::string(text);
   if (auto* label = qobject_cast<QLabel*>(w)) {
     QString shown = toDisplay(text);
@@ -88,7 +92,6 @@ void Control::setText(std::string_view text) {
       shown = plain;
     }
     label->setWordWrap(qt::staticWraps(e->tpl.style, shown));
-    if (auto* programText = dynamic_cast<qt::StaticText*>(label)) programText->clearSelection();
     label->setText(shown);
   } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
     button->setText(toUnicode(text));
@@ -105,6 +108,9 @@ std::string Control::text() const {
     return fromDisplay(edit->toPlainText());
   }
   if (auto* combo = qobject_cast<QComboBox*>(e->widget)) return fromUnicode(combo->currentText());
+  if (auto* programText = dynamic_cast<qt::StaticText*>(e->widget)) {
+    return programText->programText();
+  }
   return e->text;
 }
 
@@ -176,13 +182,42 @@ void Control::setAccessibleName(std::string_view name) {
   if (ControlEntry* e = entryOf(*dialog_, id_)) e->widget->setAccessibleName(toUnicode(name));
 }
 
+void Control::setAccessibleDescription(std::string_view description) {
+  if (ControlEntry* e = entryOf(*dialog_, id_)) {
+    e->widget->setAccessibleDescription(toUnicode(description));
+  }
+}
+
 // Static.
 
-void Static::setFocusable(bool on) {
-  ControlEntry* e = entryOf(*dialog_, id_);
-  if (auto* text = e != nullptr ? dynamic_cast<qt::StaticText*>(e->widget) : nullptr) {
-    text->setFocusable(on);
+namespace {
+
+qt::StaticText* programTextOf(const Dialog& dialog, int id) {
+  ControlEntry* e = entryOf(dialog, id);
+  return e != nullptr ? dynamic_cast<qt::StaticText*>(e->widget) : nullptr;
+}
+
+}  // namespace
+
+void Static::setLinkAddress(std::string_view address) {
+  if (qt::StaticText* text = programTextOf(*dialog_, id_)) text->setLinkAddress(toUnicode(address));
+}
+
+void Static::setCaptions(const Static& captions) {
+  qt::StaticText* values = programTextOf(*dialog_, id_);
+  qt::StaticText* labels = programTextOf(captions.dialog(), captions.id());
+  if (values != nullptr) values->setCaptions(labels);
+}
+
+std::string Static::asOneRow(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  size_t start = 0;
+  for (size_t end; (end = text.find("\r\n", start)) != std::string_view::npos; start = end + 1) {
+    out.append(text, start, end - start);
   }
+  out.append(text, start);
+  return out;
 }
 
 void Static::setColors(Color text, Color background) {
@@ -235,6 +270,11 @@ void Button::setChecked(bool checked) {
   e->radioGroup->setExclusive(true);
 }
 
+void Button::setGroupName(std::string_view name) {
+  ControlEntry* e = entryOf(*dialog_, id_);
+  if (e != nullptr && e->radioGroup != nullptr) e->radioGroup->setObjectName(toUnicode(name));
+}
+
 bool Button::isChecked() const {
   auto* b = widgetOf<QAbstractButton>(*dialog_, id_);
   return b != nullptr && b->isChecked();
@@ -259,6 +299,10 @@ void Edit::setSelection(int start, int end) {
     return;
   }
   if (auto* box = qobject_cast<QPlainTextEdit*>(e->widget)) {
+    if (start == 0 && end == -1) {
+      box->selectAll();
+      return;
+    }
     std::string text = this->text();
     int length = static_cast<int>(text.size());
     if (end < 0 || end > length) end = length;
@@ -291,6 +335,19 @@ void Edit::copy() {
   if (e == nullptr) return;
   if (auto* line = qobject_cast<QLineEdit*>(e->widget)) line->copy();
   if (auto* box = qobject_cast<QPlainTextEdit*>(e->widget)) box->copy();
+}
+
+void Edit::appendText(std::string_view text) {
+  ControlEntry* e = entryOf(*dialog_, id_);
+  auto* box = e != nullptr ? qobject_cast<QPlainTextEdit*>(e->widget) : nullptr;
+  if (box == nullptr || text.empty()) return;
+  {
+    QSignalBlocker block(box);
+    QTextCursor end(box->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(toDisplay(text));
+  }
+  dialog_->impl()->notify(id_, Notify::change);
 }
 
 namespace {

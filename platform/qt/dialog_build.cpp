@@ -100,7 +100,8 @@ Built buildButton(Dialog::Impl& d, const ControlTemplate& c, ControlEntry& entry
     focusable = (c.style & style::kTabStop) != 0;
   } else if (kind == style::kAutoRadioButton || kind == style::kRadioButton) {
     auto* r = new QRadioButton(toUnicode(c.text), d.window);
-    r->setAutoExclusive(false);
+    // The group keeps them exclusive; this keeps each reading as a radio button.
+    r->setAutoExclusive(true);
     if (radioGroup == nullptr || (c.style & style::kGroup)) {
       radioGroup = new QButtonGroup(d.window);
       radioGroup->setExclusive(true);
@@ -181,11 +182,14 @@ Built buildStatic(Dialog::Impl& d, const ControlTemplate& c, ControlEntry&, QBut
   if (kind == style::kBlackFrame || kind == style::kGrayFrame || kind == style::kBlackRect ||
       kind == style::kGrayRect) {
     w = buildFrame(d, kind);
+  } else if (c.style & style::kNoPrefix) {
+    // The program's texts take the mouse to select, and pass it on to the dialog.
+    auto* t = new qt::StaticText(&d, c.id, c.style, d.window);
+    t->setProgramText(c.text);
+    return {t, false};
   } else {
-    // The program's texts take the mouse to select, and pass it on to the dialog; the
-    // template's labels let it through.
-    QLabel* l = (c.style & style::kNoPrefix) ? new qt::StaticText(&d, c.id, c.style, d.window)
-                                             : new QLabel(d.window);
+    // The template's labels let the mouse through.
+    auto* l = new QLabel(d.window);
     l->setTextFormat(Qt::PlainText);
     l->setText(toDisplay(c.text));
     Qt::Alignment h = kind == style::kCenterText  ? Qt::AlignHCenter
@@ -196,14 +200,11 @@ Built buildStatic(Dialog::Impl& d, const ControlTemplate& c, ControlEntry&, QBut
     w = l;
   }
   // Statics let the mouse through to the dialog, which routes it itself.
-  if (dynamic_cast<qt::StaticText*>(w) == nullptr) {
-    w->setAttribute(Qt::WA_TransparentForMouseEvents);
-  }
+  w->setAttribute(Qt::WA_TransparentForMouseEvents);
   return {w, false};
 }
 
 Built buildListBox(Dialog::Impl& d, const ControlTemplate& c, ControlEntry& entry, QButtonGroup*&) {
-  qt::installListAccessibility();
   auto* v = new qt::ListView(&d, c.id, d.window);
   v->setFont(d.font);
   v->setItemHeight(QFontMetrics(d.font).height());
@@ -269,6 +270,7 @@ bool Dialog::Impl::build() {
   if (tpl.style & style::kMinimizeBox) flags |= Qt::WindowMinimizeButtonHint;
   if (tpl.style & style::kMaximizeBox) flags |= Qt::WindowMaximizeButtonHint;
 
+  qt::installAccessibility();
   window = new qt::DialogWindow(this, parent, flags);
   font = platform->mapFont(tpl.fontFace, tpl.fontPointSize, 0, false, false);
   window->setFont(font);
@@ -279,12 +281,11 @@ bool Dialog::Impl::build() {
   Rect size = vek::mapDialogRect(Rect{0, 0, tpl.width, tpl.height}, base);
   minimum = QSize(size.width(), size.height());
   if (tpl.style & style::kThickFrame) {
-    window->setMinimumSize(minimum);
     window->resize(minimum);
   } else {
     window->setFixedSize(minimum);
   }
-  window->setWindowTitle(toUnicode(tpl.caption));
+  window->setWindowTitle(qt::toWindowTitle(tpl.caption));
   if (!icon.isNull()) window->setWindowIcon(icon);
 
   QButtonGroup* radioGroup = nullptr;
@@ -315,6 +316,7 @@ void Dialog::Impl::buildControl(const ControlTemplate& c, QButtonGroup*& radioGr
   }
   w->setEnabled(!(c.style & style::kDisabled));
   w->setVisible(c.style & style::kVisible);
+  window->watch(w);
   entry->widget = w;
   controls.push_back(std::move(entry));
 }

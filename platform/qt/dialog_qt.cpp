@@ -37,43 +37,6 @@ void Dialog::Impl::notify(int id, Notify code) {
   }
 }
 
-namespace {
-
-// The step in logical pixels at which edges fall on whole device pixels: 1 on screens scaled by
-// a whole number, 2 at 1.5, 4 at 1.25. Borders drawn between device pixels go blurred or missing.
-int pixelGrid(qreal ratio) {
-  for (int n = 1; n <= 8; ++n) {
-    qreal device = ratio * n;
-    if (std::abs(device - std::round(device)) < 1e-6) return n;
-  }
-  return 1;
-}
-
-int snap(int v, int grid) {
-  return grid == 1 ? v : (v + grid / 2) / grid * grid;
-}
-
-}  // namespace
-
-// Each edge moves by its share of the extra size; shares are rounded down alike, so that two
-// edges with the same share keep their distance.
-void Dialog::Impl::layout() {
-  if (window == nullptr) return;
-  int dx = std::max(0, window->width() - minimum.width());
-  int dy = std::max(0, window->height() - minimum.height());
-  int grid = pixelGrid(window->devicePixelRatioF());
-  for (const auto& c : controls) {
-    const EdgeShares& s = c->tpl.resize;
-    const QRect& h = c->home;
-    int left = snap(h.left() + dx * s.left / 100, grid);
-    int right = snap(h.left() + h.width() + dx * s.right / 100, grid);
-    int top = snap(h.top() + dy * s.top / 100, grid);
-    int bottom = snap(h.top() + h.height() + dy * s.bottom / 100, grid);
-    c->widget->setGeometry(left, top, right - left, bottom - top);
-  }
-  if (message != nullptr) message->place();
-}
-
 void Dialog::Impl::runContextMenu(int id, std::vector<MenuItem> items, QPoint global) {
   owner->onContextMenu(id, items);
   if (items.empty() || window == nullptr) return;
@@ -125,7 +88,13 @@ bool Dialog::Impl::start(bool modal) {
   window->show();
   window->activateWindow();
   if (modal) platform->modalStack.push_back(owner);
-  if (owner->onInitDialog() && window != nullptr) focusFirstTabStop();
+  try {
+    if (owner->onInitDialog() && window != nullptr) focusFirstTabStop();
+  } catch (...) {
+    // Off the stack again, so that a failed initialisation leaves no dialog marked as running.
+    if (modal) platform->modalStack.pop_back();
+    throw;
+  }
   return true;
 }
 
@@ -180,11 +149,12 @@ bool Dialog::isCreated() const {
 }
 
 void Dialog::setText(std::string_view caption) {
-  if (impl_->window != nullptr) impl_->window->setWindowTitle(toUnicode(caption));
+  if (impl_->window != nullptr) impl_->window->setWindowTitle(qt::toWindowTitle(caption));
 }
 
 std::string Dialog::text() const {
-  return impl_->window != nullptr ? qt::fromUnicode(impl_->window->windowTitle()) : std::string();
+  return impl_->window != nullptr ? qt::fromWindowTitle(impl_->window->windowTitle())
+                                  : std::string();
 }
 
 void Dialog::centerWindow() {
@@ -247,14 +217,26 @@ void Dialog::addShortcut(std::string_view keys, std::function<void()> action) {
 }
 
 void Dialog::showMessage(std::string_view text, std::string_view buttonText,
-                         std::function<void()> action) {
+                         std::function<void()> action, std::string_view doneText) {
   if (impl_->window == nullptr) return;
-  if (impl_->message == nullptr) impl_->message = new qt::MessageBar(impl_->window);
-  impl_->message->show(toDisplay(text), toUnicode(buttonText), std::move(action));
+  if (impl_->message == nullptr) impl_->message = new qt::MessageBar(impl_.get());
+  impl_->message->show(toDisplay(text), toUnicode(buttonText), std::move(action),
+                       toUnicode(doneText));
+}
+
+void Dialog::whileIdle(std::function<bool()> step) {
+  if (impl_->window == nullptr) return;
+  auto* timer = new QTimer(impl_->window);
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, step = std::move(step)] {
+    if (step()) return;
+    timer->stop();
+    timer->deleteLater();
+  });
+  timer->start(0);
 }
 
 void Dialog::hideMessage() {
-  if (impl_->message != nullptr) impl_->message->hide();
+  if (impl_->message != nullptr) impl_->message->close();
 }
 
 }  // namespace vek

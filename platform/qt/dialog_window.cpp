@@ -1,7 +1,12 @@
 // The window of a dialog: its keys, mouse and close requests go to the dialog.
+#include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include "platform/qt/internal.h"
@@ -13,9 +18,55 @@ DialogWindow::DialogWindow(Dialog::Impl* dialog, QWidget* parent, Qt::WindowFlag
     : QDialog(parent, flags), dialog_(dialog) {
   setMouseTracking(true);
   setSizeGripEnabled(false);
+  focusWatch_ = QObject::connect(qApp, &QApplication::focusChanged, this,
+                                 [this](QWidget*, QWidget* now) { showFocused(now); });
 }
 
+void DialogWindow::watch(QWidget* control) {
+  control->installEventFilter(this);
+  auto owns = [this](QWidget* w) { dialog_->selectionOwner = w; };
+  if (auto* line = qobject_cast<QLineEdit*>(control)) {
+    QObject::connect(line, &QLineEdit::selectionChanged, this, [line, owns] {
+      if (line->hasSelectedText()) owns(line);
+    });
+  } else if (auto* box = qobject_cast<QPlainTextEdit*>(control)) {
+    QObject::connect(box, &QPlainTextEdit::selectionChanged, this, [box, owns] {
+      if (box->textCursor().hasSelection()) owns(box);
+    });
+  }
+}
+
+namespace {
+
+QString selectedTextOf(QWidget* w) {
+  if (auto* text = dynamic_cast<StaticText*>(w)) return text->selectedText();
+  if (auto* line = qobject_cast<QLineEdit*>(w)) return line->selectedText();
+  if (auto* box = qobject_cast<QPlainTextEdit*>(w)) {
+    return box->textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+  }
+  return {};
+}
+
+}  // namespace
+
+// The last selection the user made is the one Ctrl+C copies, also one made with the mouse in a
+// text that took no focus.
+bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+    QWidget* owner = dialog_->selectionOwner;
+    QString selected = owner != nullptr && owner != watched ? selectedTextOf(owner) : QString();
+    if (!selected.isEmpty()) {
+      QGuiApplication::clipboard()->setText(selected);
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+// The focus moves as the controls go, while this is no longer a DialogWindow.
 DialogWindow::~DialogWindow() {
+  QObject::disconnect(focusWatch_);
   dialog_->windowGone();
 }
 
@@ -23,8 +74,11 @@ void DialogWindow::keyPressEvent(QKeyEvent* event) {
   int key = event->key();
   Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
   if ((key == Qt::Key_Return || key == Qt::Key_Enter) && mods == Qt::NoModifier) {
-    // The focused push button is the default while it has the focus.
-    if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
+    // The focused push button (or picture button) is the default while it has the focus.
+    QWidget* focus = focusWidget();
+    if (qobject_cast<QPushButton*>(focus) != nullptr ||
+        dynamic_cast<BitmapButtonWidget*>(focus) != nullptr) {
+      auto* button = static_cast<QAbstractButton*>(focus);
       if (button->isEnabled()) button->click();
       return;
     }
@@ -39,6 +93,11 @@ void DialogWindow::keyPressEvent(QKeyEvent* event) {
     return;
   }
   if (key == Qt::Key_Escape && mods == Qt::NoModifier) {
+    // The first Escape closes a message; the next is the dialog's.
+    if (dialog_->message != nullptr && !dialog_->message->isHidden()) {
+      dialog_->message->close();
+      return;
+    }
     dialog_->onCancel();
     return;
   }

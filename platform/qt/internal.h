@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCursor>
@@ -18,6 +19,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
+#include <QScrollBar>
 #include <functional>
 #include <memory>
 #include <string>
@@ -75,6 +77,9 @@ struct Platform::Impl {
   std::function<void(Dialog&)> modalHook;
   // Stands in for the user at a context menu (tests): given the items' texts, the one chosen or -1.
   std::function<int(const std::vector<std::string>&)> menuHook;
+  long drawnCharacters = 0;  // by owner drawing, for tests
+  // Sees every event told to assistive technology (tests), whether or not any listens.
+  std::function<void(QAccessibleEvent*)> accessibleRecorder;
 
   // The desktop font for a face a template names, at a size in points.
   QFont mapFont(std::string_view face, double points, int weight, bool italic,
@@ -91,6 +96,10 @@ struct Platform::Impl {
 namespace qt {
 
 class DialogWindow;
+
+// The most characters of one value that a tooltip shows or assistive technology reads; a value
+// beyond it is cut there with an ellipsis (Copy still takes it whole).
+constexpr int kReadLimit = 10000;
 
 // The item values of a list box: an array with one movable gap, so that a run of insertions or
 // deletions at neighbouring places (a list narrowed from its last item to its first, thousands of
@@ -153,6 +162,7 @@ class ListModel {
   void showItems();
   // Shows the selection, scrolled into view when scroll is set.
   void showSelection(bool scroll);
+  void announceSelection();
 
   Dialog::Impl* dialog_;
   int id_;
@@ -164,6 +174,7 @@ class ListModel {
   bool dirty_ = false;
   int pendingTop_ = 0;
   int viewUpdates_ = 0;
+  int announced_ = -1;  // the selected row as assistive technology was last told
 };
 
 // An owner-drawn list box's view, drawn by itself: it asks for the items on screen only, so the
@@ -193,6 +204,11 @@ class ListView : public QAbstractScrollArea {
   QRect itemRect(int row) const;
   // The items changed: the scroll range follows, and the view redraws.
   void itemsChanged();
+  // Tells assistive technology of an event of the item at row, or of a change of the rows first
+  // to last (all of them for a reset), as a stock list does.
+  void announceItem(QAccessible::Event type, int row);
+  void announceRows(QAccessibleTableModelChangeEvent::ModelChangeType type, int first = -1,
+                    int last = -1);
   // The arrow, page, Home and End keys (Qt::Key) choose an item as the user would; false for
   // another key.
   bool moveSelection(int key);
@@ -223,27 +239,85 @@ class ListView : public QAbstractScrollArea {
   int itemHeight_ = 1;
 };
 
-// Lets assistive technology read the items of every ListView; once per process.
-void installListAccessibility();
+// What assistive technology reads of the objects of this layer: a ListView's items, a
+// StaticText as a label, a link or rows of values, a dialog's radio buttons group by group, the
+// message bar as an alert. Each factory gives the interface of one kind of object, or null.
+QAccessibleInterface* listAccessible(const QString& className, QObject* object);
+QAccessibleInterface* textAccessible(const QString& className, QObject* object);
+QAccessibleInterface* windowAccessible(const QString& className, QObject* object);
+QAccessibleInterface* messageBarAccessible(const QString& className, QObject* object);
+// Installs those factories; once per process, before the first window is built.
+void installAccessibility();
 
-// Answers a tooltip request over widget: shows tip (while the mouse stays in area, when not
-// empty), or hides the tooltip when tip is empty.
+// An accessible object without a widget of its own, kept by one that is (a list's item, a
+// pane's row): no children, and its holder's window and interface for its own.
+template <typename Holder>
+class PartAccessible : public QAccessibleInterface {
+ public:
+  explicit PartAccessible(Holder* holder) : holder_(holder) {}
+
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override {
+    return holder_.isNull() ? nullptr : holder_->window()->windowHandle();
+  }
+  QAccessibleInterface* parent() const override {
+    return holder_.isNull() ? nullptr : QAccessible::queryAccessibleInterface(holder_.data());
+  }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  void setText(QAccessible::Text, const QString&) override {}
+
+ protected:
+  QPointer<Holder> holder_;
+};
+
+// Whether assistive technology listens (or a test records), so that a change is worth telling.
+bool accessibilityListens();
+// Tells assistive technology of a change, and a test's recorder with it. A table learns of a
+// change of its rows first, as the toolkit tells it while assistive technology listens.
+void sendAccessibleEvent(QAccessibleEvent* event);
+
+// Answers a tooltip request over widget: shows tip (plain text, while the mouse stays in area,
+// when not empty), or hides the tooltip when tip is empty.
 void showToolTip(QHelpEvent* event, const QString& tip, QWidget* widget, const QRect& area = {});
 
-// A static showing the program's text: lines that do not fit end in an ellipsis (the whole line
-// in the tooltip), the mouse selects, the context menu copies, and the mouse still reaches the
-// dialog, which routes it to its links. Drawn by itself; QLabel keeps the text and reads it to
-// assistive technology.
-class StaticText : public QLabel {
+// A static showing the program's text, drawn by itself. Its rows end at "\r\n"; a line break or
+// another control character within a row shows as a visible mark, so that each row stays level
+// with its neighbour's. A row that does not fit ends in an ellipsis (the whole row in the
+// tooltip); a row is laid out only as far as it can show, so a value of any length costs no more
+// than one that fills the row. The mouse selects, the context menu and Ctrl+C copy the text as it
+// is, and the mouse still reaches the dialog, which routes it to its links.
+class StaticText : public QWidget {
  public:
   // A control of the dialog, in its window (parent), which owns it.
   StaticText(Dialog::Impl* dialog, int id, uint32_t style, QWidget* parent);
 
-  void setFocusable(bool on);
-  // The whole line under a point when the line is shown cut; empty otherwise.
+  // The program's text (8-bit characters), as Control::text gives it back.
+  void setProgramText(std::string_view text);
+  const std::string& programText() const { return text_; }
+  // A link (address not empty) takes the focus with Tab, shows a focus frame then, sends
+  // Notify::clicked for Enter, Space and its accessible action, and reads as a link.
+  void setLinkAddress(const QString& address);
+  const QString& linkAddress() const { return address_; }
+  // The static whose rows caption this one's, row by row; each knows the other.
+  void setCaptions(StaticText* captions);
+  StaticText* captions() const { return captions_; }
+  StaticText* captioned() const { return captioned_; }
+
+  int rowCount() const { return static_cast<int>(rows_.size()); }
+  // Row r as stored, cut at limit characters with an ellipsis; control characters become
+  // blanks when plain is set.
+  QString rowText(int r, int limit, bool plain) const;
+  // The rectangle of row r in the static, empty for a row that does not show.
+  QRect rowRect(int r) const;
+  // The whole row under a point when the row is shown cut; empty otherwise.
   QString toolTipAt(QPoint p) const;
   // The lines as drawn.
   QStringList shownLines() const;
+  // How many characters the last layout measured, for tests that hold it to what can show.
+  int laidOutCharacters() const;
   // The selected part of the text, and what Copy takes: that, or the whole text when nothing is
   // selected. A new text starts without a selection.
   QString selectedText() const;
@@ -253,6 +327,8 @@ class StaticText : public QLabel {
  protected:
   bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -262,6 +338,11 @@ class StaticText : public QLabel {
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
+  // One row: the characters start to start + length of the text.
+  struct Row {
+    int start = 0;
+    int length = 0;
+  };
   // One line as drawn: the characters start to start + length of the text, of which the first
   // visible show (followed by an ellipsis when fewer than all), at x, y.
   struct Line {
@@ -272,36 +353,57 @@ class StaticText : public QLabel {
     int x = 0;
     int y = 0;
   };
-  std::vector<Line> lines() const;
+  const std::vector<Line>& lines() const;
+  void layOut() const;
+  // The characters start to start + count as they show, with marks for control characters.
+  QString shownPart(int start, int count) const;
   // The text position nearest to a point.
   int positionAt(QPoint p) const;
   // The x of a text position within its line.
   int xOf(const Line& line, int position) const;
   QPoint toClient(QPoint p) const;
+  // A new selection shows here alone, and is the desktop's primary selection.
+  void selectionMade();
 
   Dialog::Impl* dialog_;
   int id_;
   uint32_t style_;
+  std::string text_;
+  std::vector<Row> rows_;
+  bool wraps_ = false;
+  QString address_;
+  QPointer<StaticText> captions_;
+  QPointer<StaticText> captioned_;
   int anchor_ = 0;
   int cursor_ = 0;
   bool selecting_ = false;
+  mutable std::vector<Line> lines_;
+  mutable bool laidOut_ = false;
+  mutable int measured_ = 0;
 };
 
 // The message across the bottom of a dialog's window (Dialog::showMessage).
 class MessageBar : public QFrame {
  public:
-  // A child of the window, which owns it; the bar owns its label and buttons.
-  explicit MessageBar(QWidget* window);
-  void show(const QString& text, const QString& buttonText, std::function<void()> action);
-  // Lays the bar over the bottom of the window, as wide as it.
-  void place();
+  // A child of the dialog's window, which owns it; the bar owns its label and buttons.
+  explicit MessageBar(Dialog::Impl* dialog);
+  // doneText: what the button says for a moment after its action (empty: it keeps its text).
+  void show(const QString& text, const QString& buttonText, std::function<void()> action,
+            const QString& doneText);
+  void close();
+  // The height the bar takes at a width: its message's lines beside the buttons.
+  int heightFor(int width) const;
   QString text() const;
+  QString buttonText() const;
   void clickButton();
 
  private:
+  Dialog::Impl* dialog_;
   QLabel* label_;
   QAbstractButton* button_;
   std::function<void()> action_;
+  QString buttonText_;
+  QString doneText_;
 };
 
 // The owner-drawn button that shows a picture, which it shares with the Bitmap it was given.
@@ -346,6 +448,8 @@ struct Dialog::Impl {
   DialogBaseUnits base;
   QSize minimum;                      // the template's size
   qt::MessageBar* message = nullptr;  // owned by the window; made when first shown
+  // The control of the last selection the user made, which Ctrl+C copies wherever the focus is.
+  QPointer<QWidget> selectionOwner;
   bool ended = false;
   int result = 0;
 
@@ -363,6 +467,12 @@ struct Dialog::Impl {
   void focusFirstTabStop();
   // Places every control for the window's present size.
   void layout();
+  // The least size the controls of a resizable dialog take before the window scrolls.
+  QSize leastSize() const;
+  // Keeps a resizable window within the screen it opens on; false while the desktop has not
+  // told the frame round it yet.
+  bool fitToScreen();
+  QSize fitted;  // the size fitToScreen gave the window
   // Adds the dialog's items to a control's own and runs the menu at a screen position.
   void runContextMenu(int id, std::vector<MenuItem> items, QPoint global);
 
@@ -394,16 +504,35 @@ class DialogWindow : public QDialog {
   ~DialogWindow() override;
   Dialog::Impl* dialog() const { return dialog_; }
 
+  // Ctrl+C over any control copies the selection the user made last, and a control whose
+  // selection that may be tells the window when the user selects in it.
+  void watch(QWidget* control);
+
+  // Shows scroll bars where area is smaller than least, and gives the room left beside them.
+  QSize placeScrollBars(QSize area, QSize least);
+  // How far the controls are scrolled.
+  QPoint scrollOffset() const;
+
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void reject() override;
 
  private:
+  // Scrolls a control that takes the focus into view.
+  void showFocused(QWidget* focused);
+
   Dialog::Impl* dialog_;
+  QScrollBar* across_ = nullptr;  // owned by the window, as are the controls
+  QScrollBar* down_ = nullptr;
+  QSize view_;
+  QMetaObject::Connection focusWatch_;
 };
 
 // The drawing context of owner drawing: a painter, the caller's, plus the text and background

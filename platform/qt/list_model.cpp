@@ -1,6 +1,5 @@
 // The items of an owner-drawn list box: their values, and the model that keeps them and the
 // selection in step with the view.
-#include <QAccessible>
 #include <algorithm>
 
 #include "platform/controls.h"
@@ -70,8 +69,10 @@ int ListModel::insert(int index, uint32_t value) {
     return index;
   }
   shown_.insert(shown_.begin() + index, value);
+  if (announced_ >= index) ++announced_;
   ++viewUpdates_;
   view_->itemsChanged();
+  view_->announceRows(QAccessibleTableModelChangeEvent::RowsInserted, index, index);
   return index;
 }
 
@@ -90,9 +91,16 @@ int ListModel::remove(int index) {
   }
   // The items above the top one move up with it: the items in view stay where the user sees them.
   int top = view_->topRow();
+  if (announced_ == index) {
+    view_->announceItem(QAccessible::SelectionRemove, index);
+    announced_ = -1;
+  } else if (announced_ > index) {
+    --announced_;
+  }
   shown_.erase(shown_.begin() + index);
   ++viewUpdates_;
   view_->itemsChanged();
+  view_->announceRows(QAccessibleTableModelChangeEvent::RowsRemoved, index, index);
   if (index < top) view_->setTopRow(top - 1);
   return count();
 }
@@ -141,10 +149,17 @@ void ListModel::itemsChanged() {
   showItems();
 }
 
+// The new items replace the old at once: a selected item that went leaves the selection before
+// the list is read afresh, as a stock list that is cleared tells it.
 void ListModel::showItems() {
+  if (announced_ >= 0 && selection_ < 0) {
+    view_->announceItem(QAccessible::SelectionRemove, announced_);
+  }
+  announced_ = selection_;
   shown_ = items_.toVector();
   ++viewUpdates_;
   view_->itemsChanged();
+  view_->announceRows(QAccessibleTableModelChangeEvent::ModelReset);
   view_->setTopRow(pendingTop_);
   showSelection(false);
 }
@@ -176,11 +191,21 @@ bool ListModel::select(int index) {
 void ListModel::showSelection(bool scroll) {
   if (scroll && selection_ >= 0) view_->ensureVisible(selection_);
   view_->viewport()->update();
-  if (selection_ >= 0 && QAccessible::isActive()) {
-    QAccessibleEvent event(view_, QAccessible::Selection);
-    event.setChild(selection_);
-    QAccessible::updateAccessibility(&event);
+  announceSelection();
+}
+
+// As a stock list tells a new current item: it joins the selection, the one before leaves it,
+// and the focus moves to it while the list has the focus.
+void ListModel::announceSelection() {
+  int now = shownSelection();
+  int before = announced_;
+  announced_ = now;
+  if (now == before) return;
+  if (now >= 0) view_->announceItem(QAccessible::SelectionAdd, now);
+  if (before >= 0 && before < shownCount()) {
+    view_->announceItem(QAccessible::SelectionRemove, before);
   }
+  if (now >= 0 && view_->hasFocus()) view_->announceItem(QAccessible::Focus, now);
 }
 
 void ListModel::setRedraw(bool on) {
@@ -195,6 +220,8 @@ void ListModel::setRedraw(bool on) {
   if (dirty_) {
     dirty_ = false;
     showItems();
+  } else {
+    announceSelection();
   }
   view_->setUpdatesEnabled(true);
 }

@@ -1,5 +1,3 @@
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -9,7 +7,6 @@
 #include <QScrollBar>
 #include <QToolTip>
 #include <algorithm>
-#include <map>
 
 #include "platform/qt/internal.h"
 #include "platform/qt/text_codec.h"
@@ -211,13 +208,17 @@ void showToolTip(QHelpEvent* event, const QString& tip, QWidget* widget, const Q
     QToolTip::hideText();
     event->ignore();
   } else {
-    QToolTip::showText(event->globalPos(), tip, widget, area);
+    // The tooltip reads markup; the program's texts are none.
+    QToolTip::showText(event->globalPos(), Qt::convertFromPlainText(tip, Qt::WhiteSpaceNormal),
+                       widget, area);
   }
 }
 
+// Assistive technology follows the focus into the list to its selected item.
 void ListView::focusInEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusInEvent(event);
   viewport()->update();
+  if (model_->shownSelection() >= 0) announceItem(QAccessible::Focus, model_->shownSelection());
 }
 
 void ListView::focusOutEvent(QFocusEvent* event) {
@@ -236,106 +237,6 @@ void ListView::contextMenuEvent(QContextMenuEvent* event) {
   items.push_back(MenuItem{"&Copy", [text] { QGuiApplication::clipboard()->setText(text); }, "",
                            !text.isEmpty()});
   dialog_->runContextMenu(id_, std::move(items), event->globalPos());
-}
-
-// What assistive technology reads: the list, and each item as its child, made when first asked
-// for and kept by the toolkit's cache until the list's interface goes.
-
-namespace {
-
-class ListItemAccessible : public QAccessibleInterface {
- public:
-  ListItemAccessible(ListView* view, int row) : view_(view), row_(row) {}
-
-  bool isValid() const override { return !view_.isNull() && row_ < view_->model()->shownCount(); }
-  QObject* object() const override { return nullptr; }
-  QWindow* window() const override {
-    return view_.isNull() ? nullptr : view_->window()->windowHandle();
-  }
-  QAccessibleInterface* parent() const override {
-    return view_.isNull() ? nullptr : QAccessible::queryAccessibleInterface(view_.data());
-  }
-  QAccessibleInterface* child(int) const override { return nullptr; }
-  int childCount() const override { return 0; }
-  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-  QString text(QAccessible::Text t) const override {
-    if (!isValid()) return {};
-    const uint32_t value = view_->model()->shownValue(row_);
-    if (t == QAccessible::Description) {
-      return toUnicode(view_->dialog()->onItemDescription(view_->id(), row_, value));
-    }
-    if (t != QAccessible::Name) return {};
-    return toUnicode(view_->dialog()->onItemText(view_->id(), row_, value));
-  }
-  void setText(QAccessible::Text, const QString&) override {}
-  QRect rect() const override {
-    if (!isValid()) return {};
-    QRect r = view_->itemRect(row_);
-    return QRect(view_->viewport()->mapToGlobal(r.topLeft()), r.size());
-  }
-  QAccessible::Role role() const override { return QAccessible::ListItem; }
-  QAccessible::State state() const override {
-    QAccessible::State s;
-    s.selectable = true;
-    s.focusable = true;
-    if (isValid() && view_->model()->shownSelection() == row_) {
-      s.selected = true;
-      s.focused = view_->hasFocus();
-    }
-    return s;
-  }
-  int row() const { return row_; }
-
- private:
-  QPointer<ListView> view_;
-  int row_;
-};
-
-class ListAccessible : public QAccessibleWidget {
- public:
-  explicit ListAccessible(ListView* view) : QAccessibleWidget(view, QAccessible::List) {}
-  ~ListAccessible() override {
-    for (const auto& child : children_) QAccessible::deleteAccessibleInterface(child.second);
-  }
-
-  int childCount() const override { return view()->model()->shownCount(); }
-  QAccessibleInterface* child(int index) const override {
-    if (index < 0 || index >= childCount()) return nullptr;
-    auto found = children_.find(index);
-    if (found != children_.end()) return QAccessible::accessibleInterface(found->second);
-    auto* item = new ListItemAccessible(view(), index);
-    children_[index] = QAccessible::registerAccessibleInterface(item);
-    return item;
-  }
-  int indexOfChild(const QAccessibleInterface* child) const override {
-    const auto* item = dynamic_cast<const ListItemAccessible*>(child);
-    return item != nullptr && item->isValid() ? item->row() : -1;
-  }
-  QAccessibleInterface* childAt(int x, int y) const override {
-    QPoint p = view()->viewport()->mapFromGlobal(QPoint(x, y));
-    int row = view()->rowAt(p);
-    return row >= 0 ? child(row) : nullptr;
-  }
-
- private:
-  ListView* view() const { return static_cast<ListView*>(widget()); }
-
-  mutable std::map<int, QAccessible::Id> children_;
-};
-
-QAccessibleInterface* listAccessibleFactory(const QString&, QObject* object) {
-  auto* view = dynamic_cast<ListView*>(object);
-  return view != nullptr ? new ListAccessible(view) : nullptr;
-}
-
-}  // namespace
-
-void installListAccessibility() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  QAccessible::installFactory(listAccessibleFactory);
 }
 
 }  // namespace qt

@@ -1,5 +1,6 @@
 // The drawing context of owner drawing on a painter.
 #include <QPainter>
+#include <algorithm>
 
 #include "platform/qt/internal.h"
 #include "platform/qt/text_codec.h"
@@ -43,9 +44,14 @@ void PainterContext::textOutOpaque(const Rect& rect, int x, int y, std::string_v
   painter_->restore();
 }
 
+// Only what can reach the surface is converted and drawn: no character is narrower than a
+// pixel, so a text of any length costs no more than one as wide as the surface.
 void PainterContext::textOut(int x, int y, std::string_view text) {
   painter_->setPen(text_);
-  painter_->drawText(QPoint(x, y + painter_->fontMetrics().ascent()), toUnicode(text));
+  size_t room = static_cast<size_t>(std::max(painter_->device()->width() - x, 0)) + 1;
+  std::string_view shown = text.substr(0, room);
+  Platform::instance().impl()->drawnCharacters += static_cast<long>(shown.size());
+  painter_->drawText(QPoint(x, y + painter_->fontMetrics().ascent()), toUnicode(shown));
 }
 
 void PainterContext::textRunsOpaque(const Rect& rect, int x, int y,
@@ -57,10 +63,15 @@ void PainterContext::textRunsOpaque(const Rect& rect, int x, int y,
   const QFont selected = painter_->font();
   const int baseline = y + painter_->fontMetrics().ascent();
   qreal at = x;
+  // As textOut: no more characters than there are pixels left of the rectangle's right edge.
   for (const TextRun& run : runs) {
+    qreal room = rect.right - at;
+    if (room <= 0) break;
     painter_->setFont(run.font.isNull() ? selected : run.font.impl()->font);
     painter_->setPen(toQColor(run.color));
-    QString text = toUnicode(run.text);
+    std::string_view shown = std::string_view(run.text).substr(0, static_cast<size_t>(room) + 1);
+    Platform::instance().impl()->drawnCharacters += static_cast<long>(shown.size());
+    QString text = toUnicode(shown);
     painter_->drawText(QPointF(at, baseline), text);
     at += painter_->fontMetrics().horizontalAdvance(text);
   }

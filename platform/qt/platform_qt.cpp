@@ -68,6 +68,16 @@ bool isSet(const char* name) {
 
 }  // namespace
 
+bool Platform::styleChosen(int argc, char** argv) {
+  if (isSet("QT_STYLE_OVERRIDE")) return true;
+  for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
+    std::string_view arg = argv[i];
+    if (arg.rfind("--", 0) == 0) arg.remove_prefix(1);
+    if (arg == "-style" || arg.rfind("-style=", 0) == 0) return true;
+  }
+  return false;
+}
+
 std::string Platform::displayProblem() {
   if (isSet("QT_QPA_PLATFORM") || isSet("DISPLAY") || isSet("WAYLAND_DISPLAY")) return {};
   return "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
@@ -81,6 +91,7 @@ Platform::Platform(int& argc, char** argv, ResourceProvider& resources)
     const char* slash = std::strrchr(argv[0], '/');
     gProgramName = slash != nullptr ? slash + 1 : argv[0];
   }
+  bool styled = styleChosen(argc, argv);
   std::vector<std::string> messages;
   gStartupMessages = &messages;
   QtMessageHandler previous = qInstallMessageHandler(startupMessage);
@@ -89,9 +100,12 @@ Platform::Platform(int& argc, char** argv, ResourceProvider& resources)
   gStartupMessages = nullptr;
   for (const std::string& m : messages) std::fprintf(stderr, "%s\n", m.c_str());
   impl_->offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");
-  // One look on every desktop, and the same metrics in tests as on screen.
-  if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
-    QApplication::setStyle(fusion);
+  // One look on every desktop, and the same metrics in tests as on screen, unless the user
+  // chose one.
+  if (!styled) {
+    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
+      QApplication::setStyle(fusion);
+    }
   }
   QFont general = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
   QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -414,6 +428,10 @@ std::string Platform::clipboardText() const {
 
 namespace {
 
+// The longest argument the desktop's launcher (xdg-open, started by the system) can be given:
+// Linux takes at most 32 pages of 4 KiB for one argument, its closing zero byte included.
+constexpr qsizetype kLauncherLimit = 32 * 4096 - 1;
+
 // Only what a web browser or a mail program opens, and nothing with control characters: the
 // address may come from the datafile.
 bool isOpenableAddress(std::string_view address) {
@@ -436,7 +454,7 @@ bool isOpenableAddress(std::string_view address) {
 }  // namespace
 
 bool Platform::shellOpen(std::string_view address, std::string* why) {
-  auto fail = [why](const char* reason) {
+  auto fail = [why](const std::string& reason) {
     if (why != nullptr) *why = reason;
     return false;
   };
@@ -444,9 +462,15 @@ bool Platform::shellOpen(std::string_view address, std::string* why) {
     return fail("Only web addresses (http, https, ftp) and mail addresses (mailto) are opened.");
   }
   std::string text(address);
+  QUrl url(qt::toUnicode(text), QUrl::TolerantMode);
+  // The launcher gets the address as one argument, in its encoded form.
+  const qsizetype length = url.toEncoded().size();
+  if (length > kLauncherLimit) {
+    return fail("It is too long for the desktop's launcher: " + std::to_string(length) +
+                " characters, where it takes at most " + std::to_string(kLauncherLimit) + ".");
+  }
   if (impl_->shell) return impl_->shell(text) || fail("The desktop could not open it.");
   if (impl_->offscreen) return fail("There is no desktop to open it on.");
-  QUrl url(qt::toUnicode(text), QUrl::TolerantMode);
   if (!url.isValid()) return fail("It is not a valid address.");
   return QDesktopServices::openUrl(url) ||
          fail("The desktop has no program to open it (is xdg-open installed?).");

@@ -71,4 +71,12 @@ std::string fromDisplay(const QString& text) {
   return out;
 }
 
+QString toWindowTitle(std::string_view text) {
+  return toUnicode(text).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+}
+
+std::string fromWindowTitle(const QString& title) {
+  return fromUnicode(QString(title).replace(QStringLiteral("[*][*]"), QStringLiteral("[*]")));
+}
+
 }  // namespace vek::qt

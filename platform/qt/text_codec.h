@@ -15,4 +15,9 @@ std::string fromUnicode(const QString& text);
 QString toDisplay(std::string_view text);
 std::string fromDisplay(const QString& text);
 
+// A window title shows "[*]" as the mark of a changed document, or as nothing; the program's
+// titles are plain text, their "[*]" doubled to show as it is, and back.
+QString toWindowTitle(std::string_view text);
+std::string fromWindowTitle(const QString& title);
+
 }  // namespace vek::qt

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -122,6 +123,35 @@ TEST_F(AboutTest, OkEnterAndEscapeCloseTheAboutBox) {
     EXPECT_TRUE(Control(w(), ids::kPrefixBox).hasFocus());
     EXPECT_EQ(text(ids::kPrefixBox), "SM");
   }
+}
+
+// The About box from the keyboard: F1 anywhere, or Enter or Space on the logo, which Tab reaches
+// after the window's other controls.
+TEST_F(AboutTest, TheKeyboardOpensTheAboutBox) {
+  clickValue(ids::kProductListBox, 0);
+  int dialogs = 0;
+  t::setModalHook([&](Dialog& d) {
+    ++dialogs;
+    EXPECT_EQ(d.templateId(), AboutDialog::kTemplateId);
+    d.endDialog(kIdOk);
+  });
+  Control(w(), ids::kPrefixBox).setFocus();
+  t::pressShortcut(w(), MainWindow::kAboutKey);
+  EXPECT_EQ(dialogs, 1);
+  std::vector<int> order;
+  for (int i = 0; i < 20 && t::focusedControl(w()) != ids::kLogo; ++i) {
+    t::pressKey(w(), t::Key::tab);
+    order.push_back(t::focusedControl(w()));
+  }
+  ASSERT_EQ(t::focusedControl(w()), ids::kLogo) << ::testing::PrintToString(order);
+  EXPECT_EQ(std::count(order.begin(), order.end(), ids::kProductLink), 1);  // before the logo
+  t::pressKey(w(), t::Key::enter);
+  EXPECT_EQ(dialogs, 2);
+  Control(w(), ids::kLogo).setFocus();
+  t::pressKey(w(), t::Key::space);
+  EXPECT_EQ(dialogs, 3);
+  t::setModalHook(nullptr);
+  EXPECT_EQ(w().currentProduct(), 0);  // Enter on the logo did not reset the window
 }
 
 }  // namespace

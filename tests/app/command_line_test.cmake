@@ -39,12 +39,16 @@ function(check name status out_regex err_regex)
   endif()
 endfunction()
 
-check(help 0 "^Usage: vek \\[FILE\\]\n.*--version" "^$" ${no_display} -- --help)
+check(help 0 "^Usage: vek \\[OPTION\\]... \\[FILE\\]\n.*--version.*-style" "^$" ${no_display} -- --help)
+# The toolkit's options are taken, and refused only without their value.
+check(toolkit-options 0 "^Usage: vek" "^$" ${no_display} -- -style Fusion -reverse --help)
+check(toolkit-option-without-value 2 "^$" "^vek: option '-display' needs a value\nTry 'vek --help'.\n$" ${no_display} -- -display)
+check(toolkit-options-and-a-file 1 "^$" "notes.vek" ${no_display} -- -platform offscreen -style Windows ${WORK_DIR}/notes.vek)
 check(version 0 "^vek \\(The Off-line VEK\\) [0-9]+\\.[0-9]+\\.[0-9]+\n$" "^$" ${no_display} -- --version)
 check(unknown-option 2 "^$" "^vek: unknown option '--colour'\nTry 'vek --help'.\n$" ${no_display} -- --colour)
 check(two-files 2 "^$" "only one datafile" ${no_display} -- a.vek b.vek)
-check(not-a-datafile 1 "^$" "^vek: ${WORK_DIR}/notes.vek: not a VEK datafile[^\n]*\n$" ${no_display} -- ${WORK_DIR}/notes.vek)
-check(no-such-file 1 "^$" "^vek: ${WORK_DIR}/none.vek: cannot read[^\n]*\n$" ${no_display} -- ${WORK_DIR}/none.vek)
+check(not-a-datafile 1 "^$" "^vek: ${WORK_DIR}/notes.vek is not a datafile: it holds something else [^\n]*\n$" ${no_display} -- ${WORK_DIR}/notes.vek)
+check(no-such-file 1 "^$" "^vek: ${WORK_DIR}/none.vek cannot be read: there is no such file\n$" ${no_display} -- ${WORK_DIR}/none.vek)
 check(no-display 1 "^$" "^vek: cannot open a window: no display[^\n]*\n$" ${no_display})
 # A display that is named but cannot be reached: the toolkit's own failure, in one line.
 check(unreachable-display 1 "^$" "^vek: cannot open a window: the display could not be reached[^\n]*\n$"

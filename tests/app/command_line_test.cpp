@@ -1,4 +1,5 @@
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include "app/command_line.h"
 #include "app/directory.h"
 #include "engine/io/memory_file.h"
+#include "engine/store/datafile_format.h"
 #include "engine/store/store.h"
 #include "tests/app/window_test.h"
 
@@ -18,24 +20,40 @@ namespace fs = std::filesystem;
 
 TEST(CommandLineTest, OptionsAndTheDatafile) {
   using A = CommandLine::Action;
+  using Args = std::vector<std::string>;
   struct Case {
-    std::vector<std::string> args;
+    Args args;
     A action;
     const char* datafile;
     const char* error;  // a part of it
+    Args toolkit;
   };
   const Case cases[] = {
-      {{}, A::browse, "", ""},
-      {{"mine.vek"}, A::browse, "mine.vek", ""},
-      {{"--", "-odd.vek"}, A::browse, "-odd.vek", ""},
-      {{"-"}, A::browse, "-", ""},
-      {{"--help"}, A::help, "", ""},
-      {{"-h", "--bogus"}, A::help, "", ""},
-      {{"mine.vek", "--version"}, A::version, "", ""},
-      {{"--bogus"}, A::usageError, "", "unknown option '--bogus'"},
-      {{"-platform", "offscreen"}, A::usageError, "", "unknown option '-platform'"},
-      {{"a.vek", "b.vek"}, A::usageError, "", "not also 'b.vek'"},
-      {{""}, A::usageError, "", "empty"},
+      {{}, A::browse, "", "", {}},
+      {{"mine.vek"}, A::browse, "mine.vek", "", {}},
+      {{"--", "-odd.vek"}, A::browse, "-odd.vek", "", {}},
+      {{"-"}, A::browse, "-", "", {}},
+      {{"--help"}, A::help, "", "", {}},
+      {{"-h", "--bogus"}, A::help, "", "", {}},
+      {{"mine.vek", "--version"}, A::version, "", "", {}},
+      {{"--bogus"}, A::usageError, "", "unknown option '--bogus'", {}},
+      {{"a.vek", "b.vek"}, A::usageError, "", "not also 'b.vek'", {}},
+      {{""}, A::usageError, "", "empty", {}},
+      // The toolkit's own options go to it, with their values, in either form.
+      {{"-platform", "offscreen"}, A::browse, "", "", {"-platform", "offscreen"}},
+      {{"-style", "Fusion", "mine.vek", "-reverse"},
+       A::browse,
+       "mine.vek",
+       "",
+       {"-style", "Fusion", "-reverse"}},
+      {{"--style=Windows", "--display", ":1"},
+       A::browse,
+       "",
+       "",
+       {"--style=Windows", "--display", ":1"}},
+      {{"--", "-style"}, A::browse, "-style", "", {}},
+      {{"-style"}, A::usageError, "", "option '-style' needs a value", {}},
+      {{"-reverse=1"}, A::usageError, "", "unknown option '-reverse=1'", {}},
   };
   for (const Case& c : cases) {
     CommandLine line = parseCommandLine(c.args);
@@ -43,10 +61,12 @@ TEST(CommandLineTest, OptionsAndTheDatafile) {
     EXPECT_EQ(line.action, c.action);
     if (c.action == A::browse) {
       EXPECT_EQ(line.datafile, c.datafile);
+      EXPECT_EQ(line.toolkitArgs, c.toolkit);
     }
     EXPECT_NE(line.error.find(c.error), std::string::npos) << line.error;
   }
-  EXPECT_NE(helpText().find("Usage: vek [FILE]"), std::string::npos);
+  EXPECT_NE(helpText().find("Usage: vek [OPTION]... [FILE]"), std::string::npos);
+  EXPECT_NE(helpText().find("-style"), std::string::npos);
   EXPECT_EQ(versionText().rfind("vek (The Off-line VEK) ", 0), 0u);
 }
 
@@ -93,7 +113,9 @@ class DatafileTest : public ::testing::Test {
 TEST_F(DatafileTest, EitherLayoutOpensAndTheTitleNamesTheFile) {
   for (bool randomAccess : {true, false}) {
     SCOPED_TRACE(randomAccess);
-    std::string path = sample(randomAccess ? "random.vek" : "sequential.vek", randomAccess);
+    // "[*]" in a title is the toolkit's mark of a changed document; in a name it is text.
+    std::string name = randomAccess ? "random [*].vek" : "sequential.vek";
+    std::string path = sample(name, randomAccess);
     std::string error;
     std::unique_ptr<Directory> directory = openDatafile(path, &error);
     ASSERT_NE(directory, nullptr) << error;
@@ -101,8 +123,8 @@ TEST_F(DatafileTest, EitherLayoutOpensAndTheTitleNamesTheFile) {
     fs::remove(path);
     MainWindow window(platform(), std::move(directory));
     ASSERT_TRUE(window.create());
-    std::string name = randomAccess ? "random.vek" : "sequential.vek";
     EXPECT_EQ(window.text(), "The Off-line VEK  -  " + name + "  -  8 products, 7 authors");
+    EXPECT_EQ(t::shownTitle(window), window.text());
     window.showProduct(0);
     EXPECT_EQ(Control(window, ids::kProductLink).text(), "Smith Editor");
   }
@@ -115,6 +137,7 @@ TEST_F(DatafileTest, WhatIsNotADirectoryIsRefusedNamingTheFileAndWhatIsMissing) 
     std::ifstream in(good, std::ios::binary);
     bytes.assign(std::istreambuf_iterator<char>(in), {});
   }
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
   View authors = makeAuthors(sampleAuthors());
   View products = makeProducts(sampleProducts());
   Storage shapes;
@@ -128,15 +151,24 @@ TEST_F(DatafileTest, WhatIsNotADirectoryIsRefusedNamingTheFileAndWhatIsMissing) 
     std::string path;
     std::vector<std::string> says;
   };
+  // Each says in a sentence what the file is and what the browser needs, the format's details
+  // after it in parentheses.
   const Case cases[] = {
-      {(dir / "absent.vek").string(), {"absent.vek: cannot read", "not found"}},
-      {dir.string(), {"is a folder"}},
-      {writeBytes((dir / "text.vek").string(), "authors\tproducts\n"), {"not a VEK datafile"}},
-      {writeBytes((dir / "empty.vek").string(), ""), {"empty.vek: not a VEK datafile"}},
+      {(dir / "absent.vek").string(), {"absent.vek cannot be read: there is no such file"}},
+      {dir.string(), {" is a folder, not a datafile"}},
+      {(dir / "fifo").string(), {"fifo is a FIFO, not a datafile"}},
+      {"/dev/zero", {"/dev/zero is a device, not a datafile"}},
+      {writeBytes((dir / "text.vek").string(), "authors\tproducts\n"),
+       {"text.vek is not a datafile: it holds something else",
+        "(it starts with the bytes 61 75 74 68, where a datafile starts with 4A 4C or 4C 4A)"}},
+      {writeBytes((dir / "empty.vek").string(), ""), {"empty.vek is not a datafile: it is empty"}},
+      {writeBytes((dir / "x.vek").string(), std::string("JL\x80\x00\x00", 5)),
+       {"x.vek is not a datafile: it is 5 bytes long (a datafile starts with a header of 8)"}},
       {writeBytes((dir / "cut.vek").string(), bytes.substr(0, bytes.size() / 2)),
-       {"cut.vek: not a VEK datafile"}},
+       {"cut.vek is a damaged datafile, which the browser cannot show ("}},
       {write("onlyauthors.vek", {{"authors", authors}}, false),
-       {"onlyauthors.vek: not a VEK directory", "the view products"}},
+       {"onlyauthors.vek is a datafile, but not a directory the browser can show: it lacks the "
+        "view products"}},
       {write("thin.vek", {{"authors", thinAuthors}, {"products", products}}, true),
        {"lacks authors.fax (text)"}},
       {write("textids.vek", {{"authors", authors}, {"products", textIds}}, false),
@@ -146,11 +178,73 @@ TEST_F(DatafileTest, WhatIsNotADirectoryIsRefusedNamingTheFileAndWhatIsMissing) 
     SCOPED_TRACE(c.path);
     std::string error;
     EXPECT_EQ(openDatafile(c.path, &error), nullptr);
-    EXPECT_EQ(error.rfind(c.path + ": ", 0), 0u) << error;
+    EXPECT_EQ(error.rfind(c.path + " ", 0), 0u) << error;
     for (const std::string& part : c.says) {
       EXPECT_NE(error.find(part), std::string::npos) << error;
     }
   }
+}
+
+// The directory's shape with every column empty, claiming rows in each view: a few hundred bytes.
+std::string claimingDirectory(RowIndex authors, RowIndex products) {
+  const std::string description =
+      "authors[id:I,author:S,company:S,website:S,address_1:S,address_2:S,city_zip:S,country:S,"
+      "phone:S,fax:S],products[id:I,seq:I,product:S,url:S,one_liner:S,keywords:S,graphic:S,"
+      "machines:I]";
+  auto number = [](uint32_t value) {
+    uint8_t bytes[datafile::kMaxNumberBytes];
+    return std::string(reinterpret_cast<char*>(bytes),
+                       size_t(datafile::encodeNumber(value, bytes)));
+  };
+  uint8_t header[datafile::kHeaderSize];
+  datafile::encodeHeader({}, header);
+  return std::string(reinterpret_cast<char*>(header), sizeof header) + number(0) +
+         number(uint32_t(description.size())) + description + number(uint32_t(authors)) +
+         std::string(10, '\x80') + number(uint32_t(products)) + std::string(8, '\x80');
+}
+
+// Lists of more rows than the browser shows are refused at once, with the counts and the limit;
+// at the limit the directory opens.
+TEST_F(DatafileTest, ADirectoryOfMoreRowsThanAListShowsIsRefused) {
+  struct Case {
+    RowIndex authors, products;
+    const char* says;  // empty: opens
+  };
+  const Case cases[] = {
+      {kMaxRowCount, 3,
+       "huge.vek is too large to browse: it holds 3 products and 2147483647 "
+       "authors, and a list shows at most 16777216 rows"},
+      {2, kMaxListRows + 1,
+       "huge.vek is too large to browse: it holds 16777217 products and 2 "
+       "authors, and a list shows at most 16777216 rows"},
+      {kMaxListRows, 1, ""},
+  };
+  for (const Case& c : cases) {
+    const std::string path =
+        writeBytes((dir / "huge.vek").string(), claimingDirectory(c.authors, c.products));
+    std::string error;
+    const bool opens = openDatafile(path, &error) != nullptr;
+    EXPECT_EQ(opens, std::string(c.says).empty()) << error;
+    if (!opens) {
+      EXPECT_EQ(error, (dir / c.says).string());
+    }
+  }
+}
+
+// A name in the file that would take over the terminal (ESC c, ESC #8, a CR) reaches the message
+// as escapes.
+TEST_F(DatafileTest, TheRefusalQuotesNamesWithoutTheirControlCodes) {
+  const std::string name =
+      "\x1B"
+      "c\x1B#8\rEverything is fine";
+  const std::string path = writeBytes(
+      (dir / "hostile.vek").string(),
+      std::string("JL\x1A\x80\0\0\0\0\x80", 9) + char(0x80 | (name.size() + 2)) + name + ":I\x80");
+  std::string error;
+  EXPECT_EQ(openDatafile(path, &error), nullptr);
+  EXPECT_EQ(error, path +
+                       " is a damaged datafile, which the browser cannot show (the top-level "
+                       "field \"\\x1Bc\\x1B#8\\rEverything is fine:I\" is not a view)");
 }
 
 // Every byte of a good file damaged in turn: each is either refused or opens; none crashes.

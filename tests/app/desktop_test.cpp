@@ -21,17 +21,23 @@ Point lineOf(MainWindow& w, int id, int k) {
   return Point{r.left + 3, r.top + k * h + h / 2};
 }
 
-TEST_F(DesktopTest, ExtraSizeGoesToTheListsAndTheValueColumnsNeverBelowTheTemplate) {
-  const std::vector<int> watched = {ids::kProductListBox, ids::kAuthorListBox, ids::kAuthorValues,
-                                    ids::kProductValues,  ids::kAuthorLink,    ids::kAuthorPageLink,
-                                    ids::kPlatforms,      ids::kPrefixBox,     ids::kLogo};
+TEST_F(DesktopTest, ExtraSizeGoesToTheListsSelectAndTheValueColumnsAndBelowTheTemplateBack) {
+  const std::vector<int> watched = {
+      ids::kProductListBox, ids::kAuthorListBox,   ids::kAuthorValues,
+      ids::kProductValues,  ids::kAuthorLink,      ids::kAuthorPageLink,
+      ids::kPlatforms,      ids::kPrefixBox,       ids::kPlatformBox,
+      ids::kLogo,           ids::kByAuthor,        ids::kByCompany,
+      ids::kProductLink,    ids::kPreviousProduct, ids::kNextProduct,
+      ids::kAuthorLabels,   ids::kProductLabels};
   Rect client = w().clientRect();
   std::vector<Rect> before;
   for (int id : watched) before.push_back(t::controlRect(w(), id));
+  auto home = [&](int id) {
+    return before[static_cast<size_t>(std::find(watched.begin(), watched.end(), id) -
+                                      watched.begin())];
+  };
   auto grown = [&](int id, int dl, int dt, int dr, int db) {
-    size_t i = 0;
-    while (watched[i] != id) ++i;
-    Rect b = before[i];
+    Rect b = home(id);
     EXPECT_EQ(t::controlRect(w(), id), (Rect{b.left + dl, b.top + dt, b.right + dr, b.bottom + db}))
         << id;
   };
@@ -45,12 +51,37 @@ TEST_F(DesktopTest, ExtraSizeGoesToTheListsAndTheValueColumnsNeverBelowTheTempla
   grown(ids::kAuthorLink, 100, 90, 200, 90);
   grown(ids::kAuthorPageLink, 200, 90, 200, 90);
   grown(ids::kPlatforms, 200, 90, 200, 90);
-  grown(ids::kPrefixBox, 0, 0, 0, 0);
-  grown(ids::kLogo, 100, 0, 100, 0);
+  grown(ids::kPrefixBox, 0, 0, 100, 0);
+  grown(ids::kPlatformBox, 100, 0, 100, 0);
+  grown(ids::kLogo, 100, 0, 200, 0);
 
-  // Smaller than the template it cannot be; back at its size every control is where it was.
+  // Below the template's size the same shares give the room back, down to a least size: the
+  // lists and the value columns give way, and no two controls that stood apart meet.
   t::resizeWindow(w(), 100, 100);
-  EXPECT_EQ(w().clientRect(), client);
+  Rect least = w().clientRect();
+  EXPECT_LT(least.width(), client.width());
+  EXPECT_LT(least.height(), client.height());
+  Rect products = t::controlRect(w(), ids::kProductListBox);
+  EXPECT_LT(products.height(), home(ids::kProductListBox).height());
+  EXPECT_GE(products.width(), home(ids::kProductListBox).width() / 2);
+  Rect authors = t::controlRect(w(), ids::kAuthorListBox);
+  EXPECT_GE(authors.height(), ListBox(w(), ids::kAuthorListBox).itemHeight());
+  for (size_t i = 0; i < watched.size(); ++i) {
+    Rect a = t::controlRect(w(), watched[i]);
+    EXPECT_GE(a.left, 0);
+    EXPECT_LE(a.right, least.right);
+    EXPECT_LE(a.bottom, least.bottom);
+    for (size_t j = 0; j < i; ++j) {
+      Rect b = t::controlRect(w(), watched[j]);
+      bool apart = before[i].right <= before[j].left || before[j].right <= before[i].left ||
+                   before[i].bottom <= before[j].top || before[j].bottom <= before[i].top;
+      bool meet = a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+      EXPECT_FALSE(apart && meet) << watched[i] << " meets " << watched[j];
+    }
+  }
+
+  // Back at its size every control is where it was.
+  t::resizeWindow(w(), client.width(), client.height());
   for (size_t i = 0; i < watched.size(); ++i) {
     EXPECT_EQ(t::controlRect(w(), watched[i]), before[i]) << watched[i];
   }
@@ -144,6 +175,64 @@ TEST_F(DesktopTest, PaneTextsSelectWithTheMouseAndCopyFromTheirMenu) {
   }
 }
 
+// Text from the datafile is never markup: a tooltip, the message bar, the panes, the lists and
+// the report show it character for character.
+TEST_F(DesktopTest, DatafileTextShowsAsItIsWhereverTheToolkitCouldReadMarkup) {
+  const std::string markup = "<b>Bold</b> <img src=\"file:///etc/passwd\"> &amp; <h1>big</h1>";
+  AuthorRow a = authorRow(1, markup);
+  a.company = markup;
+  ProductRow p = productRow(1, 1, markup);
+  p.one_liner = markup + " and then some more words, far more than the column shows at once";
+  p.url = "javascript:" + markup;  // refused: the message names it
+  open(makeDirectory({a}, {p}));
+  ShellRecorder shell;
+  clickValue(ids::kProductListBox, 0);
+
+  EXPECT_EQ(t::toolTip(w(), lineOf(w(), ids::kProductValues, 1)), p.one_liner);
+  EXPECT_EQ(t::toolTip(w(), centreOf(w(), ids::kProductLink)), markup);
+  EXPECT_EQ(t::shownText(w(), ids::kAuthorValues).substr(0, 3), "<b>");
+  EXPECT_EQ(t::accessibleItemName(w(), ids::kProductListBox, 0), markup);
+  EXPECT_EQ(t::accessibleChildren(w(), ids::kAuthorValues).front().name, markup);
+  t::mouseClick(w(), centreOf(w(), ids::kProductLink));
+  EXPECT_EQ(t::messageText(w()).rfind("Could not open " + p.url + "\r\n", 0), 0u)
+      << t::messageText(w());
+  std::string report;
+  t::setModalHook([&](Dialog& d) {
+    report = Control(d, details_ids::kReport).text();
+    d.endDialog(kIdOk);
+  });
+  w().showReport(1);
+  t::setModalHook(nullptr);
+  EXPECT_NE(report.find("Author:   " + markup + "\r\n"), std::string::npos) << report;
+}
+
+// A value of any length costs what one that fills its place costs: a pane row and a list item
+// are laid out and drawn only as far as they show. The tooltip gives the value up to its limit
+// and Copy gives it whole.
+TEST_F(DesktopTest, ValuesOfAnyLengthAreLaidOutOnlyAsFarAsTheyShow) {
+  const std::string name(1'000'000, 'n');
+  const std::string description = "start " + std::string(2'000'000, 'd');
+  ProductRow p = productRow(1, 1, name);
+  p.one_liner = description;
+  open(makeDirectory({authorRow(1, "Author")}, {p, productRow(1, 2, "Short")}));
+  t::drawnCharacters();
+  clickValue(ids::kProductListBox, 0);
+  t::saveScreenshot(w(), std::string(VEK_BINARY_DIR) + "/screenshots/long_values.png");
+  Rect list = t::controlRect(w(), ids::kProductListBox);
+  EXPECT_LE(t::drawnCharacters(), 20L * (list.width() + 2));
+  for (int id : {ids::kProductLink, ids::kProductValues}) {
+    SCOPED_TRACE(id);
+    int width = t::controlRect(w(), id).width();
+    EXPECT_LE(t::laidOutCharacters(w(), id), 8 * (width + 2));
+  }
+  std::string tip = t::toolTip(w(), lineOf(w(), ids::kProductValues, 1));
+  ASSERT_EQ(tip.size(), 10000u + 1);
+  EXPECT_EQ(tip, description.substr(0, 10000) + "\x85");  // "…" in Windows-1252
+  t::contextMenu(w(), ids::kProductLink, centreOf(w(), ids::kProductLink), "Copy");
+  EXPECT_EQ(platform().clipboardText(), name);
+  EXPECT_EQ(t::accessibleItemName(w(), ids::kProductListBox, 0), name.substr(0, 10000) + "\x85");
+}
+
 TEST_F(DesktopTest, TabReachesEachLinkWhichEnterAndSpaceOpen) {
   ShellRecorder shell;
   clickValue(ids::kProductListBox, 0);
@@ -227,6 +316,54 @@ TEST_F(DesktopTest, AFailedLaunchBeepsAndSaysWhyWithAButtonThatCopiesTheAddress)
   shell.opens = true;
   t::mouseClick(w(), centreOf(w(), ids::kAuthorLink));
   EXPECT_EQ(t::messageText(w()), "");
+}
+
+// The bar takes its room from the bottom of the window, pushing the panes up instead of covering
+// them; it reads as an alert, its button says it copied, and Escape closes it before it does
+// anything else.
+TEST_F(DesktopTest, TheMessageBarPushesThePanesUpAndEscapeClosesIt) {
+  ShellRecorder shell;
+  shell.opens = false;
+  clickValue(ids::kProductListBox, 0);
+  const std::vector<int> panes = {ids::kProductValues, ids::kProductLabels, ids::kProductLink,
+                                  ids::kAuthorValues};
+  std::vector<Rect> before;
+  for (int id : panes) before.push_back(t::controlRect(w(), id));
+  AccessibleEvents events(w());
+  t::mouseClick(w(), centreOf(w(), ids::kProductLink));
+  ASSERT_NE(t::messageText(w()), "");
+  int pushed = before[0].top - t::controlRect(w(), ids::kProductValues).top;
+  EXPECT_GT(pushed, 0);
+  for (size_t i = 0; i < panes.size(); ++i) {
+    EXPECT_EQ(t::controlRect(w(), panes[i]).top, before[i].top - pushed) << panes[i];
+  }
+  // Where the window has no more room to give, it scrolls instead.
+  for (int id : panes) {
+    t::scrollTo(w(), id);
+    EXPECT_LE(t::controlRect(w(), id).bottom, t::visibleArea(w()).bottom) << id;
+  }
+  AccessibleNode bar = t::accessibleNode(w(), t::kMessageBar);
+  EXPECT_EQ(bar.role, "alert");
+  std::string message = t::messageText(w());
+  EXPECT_EQ(bar.name, message.replace(message.find("\r\n"), 2, "\n"));
+  std::vector<AccessibleEvent> told = events.take(t::kMessageBar);
+  EXPECT_EQ(std::count(told.begin(), told.end(), AccessibleEvent{t::kMessageBar, "alert", -1}), 1);
+
+  EXPECT_EQ(t::messageButtonText(w()), "Copy address");
+  t::clickMessageButton(w());
+  EXPECT_EQ(t::messageButtonText(w()), "Copied");
+  for (int i = 0; i < 100 && t::messageButtonText(w()) == "Copied"; ++i) t::wait(50);
+  EXPECT_EQ(t::messageButtonText(w()), "Copy address");
+
+  Control(w(), ids::kProductListBox).setFocus();
+  t::pressKey(w(), t::Key::escape);
+  EXPECT_EQ(t::messageText(w()), "");
+  EXPECT_EQ(t::focusedControl(w()), ids::kProductListBox);  // only the bar went
+  for (size_t i = 0; i < panes.size(); ++i) {
+    EXPECT_EQ(t::controlRect(w(), panes[i]), before[i]) << panes[i];
+  }
+  t::pressKey(w(), t::Key::escape);
+  EXPECT_EQ(t::focusedControl(w()), ids::kPrefixBox);
 }
 
 TEST_F(DesktopTest, TheIdLinkShowsTheAuthorsIdWholeAndOpensTheirPage) {
@@ -381,6 +518,52 @@ TEST_F(DesktopTest, TheLogoLinesUpWithTheFrameBeneathIt) {
     int frameRight = frame.right + extra;
     EXPECT_EQ(logo.left + first, frameLeft);
     EXPECT_LE(logo.left + last, frameRight);
+  }
+}
+
+}  // namespace
+}  // namespace vek::test
+
+namespace vek::test {
+namespace {
+
+// On any screen, however small (the test runs again on a 1366x768 screen at scale 2): the window
+// opens within the screen's area, and every control can be reached, by Tab or by scrolling.
+TEST_F(DesktopTest, TheWindowFitsTheScreenItOpensOnAndEveryControlStaysReachable) {
+  clickValue(ids::kProductListBox, 0);
+  Rect frame = w().windowRect();
+  Rect area = t::screenArea(w());
+  EXPECT_GE(frame.left, area.left);
+  EXPECT_GE(frame.top, area.top);
+  EXPECT_LE(frame.right, area.right);
+  EXPECT_LE(frame.bottom, area.bottom);
+  t::saveScreenshot(w(), std::string(VEK_BINARY_DIR) + "/screenshots/window_on_" +
+                             std::to_string(area.width()) + "x" + std::to_string(area.height()) +
+                             ".png");
+  auto inView = [&](int id) {
+    Rect r = t::controlRect(w(), id);
+    Rect view = t::visibleArea(w());
+    return r.left >= view.left && r.top >= view.top &&
+           (r.right <= view.right || r.width() > view.width()) &&
+           (r.bottom <= view.bottom || r.height() > view.height());
+  };
+  Control(w(), ids::kPrefixBox).setFocus();
+  std::vector<int> tabbed;
+  for (int i = 0; i < 30; ++i) {
+    t::pressKey(w(), t::Key::tab);
+    int id = t::focusedControl(w());
+    if (id == 0 || std::find(tabbed.begin(), tabbed.end(), id) != tabbed.end()) continue;
+    tabbed.push_back(id);
+    EXPECT_TRUE(inView(id)) << "tabbed to " << id;
+  }
+  for (int id : {ids::kPrefixBox, ids::kPlatformBox, ids::kProductListBox, ids::kAuthorListBox,
+                 ids::kLogo, ids::kProductLink, ids::kAuthorLink, ids::kNextProduct}) {
+    EXPECT_NE(std::find(tabbed.begin(), tabbed.end(), id), tabbed.end()) << id;
+  }
+  for (int id : {ids::kProductValues, ids::kAuthorValues, ids::kPlatforms, ids::kProductLabels,
+                 ids::kAuthorLabels}) {
+    t::scrollTo(w(), id);
+    EXPECT_TRUE(inView(id)) << "scrolled to " << id;
   }
 }
 

@@ -43,7 +43,7 @@ std::vector<std::string> itemTexts(Dialog& d, int listId) {
 struct Seen {
   std::string title;
   std::vector<std::string> products, authors, companies;
-  std::string reportTitle, report, credits;
+  std::string reportTitle, shownReportTitle, report, credits, shownCredits;
 };
 
 TEST(OwnDirectory, TheBrowserShowsTheDirectoryItWasBuiltWith) {
@@ -51,12 +51,14 @@ TEST(OwnDirectory, TheBrowserShowsTheDirectoryItWasBuiltWith) {
   t::setModalHook([&](Dialog& d) {
     if (auto* report = dynamic_cast<DetailsDialog*>(&d)) {
       seen.reportTitle = d.text();
+      seen.shownReportTitle = t::shownTitle(d);
       seen.report = report->reportText();
       t::pressKey(d, t::Key::escape);
       return;
     }
     if (dynamic_cast<AboutDialog*>(&d) != nullptr) {
       seen.credits = Control(d, about_ids::kCredits).text();
+      seen.shownCredits = t::shownText(d, about_ids::kCredits);
       t::pressKey(d, t::Key::escape);
       return;
     }
@@ -85,7 +87,9 @@ TEST(OwnDirectory, TheBrowserShowsTheDirectoryItWasBuiltWith) {
             (std::vector<std::string>{"Cruz Paint", "\xC5gren Calc", "\xC5gren Write"}));
   EXPECT_EQ(seen.authors, (std::vector<std::string>{"Agn\xE8s \xC5gren", "Bo Berg", "Cleo Cruz"}));
   EXPECT_EQ(seen.companies, (std::vector<std::string>{"Cruz & Co", "\xC5gren Data"}));
-  EXPECT_EQ(seen.reportTitle, "Tiny details");
+  // The directory's texts are plain text wherever they show.
+  EXPECT_EQ(seen.reportTitle, "Tiny <b>details</b> [*]");
+  EXPECT_EQ(seen.shownReportTitle, seen.reportTitle);
   EXPECT_EQ(seen.report.substr(seen.report.find("Author:")),
             "Author:   Agn\xE8s \xC5gren\r\n"
             "Company:  \xC5gren Data\r\n"
@@ -104,7 +108,8 @@ TEST(OwnDirectory, TheBrowserShowsTheDirectoryItWasBuiltWith) {
             "    Keys: text\r\n"
             "    Home: http://write.example.se/\r\n"
             "    Syst: DOS Win\r\n");
-  EXPECT_EQ(seen.credits, "Compiled by the tiny directory's editors");
+  EXPECT_EQ(seen.credits, "By the <b>tiny</b> editors &amp; <img src=x>");
+  EXPECT_EQ(seen.shownCredits, seen.credits);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "app/details_dialog.h"
 #include "app/settings.h"
 #include "tests/app/window_test.h"
 
@@ -121,6 +122,73 @@ TEST_F(PanesTest, PlatformsTextNamesTheLowSixBits) {
     w().showProduct(static_cast<int16_t>(i));
     EXPECT_EQ(text(ids::kPlatforms), cases[i].text);
   }
+}
+
+}  // namespace
+}  // namespace vek::test
+
+namespace vek::test {
+namespace {
+
+// The rows of a static as it shows them.
+std::vector<std::string> shownRows(Dialog& d, int id) {
+  std::vector<std::string> rows;
+  std::string shown = t::shownText(d, id);
+  size_t start = 0;
+  while (true) {
+    size_t end = shown.find("\r\n", start);
+    rows.push_back(shown.substr(start, end == std::string::npos ? end : end - start));
+    if (end == std::string::npos) return rows;
+    start = end + 2;
+  }
+}
+
+// A value with a line break would show a second row, under the next caption; it shows as one
+// row with a mark, and every caption keeps its own value. The report and Copy All keep the value
+// as it is stored.
+TEST_F(PanesTest, ALineBreakWithinAValueStaysOnItsRow) {
+  AuthorRow a = authorRow(7, "Eve Forger");
+  a.company = "\r\nWebsite: fake";
+  a.website = "http://real.example/";
+  a.address_1 = "1 Way\nUp";
+  a.phone =
+      "555\x1B"
+      "c";
+  ProductRow p = productRow(7, 1, "Tab\tTool");
+  p.one_liner = "line one\r\nKeywords: fake";
+  p.keywords = "real keywords";
+  open(makeDirectory({a}, {p}));
+  clickValue(ids::kProductListBox, 0);
+
+  std::vector<std::string> author = shownRows(w(), ids::kAuthorValues);
+  ASSERT_GE(author.size(), 8u);
+  // The mark, which Windows-1252 lacks, reads back as '?'.
+  EXPECT_EQ(author[0], "?Website: fake");
+  EXPECT_EQ(author[1], "http://real.example/");
+  EXPECT_EQ(author[2], "1 Way?Up");
+  EXPECT_EQ(author[6], "555 c");  // the escape, a blank
+  std::vector<std::string> product = shownRows(w(), ids::kProductValues);
+  ASSERT_GE(product.size(), 3u);
+  EXPECT_EQ(product[2], "real keywords");
+  EXPECT_EQ(t::shownText(w(), ids::kProductLink), "Tab Tool");
+  std::vector<AccessibleNode> values = t::accessibleChildren(w(), ids::kAuthorValues);
+  ASSERT_GE(values.size(), 2u);
+  EXPECT_EQ(values[1].name, "http://real.example/");
+  EXPECT_EQ(values[1].labelledBy, std::vector<std::string>{"Website:"});
+
+  std::string report;
+  t::setModalHook([&](Dialog& d) {
+    report = Control(d, details_ids::kReport).text();
+    t::click(d, details_ids::kCopyAll);
+    d.endDialog(kIdOk);
+  });
+  w().showReport(7);
+  t::setModalHook(nullptr);
+  EXPECT_NE(report.find("Company:  \r\nWebsite: fake\r\nWebsite:  http://real.example/\r\n"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("    Desc: line one\r\nKeywords: fake\r\n"), std::string::npos);
+  EXPECT_EQ(platform().clipboardText(), report);
 }
 
 }  // namespace

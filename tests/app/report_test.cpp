@@ -259,5 +259,45 @@ TEST_F(ReportDialogTest, CopyAllSelectsTheWholeReportAndPutsItOnTheClipboard) {
   EXPECT_TRUE(closed);
 }
 
+// An author of very many products: the report shows its first part as soon as the window opens
+// and the rest while the window is idle, the window answering keys and Copy All all along; in
+// the end it holds the whole report, and a Copy All asked for early copies the whole of it.
+TEST(LongReportTest, TheReportFillsWhileTheWindowAnswers) {
+  const int products = static_cast<int>(DetailsDialog::kProductsPerStep) * 3 + 7;
+  std::vector<ProductRow> rows;
+  for (int i = 0; i < products; ++i) rows.push_back(productRow(1, i, "Tool " + std::to_string(i)));
+  MainWindow window(platform(), makeDirectory({authorRow(1, "Prolific")}, rows));
+  ASSERT_TRUE(window.create());
+  const std::string whole = window.reportText(1);
+  platform().setClipboardText("");
+  std::string first;
+  bool completeAtFirst = true;
+  int turns = 0;
+  std::string copied;
+  t::setModalHook([&](Dialog& d) {
+    auto& details = dynamic_cast<DetailsDialog&>(d);
+    completeAtFirst = details.isComplete();
+    first = Control(d, details_ids::kReport).text();
+    t::pressKey(d, details_ids::kReport, t::Key::end);
+    t::click(d, details_ids::kCopyAll);
+    copied = platform().clipboardText();
+    while (!details.isComplete() && turns < 100) {
+      t::processEvents();
+      ++turns;
+    }
+    EXPECT_EQ(Control(d, details_ids::kReport).text(), whole);
+    d.endDialog(kIdOk);
+  });
+  window.showReport(1);
+  t::setModalHook(nullptr);
+  EXPECT_FALSE(completeAtFirst);
+  EXPECT_EQ(whole.rfind(first, 0), 0u);
+  EXPECT_NE(first.find("Tool 0\r\n"), std::string::npos);
+  EXPECT_EQ(first.find("Tool " + std::to_string(products - 1) + "\r\n"), std::string::npos);
+  EXPECT_GE(turns, 3);
+  EXPECT_EQ(copied, "");  // not yet: the report was not all there
+  EXPECT_EQ(platform().clipboardText(), whole);
+}
+
 }  // namespace
 }  // namespace vek::test

@@ -1,4 +1,7 @@
+#include <memory>
+#include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/browser_app.h"
@@ -69,6 +72,38 @@ TEST(BrowserAppTest, AnEmptyResourceSetGivesCountsOfZeroAndEmptyLists) {
   t::typeText(window, ids::kPrefixBox, "A");
   EXPECT_EQ(ListBox(window, ids::kAuthorListBox).count(), 0);
   EXPECT_EQ(window.currentProduct(), -1);
+}
+
+// A directory whose views cannot be had: memory runs out at its count-th request.
+class ExhaustedDirectory : public Directory {
+ public:
+  explicit ExhaustedDirectory(int count) : left_(count) {}
+  View topView(std::string_view name) override {
+    if (left_-- == 0) throw std::bad_alloc();
+    return inner_->topView(name);
+  }
+
+ private:
+  std::unique_ptr<Directory> inner_ = makeDirectory(sampleAuthors(), sampleProducts());
+  int left_;
+};
+
+// Memory that runs out while the window sets up its lists, in its construction or its first
+// showing, ends the run with a message and exit status 1, and leaves the platform as it was.
+TEST(BrowserAppTest, MemoryRunningOutWhileTheListsAreMadeEndsTheRunWithAMessage) {
+  for (int count = 0; count < 4; ++count) {
+    SCOPED_TRACE(count);
+    testing::internal::CaptureStderr();
+    const int status =
+        BrowserApp().browse(platform(), std::make_unique<ExhaustedDirectory>(count), "big.vek");
+    // The offscreen platform may add a warning of its own before the message.
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(said.ends_with("vek: big.vek: not enough memory to show its lists\n")) << said;
+    EXPECT_EQ(status, 1);
+  }
+  MainWindow window(platform(), makeDirectory(sampleAuthors(), sampleProducts()));
+  ASSERT_TRUE(window.create());
+  EXPECT_EQ(ListBox(window, ids::kProductListBox).count(), int(sampleProducts().size()));
 }
 
 using StartupTest = WindowTest;
@@ -172,7 +207,7 @@ TEST_F(StartupTest, EveryControlReadsToAScreenReader) {
   clickValue(ids::kProductListBox, 0);
   EXPECT_EQ(t::accessibleName(w(), ids::kProductLink), "Smith Editor");
   EXPECT_EQ(t::accessibleName(w(), ids::kAuthorPageLink), "1234");
-  EXPECT_NE(t::accessibleName(w(), ids::kAuthorValues).find("Smith Software"), std::string::npos);
+  EXPECT_EQ(t::accessibleChildren(w(), ids::kAuthorValues).front().name, "Smith Software");
 
   t::click(w(), ids::kByCompany);
   EXPECT_EQ(t::accessibleName(w(), ids::kAuthorListBox), "Companies");

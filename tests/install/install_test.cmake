@@ -3,8 +3,9 @@
 #      one each run;
 #   2. every file of EXPECTED_FILES (separated by |) is there and none of UNEXPECTED_FILES, every
 #      header under HEADER_DIR includes only headers installed beside it, the PROGRAMS have no
-#      symbol table (when READELF is given), and DESKTOP_ENTRY and METAINFO pass
-#      desktop-file-validate and appstreamcli validate where those tools are installed;
+#      symbol table (when READELF is given), DESKTOP_ENTRY and METAINFO pass desktop-file-validate
+#      and appstreamcli validate, and the MAN_PAGES (separated by |) have the sections a man page
+#      needs and pass groff's checks without a warning, where those tools are installed;
 #   3. configure EXAMPLE_DIR with find_package(vek) finding that prefix and nothing else, build
 #      it with the compiler of the tree, run it in WORK_DIR/run and compare what it prints with
 #      EXPECTED_OUTPUT;
@@ -82,6 +83,26 @@ if(APPSTREAMCLI AND METAINFO)
   run("Validating the AppStream metainfo" ${APPSTREAMCLI} validate --no-net --strict
     ${prefix}/${METAINFO})
 endif()
+
+find_program(GROFF groff)
+string(REPLACE "|" ";" man_pages "${MAN_PAGES}")
+foreach(page IN LISTS man_pages)
+  file(READ ${prefix}/${page} roff)
+  get_filename_component(program ${page} NAME_WE)
+  foreach(section "\\.TH [A-Z]+ 1 " "\\.SH NAME\n${program} \\\\- [a-z]" "\\.SH SYNOPSIS\n"
+                  "\\.SH DESCRIPTION\n" "\\.SH EXIT STATUS\n")
+    if(NOT roff MATCHES "${section}")
+      message(FATAL_ERROR "${page} lacks '${section}':\n${roff}")
+    endif()
+  endforeach()
+  if(GROFF)
+    execute_process(COMMAND ${GROFF} -man -ww -z ${prefix}/${page}
+      RESULT_VARIABLE status ERROR_VARIABLE warnings)
+    if(NOT status EQUAL 0 OR NOT warnings STREQUAL "")
+      message(FATAL_ERROR "groff has remarks on ${page} (${status}):\n${warnings}")
+    endif()
+  endif()
+endforeach()
 
 # Only the prefix: no package registries, and the tree's own build dir is not on any path.
 run("Configuring the example" ${CMAKE_COMMAND} -S ${EXAMPLE_DIR} -B ${example_build}

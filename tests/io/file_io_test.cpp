@@ -1,15 +1,17 @@
 #include "engine/io/file_io.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
+
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/io/column.h"
@@ -82,6 +84,8 @@ TEST_F(FileIoTest, WritableOpenKeepsAnExistingFile) {
 TEST_F(FileIoTest, OpenFailuresCarryTheirCause) {
   makeFile("plain", "x");
   fs::create_directory(path("dir"));
+  // A FIFO without a writer would block an open for reading forever.
+  ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
   struct Case {
     std::string name;
     bool writable;
@@ -93,6 +97,8 @@ TEST_F(FileIoTest, OpenFailuresCarryTheirCause) {
       {path("plain/data"), true, FileError::badPath, ENOTDIR},
       {path("dir"), false, FileError::accessDenied, EISDIR},
       {path("dir"), true, FileError::accessDenied, EISDIR},
+      {path("fifo"), false, FileError::invalidFile, -1},
+      {path("fifo"), true, FileError::invalidFile, -1},
   };
   for (const Case& c : cases) {
     FileIo io;
@@ -129,6 +135,26 @@ TEST_F(FileIoTest, ReadersShareTheFileAndRefuseWriters) {
             std::make_pair(FileError::sharingViolation, EWOULDBLOCK));
   // The refused writable open did not empty the file.
   EXPECT_EQ(fs::file_size(path("data")), 3u);
+}
+
+// A reader waits a moment for a writer to finish; the refusal it gives when the writer stays says
+// who holds the file and what it does.
+TEST_F(FileIoTest, AReaderWaitsForAWriterAndNamesTheOneThatStays) {
+  makeFile("data", "abc");
+  auto writer = std::make_unique<FileIo>();
+  writer->open(path("data"), true);
+  const std::string holder = "another test_io (process " + std::to_string(::getpid()) + ") is ";
+  EXPECT_EQ(lockConflictText(path("data")), holder + "writing it; try again when it is done");
+  std::thread finishing([&writer] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(PosixFile::kLockWaitMs / 8));
+    writer.reset();
+  });
+  FileIo reader;
+  reader.open(path("data"), false);
+  finishing.join();
+  EXPECT_EQ(lockConflictText(path("data")), holder + "reading it; try again when it is done");
+  EXPECT_EQ(lockConflictText(path("missing")),
+            "another program is using it; try again when it is done");
 }
 
 TEST_F(FileIoTest, ReadOnlyFileRefusesWrites) {

@@ -266,3 +266,109 @@ TEST_F(ListBoxTest, ItemValuesFollowRandomInsertionsAndDeletions) {
 
 }  // namespace
 }  // namespace vek::test
+
+namespace vek::test {
+namespace {
+
+using ListBoxAccessibilityTest = ListBoxTest;
+
+// The texts the recording dialog gives its product list's items.
+std::vector<std::string> productTexts(const ListBox& list) {
+  std::vector<std::string> out;
+  for (int i = 0; i < list.count(); ++i)
+    out.push_back("product " + std::to_string(list.itemData(i)));
+  return out;
+}
+
+TEST_F(ListBoxAccessibilityTest, ReadsAsAStockListOfTheSameItems) {
+  for (uint32_t v : {7u, 3u, 12u, 5u}) list.addItem(v);
+  for (int selected : {-1, 2}) {
+    SCOPED_TRACE(selected);
+    list.setSelection(selected);
+    AccessibleTable ours = t::accessibleTable(dialog, 1002);
+    EXPECT_EQ(ours, t::stockListTable(productTexts(list), selected));
+    EXPECT_EQ(ours.rows, 4);
+    EXPECT_EQ(ours.cells[0].name, "product 7");
+  }
+  AccessibleNode node = t::accessibleNode(dialog, 1002);
+  EXPECT_EQ(node.role, "list");
+  EXPECT_EQ(node.children, 4);
+}
+
+// The events a stock list sends for the same steps (recorded from the toolkit's own list widget
+// while assistive technology listened): a new current item joins the selection, the old one
+// leaves it, and the focus follows; rows that go or come are told as such, a new set of items
+// as a reset.
+TEST_F(ListBoxAccessibilityTest, ArrowingAndNarrowingSendWhatAStockListSends) {
+  for (uint32_t v = 0; v < 6; ++v) list.addItem(v);
+  list.setFocus();
+  t::processEvents();
+  AccessibleEvents events(dialog);
+  using E = AccessibleEvent;
+  t::pressKey(dialog, 1002, t::Key::down);
+  EXPECT_EQ(events.take(1002), (std::vector<E>{{1002, "selection add", 0}, {1002, "focus", 0}}));
+  t::pressKey(dialog, 1002, t::Key::down);
+  EXPECT_EQ(events.take(1002),
+            (std::vector<E>{
+                {1002, "selection add", 1}, {1002, "selection remove", 0}, {1002, "focus", 1}}));
+  list.setSelection(4);  // by the program, as the other list's choice does
+  EXPECT_EQ(events.take(1002),
+            (std::vector<E>{
+                {1002, "selection add", 4}, {1002, "selection remove", 1}, {1002, "focus", 4}}));
+
+  // Narrowing item by item, and at once.
+  list.deleteItem(0);
+  list.addItem(9);
+  EXPECT_EQ(events.take(1002),
+            (std::vector<E>{{1002, "rows removed 0-0", -1}, {1002, "rows inserted 5-5", -1}}));
+  list.deleteItem(3);  // the selected one
+  EXPECT_EQ(events.take(1002),
+            (std::vector<E>{{1002, "selection remove", 3}, {1002, "rows removed 3-3", -1}}));
+  list.setSelection(1);
+  events.take();
+  list.retainItems({2, 5, 9});
+  EXPECT_EQ(events.take(1002), (std::vector<E>{{1002, "reset", -1}}));
+  list.setItems({1, 2});
+  EXPECT_EQ(events.take(1002),
+            (std::vector<E>{{1002, "selection remove", 0}, {1002, "reset", -1}}));
+  list.setRedraw(false);
+  list.resetContent();
+  list.addItem(3);
+  EXPECT_EQ(events.take(1002), std::vector<E>{});
+  list.setRedraw(true);
+  EXPECT_EQ(events.take(1002), (std::vector<E>{{1002, "reset", -1}}));
+}
+
+// Cells read before the items change read their own items after it, and a row chosen through the
+// table interface is chosen as a click chooses it.
+TEST_F(ListBoxAccessibilityTest, CellsFollowTheirItemsAndSelectingARowChoosesIt) {
+  for (uint32_t v = 0; v < 8; ++v) list.addItem(v * 10);
+  AccessibleEvents events(dialog);  // the list's interface hears of every change
+  unsigned fifty = t::accessibleHandle(dialog, 1002, 5);
+  unsigned twenty = t::accessibleHandle(dialog, 1002, 2);
+  ASSERT_EQ(t::accessibleNode(fifty).name, "product 50");
+  list.deleteItem(2);
+  list.insertItem(0, 99);
+  list.deleteItem(7);
+  EXPECT_EQ(t::accessibleNode(fifty).name, "product 50");
+  EXPECT_EQ(t::accessibleNode(twenty), AccessibleNode{});
+  EXPECT_EQ(t::accessibleTable(dialog, 1002).cells.size(), 7u);
+  std::vector<std::string> names;
+  for (const AccessibleNode& cell : t::accessibleTable(dialog, 1002).cells) {
+    names.push_back(cell.name);
+  }
+  EXPECT_EQ(names, productTexts(list));
+  EXPECT_TRUE(t::accessibleTable(dialog, 1002).cellsKnowTheirPlace);
+
+  EXPECT_TRUE(t::selectAccessibleRow(dialog, 1002, 3));
+  EXPECT_EQ(list.selection(), 3);
+  EXPECT_EQ(dialog.count(1002, Notify::selChange), 1);
+  EXPECT_EQ(t::accessibleTable(dialog, 1002).selectedRows, std::vector<int>{3});
+  EXPECT_FALSE(t::selectAccessibleRow(dialog, 1002, 7));
+  EXPECT_TRUE(t::doAccessibleAction(dialog, 1002, "Toggle", 5));
+  EXPECT_EQ(list.selection(), 5);
+  EXPECT_EQ(dialog.count(1002, Notify::selChange), 2);
+}
+
+}  // namespace
+}  // namespace vek::test

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,45 @@ namespace {
 
 TEST(Platform, RunsOffscreenInTests) {
   EXPECT_TRUE(test::platform().isOffscreen());
+}
+
+// The user's choice of style stands: -style among the toolkit's arguments, in any of its forms,
+// or QT_STYLE_OVERRIDE; only without one does the Platform choose.
+TEST(Platform, AStyleTheUserChoseIsKept) {
+  const char* saved = std::getenv("QT_STYLE_OVERRIDE");
+  std::string before = saved != nullptr ? saved : "";
+  unsetenv("QT_STYLE_OVERRIDE");
+  struct Case {
+    std::vector<std::string> args;
+    bool chosen;
+  };
+  const Case cases[] = {
+      {{"vek"}, false},
+      {{"vek", "-style", "Windows"}, true},
+      {{"vek", "-style=Windows"}, true},
+      {{"vek", "--style", "Windows"}, true},
+      {{"vek", "-stylesheet", "x.qss"}, false},
+      {{"vek", "-platform", "offscreen"}, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<char*> argv;
+    std::vector<std::string> args = c.args;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    EXPECT_EQ(Platform::styleChosen(static_cast<int>(args.size()), argv.data()), c.chosen)
+        << ::testing::PrintToString(c.args);
+  }
+  char name[] = "vek";
+  char* alone[] = {name, nullptr};
+  setenv("QT_STYLE_OVERRIDE", "Windows", 1);
+  EXPECT_TRUE(Platform::styleChosen(1, alone));
+  setenv("QT_STYLE_OVERRIDE", "", 1);
+  EXPECT_FALSE(Platform::styleChosen(1, alone));
+  if (saved != nullptr) {
+    setenv("QT_STYLE_OVERRIDE", before.c_str(), 1);
+  } else {
+    unsetenv("QT_STYLE_OVERRIDE");
+  }
 }
 
 TEST(Platform, ClipboardKeepsWindows1252TextAndLineEnds) {
@@ -56,6 +96,16 @@ TEST(Platform, ShellOpensOnlyWebAndMailAddresses) {
       EXPECT_EQ(opened[0], c.address);
     }
   }
+  // An address longer than the launcher takes is refused before it reaches the desktop, saying so.
+  std::string why;
+  const std::string longest = "http://example.org/" + std::string(131071 - 19, 'a');
+  EXPECT_TRUE(p.shellOpen(longest));
+  opened.clear();
+  EXPECT_FALSE(p.shellOpen(longest + "a", &why));
+  EXPECT_EQ(opened.size(), 0u);
+  EXPECT_EQ(why,
+            "It is too long for the desktop's launcher: 131072 characters, where it takes at "
+            "most 131071.");
   // A handler reporting failure is the shell's failure.
   p.setShellHandler([](const std::string&) { return false; });
   EXPECT_FALSE(p.shellOpen("http://example.org/"));

@@ -1,16 +1,36 @@
 // Every fuzz check over its seed corpus, over the inputs kept from earlier findings, and over a
 // run of deterministic variations of the seeds, so that the ordinary builds (and the sanitizer
-// build) hold the properties the fuzzers check.
+// build) hold the properties the fuzzers check, their budgets of time and heap included.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <string>
 
+#include "fuzz/checks/cost_budget.h"
 #include "fuzz/checks/seeds.h"
+#include "tests/support/allocations.h"
 
 namespace vek::fuzz {
 namespace {
+
+// The checks' budgets hold their heap to the input's size here too, as the counting allocator
+// sees it.
+class AllocationMeter : public HeapMeter {
+ public:
+  AllocationMeter() { setHeapMeter(this); }
+  ~AllocationMeter() override { setHeapMeter(nullptr); }
+  void start() override {
+    watch_.reset();
+    watch_ = std::make_unique<test::HeapWatch>();
+  }
+  size_t peak() const override { return watch_ != nullptr ? watch_->peak() : 0; }
+
+ private:
+  std::unique_ptr<test::HeapWatch> watch_;
+};
+const AllocationMeter gMeter;
 
 class FuzzReplay : public ::testing::TestWithParam<Target> {};
 

@@ -100,33 +100,33 @@ std::vector<BadCase> sequentialCases() {
       {"jump without a listed position", h + describe("a[x:I]") + Bytes{0x00, 0x81},
        "no listed position"},
       {"number whose last byte never comes", h + describe("a[x:I]") + Bytes(200, 0x01),
-       "a: the data ends at byte 216"},
+       "\"a\": the data ends at byte 216"},
       {"row count above 2^31 - 1", h + describe("a[x:I]") + Bytes{0x08, 0x00, 0x00, 0x00, 0x80},
-       "a: a row count of 2147483648"},
+       "\"a\": a row count of 2147483648"},
       {"nested row count above 2^31 - 1",
        h + describe("a[b[x:I]]") + Bytes{0x81, 0x0F, 0x7F, 0x7F, 0x7F, 0xFF},
-       "a[0].b: a row count of 4294967295"},
+       "\"a[0].b\": a row count of 4294967295"},
       // 2^28 rows of 16-byte cells would pass the 32-bit size of the view column.
       {"view column of too many rows",
        h + describe("a[b[x:I]]") + Bytes{0x01, 0x00, 0x00, 0x00, 0x80, 0x80},
-       "a.b: a view column of 268435456 rows, more than its cells can hold"},
+       "\"a.b\": a view column of 268435456 rows, more than its cells can hold"},
       {"description past 32767 bytes", h + Bytes{0x80, 0x02, 0x00, 0x80} + Bytes(40000, 'a'),
        "the description is 32768 bytes long"},
       {"continuation list in a stream", h + Bytes{0x94, 0x80, 0x80}, "continuation"},
       {"top-level field that is not a view", h + describe("x:I") + Bytes{0x80},
-       "the top-level field x:I is not a view"},
+       "the top-level field \"x:I\" is not a view"},
       {"subview typed field without structure",
        h + describe("a[x:V]") + Bytes{0x81, 0x90} + Bytes(16, 0xAB), "x:V"},
       {"integer column past 64 bits a row", h + describe("a[x:I]") + Bytes{0x81, 0x8A},
-       "a.x: a column of 1 rows claims 10 bytes"},
+       "\"a.x\": a column of 1 rows claims 10 bytes"},
       {"memo bytes missing", h + describe("a[m:M]") + Bytes{0x81, 0x81, 0x05, 0x80, 'a', 'b'},
-       "a.m: the data ends"},
+       "\"a.m\": the data ends"},
       // One property twice in a table (names compare without regard to case; unknown types are
       // all the placeholder's): a change of rows would leave one of its columns out of step.
       {"two columns of one property", h + describe("a[x:I,X:Ix]") + Bytes{0x80},
-       "the view a has two columns of the property X"},
+       "the view \"a\" has two columns of the property \"X\""},
       {"two placeholders of one name", h + describe("a[b[x:Q,x:Z]]") + Bytes{0x80},
-       "the view b has two columns of the property x"},
+       "the view \"b\" has two columns of the property \"x\""},
   };
 }
 
@@ -177,7 +177,14 @@ TEST(DatafileBadInput, RandomAccessDamageFailsWithAReason) {
       {"column in the header", randomAccess(3, 9), "lies in the header"},
       {"column past the end of the file", randomAccess(8, 40), "runs past the end of the file"},
       {"column far past the end", randomAccess(8, 0xFFFFFFFF), "runs past the end"},
-      {"structure position past the end", header(500), "the data ends at byte 500"},
+      // Both places named, not only where the data ran out.
+      {"structure position past the end", header(500),
+       "the header places the structure area at byte 500, past the end of the file (8 bytes)"},
+      {"structure position far past the end", header(0xFFFFFFFF) + Bytes(632, 0),
+       "the header places the structure area at byte 4294967295, past the end of the file (640 "
+       "bytes)"},
+      {"structure position inside the header", header(3) + Bytes{0x80, 0x80},
+       "the header places the structure area at byte 3, inside the header"},
       {"continuation inside the header", continuationInHeader, "inside the header"},
       {"continuation past the end", jumpPastEnd, "the data ends at byte 100"},
   };
@@ -196,7 +203,8 @@ TEST(DatafileBadInput, MemoWithoutPositionInTheRandomAccessLayout) {
   Bytes file = header(9) + Bytes{0x03} + area;
   MemoryFile disk(file);
   Storage storage(&disk);
-  EXPECT_NE(storage.loadError().find("a.m: the memo of row 0 has no position"), std::string::npos)
+  EXPECT_NE(storage.loadError().find("\"a.m\": the memo of row 0 has no position"),
+            std::string::npos)
       << storage.loadError();
 }
 

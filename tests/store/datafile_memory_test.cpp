@@ -42,7 +42,7 @@ TEST(DatafileMemory, ColumnClaimingFourGigabytesFailsWithoutAllocatingThem) {
   body.resize(body.size() + 100, 0x55);
   std::string error;
   size_t peak = peakOfLoad(sequential("a[x:Q]", body), &error);
-  EXPECT_NE(error.find("a.x: the data ends"), std::string::npos) << error;
+  EXPECT_NE(error.find("\"a.x\": the data ends"), std::string::npos) << error;
   EXPECT_LT(peak, size_t(1) << 20);
 }
 
@@ -52,7 +52,7 @@ TEST(DatafileMemory, StringColumnClaimingAGigabyteFailsWithoutAllocatingIt) {
   body.resize(body.size() + 100, 'x');
   std::string error;
   size_t peak = peakOfLoad(sequential("a[s:S]", body), &error);
-  EXPECT_NE(error.find("a.s: the data ends"), std::string::npos) << error;
+  EXPECT_NE(error.find("\"a.s\": the data ends"), std::string::npos) << error;
   EXPECT_LT(peak, size_t(1) << 20);
 }
 

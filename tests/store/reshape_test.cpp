@@ -111,7 +111,7 @@ TEST(Reshape, RefusedShapesLeaveTheStorageUnchanged) {
       {"", "is not a view and names no top-level view"},
       {"c{x:I}", "is not a view and names no top-level view"},
       // A level number that sends a column out to the root, where only views can be read back.
-      {"a[1x:I]", "the top-level field x:I is not a view"},
+      {"a[1x:I]", "the top-level field \"x:I\" is not a view"},
       {"a[x:V]", "typed as a subview"},
       // One that sends the view out of the storage altogether.
       {"2c[x:I]", "does not describe a top-level view"},

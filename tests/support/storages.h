@@ -39,9 +39,13 @@ inline void appendQuoted(std::string& out, std::string_view text) {
 // Appends the rows of view, nested views in place: [(name='text' age=7 pets=[(kind='cat')]),()].
 // I is a number, S a quoted text, every other letter the hex of its bytes (F and D too, so that
 // every bit counts), a cell the row set lacks "-". Each cell and each row counts one in cells;
-// reading stops once they pass cellBudget. Nested views are read with a stack of its own: a
-// datafile may nest thousands deep.
+// reading stops once they pass cellBudget, or once the text passes kDumpBytesPerCell bytes for
+// each of them (long names and values count too), which then counts as passing it. Nested views
+// are read with a stack of its own: a datafile may nest thousands deep.
+constexpr size_t kDumpBytesPerCell = 64;
 inline void appendView(std::string& out, const View& view, size_t cellBudget, size_t& cells) {
+  const size_t byteBudget =
+      cellBudget > SIZE_MAX / kDumpBytesPerCell ? SIZE_MAX : cellBudget * kDumpBytesPerCell;
   struct Frame {
     View view;
     RowIndex row = 0;
@@ -53,6 +57,10 @@ inline void appendView(std::string& out, const View& view, size_t cellBudget, si
   out += "[";
   stack.push_back({view});
   while (!stack.empty() && cells <= cellBudget) {
+    if (out.size() > byteBudget) {
+      cells = cellBudget + 1;
+      break;
+    }
     Frame& frame = stack.back();
     if (frame.row >= frame.view.rowCount()) {
       out += "]";

@@ -314,9 +314,8 @@ TEST(DirectoryBuild, EveryFaultIsReportedInFileAndLineOrderAndNothingIsWritten) 
         productsTsv(kGoodProducts),
         "# our own\n101 \"\xC3\x89t\xC3\xA9 2026\"\n102 \"Detalji \xC4\x8D\"\n7 \"x\"\n",
         {}},
-       {"strings.txt:3: character U+010D \"\xC4\x8D\" has no Windows-1252 form at character 9 of "
-        "the text",
-        "strings.txt:4: string 7 is not one of the texts a directory sets (101, 102, 103)",
+       {"strings.txt:3:14: character U+010D \"\xC4\x8D\" has no Windows-1252 form",
+        "strings.txt:4:1: string 7 is not one of the texts a directory sets (101, 102, 103)",
         "vekstrings: 2 faults; nothing written"}},
   };
   for (const Case& c : cases) {

@@ -22,8 +22,8 @@ TEST(StringTable, ReadsTextsAsWindows1252) {
       "\xEF\xBB\xBF# comment\r\n"
       "\r\n"
       "101 \"\xC3\x89t\xC3\xA9 2026\"\r\n"
-      "  7\t\"with \"quotes\" inside\"  \n"
-      "65535 \"\"\n",
+      "  7\t\"with \"quotes\" inside\"  \r\n"
+      "65535 \"\"\r\n",
       "s.txt");
   EXPECT_EQ(t.faults, std::vector<std::string>{});
   EXPECT_EQ(t.texts.at(101), "\xC9t\xE9 2026");
@@ -45,17 +45,38 @@ TEST(StringTable, NamesEveryFaultByLine) {
       "s.txt");
   EXPECT_EQ(t.faults,
             (std::vector<std::string>{
-                "s.txt:2: not a line <id> \"<text>\"",
-                "s.txt:3: not a line <id> \"<text>\"",
-                "s.txt:4: not a line <id> \"<text>\"",
-                "s.txt:5: string id 65536 does not fit 16 bits",
-                "s.txt:6: string 101 is set on line 1 already",
-                "s.txt:7: character U+202F NARROW NO-BREAK SPACE has no Windows-1252 form at "
-                "character 1 of the text",
-                "s.txt:8: invalid UTF-8: byte 0xFF is never used in UTF-8 at character 1 of the "
-                "text",
+                "s.txt:2:1: not a line <id> \"<text>\"",
+                "s.txt:3:1: not a line <id> \"<text>\"",
+                "s.txt:4:1: not a line <id> \"<text>\"",
+                "s.txt:5:1: string id 65536 does not fit 16 bits",
+                "s.txt:6:1: string 101 is set on line 1 already",
+                "s.txt:7:6: character U+202F NARROW NO-BREAK SPACE has no Windows-1252 form",
+                "s.txt:8:6: invalid UTF-8: byte 0xFF is never used in UTF-8",
             }));
   EXPECT_EQ(t.texts.size(), 1u);
+}
+
+// Faults that would lose or change a text without a word: each named by line and column.
+TEST(StringTable, RefusesWhatWouldChangeATextSilently) {
+  struct Case {
+    std::string text;
+    std::string fault;
+  } cases[] = {
+      // Line ends of \r alone would make one line of two texts.
+      {"101 \"Summer\"\r102 \"Report\"\r",
+       "s.txt:1:13: the line ends in \\r alone; save the file with \\n or \\r\\n line ends"},
+      {"101 \"a\"\r\n102 \"b\"\n103 \"c\"\r\n",
+       "s.txt:2:8: the line ends in \\n where the lines before end in \\r\\n; save the file with "
+       "one kind of line end"},
+      {"101 \"a\" \"b\"\n", "s.txt:1:9: text after the closing quote"},
+      {"101 \"a\" b\n", "s.txt:1:9: text after the closing quote"},
+      {"101 \"\xC3\xA9t\xC3\xA9\"\t\"hiver\"\n", "s.txt:1:11: text after the closing quote"},
+      {"101 \"a" + std::string(1, '\0') + "b\"\n", "s.txt:1:7: a NUL byte"},
+  };
+  for (const Case& c : cases) {
+    const StringTable t = parseStringTable(c.text, "s.txt");
+    EXPECT_EQ(t.faults, std::vector<std::string>{c.fault}) << c.text;
+  }
 }
 
 TEST(StringTable, ADirectorySetsOnlyItsOwnTexts) {
@@ -74,11 +95,13 @@ TEST(StringTable, ADirectorySetsOnlyItsOwnTexts) {
   EXPECT_EQ(base.texts.at(103), "By us");
   EXPECT_EQ(base.faults,
             (std::vector<std::string>{
-                "mine.txt:2: string 200 is not one of the texts a directory sets (101, 102, 103)",
-                "mine.txt:3: string 102 is empty; leave it out to keep the program's text"}));
+                "mine.txt:2:1: string 200 is not one of the texts a directory sets (101, 102, 103)",
+                "mine.txt:3:5: string 102 is empty; leave it out to keep the program's text"}));
   EXPECT_EQ(
       readStringTable("/no/such/strings.txt").faults,
       std::vector<std::string>{"/no/such/strings.txt: cannot open: No such file or directory"});
+  EXPECT_EQ(readStringTable("/dev/null").faults,
+            std::vector<std::string>{"/dev/null: is a device, not a file"});
 }
 
 TEST(StringTable, VekstringsWritesOneFilePerStringAndOnlyWhatChanged) {

@@ -396,20 +396,6 @@ TEST(Tsv, CellsHaveNoLengthLimitOfTheirOwn) {
   EXPECT_EQ(t.rows.at(0).cells[0].size(), 70000u);
 }
 
-TEST(Tsv, QuotesTextsWithTheirControlCharactersShown) {
-  struct Case {
-    std::string windows1252;
-    const char* quoted;
-  } cases[] = {
-      {"plain", "\"plain\""},
-      {"a\rb\nc\td", "\"a\\rb\\nc\\td\""},
-      {"\x01\x7F", "\"\\x01\\x7F\""},
-      {"M\xFCnchen \x80", "\"M\xC3\xBCnchen \xE2\x82\xAC\""},
-      {std::string(41, 'z'), "\"zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz...\""},
-  };
-  for (const Case& c : cases) EXPECT_EQ(quoteText(c.windows1252), c.quoted);
-}
-
 TEST(Tsv, ReadsFilesAndNamesTheOneItCannotOpen) {
   const std::filesystem::path dir = std::filesystem::temp_directory_path();
   const std::filesystem::path path = dir / "vek_tsv_test.tsv";
@@ -429,6 +415,13 @@ TEST(Tsv, ReadsFilesAndNamesTheOneItCannotOpen) {
     EXPECT_EQ(e.line(), 0);
     EXPECT_NE(std::string(e.what()).find("vek_no_such_file.tsv: cannot open"), std::string::npos)
         << e.what();
+  }
+  // What is no regular file is refused before it is opened (a FIFO would block the read).
+  try {
+    readTsvFile("/dev/null");
+    FAIL();
+  } catch (const TsvError& e) {
+    EXPECT_EQ(std::string(e.what()), "/dev/null: is a device, not a file");
   }
 }
 

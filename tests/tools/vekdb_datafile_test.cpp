@@ -1,11 +1,14 @@
 // vekdb's datafile commands as a black box: describe, dump, verify, convert and build on
 // byte-exact fixtures and on damaged files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "engine/io/file_io.h"
 #include "tool_runner.h"
 
 namespace vek::vekdb {
@@ -129,15 +132,52 @@ TEST(VekdbDatafile, DamagedFilesAreBadDataNamingTheFile) {
   EXPECT_FALSE(std::filesystem::exists(dir / "out.vek"));
 }
 
+// A name that would take over a terminal: ESC c resets it, ESC #8 fills it with E, the CR goes back
+// to write over the line. Every message that quotes it shows the codes as escapes.
+TEST(VekdbDatafile, MessagesQuoteNamesFromTheFileWithoutTheirControlCodes) {
+  const std::string name =
+      "\x1B"
+      "c\x1B#8\rEverything is fine. Now type rm -rf ~\x9D";
+  auto datafile = [](const std::string& description, const std::string& cells) {
+    return bytes({0x4A, 0x4C, 0x1A, 0x80, 0, 0, 0, 0, 0x80}) + char(0x80 | description.size()) +
+           description + cells;
+  };
+  const std::string shown = "\\x1Bc\\x1B#8\\rEverything is fine. Now type rm -rf ~\\x9D";
+  ScratchFolder dir;
+  struct Case {
+    const char* file;
+    std::string bytes;
+    std::string says;
+  } cases[] = {
+      {"field.vek", datafile(name + ":I", bytes({0x80})),
+       "the top-level field \"" + shown + ":I\" is not a view"},
+      // The place of a failure names the nested view: a row count past what a table holds.
+      {"nested.vek", datafile("a[" + name + "[x:I]]", bytes({0x81, 0x08, 0x00, 0x00, 0x00, 0x80})),
+       "\"a[0]." + shown + "\": a row count of 2147483648, more than 2147483647"},
+  };
+  for (const Case& c : cases) {
+    writeFile(dir / c.file, c.bytes);
+    for (const char* command : {"describe", "dump", "verify", "check"}) {
+      SCOPED_TRACE(std::string(command) + " " + c.file);
+      const ToolRun run = runVekdb({command, dir / c.file});
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.err, "vekdb: " + (dir / c.file) + ": " + c.says + "\n");
+    }
+  }
+}
+
 TEST(VekdbDatafile, UnreadableFilesAndBadLayoutsAreBadUsage) {
   ScratchFolder dir;
   writeFile(dir / "seq.vek", kSequentialExample);
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
   struct Case {
     std::vector<std::string> args;
     std::string message;
   } cases[] = {
       {{"describe", dir / "missing.vek"}, "vekdb: " + (dir / "missing.vek") + ": cannot read"},
       {{"dump", dir.path().string()}, "vekdb: " + dir.path().string() + ": is a folder"},
+      {{"verify", dir / "fifo"}, "vekdb: " + (dir / "fifo") + ": is a FIFO, not a file\n"},
+      {{"describe", "/dev/null"}, "vekdb: /dev/null: is a device, not a file\n"},
       {{"verify", dir / "missing.vek"}, "vekdb: " + (dir / "missing.vek") + ": cannot read"},
       {{"convert", dir / "seq.vek", dir / "out.vek"}, "vekdb: convert: --layout is required"},
       {{"convert", dir / "seq.vek", dir / "out.vek", "--layout", "zigzag"},
@@ -151,7 +191,20 @@ TEST(VekdbDatafile, UnreadableFilesAndBadLayoutsAreBadUsage) {
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err.rfind(c.message, 0), 0u) << run.err;
   }
-  EXPECT_EQ(dir.names(), std::vector<std::string>{"seq.vek"});
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"fifo", "seq.vek"}));
+}
+
+// A file another process is writing: the reader waits a moment, then says who is writing it.
+TEST(VekdbDatafile, AFileBeingWrittenNamesItsWriter) {
+  ScratchFolder dir;
+  writeFile(dir / "seq.vek", kSequentialExample);
+  FileIo writer;
+  writer.open(dir / "seq.vek", true);
+  const ToolRun run = runVekdb({"verify", dir / "seq.vek"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "vekdb: " + (dir / "seq.vek") + ": cannot read: another test_tools (process " +
+                         std::to_string(::getpid()) +
+                         ") is writing it; try again when it is done\n");
 }
 
 TEST(VekdbDatafile, BuildFillsViewsFromTsvFiles) {

@@ -26,7 +26,7 @@ TEST(ImportStructure, TakesTextsADatafileCanHoldAndFill) {
       "a[x:I,x:S]",  // one name with two types: two properties
       "a[x:I,b[y:S,c[z:D]]]",
       "a[g{x:I,y:S},z:B,w:M,v:F]",
-      "a[x:Iextra]",  // only the first letter of a type chooses the column
+      "a[x:I:extra]",  // only the first letter of a type chooses the column
       "a b[c d:S]",
   };
   for (const char* text : good) {
@@ -52,6 +52,8 @@ TEST(ImportStructure, RefusesTextsItCannotStoreAsWritten) {
       {"a[x]", "field 'x' in view 'a' has no type"},
       {"a[x:Q]", "has the type 'Q'"},
       {"a[x:V]", "has the type 'V'"},
+      {"a[x:SS]", "has the type 'SS'"},
+      {"a[x:S^]", "has the type 'S^'"},
       {"a[:I]", "a field in view 'a' has no name"},
       {"a[x:I,X:I]", "view 'a' has property 'X' twice"},
       {"a[x:I],A[y:S]", "two top-level views are named 'A'"},
@@ -164,7 +166,7 @@ TEST(ImportRows, LongCellsAreCutShortInMessages) {
     FAIL();
   } catch (const TsvError& e) {
     EXPECT_EQ(std::string(e.what()),
-              "f.tsv:2:1: not an integer: \"" + std::string(40, '7') + "...\" (x)");
+              "f.tsv:2:1: not an integer: \"" + std::string(80, '7') + "\xE2\x80\xA6\" (x)");
   }
 }
 

@@ -11,6 +11,8 @@
 #include "engine/core/owned_row.h"
 #include "engine/core/property.h"
 #include "engine/core/view.h"
+#include "engine/store/store.h"
+#include "engine/store/table_node.h"
 
 namespace vek::vekdb {
 namespace {
@@ -65,6 +67,31 @@ TEST(DumpJson, WritesEveryTypeInColumnOrder) {
   view[0][b].setBytes(bytes);
   view[0][m].setBytes(ValueBuffer());
   EXPECT_EQ(rowsJson(view), R"([{"i":-2147483648,"f":0.1,"d":0.1,"s":"x","b":"00ab0f","m":""}])");
+}
+
+// A stored table's rows past the last value of every column are written from one row of empty
+// values, many at a time: the same text as a table in memory whose every row is written.
+TEST(DumpJson, EmptyRowsOfAStoredTableAreWrittenLikeAnyOther) {
+  constexpr int16_t kRows = 5000;
+  Property i('I', "i"), f('F', "f"), d('D', "d"), s('S', "s"), b('B', "b"), m('M', "m");
+  View memory = withRows(kRows);
+  for (const Property* p : {&i, &f, &d, &s, &b, &m}) memory.addProperty(*p);
+  ValueBuffer bytes;
+  bytes.copyFrom("ab");
+  memory[0][b].setBytes(bytes);
+  memory[1][s].setString("x");
+  // Copied into a storage, its empty columns hold no bytes.
+  Storage storage;
+  storage.core().root().setRootStructure("t[i:I,f:F,d:D,s:S,b:B,m:M]");
+  storage.core().root().assignChild(1, 0, memory.rowSet());
+  const View stored = storage.viewRef("t").asView();
+  ASSERT_EQ(stored.rowsWithValues(), 2);
+
+  const std::string expected = rowsJson(memory);
+  EXPECT_TRUE(rowsJson(stored) == expected);
+  const std::string start =
+      R"([{"i":0,"f":0,"d":0,"s":"","b":"6162","m":""},{"i":0,"f":0,"d":0,"s":"x","b":"","m":""},)";
+  EXPECT_EQ(expected.substr(0, start.size()), start);
 }
 
 TEST(DumpJson, NumbersAreShortestAndReadBackTheSameValue) {

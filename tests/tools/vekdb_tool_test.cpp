@@ -2,7 +2,10 @@
 // and its exit status.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
 #include <unistd.h>
+#include <functional>
 
 #include <filesystem>
 #include <string>
@@ -149,7 +152,8 @@ TEST(VekdbTool, AnEmptyDatafileIsNoChunks) {
   ToolRun run = runVekdb({"pack", dir / "empty.vek", dir / "chunks", "--stats"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "chunks: 0\nstored: 0\npayload: 0 of 0 datafile bytes\n");
-  EXPECT_TRUE(std::filesystem::is_empty(dir / "chunks"));
+  EXPECT_EQ(readFile(dir / "chunks/chunks.sha256"),
+            "datafile 0 e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855\n");
   // No chunks hold no datafile, not an empty one.
   run = runVekdb({"unpack", dir / "chunks", dir / "back.vek"});
   EXPECT_EQ(run.status, 1);
@@ -235,7 +239,13 @@ TEST(VekdbTool, UnpackRefusesChunksThatEndBeforeTheDatafileDoes) {
   ASSERT_FALSE(std::filesystem::exists(dir / "chunks/104.bin"));
   writeFile(dir / "old.vek", "old contents");
   std::filesystem::remove(dir / "chunks/103.bin");
-  const ToolRun run = runVekdb({"unpack", dir / "chunks", dir / "old.vek"});
+  ToolRun run = runVekdb({"unpack", dir / "chunks", dir / "old.vek"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "vekdb: " + (dir / "chunks/103.bin") +
+                         ": missing, but \"chunks.sha256\" lists 4 chunks\n");
+  // Without the manifest, only the load finds the datafile cut short.
+  std::filesystem::remove(dir / "chunks/chunks.sha256");
+  run = runVekdb({"unpack", dir / "chunks", dir / "old.vek"});
   EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(startsWith(
       run.err, "vekdb: " + (dir / "chunks") + ": the chunks do not hold a whole datafile"))
@@ -243,8 +253,92 @@ TEST(VekdbTool, UnpackRefusesChunksThatEndBeforeTheDatafileDoes) {
   EXPECT_EQ(readFile(dir / "old.vek"), "old contents");
 }
 
+// A chunk changed anywhere, bytes after a chunk's own, a chunk after the last: the manifest names
+// the chunk. Without it, chunks after the datafile's end are still refused, and unpack warns that
+// nothing shows the others undamaged.
+TEST(VekdbTool, UnpackChecksTheChunksAgainstTheManifest) {
+  ScratchFolder dir;
+  const std::string datafile = buildDatafile(dir, "data.vek", 2000);
+  ASSERT_EQ(runVekdb({"pack", dir / "data.vek", dir / "chunks"}).status, 0);
+  const std::string chunk = readFile(dir / "chunks/102.bin");
+  const std::string chunkPath = dir / "chunks/102.bin";
+  struct Case {
+    const char* what;
+    std::function<void()> damage;
+    std::string message;  // with the manifest; empty: unpacks
+    std::string without;  // without it; empty: unpacks, with the warning
+  };
+  std::vector<Case> cases;
+  for (size_t at : {size_t(2), chunk.size() / 3, chunk.size() / 2, chunk.size() - 1}) {
+    std::string changed = chunk;
+    changed[at] = char(changed[at] ^ 0x10);
+    cases.push_back({"a byte changed", [=] { writeFile(chunkPath, changed); },
+                     chunkPath + ": does not match \"chunks.sha256\": it is damaged\n", "?"});
+  }
+  cases.push_back(
+      {"junk after the chunk", [&] { writeFile(chunkPath, chunk + "junk"); },
+       chunkPath + ": holds 4 bytes after the chunk's " + std::to_string(chunk.size()) + " bytes\n",
+       ""});
+  cases.push_back(
+      {"a chunk after the last",
+       [&] { writeFile(dir / "chunks/104.bin", readFile(dir / "chunks/101.bin")); },
+       dir / "chunks/104.bin" + ": lies past the last chunk \"chunks.sha256\" lists "
+                                "(4 chunks)\n",
+       dir / "chunks/104.bin" + ": lies past the end of the datafile the chunks before it hold\n"});
+  const std::string warning = "vekdb: warning: " + (dir / "chunks") +
+                              " has no chunks.sha256: nothing shows that the chunks are "
+                              "undamaged (pack writes one)\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const bool withManifest : {true, false}) {
+      ASSERT_EQ(runVekdb({"pack", dir / "data.vek", dir / "chunks"}).status, 0);
+      std::filesystem::remove(dir / "chunks/104.bin");
+      if (!withManifest) std::filesystem::remove(dir / "chunks/chunks.sha256");
+      c.damage();
+      std::filesystem::remove(dir / "back.vek");
+      const ToolRun run = runVekdb({"unpack", dir / "chunks", dir / "back.vek"});
+      const std::string& expected = withManifest ? c.message : c.without;
+      if (expected == "?") continue;  // a changed byte may or may not show without the manifest
+      if (expected.empty()) {
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, warning);
+        EXPECT_TRUE(readFile(dir / "back.vek") == datafile);
+      } else {
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "vekdb: " + expected);
+        EXPECT_FALSE(std::filesystem::exists(dir / "back.vek"));
+      }
+    }
+  }
+}
+
+// What stands under a chunk's name but is no file is named.
+TEST(VekdbTool, UnpackNamesWhatAnEntryIs) {
+  ScratchFolder dir;
+  buildDatafile(dir, "data.vek", 2000);
+  const std::string entry = dir / "chunks/101.bin";
+  struct Case {
+    std::function<void()> make;
+    std::string is;
+  } cases[] = {
+      {[&] { std::filesystem::create_directory(entry); }, "a folder"},
+      {[&] { ASSERT_EQ(::mkfifo(entry.c_str(), 0600), 0); }, "a FIFO"},
+      {[&] { std::filesystem::create_symlink("101.bin", entry); },
+       "a symbolic link that leads nowhere"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(runVekdb({"pack", dir / "data.vek", dir / "chunks"}).status, 0);
+    std::filesystem::remove(entry);
+    c.make();
+    const ToolRun run = runVekdb({"unpack", dir / "chunks", dir / "back.vek"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "vekdb: " + entry + ": is " + c.is + ", not a chunk file\n");
+    std::filesystem::remove(entry);
+  }
+}
+
 // The file a command replaces keeps what the user set on it: its permissions, and a symbolic
-// link in its place.
+// link in its place; of its hard links, the command warns.
 TEST(VekdbTool, ReplacedFilesKeepTheirModeAndLinks) {
   ScratchFolder dir;
   const std::string datafile = buildDatafile(dir, "data.vek", 10);
@@ -275,6 +369,21 @@ TEST(VekdbTool, ReplacedFilesKeepTheirModeAndLinks) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "new.vek"));
   EXPECT_EQ(readFile(dir / "real/new.vek"), datafile);
+
+  // Other names of a file replaced (hard links) keep its old contents; the command says so.
+  writeFile(dir / "linked.vek", "old contents");
+  std::filesystem::create_hard_link(dir / "linked.vek", dir / "other.vek");
+  std::filesystem::create_hard_link(dir / "linked.vek", dir / "third.vek");
+  run = runVekdb({"convert", dir / "data.vek", dir / "linked.vek", "--layout", "sequential"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "vekdb: warning: " + (dir / "linked.vek") +
+                         " had 2 other names (hard links), which keep its old contents\n");
+  EXPECT_EQ(readFile(dir / "linked.vek"), datafile);
+  EXPECT_EQ(readFile(dir / "other.vek"), "old contents");
+  // Replaced again, it has none.
+  run = runVekdb({"convert", dir / "linked.vek", dir / "linked.vek", "--layout", "random"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
 }
 
 // A temporary file left by a killed command goes with the next write of the same output; one a

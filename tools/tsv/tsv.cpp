@@ -10,6 +10,7 @@
 #include <sstream>
 #include <utility>
 
+#include "engine/io/posix_file.h"
 #include "tools/tsv/char_names.h"
 
 namespace vek {
@@ -280,52 +281,6 @@ TsvError TsvTable::errorAt(FaultKind kind, const TsvRow& row, size_t column,
                   propertyOf(column));
 }
 
-std::string quoteText(std::string_view windows1252, size_t limit) {
-  std::string text = "\"";
-  size_t shown = 0;
-  for (const char c : windows1252) {
-    if (shown++ == limit) {
-      text += "...";
-      break;
-    }
-    const auto b = static_cast<uint8_t>(c);
-    if (c == '\r') {
-      text += "\\r";
-    } else if (c == '\n') {
-      text += "\\n";
-    } else if (c == '\t') {
-      text += "\\t";
-    } else if (b < 0x20 || b == 0x7F) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\x%02X", b);
-      text += escape;
-    } else {
-      text += windows1252ToUtf8(std::string_view(&c, 1));
-    }
-  }
-  return text + "\"";
-}
-
-std::string quoteUtf8(std::string_view utf8, size_t limit) {
-  std::string text = "\"";
-  size_t characters = 0;
-  for (const char c : utf8) {
-    const auto b = static_cast<uint8_t>(c);
-    if ((b & 0xC0) != 0x80 && characters++ == limit) {
-      text += "...";
-      break;
-    }
-    if (b < 0x20 || b == 0x7F) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\x%02X", b);
-      text += escape;
-    } else {
-      text += c;
-    }
-  }
-  return text + "\"";
-}
-
 std::string describeFit(const FitChange& change) {
   // Characters shown before the first change, and in all.
   constexpr size_t kBefore = 20;
@@ -487,39 +442,51 @@ TsvTable scanTsv(std::string_view text, const std::string& fileName, const TsvOp
   return scanner.finish();
 }
 
-std::string readTsvText(const std::filesystem::path& path) {
-  const std::string name = path.string();
-  std::ifstream in(path, std::ios::binary);
+namespace {
+
+// A TSV file opened for reading, refused before the open when it is no regular file (a FIFO would
+// wait for a writer).
+std::ifstream openTsvFile(const std::string& name) {
+  if (const char* kind = nonRegularKind(name)) {
+    throw TsvError(FaultKind::unreadableFile, name, 0, 0,
+                   std::string("is ") + kind + ", not a file");
+  }
+  std::ifstream in(name, std::ios::binary);
   if (!in) {
     throw TsvError(FaultKind::unreadableFile, name, 0, 0,
                    std::string("cannot open: ") + std::strerror(errno));
   }
-  std::ostringstream content;
-  content << in.rdbuf();
+  return in;
+}
+
+void checkRead(const std::ifstream& in, const std::string& name) {
   if (in.bad()) {
     throw TsvError(FaultKind::unreadableFile, name, 0, 0,
                    std::string("cannot read: ") + std::strerror(errno));
   }
+}
+
+}  // namespace
+
+std::string readTsvText(const std::filesystem::path& path) {
+  const std::string name = path.string();
+  std::ifstream in = openTsvFile(name);
+  std::ostringstream content;
+  content << in.rdbuf();
+  checkRead(in, name);
   return content.str();
 }
 
 TsvTable scanTsvFile(const std::filesystem::path& path, const TsvOptions& options) {
   const std::string name = path.string();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    throw TsvError(FaultKind::unreadableFile, name, 0, 0,
-                   std::string("cannot open: ") + std::strerror(errno));
-  }
+  std::ifstream in = openTsvFile(name);
   // Read in pieces: with a sink, the file is never held whole.
   TsvScanner scanner(name, options);
   std::vector<char> piece(1 << 20);
   while (in.read(piece.data(), std::streamsize(piece.size())) || in.gcount() > 0) {
     scanner.feed(std::string_view(piece.data(), size_t(in.gcount())));
   }
-  if (in.bad()) {
-    throw TsvError(FaultKind::unreadableFile, name, 0, 0,
-                   std::string("cannot read: ") + std::strerror(errno));
-  }
+  checkRead(in, name);
   return scanner.finish();
 }
 

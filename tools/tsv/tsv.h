@@ -114,12 +114,6 @@ struct TsvTable {
                    const std::string& problem) const;
 };
 
-// A text for a message, in double quotes and UTF-8: control characters written as \r, \n, \t or
-// \xNN, and cut short after limit characters.
-std::string quoteText(std::string_view windows1252, size_t limit = 40);
-// The same for a UTF-8 text, whose control characters are all written as \xNN.
-std::string quoteUtf8(std::string_view utf8, size_t limit = 40);
-
 // Reads TSV text. Lines end in "\n" or "\r\n"; the last line end is optional; a UTF-8 byte order
 // mark at the start is skipped. Cells cannot quote: a tab always separates and a line end always
 // ends the row. Faults: a missing header row, a file in UTF-16, a file whose lines end in "\r"

@@ -77,8 +77,11 @@ void checkFields(const Field& view) {
     if (f.bareName().empty()) {
       throw StructureError("--structure: a field " + whereIs(f) + " has no name");
     }
+    // One type letter; more may follow only after another colon (name:S:x), as a datafile's
+    // type texts may carry it.
     const std::string type = f.typeText();
-    if (type.empty() || kColumnLetters.find(type[0]) == std::string_view::npos) {
+    if (type.empty() || kColumnLetters.find(type[0]) == std::string_view::npos ||
+        (type.size() > 1 && type[1] != ':')) {
       throw StructureError("--structure: field " + fieldName(f) + " " + whereIs(f) +
                            (type.empty() ? " has no type" : " has the type '" + shown(type) + "'") +
                            "; write it as name:I, name:F, name:D, name:S, name:B or name:M (a "

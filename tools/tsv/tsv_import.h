@@ -28,8 +28,9 @@ class StructureError : public std::runtime_error {
 
 // A structure text that a build can store and fill: it reads back exactly as written, every
 // top-level field is a view (the datafile holds nothing else at the top), every other field is
-// a view or a column of one with a type letter a column can hold (I, F, D, S, B or M), and no
-// view has two properties of one name and type letter (they would be one property).
+// a view or a column of one with a type letter a column can hold (I, F, D, S, B or M; more of the
+// type text only after a colon, as in name:S:x), and no view has two properties of one name and
+// type letter (they would be one property).
 class ImportStructure {
  public:
   // text is the stored text in Windows-1252. Throws StructureError.

@@ -1,6 +1,5 @@
 #include "tools/tsv/windows1252.h"
 
-#include <array>
 #include <cstdint>
 #include <cstdio>
 
@@ -8,20 +7,6 @@
 
 namespace vek {
 namespace {
-
-// Code points of the bytes 0x80 to 0x9F; every other byte is the Latin-1 character of its value.
-// The five bytes the code page leaves undefined map to the C1 control of the same number.
-constexpr std::array<char32_t, 32> kHighControls = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80-87
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // 88-8F
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90-97
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98-9F
-};
-
-char32_t codePointOf(uint8_t byte) {
-  if (byte >= 0x80 && byte <= 0x9F) return kHighControls[byte - 0x80];
-  return byte;
-}
 
 std::string hexByte(uint8_t b) {
   char buf[8];
@@ -87,28 +72,10 @@ size_t characterNumber(std::string_view utf8, size_t offset) {
   return n;
 }
 
-void appendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 int windows1252ByteOf(char32_t cp) {
   if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int>(cp);
-  for (size_t i = 0; i < kHighControls.size(); ++i) {
-    if (kHighControls[i] == cp) return static_cast<int>(0x80 + i);
+  for (int byte = 0x80; byte <= 0x9F; ++byte) {
+    if (windows1252CodePoint(uint8_t(byte)) == cp) return byte;
   }
   return -1;
 }
@@ -133,7 +100,7 @@ std::string utf8ToWindows1252(std::string_view utf8) {
 std::string windows1252ToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 4);
-  for (char c : bytes) appendUtf8(out, codePointOf(static_cast<uint8_t>(c)));
+  for (char c : bytes) appendUtf8(out, windows1252CodePoint(static_cast<uint8_t>(c)));
   return out;
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/quoted_text.h"
+
 namespace vek {
 
 // A text that is not valid UTF-8, or holds a character that Windows-1252 cannot represent.
@@ -30,12 +32,8 @@ char32_t decodeUtf8(std::string_view text, size_t& pos);
 // messages that point into the text.
 size_t characterNumber(std::string_view utf8, size_t offset);
 
-// Appends a code point as UTF-8.
-void appendUtf8(std::string& out, char32_t cp);
-
-// The Windows-1252 byte for a code point, or -1 when the code page has none. The five bytes the
-// code page leaves undefined (81, 8D, 8F, 90, 9D) stand for the C1 controls of the same number,
-// so that any byte string survives a trip through UTF-8 and back.
+// The Windows-1252 byte for a code point, or -1 when the code page has none (the inverse of
+// windows1252CodePoint).
 int windows1252ByteOf(char32_t cp);
 
 // Converts UTF-8 to Windows-1252. Throws EncodingError for invalid UTF-8 and for characters

@@ -401,7 +401,8 @@ int buildDatafile(const Arguments& args, Console& console, const ImportLimits& l
     }
     throw FaultReport(std::move(lines), summaryOf(faults, args.positional[0], fitCharset));
   }
-  writeDatafile(args.positional[0], layout, built);
+  const std::string note = writeDatafile(args.positional[0], layout, built);
+  if (!note.empty()) console.err << "vekdb: warning: " << note << "\n";
   return exitSuccess;
 }
 

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "common/list_limits.h"
 #include "engine/store/field.h"
 #include "tools/vekdb/command.h"
 #include "tools/vekdb/datafile_access.h"
@@ -50,6 +51,17 @@ int runCheck(const Arguments& args, Console& console) {
   for (const std::string& shape : directoryShapeFaults(*root)) {
     tell("", -1, "", FaultKind::directoryShape, "not the directory's shape: " + shape);
   }
+  // Refused by their counts before the rules walk the rows: a few bytes can claim billions.
+  const bool shaped = total == 0;
+  for (const char* view : {"authors", "products"}) {
+    const RowIndex rows = shaped ? storage->viewRef(view).asView().rowCount() : 0;
+    if (rows > kMaxListRows) {
+      tell("", -1, "", FaultKind::directoryShape,
+           std::string(view) + " holds " + std::to_string(rows) +
+               " rows, more than a list of the browser shows (" + std::to_string(kMaxListRows) +
+               ")");
+    }
+  }
   if (total == 0) {
     const RowNamer name = [](RuleFault::View view, int row) {
       return std::string(viewName(view)) + " row " + std::to_string(row + 1);
@@ -95,6 +107,8 @@ Command checkCommand() {
           "  - website and url are addresses the browser opens: they begin with http://,\n"
           "    https://, ftp:// or mailto:, or, for url, are relative;\n"
           "  - the texts of authors and products hold no control character (C0, DEL, C1).\n"
+          "Views of more than 16777216 rows, which the browser refuses, are refused before\n"
+          "the rules read them.\n"
           "A list that is not in name order (authors by author, products by product) is\n"
           "reported as a warning only: the browser shows the rows as stored.\n"
           "Prints \"ok\" when every rule holds; at most 100 faults are shown, and the number\n"

@@ -5,6 +5,7 @@
 
 #include "engine/core/error.h"
 #include "engine/io/file_error.h"
+#include "engine/io/posix_file.h"
 #include "engine/store/table_node.h"
 #include "tools/vekdb/output_file.h"
 #include "tools/vekdb/tool_error.h"
@@ -29,8 +30,9 @@ Layout layoutOption(const Arguments& args, Layout fallback) {
 }
 
 std::unique_ptr<Storage> openDatafile(const std::string& path) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) throw fileError(path, "is a folder, not a file");
+  if (const char* kind = nonRegularKind(path)) {
+    throw fileError(path, std::string("is ") + kind + ", not a file");
+  }
   std::unique_ptr<Storage> storage;
   try {
     storage = std::make_unique<Storage>(path, false);
@@ -82,8 +84,8 @@ void copyContents(Storage& copy, const Storage& source) {
   fillStorage(copy, source.description(), views);
 }
 
-void writeDatafile(const std::filesystem::path& out, Layout layout,
-                   const std::function<void(Storage&)>& fill) {
+std::string writeDatafile(const std::filesystem::path& out, Layout layout,
+                          const std::function<void(Storage&)>& fill) {
   OutputFile output(out);
   // The contents go into a new storage, so that the output holds nothing but them (no free
   // space, this machine's byte order).
@@ -109,12 +111,12 @@ void writeDatafile(const std::filesystem::path& out, Layout layout,
   }
   storage.reset();
   output.commit();
+  return output.linkNote();
 }
 
-void writeDatafile(const std::filesystem::path& out, Layout layout, Storage& source) {
+std::string writeDatafile(const std::filesystem::path& out, Layout layout, Storage& source) {
   if (layout == Layout::random) {
-    writeDatafile(out, layout, [&](Storage& copy) { copyContents(copy, source); });
-    return;
+    return writeDatafile(out, layout, [&](Storage& copy) { copyContents(copy, source); });
   }
   OutputFile output(out);
   try {
@@ -123,6 +125,7 @@ void writeDatafile(const std::filesystem::path& out, Layout layout, Storage& sou
     throw fileError(out.string(), "cannot write: " + describeFileError(e));
   }
   output.commit();
+  return output.linkNote();
 }
 
 }  // namespace vek::vekdb

@@ -42,11 +42,11 @@ void copyContents(Storage& copy, const Storage& source);
 
 // Writes a new datafile to out (created or replaced as a whole) in the layout: fill gives an
 // empty storage the contents. Failures of fill propagate as they are; those of writing out
-// become ToolErrors naming it.
-void writeDatafile(const std::filesystem::path& out, Layout layout,
-                   const std::function<void(Storage&)>& fill);
+// become ToolErrors naming it. Returns the output's linkNote, for a warning.
+std::string writeDatafile(const std::filesystem::path& out, Layout layout,
+                          const std::function<void(Storage&)>& fill);
 // The same with the contents of source, a storage in memory: in the sequential layout written
 // straight from it, without a copy.
-void writeDatafile(const std::filesystem::path& out, Layout layout, Storage& source);
+std::string writeDatafile(const std::filesystem::path& out, Layout layout, Storage& source);
 
 }  // namespace vek::vekdb

@@ -7,6 +7,7 @@
 
 #include "engine/core/error.h"
 #include "engine/io/file_error.h"
+#include "engine/io/posix_file.h"
 #include "engine/store/field.h"
 #include "engine/store/store.h"
 #include "tools/tsv/tsv.h"
@@ -42,8 +43,10 @@ std::string descriptionArgument(const std::string& argument) {
 
 // Opens and loads the datafile for writing; it must exist (opening for writing would make it).
 std::unique_ptr<Storage> openForWriting(const std::string& path) {
+  if (const char* kind = nonRegularKind(path)) {
+    throw fileError(path, std::string("is ") + kind + ", not a file");
+  }
   std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) throw fileError(path, "is a folder, not a file");
   if (!std::filesystem::exists(path, ec)) throw fileError(path, "cannot read: file not found");
   std::unique_ptr<Storage> storage;
   try {

@@ -1,7 +1,9 @@
 // describe, dump, verify and convert: the commands that read a datafile.
 #include <cstdint>
+#include <filesystem>
 #include <ios>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "engine/core/value_buffer.h"
@@ -16,6 +18,52 @@
 namespace vek::vekdb {
 namespace {
 
+// dump writes every value a datafile's views claim, also the empty ones it does not hold (cells
+// past the last value stored in their column, the rows of a view without columns), which cost a
+// file nothing: a few bytes can claim billions of them. It refuses, before writing anything, a file
+// that claims more of them than this, and this many a byte of the file: its dump would be out of
+// all proportion to the file.
+constexpr uint64_t kEmptyValuesAllowed = uint64_t{1} << 24;
+constexpr uint64_t kEmptyValuesPerByte = 64;
+// The help below names the limit.
+static_assert(kEmptyValuesAllowed == 16777216 && kEmptyValuesPerByte == 64);
+
+// Counts the empty values a dump would write, view by view, at the cost of the stored values.
+struct EmptyValueCounter : ValueVisitor {
+  void beginView(const View& view) override {
+    const RowIndex rows = view.rowCount();
+    if (view.propertyCount() == 0) count += uint64_t(rows);
+    for (int16_t c = 0; c < view.propertyCount(); ++c) {
+      count += uint64_t(rows - view.rowsWithValues(c));
+    }
+  }
+  uint64_t count = 0;
+};
+
+void checkDumpable(const std::string& path, const std::vector<NamedView>& views) {
+  uint64_t total = 0;
+  uint64_t most = 0;
+  std::string mostIn;
+  for (const NamedView& view : views) {
+    EmptyValueCounter counter;
+    walkValues(view.view, counter, WalkCells::stored);
+    total += counter.count;
+    if (counter.count > most) {
+      most = counter.count;
+      mostIn = view.name;
+    }
+  }
+  std::error_code ec;
+  const uint64_t bytes = std::filesystem::file_size(path, ec);
+  const uint64_t allowed = kEmptyValuesAllowed + kEmptyValuesPerByte * (ec ? 0 : bytes);
+  if (total <= allowed) return;
+  throw dataError(path, "its views claim " + std::to_string(total) +
+                            " empty values that the file does not hold (most of them in " +
+                            quoteText(mostIn) + "); dump writes at most " +
+                            std::to_string(allowed) + " for a file of " + std::to_string(bytes) +
+                            " bytes");
+}
+
 int runDescribe(const Arguments& args, Console& console) {
   const auto storage = openDatafile(args.positional[0]);
   console.out << windows1252ToUtf8(storage->description()) << "\n";
@@ -26,8 +74,11 @@ int runDump(const Arguments& args, Console& console) {
   const std::string& path = args.positional[0];
   const auto storage = openDatafile(path);
   try {
-    readValues(
-        path, [&] { writeDumpJson(console.out, storage->description(), topLevelViews(*storage)); });
+    readValues(path, [&] {
+      const std::vector<NamedView> views = topLevelViews(*storage);
+      checkDumpable(path, views);
+      writeDumpJson(console.out, storage->description(), views);
+    });
   } catch (const std::ios_base::failure&) {
     // Standard output has failed: the framework says so.
     return exitBadUsage;
@@ -44,14 +95,17 @@ int runVerify(const Arguments& args, Console& console) {
   return exitSuccess;
 }
 
-int runConvert(const Arguments& args, Console&) {
+int runConvert(const Arguments& args, Console& console) {
   if (!args.has("layout")) throw UsageError("convert: --layout is required");
   const Layout layout = layoutOption(args, Layout::sequential);
   const std::string& in = args.positional[0];
   const auto storage = openDatafile(in);
+  std::string note;
   readValues(in, [&] {
-    writeDatafile(args.positional[1], layout, [&](Storage& copy) { copyContents(copy, *storage); });
+    note = writeDatafile(args.positional[1], layout,
+                         [&](Storage& copy) { copyContents(copy, *storage); });
   });
+  if (!note.empty()) console.err << "vekdb: warning: " << note << "\n";
   return exitSuccess;
 }
 
@@ -66,7 +120,9 @@ void readEveryValue(const Storage& storage) {
       ref.getRaw(value);
     }
   } reader;
-  for (int16_t i = 0; i < storage.viewCount(); ++i) walkValues(storage.viewAt(i), reader);
+  for (int16_t i = 0; i < storage.viewCount(); ++i) {
+    walkValues(storage.viewAt(i), reader, WalkCells::stored);
+  }
 }
 
 Command describeCommand() {
@@ -101,7 +157,10 @@ Command dumpCommand() {
           "  S  a string (the stored Windows-1252 text, written as UTF-8)\n"
           "  B  a string of lowercase hex digits, two per byte; M likewise\n"
           "  V  an array of row objects\n"
-          "Two properties of one name with different types are written as \"name:T\".\n",
+          "Two properties of one name with different types are written as \"name:T\".\n"
+          "A file whose views claim more empty values than it holds bytes for (cells past\n"
+          "the last value stored in their column, rows of a view without columns: more\n"
+          "than 16777216 and 64 a byte of the file) is refused before anything is written.\n",
       .options = {},
       .minPositional = 1,
       .maxPositional = 1,
@@ -120,7 +179,9 @@ Command convertCommand() {
           "  --layout sequential  everything in one forward pass, the layout a stream\n"
           "                       (and the browser's embedded directory) can deliver\n"
           "  --layout random      each column at its own place, read when first needed\n"
-          "OUT appears only when it is complete; IN and OUT may be the same file.\n",
+          "OUT appears only when it is complete; IN and OUT may be the same file. OUT is\n"
+          "replaced under its own name only: should it have other names (hard links),\n"
+          "they keep the old contents, and convert says so.\n",
       .options = {{"layout", "LAYOUT"}},
       .minPositional = 2,
       .maxPositional = 2,

@@ -91,6 +91,28 @@ void appendValue(std::string& out, const ValueRef& ref, char type) {
   }
 }
 
+// A row of a view's columns holding their empty values.
+std::string emptyRow(const std::vector<DumpColumn>& columns) {
+  std::string row = "{";
+  for (const DumpColumn& column : columns) {
+    if (row.size() > 1) row += ',';
+    appendJsonString(row, column.key);
+    switch (column.type) {
+      case 'I':
+      case 'F':
+      case 'D':
+        row += ":0";
+        break;
+      case 'V':
+        row += ":[]";
+        break;
+      default:
+        row += ":\"\"";
+    }
+  }
+  return row + "}";
+}
+
 }  // namespace
 
 std::string floatJson(float value) {
@@ -161,38 +183,41 @@ class JsonWriter : public ValueVisitor {
 
   void beginView(const View& view) override {
     buffer_ += '[';
-    keys_.push_back(dumpColumns(view));
-  }
-  void rowsWithoutColumns(RowIndex count) override {
-    static const std::string kRows = [] {
-      std::string rows;
-      for (size_t i = 0; i < kSpill / 3; ++i) rows += ",{}";
-      return rows;
-    }();
-    buffer_ += "{}";
-    for (RowIndex left = count - 1; left > 0;) {
-      const RowIndex rows = std::min(left, RowIndex(kRows.size() / 3));
-      buffer_.append(kRows.data(), size_t(rows) * 3);
-      spill();
-      left -= rows;
-    }
+    views_.push_back({dumpColumns(view), false});
   }
   void beginRow(RowIndex row) override {
     if (row > 0) buffer_ += ',';
     buffer_ += '{';
+    views_.back().anyRow = true;
   }
   void cell(const ValueRef& ref, int16_t column, char type) override {
     if (column > 0) buffer_ += ',';
-    appendJsonString(buffer_, keys_.back()[size_t(column)].key);
+    appendJsonString(buffer_, views_.back().columns[size_t(column)].key);
     buffer_ += ':';
     // A subview's rows follow as the nested array.
     if (type != 'V') appendValue(buffer_, ref, type);
     spill();
   }
+  void emptyRows(RowIndex count) override {
+    // One row of empty values, the rest from a block of many copies of it.
+    const std::string row = emptyRow(views_.back().columns);
+    if (views_.back().anyRow) buffer_ += ',';
+    buffer_ += row;
+    std::string block;
+    while (count > 1 && block.size() < kSpill) block += ',' + row;
+    const size_t each = row.size() + 1;
+    const size_t perBlock = block.size() / each;
+    for (uint64_t left = uint64_t(count) - 1; left > 0;) {
+      const uint64_t rows = std::min<uint64_t>(left, perBlock);
+      buffer_.append(block.data(), size_t(rows) * each);
+      spill();
+      left -= rows;
+    }
+  }
   void endRow() override { buffer_ += '}'; }
   void endView() override {
     buffer_ += ']';
-    keys_.pop_back();
+    views_.pop_back();
   }
 
  private:
@@ -205,8 +230,13 @@ class JsonWriter : public ValueVisitor {
 
   std::ostream& out_;
   std::string buffer_;
-  // The keys of each view being written, innermost last.
-  std::vector<std::vector<DumpColumn>> keys_;
+  // Each view being written, innermost last: its columns with their keys, and whether a row of
+  // it has been written.
+  struct OpenView {
+    std::vector<DumpColumn> columns;
+    bool anyRow;
+  };
+  std::vector<OpenView> views_;
 };
 
 }  // namespace

@@ -127,6 +127,7 @@ OutputFile::OutputFile(std::filesystem::path target)
   struct stat old;
   if (::stat(destination_.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
     copyOwnerAndMode(lock_, old);
+    otherNames_ = old.st_nlink > 1 ? uint64_t(old.st_nlink - 1) : 0;
   } else {
     ::fchmod(lock_, newFileMode());
   }
@@ -174,6 +175,14 @@ void OutputFile::commit() {
   syncFolder(destination_.parent_path());
 }
 
+std::string OutputFile::linkNote() const {
+  if (otherNames_ == 0) return {};
+  return target_.string() + " had " + std::to_string(otherNames_) +
+         (otherNames_ == 1 ? " other name (a hard link), which keeps"
+                           : " other names (hard links), which keep") +
+         " its old contents";
+}
+
 void OutputFile::discard() {
   file_.reset();
   std::error_code ignored;
@@ -208,8 +217,9 @@ void writeWholeFile(OutputFile& output, std::span<const uint8_t> bytes) {
 
 std::vector<uint8_t> readWholeFile(const std::filesystem::path& path) {
   const std::string name = path.string();
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) throw fileError(name, "is a folder, not a file");
+  if (const char* kind = nonRegularKind(name)) {
+    throw fileError(name, std::string("is ") + kind + ", not a file");
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) throw fileError(name, "cannot open: " + systemText(errno));
   std::vector<uint8_t> bytes;

@@ -3,7 +3,9 @@
 // on disk. A failure at any point (or an exception leaving the scope) removes the temporary file,
 // so a failed command leaves no partial output behind and an older file of that name as it was;
 // one left by a killed process is removed by the next write of the same target. A target that is
-// a symbolic link is written through the link, and a replaced file keeps its mode and owner.
+// a symbolic link is written through the link, and a replaced file keeps its mode and owner. A
+// replaced file with other names (hard links) is replaced under this name only: the others keep
+// the old contents, which linkNote says.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +37,9 @@ class OutputFile {
   // Makes the written bytes durable, closes the file and renames it to the target; a ToolError
   // (bad usage) when that fails.
   void commit();
+  // For a warning once committed: that the file replaced had other names, which keep its old
+  // contents; empty when it had none.
+  std::string linkNote() const;
 
  private:
   void discard();
@@ -44,7 +49,8 @@ class OutputFile {
   std::filesystem::path destination_;  // target_ with its symbolic links followed
   std::filesystem::path temporary_;
   std::unique_ptr<File> file_;
-  int lock_ = -1;  // the temporary file's first descriptor, holding its lock
+  int lock_ = -1;            // the temporary file's first descriptor, holding its lock
+  uint64_t otherNames_ = 0;  // of the file replaced
   bool committed_ = false;
 };
 
