@@ -29,7 +29,8 @@ class LoadObserver {
  public:
   virtual ~LoadObserver() = default;
   // The top-level view viewAt(index) has every row and column, in this machine's byte order, and
-  // nothing of the load touches it again unless the load fails. Called on the loading thread.
+  // nothing of the load touches it again unless the load fails. Called on the loading thread; the
+  // views after it are not there yet and must not be asked for.
   virtual void viewLoaded(int16_t index) = 0;
   // The load failed and is about to drop what it read: whatever reads the views announced must
   // have stopped when this returns.

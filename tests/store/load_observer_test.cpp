@@ -1,6 +1,6 @@
 // What an observer of a load from a stream hears: each top-level view once it is complete, in
-// order and in this machine's byte order, while the views after it are not read yet; and, when
-// the load fails, that it is about to drop the views, while they can still be read.
+// order and in this machine's byte order, while the views after it are still in the stream; and,
+// when the load fails, that it is about to drop the views, while they can still be read.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -16,18 +16,14 @@ namespace {
 
 using test::Bytes;
 
-// Records, at each call, what the storage's views then hold.
+// Records, at each call, the view told of as it then holds, and how far the stream has got.
 class RecordingObserver : public LoadObserver {
  public:
-  explicit RecordingObserver(const Storage& storage) : storage_(storage) {}
+  RecordingObserver(const Storage& storage, const test::ForwardStream& stream)
+      : storage_(storage), stream_(stream) {}
   void viewLoaded(int16_t index) override {
-    std::string seen = storage_.viewName(index) + "=" + test::dumpView(storage_.viewAt(index));
-    // The views after it are not read yet.
-    for (int16_t later = int16_t(index + 1); later < storage_.viewCount(); ++later) {
-      seen +=
-          " " + storage_.viewName(later) + ":" + std::to_string(storage_.viewAt(later).rowCount());
-    }
-    events.push_back(seen);
+    events.push_back(storage_.viewName(index) + "=" + test::dumpView(storage_.viewAt(index)));
+    delivered.push_back(stream_.delivered());
   }
   void dropping() override {
     std::string seen = "dropping";
@@ -35,11 +31,14 @@ class RecordingObserver : public LoadObserver {
       seen += " " + storage_.viewName(i) + ":" + std::to_string(storage_.viewAt(i).rowCount());
     }
     events.push_back(seen);
+    delivered.push_back(stream_.delivered());
   }
   std::vector<std::string> events;
+  std::vector<size_t> delivered;
 
  private:
   const Storage& storage_;
+  const test::ForwardStream& stream_;
 };
 
 // The view's name and rows as the observer writes them, from a storage read whole.
@@ -61,15 +60,19 @@ TEST(LoadObserver, HearsOfEachViewOnceItIsReadInEitherByteOrder) {
     test::ForwardStream all(bytes);
     ASSERT_TRUE(whole.loadFrom(all));
     Storage storage;
-    RecordingObserver observer(storage);
     test::ForwardStream stream(bytes);
+    RecordingObserver observer(storage, stream);
     ASSERT_TRUE(storage.loadFrom(stream, &observer));
     ASSERT_EQ(observer.events.size(), 3u);
-    // Read in order, each view complete when told of; in the other byte order, all once converted.
-    const std::string tags = " tags:" + std::to_string(swapped ? whole.viewAt(2).rowCount() : 0);
-    EXPECT_EQ(observer.events[0], seenWhole(whole, 0) + " empty:0" + tags);
-    EXPECT_EQ(observer.events[1], seenWhole(whole, 1) + tags);
-    EXPECT_EQ(observer.events[2], seenWhole(whole, 2));
+    for (int16_t i = 0; i < 3; ++i) EXPECT_EQ(observer.events[size_t(i)], seenWhole(whole, i));
+    // Each view as soon as it is read, while the stream still holds the later ones; in the other
+    // byte order, all of them once they are converted, at the end.
+    if (swapped) {
+      EXPECT_EQ(observer.delivered, std::vector<size_t>(3, bytes.size()));
+    } else {
+      EXPECT_LT(observer.delivered[0], observer.delivered[2]);
+      EXPECT_LT(observer.delivered[1], bytes.size());
+    }
   }
 }
 
@@ -81,8 +84,8 @@ TEST(LoadObserver, HearsOfTheDropBeforeTheViewsGo) {
   // their rows.
   bytes.resize(bytes.size() - 3);
   Storage storage;
-  RecordingObserver observer(storage);
   test::ForwardStream stream(bytes);
+  RecordingObserver observer(storage, stream);
   EXPECT_FALSE(storage.loadFrom(stream, &observer));
   ASSERT_EQ(observer.events.size(), 3u);
   EXPECT_EQ(observer.events[2], "dropping people:7 empty:0 tags:4");
