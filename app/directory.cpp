@@ -5,13 +5,14 @@
 #include <fstream>
 #include <new>
 #include <system_error>
+#include <thread>
 #include <vector>
 
+#include "app/word_index.h"
 #include "engine/core/collation.h"
 #include "engine/core/error.h"
 #include "engine/core/property.h"
 #include "engine/io/file_error.h"
-#include "engine/io/memory_file.h"
 #include "engine/io/posix_file.h"
 #include "engine/io/resource_stream.h"
 #include "engine/store/datafile_format.h"
@@ -28,19 +29,87 @@ View MemoryDirectory::topView(std::string_view name) {
   return root_[ViewProperty(name)].asView();
 }
 
+std::unique_ptr<WordIndex> Directory::takeIndex(std::string_view) {
+  return nullptr;
+}
+
 namespace {
 
-// A datafile loaded into an in-memory storage that lives as long as the window.
-class StorageDirectory : public Directory {
+// A datafile loaded into a storage that lives as long as the window: an in-memory one, or one
+// opened read-only on a file of the user's. As the observer of its own load, it starts the early
+// indexes; until their threads are joined (by takeIndex, topView, a dropped load or the
+// destructor) nothing else touches the views they read.
+class StorageDirectory : public Directory, public LoadObserver {
  public:
-  explicit StorageDirectory(std::string title = {}) : title_(std::move(title)) {}
-  View topView(std::string_view name) override { return storage.viewRef(name).asView(); }
+  explicit StorageDirectory(std::vector<EarlyIndex> early = {}) {
+    for (EarlyIndex& e : early) early_.push_back({std::move(e), false, View(), {}, nullptr});
+  }
+  StorageDirectory(const std::string& path, std::string title)
+      : storage(path, false), title_(std::move(title)) {}
+  ~StorageDirectory() override { joinEarly(); }
+
+  View topView(std::string_view name) override {
+    joinEarly();
+    return storage.viewRef(name).asView();
+  }
   std::string title() const override { return title_; }
+  std::unique_ptr<WordIndex> takeIndex(std::string_view view) override {
+    for (Early& e : early_) {
+      if (!equalNoCase(e.request.view, view)) continue;
+      if (e.builder.joinable()) e.builder.join();
+      return std::move(e.index);
+    }
+    return nullptr;
+  }
+
+  void viewLoaded(int16_t index) override {
+    const std::string name = storage.viewName(index);
+    for (Early& e : early_) {
+      if (e.started || !equalNoCase(e.request.view, name)) continue;
+      e.started = true;
+      // Held by the entry, not by the thread's function (whose copy would go on this thread while
+      // the thread counts references to the view): until the join only the thread counts them.
+      e.view = storage.viewAt(index);
+      try {
+        e.builder = std::thread([&e] {
+          try {
+            e.index = std::make_unique<WordIndex>(e.view, e.request.searchProps);
+            e.index->wait();
+          } catch (...) {
+            // Built again by the caller, which then meets the failure itself.
+            e.index.reset();
+          }
+        });
+      } catch (const std::system_error&) {
+        // No thread to be had: the caller builds the index.
+      }
+    }
+  }
+  void dropping() override {
+    joinEarly();
+    for (Early& e : early_) e.index.reset();
+  }
 
   Storage storage;
 
  private:
+  struct Early {
+    EarlyIndex request;
+    bool started;
+    View view;
+    std::thread builder;
+    std::unique_ptr<WordIndex> index;
+  };
+
+  void joinEarly() {
+    for (Early& e : early_) {
+      if (e.builder.joinable()) e.builder.join();
+    }
+  }
+
   std::string title_;
+  // Never resized once a load has started: the threads refer to their entries.
+  std::vector<Early> early_;
 };
 
 // The views and properties the browser reads, with their types.
@@ -153,12 +222,13 @@ std::string notADatafile(const std::string& path) {
 }  // namespace
 
 std::unique_ptr<Directory> loadEmbeddedDatafile(ResourceProvider& resources,
-                                                uint16_t firstResourceId) {
-  auto directory = std::make_unique<StorageDirectory>();
+                                                uint16_t firstResourceId,
+                                                std::vector<EarlyIndex> early) {
+  auto directory = std::make_unique<StorageDirectory>(std::move(early));
   {
     // A datafile that cannot be read in full is not reported: the window shows what was read.
-    ResourceStream stream(resources, firstResourceId);
-    directory->storage.loadFrom(stream);
+    ResourceStream stream(resources, firstResourceId, ResourceStream::kAllCores);
+    directory->storage.loadFrom(stream, directory.get());
   }
   return directory;
 }
@@ -173,7 +243,8 @@ std::unique_ptr<Directory> openDatafile(const std::string& path, std::string* er
     return fail(std::string("is ") + kind + ", not a datafile");
   std::string title = std::filesystem::path(path).filename().string();
   try {
-    Storage file(path, false);
+    auto directory = std::make_unique<StorageDirectory>(path, title);
+    const Storage& file = directory->storage;
     if (!file.loadError().empty()) {
       std::string notOne = notADatafile(path);
       return fail(!notOne.empty() ? notOne : damaged + " (" + file.loadError() + ")");
@@ -184,15 +255,9 @@ std::unique_ptr<Directory> openDatafile(const std::string& path, std::string* er
     }
     std::string large = tooManyRows(file);
     if (!large.empty()) return fail(large);
-    // Writing the whole storage out reads every value now (the random-access layout would read
-    // its columns only when first shown), so a damaged file is refused here, not while browsing.
-    MemoryFile copy;
-    file.commitToStream(copy);
-    copy.seek(0);
-    auto directory = std::make_unique<StorageDirectory>(title);
-    if (!directory->storage.loadFrom(copy)) {
-      return fail(damaged + " (" + directory->storage.loadError() + ")");
-    }
+    // Every column is read now, once (the random-access layout would read each only when first
+    // shown), so that a damaged file is refused here, not while browsing.
+    directory->storage.readIntoMemory();
     return directory;
   } catch (const FileError& e) {
     if (e.cause() == FileError::endOfFile || e.cause() == FileError::badSeek) {

@@ -23,7 +23,17 @@ constexpr int kAuthorFrameLeft = 175;
 }  // namespace
 
 MainWindow::MainWindow(Platform& platform)
-    : MainWindow(platform, loadEmbeddedDatafile(platform.resources(), kFirstDatafileResource)) {}
+    : MainWindow(platform, loadDirectory(platform.resources())) {}
+
+std::unique_ptr<Directory> MainWindow::loadDirectory(ResourceProvider& resources) {
+  return loadEmbeddedDatafile(resources, kFirstDatafileResource,
+                              {{"authors", authorSearchProperties()}});
+}
+
+std::unique_ptr<WordIndex> MainWindow::indexOf(std::string_view view, const View& searchProps) {
+  if (std::unique_ptr<WordIndex> early = directory_->takeIndex(view)) return early;
+  return std::make_unique<WordIndex>(directory_->topView(view), searchProps);
+}
 
 View MainWindow::authorSearchProperties() {
   StringProperty author("author"), company("company"), cityZip("city_zip"), country("country");
@@ -40,8 +50,8 @@ MainWindow::MainWindow(Platform& platform, std::unique_ptr<Directory> directory)
       directory_(std::move(directory)),
       authorSearch_(authorSearchProperties()),
       productSearch_(productSearchProperties()),
-      authorIndex_(std::make_unique<WordIndex>(directory_->topView("authors"), authorSearch_)),
-      productIndex_(std::make_unique<WordIndex>(directory_->topView("products"), productSearch_)) {}
+      authorIndex_(indexOf("authors", authorSearch_)),
+      productIndex_(indexOf("products", productSearch_)) {}
 
 MainWindow::~MainWindow() {
   // The window goes first, so that no event of the toolkit reaches a member already destroyed;

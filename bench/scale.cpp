@@ -1,10 +1,13 @@
 #include "bench/scale.h"
 
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +19,7 @@
 
 #include "app/filtered_list.h"
 #include "bench/data.h"
+#include "bench/startup_peer.h"
 #include "engine/io/chunk_codec.h"
 #include "engine/io/folder_resources.h"
 #include "engine/io/resource_stream.h"
@@ -31,17 +35,42 @@ std::vector<RowIndex>& sizes() {
   return list;
 }
 
-// The generator's settings: any change writes the directories again.
-constexpr uint32_t kSeed = 17;
-std::string generatorStamp(RowIndex products) {
-  return "gen_directory.py --products " + std::to_string(products) + " --authors " +
-         std::to_string(products / 10) + " --seed " + std::to_string(kSeed) + "\n";
-}
-
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::string text((std::istreambuf_iterator<char>(in)), {});
   return text;
+}
+
+// The generator's settings and its files (the script and its word lists): any change writes the
+// directories again, since the rules vekdb build applies follow the generator.
+constexpr uint32_t kSeed = 17;
+std::string generatorStamp(RowIndex products) {
+  const std::string tools = std::string(VEK_SOURCE_DIR) + "/tools/";
+  uint64_t hash = 0xcbf29ce484222325ull;  // FNV-1a
+  for (const char* file :
+       {"gen_directory.py", "gen_directory/companies.txt", "gen_directory/people.txt",
+        "gen_directory/places.txt", "gen_directory/products.txt"}) {
+    for (unsigned char c : readFile(tools + file)) hash = (hash ^ c) * 0x100000001b3ull;
+  }
+  char digest[20];
+  std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(hash));
+  return "gen_directory.py --products " + std::to_string(products) + " --authors " +
+         std::to_string(products / 10) + " --seed " + std::to_string(kSeed) + " (" + digest + ")\n";
+}
+
+// vekdb build of the source files in a directory's folder.
+std::vector<std::string> buildCommandIn(const std::string& folder, const std::string& out) {
+  const std::string source = folder + "/source";
+  std::string structure = readFile(source + "/structure.txt");
+  while (!structure.empty() && (structure.back() == '\n' || structure.back() == '\r')) {
+    structure.pop_back();
+  }
+  return {std::string(VEK_BINARY_DIR) + "/bin/vekdb",
+          "build",
+          out,
+          "--structure=" + structure,
+          "authors=" + source + "/authors.tsv",
+          "products=" + source + "/products.tsv"};
 }
 
 }  // namespace
@@ -126,6 +155,8 @@ std::string scaleFiles(RowIndex products) {
   namespace fs = std::filesystem;
   const std::string folder = std::string(VEK_BINARY_DIR) + "/bench-scale/" + sizeName(products);
   const std::string stamp = folder + "/complete";
+  const std::string vekdb = std::string(VEK_BINARY_DIR) + "/bin/vekdb";
+  const std::string random = folder + "/directory-random.vek";
   if (readFile(stamp) == generatorStamp(products)) return folder;
 
   std::cerr << "vek-bench: writing the directory of " << sizeLabel(products) << " products in "
@@ -133,19 +164,14 @@ std::string scaleFiles(RowIndex products) {
   fs::remove_all(folder);
   fs::create_directories(folder);
   const std::string source = folder + "/source";
-  const std::string vekdb = std::string(VEK_BINARY_DIR) + "/bin/vekdb";
   bool ok =
       runProgram({"python3", std::string(VEK_SOURCE_DIR) + "/tools/gen_directory.py", "--products",
                   std::to_string(products), "--authors", std::to_string(products / 10), "--seed",
                   std::to_string(kSeed), "--out", source},
                  nullptr);
-  std::string structure = readFile(source + "/structure.txt");
-  while (!structure.empty() && (structure.back() == '\n' || structure.back() == '\r')) {
-    structure.pop_back();
-  }
-  ok = ok &&
-       runProgram({vekdb, "build", folder + "/directory.vek", "--structure=" + structure,
-                   "authors=" + source + "/authors.tsv", "products=" + source + "/products.tsv"});
+  ok = ok && runProgram(buildCommandIn(folder, folder + "/directory.vek"));
+  ok =
+      ok && runProgram({vekdb, "convert", folder + "/directory.vek", random, "--layout", "random"});
   std::string quiet;
   ok = ok && runProgram({vekdb, "pack", folder + "/directory.vek", folder + "/rcdata"}, &quiet);
   if (!ok) throw std::runtime_error("could not write the directory in " + folder);
@@ -153,8 +179,43 @@ std::string scaleFiles(RowIndex products) {
   return folder;
 }
 
+std::vector<std::string> vekdbBuildCommand(RowIndex products, const std::string& out) {
+  return buildCommandIn(scaleFiles(products), out);
+}
+
 std::string scaleChunkFolder(RowIndex products) {
   return scaleFiles(products) + "/rcdata";
+}
+
+bool measureProgram(const std::vector<std::string>& argv, ProcessRun& run) {
+  std::vector<std::string> args = {"/proc/self/exe", "--measure"};
+  args.insert(args.end(), argv.begin(), argv.end());
+  std::string output;
+  if (!runProgram(args, &output)) return false;
+  return std::sscanf(output.c_str(), "seconds %lf peak %lf", &run.seconds, &run.peakBytes) == 2;
+}
+
+int measureChild(int argc, char** argv) {
+  if (argc < 1) return 2;
+  // The program's output would be taken for the measurement.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> args(argv, argv + argc);
+  args.push_back(nullptr);
+  auto start = std::chrono::steady_clock::now();
+  pid_t child = 0;
+  int rc = posix_spawnp(&child, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return 1;
+  int status = 0;
+  struct rusage usage {};
+  if (wait4(child, &status, 0, &usage) != child) return 1;
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return 1;
+  // ru_maxrss is in kilobytes.
+  std::printf("seconds %.6f peak %.0f\n", seconds, double(usage.ru_maxrss) * 1024);
+  return 0;
 }
 
 void loadChunks(const std::string& folder, MemoryResources& chunks) {
@@ -178,8 +239,8 @@ ScaleDirectory& ScaleDirectory::of(RowIndex products) {
   return *d;
 }
 
-ScaleDirectory::ScaleDirectory(RowIndex products) {
-  const std::string folder = scaleFiles(products);
+ScaleDirectory::ScaleDirectory(RowIndex products) : folder_(scaleFiles(products)) {
+  const std::string& folder = folder_;
   datafile_ = folder + "/directory.vek";
   datafileBytes_ = std::filesystem::file_size(datafile_);
   loadChunks(folder + "/rcdata", chunks_);
@@ -188,6 +249,10 @@ ScaleDirectory::ScaleDirectory(RowIndex products) {
   directory_ = loadEmbeddedDatafile(chunks_, kFirstChunkId);
   authors_ = directory_->topView("authors");
   products_ = directory_->topView("products");
+}
+
+std::string ScaleDirectory::randomAccessDatafile() const {
+  return folder_ + "/directory-random.vek";
 }
 
 Database& ScaleDirectory::sqlite() {
@@ -210,20 +275,32 @@ const std::vector<uint8_t>& ScaleDirectory::sqliteImage() {
   return image_;
 }
 
+const std::vector<uint8_t>& ScaleDirectory::searchImage() {
+  if (searchImage_.empty()) {
+    searchImage_ = bench::searchImage(
+        [this](Database& db) {
+          loadViewIntoSqlite(db, "authors", authors_);
+          loadViewIntoSqlite(db, "products", products_);
+        },
+        [this](Database& db) {
+          FtsPeer products(db, "products", products_, kProductSearchColumns);
+          FtsPeer authors(db, "authors", authors_, kAuthorSearchColumns);
+        });
+  }
+  return searchImage_;
+}
+
 FtsPeer& ScaleDirectory::ftsProducts() {
   if (ftsProducts_ == nullptr) {
     ftsProducts_ =
-        std::make_unique<FtsPeer>(sqlite(), "products", products_,
-                                  std::vector<std::string>{"product", "one_liner", "keywords"});
+        std::make_unique<FtsPeer>(sqlite(), "products", products_, kProductSearchColumns);
   }
   return *ftsProducts_;
 }
 
 FtsPeer& ScaleDirectory::ftsAuthors() {
   if (ftsAuthors_ == nullptr) {
-    ftsAuthors_ = std::make_unique<FtsPeer>(
-        sqlite(), "authors", authors_,
-        std::vector<std::string>{"author", "company", "city_zip", "country"});
+    ftsAuthors_ = std::make_unique<FtsPeer>(sqlite(), "authors", authors_, kAuthorSearchColumns);
   }
   return *ftsAuthors_;
 }

@@ -1,9 +1,8 @@
 #include "tools/vekdb/directory_rules.h"
 
 #include <cstdint>
-#include <map>
 #include <string_view>
-#include <utility>
+#include <unordered_map>
 
 #include "common/web_address.h"
 #include "engine/core/collation.h"
@@ -189,7 +188,10 @@ void checkDirectoryRules(const View& authors, const View& products, const RowNam
   const std::vector<int16_t> productTexts =
       options.controlCharacters ? textProperties(products) : std::vector<int16_t>();
 
-  std::map<int32_t, int> authorRow;
+  // Hashed, not ordered: nothing walks them in order, and a tree of a million rows costs more
+  // per row than one of a thousand.
+  std::unordered_map<int32_t, int> authorRow;
+  authorRow.reserve(size_t(authors.rowCount()));
   for (int r = 0; r < authors.rowCount(); ++r) {
     checkTexts(authors, RuleFault::authors, r, authorTexts, report);
     if (!read(RuleFault::authors, r, "id")) continue;
@@ -211,7 +213,8 @@ void checkDirectoryRules(const View& authors, const View& products, const RowNam
   }
   checkNameOrder(authors, RuleFault::authors, "author", name, options, report);
 
-  std::map<std::pair<int32_t, int32_t>, int> productRow;
+  std::unordered_map<uint64_t, int> productRow;  // by id and seq
+  productRow.reserve(size_t(products.rowCount()));
   for (int r = 0; r < products.rowCount(); ++r) {
     checkTexts(products, RuleFault::products, r, productTexts, report);
     if (!read(RuleFault::products, r, "id") || !read(RuleFault::products, r, "seq")) continue;
@@ -222,7 +225,8 @@ void checkDirectoryRules(const View& authors, const View& products, const RowNam
       report({RuleFault::products, r, "id", FaultKind::unknownAuthorId,
               "id " + std::to_string(n) + " is the id of no author"});
     }
-    if (const auto [at, isNew] = productRow.emplace(std::pair(n, s), r); !isNew) {
+    const uint64_t key = uint64_t(uint32_t(n)) << 32 | uint32_t(s);
+    if (const auto [at, isNew] = productRow.emplace(key, r); !isNew) {
       report({RuleFault::products, r, "seq", FaultKind::duplicateProduct,
               "id " + std::to_string(n) + " and seq " + std::to_string(s) +
                   " are also those of the product on " + name(RuleFault::products, at->second)});
