@@ -5,14 +5,16 @@
 #include <fstream>
 #include <new>
 #include <system_error>
+#include <thread>
 #include <vector>
 
+#include "app/unicode_folding.h"
+#include "app/word_index.h"
 #include "engine/core/collation.h"
 #include "engine/core/error.h"
 #include "engine/core/property.h"
 #include "engine/core/quoted_text.h"
 #include "engine/io/file_error.h"
-#include "engine/io/memory_file.h"
 #include "engine/io/posix_file.h"
 #include "engine/io/resource_stream.h"
 #include "engine/store/datafile_format.h"
@@ -30,21 +32,105 @@ View MemoryDirectory::topView(std::string_view name) {
   return root_[ViewProperty(name)].asView();
 }
 
+std::unique_ptr<WordIndex> Directory::takeIndex(std::string_view) {
+  return nullptr;
+}
+
 namespace {
 
-// A datafile loaded into an in-memory storage that lives as long as the window.
-class StorageDirectory : public Directory {
+// The name of the character set in the first row of the view "directory"; empty without one.
+std::string charsetNameIn(const View& view) {
+  if (view.rowCount() < 1) return {};
+  return view[0][StringProperty(kCharsetProperty)].asString();
+}
+
+// A datafile loaded into a storage that lives as long as the window: an in-memory one, or one
+// opened read-only on a file of the user's. As the observer of its own load, it starts the early
+// indexes; until their threads are joined (by takeIndex, topView, a dropped load or the
+// destructor) nothing else touches the views they read.
+class StorageDirectory : public Directory, public LoadObserver {
  public:
-  explicit StorageDirectory(std::string title = {}) : title_(std::move(title)) {}
-  View topView(std::string_view name) override { return storage.viewRef(name).asView(); }
+  explicit StorageDirectory(std::vector<EarlyIndex> early = {}) {
+    for (EarlyIndex& e : early) early_.push_back({std::move(e), false, View(), {}, nullptr});
+  }
+  StorageDirectory(const std::string& path, std::string title)
+      : storage(path, false), title_(std::move(title)) {}
+  ~StorageDirectory() override { joinEarly(); }
+
+  View topView(std::string_view name) override {
+    joinEarly();
+    return storage.viewRef(name).asView();
+  }
   std::string title() const override { return title_; }
   Charset charset() const override { return charset_; }
+  std::unique_ptr<WordIndex> takeIndex(std::string_view view) override {
+    for (Early& e : early_) {
+      if (!equalNoCase(e.request.view, view)) continue;
+      if (e.builder.joinable()) e.builder.join();
+      // Folded by a character set the directory named only after the index was begun (its view
+      // came later): the caller builds it again by the right one.
+      if (e.index && &e.index->folding() != &textFoldingOf(charset_)) e.index.reset();
+      return std::move(e.index);
+    }
+    return nullptr;
+  }
+
+  void viewLoaded(int16_t index) override {
+    const std::string name = storage.viewName(index);
+    // A datafile built for UTF-8 holds the view that says so first, so that the indexes begun
+    // after it fold by it.
+    if (equalNoCase(name, kCharsetView)) {
+      charset_ = charsetNamed(charsetNameIn(storage.viewAt(index))).value_or(Charset::windows1252);
+    }
+    for (Early& e : early_) {
+      if (e.started || !equalNoCase(e.request.view, name)) continue;
+      e.started = true;
+      // Held by the entry, not by the thread's function (whose copy would go on this thread while
+      // the thread counts references to the view): until the join only the thread counts them.
+      e.view = storage.viewAt(index);
+      try {
+        const TextFolding* folding = &textFoldingOf(charset_);
+        e.builder = std::thread([&e, folding] {
+          try {
+            e.index = std::make_unique<WordIndex>(e.view, e.request.searchProps, 0, *folding);
+            e.index->wait();
+          } catch (...) {
+            // Built again by the caller, which then meets the failure itself.
+            e.index.reset();
+          }
+        });
+      } catch (const std::system_error&) {
+        // No thread to be had: the caller builds the index.
+      }
+    }
+  }
+  void dropping() override {
+    joinEarly();
+    for (Early& e : early_) e.index.reset();
+    charset_ = Charset::windows1252;
+  }
 
   Storage storage;
   Charset charset_ = Charset::windows1252;
 
  private:
+  struct Early {
+    EarlyIndex request;
+    bool started;
+    View view;
+    std::thread builder;
+    std::unique_ptr<WordIndex> index;
+  };
+
+  void joinEarly() {
+    for (Early& e : early_) {
+      if (e.builder.joinable()) e.builder.join();
+    }
+  }
+
   std::string title_;
+  // Never resized once a load has started: the threads refer to their entries.
+  std::vector<Early> early_;
 };
 
 // The views and properties the browser reads, with their types.
@@ -98,9 +184,7 @@ std::string missingParts(const Storage& storage) {
 // that view (Windows-1252), and the name stored (perhaps of none the browser knows) with it.
 std::string charsetNameOf(const Storage& storage) {
   if (!hasView(storage, kCharsetView)) return {};
-  View view = storage.viewRef(kCharsetView).asView();
-  if (view.rowCount() < 1) return {};
-  return view[0][StringProperty(kCharsetProperty)].asString();
+  return charsetNameIn(storage.viewRef(kCharsetView).asView());
 }
 
 // Why the lists of the storage's directory cannot be shown, or empty when they can.
@@ -166,15 +250,15 @@ std::string notADatafile(const std::string& path) {
 }  // namespace
 
 std::unique_ptr<Directory> loadEmbeddedDatafile(ResourceProvider& resources,
-                                                uint16_t firstResourceId) {
-  auto directory = std::make_unique<StorageDirectory>();
+                                                uint16_t firstResourceId,
+                                                std::vector<EarlyIndex> early) {
+  auto directory = std::make_unique<StorageDirectory>(std::move(early));
   {
     // A datafile that cannot be read in full is not reported: the window shows what was read.
-    ResourceStream stream(resources, firstResourceId);
-    directory->storage.loadFrom(stream);
+    ResourceStream stream(resources, firstResourceId, ResourceStream::kAllCores);
+    directory->storage.loadFrom(stream, directory.get());
   }
-  directory->charset_ =
-      charsetNamed(charsetNameOf(directory->storage)).value_or(Charset::windows1252);
+  // Its character set was taken as the view naming it was read (viewLoaded).
   return directory;
 }
 
@@ -188,7 +272,8 @@ std::unique_ptr<Directory> openDatafile(const std::string& path, std::string* er
     return fail(std::string("is ") + kind + ", not a datafile");
   std::string title = std::filesystem::path(path).filename().string();
   try {
-    Storage file(path, false);
+    auto directory = std::make_unique<StorageDirectory>(path, title);
+    const Storage& file = directory->storage;
     if (!file.loadError().empty()) {
       std::string notOne = notADatafile(path);
       return fail(!notOne.empty() ? notOne : damaged + " (" + file.loadError() + ")");
@@ -204,15 +289,9 @@ std::unique_ptr<Directory> openDatafile(const std::string& path, std::string* er
       return fail("is a directory in the character set " + quoteText(charset) +
                   ", which the browser does not read (it reads UTF-8 and Windows-1252)");
     }
-    // Writing the whole storage out reads every value now (the random-access layout would read
-    // its columns only when first shown), so a damaged file is refused here, not while browsing.
-    MemoryFile copy;
-    file.commitToStream(copy);
-    copy.seek(0);
-    auto directory = std::make_unique<StorageDirectory>(title);
-    if (!directory->storage.loadFrom(copy)) {
-      return fail(damaged + " (" + directory->storage.loadError() + ")");
-    }
+    // Every column is read now, once (the random-access layout would read each only when first
+    // shown), so that a damaged file is refused here, not while browsing.
+    directory->storage.readIntoMemory();
     directory->charset_ = charsetNamed(charset).value_or(Charset::windows1252);
     return directory;
   } catch (const FileError& e) {

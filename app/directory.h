@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/charset.h"
 #include "common/list_limits.h"
@@ -14,6 +15,8 @@
 #include "engine/io/resource_provider.h"
 
 namespace vek {
+
+class WordIndex;
 
 class Directory {
  public:
@@ -25,6 +28,17 @@ class Directory {
   virtual std::string title() const { return {}; }
   // The character set of its texts.
   virtual Charset charset() const { return Charset::windows1252; }
+  // The word index of the top-level view of that name that the directory built as it was read
+  // (EarlyIndex), complete; null when it has none, and the caller builds one.
+  virtual std::unique_ptr<WordIndex> takeIndex(std::string_view view);
+};
+
+// A word index to build as soon as its top-level view has been read, on a thread of its own,
+// while the views after it are still being read: the index over searchProps (a view that lists
+// properties) of the view of that name.
+struct EarlyIndex {
+  std::string view;
+  View searchProps;
 };
 
 // A directory made of views held in memory, as a root row with one view-valued property each.
@@ -41,19 +55,21 @@ class MemoryDirectory : public Directory {
 };
 
 // The directory embedded in the program: the datafile carried by the raw-data resources from
-// firstResourceId upward. What cannot be read is left out (a source without chunks gives a
-// directory without views, a character set it does not name clearly is Windows-1252); nothing is
-// reported.
+// firstResourceId upward, its chunks expanded on the machine's cores, and the early indexes built
+// while it is read (takeIndex gives them; each folds the texts by the character set the directory
+// names). What cannot be read is left out (a source without chunks gives a directory without
+// views, a character set it does not name clearly is Windows-1252); nothing is reported.
 std::unique_ptr<Directory> loadEmbeddedDatafile(ResourceProvider& resources,
-                                                uint16_t firstResourceId);
+                                                uint16_t firstResourceId,
+                                                std::vector<EarlyIndex> early = {});
 
-// A datafile of the user's, in either layout, opened read-only and read whole into memory, so
-// that nothing the browser does later touches the file. Null, with *error saying why in a
-// sentence that starts with the file's name as given (the format's details in parentheses), when
-// it cannot be read, is not a sound datafile, lacks a view or property the browser reads (with
-// its type), holds more rows than a list shows (kMaxListRows), or names a character set other
-// than UTF-8 and Windows-1252. Its title is the file's name; its character set the one it names
-// (Windows-1252 without a view that names one).
+// A datafile of the user's, in either layout, opened read-only and read whole into memory once
+// (no copy of it is made), so that nothing the browser does later reads the file. Null, with
+// *error saying why in a sentence that starts with the file's name as given (the format's details
+// in parentheses), when it cannot be read, is not a sound datafile, lacks a view or property the
+// browser reads (with its type), holds more rows than a list shows (kMaxListRows), or names a
+// character set other than UTF-8 and Windows-1252. Its title is the file's name; its character
+// set the one it names (Windows-1252 without a view that names one).
 std::unique_ptr<Directory> openDatafile(const std::string& path, std::string* error);
 
 }  // namespace vek

@@ -6,6 +6,7 @@
 #include "app/about_dialog.h"
 #include "app/collated_companies.h"
 #include "app/unicode_folding.h"
+#include "common/number_text.h"
 #include "engine/core/collation.h"
 #include "engine/core/owned_row.h"
 #include "engine/views/derived_view_ops.h"
@@ -25,10 +26,17 @@ constexpr int kAuthorFrameLeft = 175;
 }  // namespace
 
 MainWindow::MainWindow(Platform& platform)
-    : MainWindow(platform, loadEmbeddedDatafile(platform.resources(), kFirstDatafileResource)) {}
+    : MainWindow(platform, loadDirectory(platform.resources())) {}
 
-const TextFolding& MainWindow::foldingOf(const Directory& directory) {
-  return directory.charset() == Charset::utf8 ? unicodeFolding() : windows1252Folding();
+std::unique_ptr<Directory> MainWindow::loadDirectory(ResourceProvider& resources) {
+  return loadEmbeddedDatafile(resources, kFirstDatafileResource,
+                              {{"authors", authorSearchProperties()}});
+}
+
+std::unique_ptr<WordIndex> MainWindow::indexOf(std::string_view view, const View& searchProps) {
+  if (std::unique_ptr<WordIndex> early = directory_->takeIndex(view)) return early;
+  return std::make_unique<WordIndex>(directory_->topView(view), searchProps, 0,
+                                     textFoldingOf(directory_->charset()));
 }
 
 View MainWindow::authorSearchProperties() {
@@ -47,10 +55,8 @@ MainWindow::MainWindow(Platform& platform, std::unique_ptr<Directory> directory)
       directory_(std::move(directory)),
       authorSearch_(authorSearchProperties()),
       productSearch_(productSearchProperties()),
-      authorIndex_(std::make_unique<WordIndex>(directory_->topView("authors"), authorSearch_, 0,
-                                               foldingOf(*directory_))),
-      productIndex_(std::make_unique<WordIndex>(directory_->topView("products"), productSearch_, 0,
-                                                foldingOf(*directory_))) {
+      authorIndex_(indexOf("authors", authorSearch_)),
+      productIndex_(indexOf("products", productSearch_)) {
   // Every text the window shows or takes is the directory's, while the window lives.
   platform.setTextCharset(directory_->charset());
 }

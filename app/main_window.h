@@ -55,7 +55,7 @@ class MainWindow : public Dialog {
   static constexpr uint16_t kEditionString = 101;
   static constexpr uint16_t kFirstDatafileResource = 100;
 
-  // The directory embedded in the program's resources.
+  // The directory embedded in the program's resources (loadDirectory).
   explicit MainWindow(Platform& platform);
   // A directory of the caller's (tests and tools).
   MainWindow(Platform& platform, std::unique_ptr<Directory> directory);
@@ -89,8 +89,9 @@ class MainWindow : public Dialog {
   // and country; a product's name, one-line description and keywords.
   static View authorSearchProperties();
   static View productSearchProperties();
-  // How the texts of a directory fold and split into words: by its charset.
-  static const TextFolding& foldingOf(const Directory& directory);
+  // The embedded directory as the window starts on it: the author index is built while the
+  // products are still read (the product index, whose view comes last, while the window is made).
+  static std::unique_ptr<Directory> loadDirectory(ResourceProvider& resources);
 
   // One piece of a list item as it is drawn: a part of its name, emphasised where the typed text
   // matched it, or, after the name, the hint that says what matched in the item's other search
@@ -149,6 +150,8 @@ class MainWindow : public Dialog {
   void routeMouse(MouseMessage message, Point client);
   void showAuthorOrder();
   void showCompanyOrder();
+  // The directory's index of a view when it built one as it was read, else one started now.
+  std::unique_ptr<WordIndex> indexOf(std::string_view view, const View& searchProps);
   // The text an item of list box id shows, or nothing for a value outside its view; at most its
   // first most characters.
   std::string itemText(int id, uint32_t value, size_t most = std::string::npos) const;

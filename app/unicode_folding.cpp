@@ -581,4 +581,8 @@ const TextFolding& unicodeFolding() {
   return folding;
 }
 
+const TextFolding& textFoldingOf(Charset charset) {
+  return charset == Charset::utf8 ? unicodeFolding() : windows1252Folding();
+}
+
 }  // namespace vek

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/text_folding.h"
+#include "common/charset.h"
 
 namespace vek {
 
@@ -42,6 +43,9 @@ class UnicodeFolding : public TextFolding {
 };
 
 const TextFolding& unicodeFolding();
+
+// How the texts of a directory in that character set fold and split into words.
+const TextFolding& textFoldingOf(Charset charset);
 
 // The folded form of one character (UTF-8), by the rules above.
 std::string_view foldedCharacter(char32_t c);

@@ -229,6 +229,16 @@ void rowsOf(Statement& query, std::vector<int>& rows) {
   query.reset();
 }
 
+void timeSortOn(benchmark::State& state, const View& view, const char* property) {
+  View keys = View::structureOf(StringProperty(property));
+  std::vector<int> rows;
+  for (auto _ : state) {
+    View sorted = sortOn(view, keys);
+    rowsOf(view, sorted, rows);
+    benchmark::DoNotOptimize(rows.data());
+  }
+}
+
 void deleteRowids(Statement& remove, const std::vector<int64_t>& rowids) {
   for (int64_t rowid : rowids) {
     remove.bind(1, rowid);

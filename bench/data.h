@@ -3,6 +3,8 @@
 // TSV reader) and synthetic tables of 30,000 rows.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -70,6 +72,9 @@ void loadIntoSqlite(Database& db, const SourceTable& source);
 // and the rows a query gives (its first column is the rowid).
 void rowsOf(const View& base, const View& derived, std::vector<int>& rows);
 void rowsOf(Statement& query, std::vector<int>& rows);
+// Times sorting view on one text property and taking the result as a caller would: the rows of
+// view in the sorted order.
+void timeSortOn(benchmark::State& state, const View& view, const char* property);
 // Deletes the rows of the rowids, one statement each (remove: DELETE ... WHERE rowid = ?).
 void deleteRowids(Statement& remove, const std::vector<int64_t>& rowids);
 // Notes a scenario whose two sides gave different numbers of rows.

@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <memory>
 
+#include "bench/fts_peer.h"
 #include "bench/report.h"
+#include "bench/startup_peer.h"
 #include "engine/io/chunk_codec.h"
 #include "engine/io/resource_stream.h"
 #include "engine/store/store.h"
@@ -66,6 +68,19 @@ const std::vector<uint8_t>& sampleSqliteImage() {
     db.exec("VACUUM");
     return db.serialize();
   }();
+  return kImage;
+}
+
+const std::vector<uint8_t>& sampleSearchImage() {
+  static const std::vector<uint8_t> kImage = searchImage(
+      [](Database& db) {
+        loadIntoSqlite(db, sampleDirectory().authors);
+        loadIntoSqlite(db, sampleDirectory().products);
+      },
+      [](Database& db) {
+        FtsPeer products(db, sampleDirectory().products, kProductSearchColumns);
+        FtsPeer authors(db, sampleDirectory().authors, kAuthorSearchColumns);
+      });
   return kImage;
 }
 

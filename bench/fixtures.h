@@ -33,6 +33,8 @@ Database& peerDatabase();
 // The sample directory as a SQLite database image: the two tables, no index, vacuumed. It is
 // what a program would embed instead of the chunks.
 const std::vector<uint8_t>& sampleSqliteImage();
+// The same with the FTS5 indexes of both lists built: what the start-up peer opens.
+const std::vector<uint8_t>& sampleSearchImage();
 
 // A folder in the build tree for the files the scenarios write, made on first use.
 const std::string& scratchFolder();

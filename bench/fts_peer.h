@@ -20,6 +20,11 @@
 
 namespace vek::bench {
 
+// The search columns of the two lists, as the main window searches them.
+inline const std::vector<std::string> kProductSearchColumns = {"product", "one_liner", "keywords"};
+inline const std::vector<std::string> kAuthorSearchColumns = {"author", "company", "city_zip",
+                                                              "country"};
+
 class FtsPeer {
  public:
   // Makes the index NAME_fts over the listed columns of source (which db already holds as the

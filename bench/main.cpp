@@ -18,14 +18,23 @@
 #include "resources/browser_resources.h"
 
 int main(int argc, char** argv) {
+  // A process that measures another, before anything of this one takes memory.
+  if (argc > 1 && std::string_view(argv[1]) == "--measure") {
+    return vek::bench::measureChild(argc - 2, argv + 2);
+  }
   // The window scenario runs the real toolkit without a screen.
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   vek::bench::Scale child;
-  for (int i = 1; i < argc; ++i) vek::bench::fromChildArgument(argv[i], child);
+  std::string_view layout;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    vek::bench::fromChildArgument(arg, child);
+    if (arg.starts_with("--layout=")) layout = arg.substr(9);
+  }
   int toolkitArgc = 1;
   vek::Platform platform(toolkitArgc, argv, vek::browserResources());
   platform.registerWindowClass(vek::BrowserApp::kWindowClass, vek::BrowserApp::kIconGroup);
-  if (child.products > 0) return vek::bench::runScaleChild(platform, child);
+  if (child.products > 0) return vek::bench::runScaleChild(platform, child, layout);
   if (!vek::bench::takeScaleArguments(argc, argv)) return 2;
 
   vek::bench::registerStorageScenarios();

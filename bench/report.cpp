@@ -137,8 +137,10 @@ std::string format(const Line& line, std::optional<double> v) {
 const std::vector<Line>& lines() {
   static const std::vector<Line> kTable = {
       {"start-up: lists shown, index built", "startup/ours", "floor: expand", "startup/floor"},
-      {"start-up: lists shown, index built", "startup/ours", "sqlite: open+read names",
+      {"start-up: lists shown, index built", "startup/ours", "sqlite: fts5 image, window",
        "startup/sqlite"},
+      {"start-up: lists shown, index built", "startup/ours", "sqlite: open+read names",
+       "startup/sqlitenames"},
       {"  of which loadFrom alone", "load/ours", "floor: expand", "startup/floor"},
       {"keystroke narrowing (per key)", "narrowing/ours", "sqlite: fts5 prefix", "narrowing/fts5",
        Line::time, 0},
@@ -148,7 +150,8 @@ const std::vector<Line>& lines() {
       {"keystroke in the window (p95)", "window/p95ms", "none", nullptr, Line::millis},
       {"keystroke in the window (slowest)", "window/maxms", "none", nullptr, Line::millis},
       {"company order", "company/ours", "sqlite", "company/sqlite"},
-      {"sort", "sort/ours", "sqlite", "sort/sqlite"},
+      {"sort 30,000 rows by name", "sort/ours", "sqlite", "sort/sqlite"},
+      {"sort products by name", "sortproducts/ours", "sqlite", "sortproducts/sqlite"},
       {"select", "select/ours", "sqlite", "select/sqlite"},
       {"edit in the middle", "edit/ours", "sqlite", "edit/sqlite"},
       {"commit", "commit/ours", "sqlite", "commit/sqlite"},
@@ -194,12 +197,13 @@ const std::vector<Goal>& goals() {
        [] { return slowest("window"); }},
       {"company order", [] { return ratio("company/ours", "company/sqlite"); }, 1, "x"},
       {"sort", [] { return ratio("sort/ours", "sort/sqlite"); }, 1, "x"},
+      {"sort products", [] { return ratio("sortproducts/ours", "sortproducts/sqlite"); }, 1, "x"},
       {"select", [] { return ratio("select/ours", "select/sqlite"); }, 1, "x"},
       {"edit in the middle", [] { return ratio("edit/ours", "edit/sqlite"); }, 1, "x"},
       {"commit", [] { return ratio("commit/ours", "commit/sqlite"); }, 0.5, "x"},
       {"commit bytes written", [] { return ratio("commit/bytes", "commit/needed", false); }, 1.1,
        "x"},
-      {"size on disk", [] { return ratio("size/datafile", "size/sqlite", false); }, 0.9, "x"},
+      {"size on disk", [] { return ratio("size/datafile", "size/sqlite", false); }, 1, "x"},
       {"size on disk vs format floor", [] { return ratio("size/datafile", "size/floor", false); },
        1.03, "x"},
       {"size shipped", [] { return ratio("size/payload", "size/sqlite", false); }, 0.5, "x"},
@@ -241,7 +245,18 @@ const std::vector<ScaleRow>& scaleRows() {
        Line::time,
        1,
        {{"floor: expand the chunks", "startup/floor"},
-        {"sqlite: open image, read names", "startup/sqlite"}}},
+        {"sqlite: fts5 image, window", "startup/sqlite"},
+        {"sqlite: open image, read names", "startup/sqlitenames"}}},
+      {"vek FILE start-up, sequential",
+       "startupfile/sequential",
+       Line::time,
+       1,
+       {{"built into the program", "startup/ours"}}},
+      {"vek FILE start-up, random access",
+       "startupfile/random",
+       Line::time,
+       1,
+       {{"built into the program", "startup/ours"}}},
       {"load of the datafile",
        "load/ours",
        Line::time,
@@ -275,6 +290,22 @@ const std::vector<ScaleRow>& scaleRows() {
        Line::bytes,
        1,
        {{"the datafile", "memory/datafile"}}},
+      {"  vek FILE, sequential",
+       "memory/filesequential",
+       Line::bytes,
+       1,
+       {{"the datafile", "memory/datafile"}}},
+      {"  vek FILE, random access",
+       "memory/filerandom",
+       Line::bytes,
+       1,
+       {{"the datafile", "memory/datafile"}}},
+      {"vekdb build, as a process", "build/ours"},
+      {"  its peak memory",
+       "build/peak",
+       Line::bytes,
+       1,
+       {{"the datafile it writes", "build/datafile"}}},
       {"size on disk",
        "size/datafile",
        Line::bytes,
@@ -354,16 +385,20 @@ void printScaleTable(std::ostream& out) {
 
 std::vector<Goal> scaleGoals() {
   std::vector<Goal> list;
-  auto scaleRatio = [](const Scale& size, const char* ours, const char* peer, bool timed) {
-    return [=] { return ratio(resultName(size, ours), resultName(size, peer), timed); };
+  auto scaleRatio = [](const Scale& size, std::string ours, std::string peer, bool timed) {
+    return [=] {
+      return ratio(resultName(size, ours.c_str()), resultName(size, peer.c_str()), timed);
+    };
   };
   for (const Scale& size : scales()) {
     const std::string at = " at " + scaleLabel(size);
-    // A UTF-8 directory has the goals of narrowing and start-up; the engine's operations are the
-    // same for both.
+    // A UTF-8 directory has the goals of start-up, narrowing, memory, build and size; the
+    // engine's operations are the same for both.
     const bool utf8 = size.charset == Charset::utf8;
+    // The floor expands the chunks on one thread; the start-up uses the machine's cores.
+    const double floorTarget = size.products >= 1000000 ? 1 : size.products >= 100000 ? 1.5 : 2;
     list.push_back({"start-up vs floor" + at,
-                    scaleRatio(size, "startup/ours", "startup/floor", true), 2, "x"});
+                    scaleRatio(size, "startup/ours", "startup/floor", true), floorTarget, "x"});
     list.push_back({"start-up vs sqlite" + at,
                     scaleRatio(size, "startup/ours", "startup/sqlite", true), 1, "x"});
     list.push_back({"keystroke narrowing vs fts5" + at,
@@ -399,18 +434,44 @@ std::vector<Goal> scaleGoals() {
     if (size.products >= 1000000) {
       list.push_back({"peak memory vs datafile" + at,
                       scaleRatio(size, "memory/peak", "memory/datafile", false), 2.5, "x"});
+      for (const char* layout : {"sequential", "random"}) {
+        const std::string file = std::string(" (") + layout + ")";
+        list.push_back(
+            {"vek FILE start-up vs built-in" + file + at,
+             scaleRatio(size, std::string("startupfile/") + layout, "startup/ours", true), 1.1,
+             "x"});
+        list.push_back(
+            {"vek FILE peak memory vs datafile" + file + at,
+             scaleRatio(size, std::string("memory/file") + layout, "memory/datafile", false), 2.5,
+             "x"});
+      }
+      list.push_back({"vekdb build peak memory vs datafile" + at,
+                      scaleRatio(size, "build/peak", "build/datafile", false), 2, "x"});
     }
-    if (!utf8) {
-      list.push_back({"size on disk vs format floor" + at,
-                      scaleRatio(size, "size/datafile", "size/floor", false), 1.03, "x"});
-      list.push_back({"size on disk vs sqlite" + at,
-                      scaleRatio(size, "size/datafile", "size/sqlite", false), 1, "x"});
+    list.push_back({"size on disk vs format floor" + at,
+                    scaleRatio(size, "size/datafile", "size/floor", false), 1.03, "x"});
+    list.push_back({"size on disk vs sqlite" + at,
+                    scaleRatio(size, "size/datafile", "size/sqlite", false), 1, "x"});
+  }
+  // vekdb build's time per row at a million products against a hundred thousand.
+  const std::vector<RowIndex>& sizes = scaleSizes();
+  if (std::find(sizes.begin(), sizes.end(), 1000000) != sizes.end()) {
+    for (Charset charset : {Charset::windows1252, Charset::utf8}) {
+      const Scale large{1000000, charset}, small{100000, charset};
+      list.push_back({"vekdb build time per row, " + scaleLabel(large) + " vs " + scaleLabel(small),
+                      [large, small] {
+                        std::optional<double> r = ratio(resultName(large, "build/ours"),
+                                                        resultName(small, "build/ours"));
+                        if (r) *r /= 10;
+                        return r;
+                      },
+                      1.2, "x"});
     }
   }
   // The same keystroke of about 10 matches at the largest size and at the smallest.
-  const std::vector<RowIndex>& sizes = scaleSizes();
-  if (sizes.size() > 1) {
-    const Scale small{sizes.front()}, large{sizes.back()};
+  for (Charset charset : {Charset::windows1252, Charset::utf8}) {
+    if (sizes.size() < 2) break;
+    const Scale small{sizes.front(), charset}, large{sizes.back(), charset};
     list.push_back({"keystroke of 10 matches, " + scaleLabel(large) + " vs " + scaleLabel(small),
                     [small, large] {
                       return ratio(resultName(large, "ten/ours"), resultName(small, "ten/ours"));

@@ -1,10 +1,13 @@
 #include "bench/scale.h"
 
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +19,8 @@
 
 #include "app/filtered_list.h"
 #include "bench/data.h"
+#include "bench/startup_peer.h"
+#include "common/number_text.h"
 #include "engine/io/chunk_codec.h"
 #include "engine/io/folder_resources.h"
 #include "engine/io/resource_stream.h"
@@ -31,7 +36,14 @@ std::vector<RowIndex>& sizes() {
   return list;
 }
 
-// The generator's settings: any change writes the directories again.
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  return text;
+}
+
+// The generator's settings and its files (the script and its word lists): any change writes the
+// directories again, since the rules vekdb build applies follow the generator.
 constexpr uint32_t kSeed = 17;
 std::vector<std::string> generatorArguments(const Scale& scale) {
   std::vector<std::string> args = {"--products", std::to_string(scale.products),
@@ -41,9 +53,18 @@ std::vector<std::string> generatorArguments(const Scale& scale) {
   return args;
 }
 std::string generatorStamp(const Scale& scale) {
+  const std::string tools = std::string(VEK_SOURCE_DIR) + "/tools/";
+  uint64_t hash = 0xcbf29ce484222325ull;  // FNV-1a
+  for (const char* file :
+       {"gen_directory.py", "gen_directory/companies.txt", "gen_directory/people.txt",
+        "gen_directory/places.txt", "gen_directory/products.txt", "gen_directory/scripts.txt"}) {
+    for (unsigned char c : readFile(tools + file)) hash = (hash ^ c) * 0x100000001b3ull;
+  }
+  char digest[20];
+  std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(hash));
   std::string stamp = "gen_directory.py";
   for (const std::string& a : generatorArguments(scale)) stamp += " " + a;
-  return stamp + "\n";
+  return stamp + " (" + digest + ")\n";
 }
 
 // The Python the generator runs on: the system's, whose packages tools/install-deps.sh installs
@@ -52,10 +73,24 @@ std::string python() {
   return std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
 }
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), {});
-  return text;
+// vekdb build of the source files in a directory's folder (with the generator's settings.txt,
+// which names the character set of a UTF-8 one).
+std::vector<std::string> buildCommandIn(const std::string& folder, const std::string& out) {
+  const std::string source = folder + "/source";
+  std::string structure = readFile(source + "/structure.txt");
+  while (!structure.empty() && (structure.back() == '\n' || structure.back() == '\r')) {
+    structure.pop_back();
+  }
+  std::vector<std::string> build = {std::string(VEK_BINARY_DIR) + "/bin/vekdb",
+                                    "build",
+                                    out,
+                                    "--structure=" + structure,
+                                    "authors=" + source + "/authors.tsv",
+                                    "products=" + source + "/products.tsv"};
+  if (std::filesystem::exists(source + "/settings.txt")) {
+    build.push_back("--settings=" + source + "/settings.txt");
+  }
+  return build;
 }
 
 }  // namespace
@@ -100,6 +135,10 @@ std::string sizeName(RowIndex products) {
   return std::to_string(products);
 }
 
+std::string sizeLabel(RowIndex products) {
+  return withThousands(uint64_t(products));
+}
+
 std::vector<Scale> scales() {
   std::vector<Scale> list;
   for (Charset charset : {Charset::windows1252, Charset::utf8}) {
@@ -128,10 +167,6 @@ bool fromChildArgument(std::string_view arg, Scale& scale) {
   scale.products = RowIndex(std::strtol(value.c_str(), nullptr, 10));
   scale.charset = value.ends_with(",utf-8") ? Charset::utf8 : Charset::windows1252;
   return scale.products > 0;
-}
-
-std::string sizeLabel(RowIndex products) {
-  return withThousands(uint64_t(products));
 }
 
 bool runProgram(const std::vector<std::string>& args, std::string* output) {
@@ -170,6 +205,8 @@ std::string scaleFiles(const Scale& scale) {
   namespace fs = std::filesystem;
   const std::string folder = std::string(VEK_BINARY_DIR) + "/bench-scale/" + scaleName(scale);
   const std::string stamp = folder + "/complete";
+  const std::string vekdb = std::string(VEK_BINARY_DIR) + "/bin/vekdb";
+  const std::string random = folder + "/directory-random.vek";
   if (readFile(stamp) == generatorStamp(scale)) return folder;
 
   std::cerr << "vek-bench: writing the directory of " << scaleLabel(scale) << " products in "
@@ -177,25 +214,14 @@ std::string scaleFiles(const Scale& scale) {
   fs::remove_all(folder);
   fs::create_directories(folder);
   const std::string source = folder + "/source";
-  const std::string vekdb = std::string(VEK_BINARY_DIR) + "/bin/vekdb";
   std::vector<std::string> generate = {python(),
                                        std::string(VEK_SOURCE_DIR) + "/tools/gen_directory.py"};
   for (const std::string& a : generatorArguments(scale)) generate.push_back(a);
   generate.insert(generate.end(), {"--out", source});
   bool ok = runProgram(generate, nullptr);
-  std::string structure = readFile(source + "/structure.txt");
-  while (!structure.empty() && (structure.back() == '\n' || structure.back() == '\r')) {
-    structure.pop_back();
-  }
-  std::vector<std::string> build = {vekdb,
-                                    "build",
-                                    folder + "/directory.vek",
-                                    "--structure=" + structure,
-                                    "authors=" + source + "/authors.tsv",
-                                    "products=" + source + "/products.tsv"};
-  if (fs::exists(source + "/settings.txt"))
-    build.push_back("--settings=" + source + "/settings.txt");
-  ok = ok && runProgram(build);
+  ok = ok && runProgram(buildCommandIn(folder, folder + "/directory.vek"));
+  ok =
+      ok && runProgram({vekdb, "convert", folder + "/directory.vek", random, "--layout", "random"});
   std::string quiet;
   ok = ok && runProgram({vekdb, "pack", folder + "/directory.vek", folder + "/rcdata"}, &quiet);
   if (!ok) throw std::runtime_error("could not write the directory in " + folder);
@@ -203,8 +229,43 @@ std::string scaleFiles(const Scale& scale) {
   return folder;
 }
 
+std::vector<std::string> vekdbBuildCommand(const Scale& scale, const std::string& out) {
+  return buildCommandIn(scaleFiles(scale), out);
+}
+
 std::string scaleChunkFolder(const Scale& scale) {
   return scaleFiles(scale) + "/rcdata";
+}
+
+bool measureProgram(const std::vector<std::string>& argv, ProcessRun& run) {
+  std::vector<std::string> args = {"/proc/self/exe", "--measure"};
+  args.insert(args.end(), argv.begin(), argv.end());
+  std::string output;
+  if (!runProgram(args, &output)) return false;
+  return std::sscanf(output.c_str(), "seconds %lf peak %lf", &run.seconds, &run.peakBytes) == 2;
+}
+
+int measureChild(int argc, char** argv) {
+  if (argc < 1) return 2;
+  // The program's output would be taken for the measurement.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> args(argv, argv + argc);
+  args.push_back(nullptr);
+  auto start = std::chrono::steady_clock::now();
+  pid_t child = 0;
+  int rc = posix_spawnp(&child, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return 1;
+  int status = 0;
+  struct rusage usage {};
+  if (wait4(child, &status, 0, &usage) != child) return 1;
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return 1;
+  // ru_maxrss is in kilobytes.
+  std::printf("seconds %.6f peak %.0f\n", seconds, double(usage.ru_maxrss) * 1024);
+  return 0;
 }
 
 void loadChunks(const std::string& folder, MemoryResources& chunks) {
@@ -228,8 +289,8 @@ ScaleDirectory& ScaleDirectory::of(const Scale& scale) {
   return *d;
 }
 
-ScaleDirectory::ScaleDirectory(const Scale& scale) : scale_(scale) {
-  const std::string folder = scaleFiles(scale);
+ScaleDirectory::ScaleDirectory(const Scale& scale) : scale_(scale), folder_(scaleFiles(scale)) {
+  const std::string& folder = folder_;
   datafile_ = folder + "/directory.vek";
   datafileBytes_ = std::filesystem::file_size(datafile_);
   loadChunks(folder + "/rcdata", chunks_);
@@ -238,6 +299,10 @@ ScaleDirectory::ScaleDirectory(const Scale& scale) : scale_(scale) {
   directory_ = loadEmbeddedDatafile(chunks_, kFirstChunkId);
   authors_ = directory_->topView("authors");
   products_ = directory_->topView("products");
+}
+
+std::string ScaleDirectory::randomAccessDatafile() const {
+  return folder_ + "/directory-random.vek";
 }
 
 Database& ScaleDirectory::sqlite() {
@@ -260,20 +325,34 @@ const std::vector<uint8_t>& ScaleDirectory::sqliteImage() {
   return image_;
 }
 
+const std::vector<uint8_t>& ScaleDirectory::searchImage() {
+  if (searchImage_.empty()) {
+    searchImage_ = bench::searchImage(
+        [this](Database& db) {
+          loadViewIntoSqlite(db, "authors", authors_);
+          loadViewIntoSqlite(db, "products", products_);
+        },
+        [this](Database& db) {
+          FtsPeer products(db, "products", products_, kProductSearchColumns, scale_.charset);
+          FtsPeer authors(db, "authors", authors_, kAuthorSearchColumns, scale_.charset);
+        });
+  }
+  return searchImage_;
+}
+
 FtsPeer& ScaleDirectory::ftsProducts() {
   if (ftsProducts_ == nullptr) {
-    ftsProducts_ = std::make_unique<FtsPeer>(
-        sqlite(), "products", products_,
-        std::vector<std::string>{"product", "one_liner", "keywords"}, scale_.charset);
+    ftsProducts_ =
+        std::make_unique<FtsPeer>(sqlite(), "products", products_, kProductSearchColumns,
+                                  scale_.charset);
   }
   return *ftsProducts_;
 }
 
 FtsPeer& ScaleDirectory::ftsAuthors() {
   if (ftsAuthors_ == nullptr) {
-    ftsAuthors_ = std::make_unique<FtsPeer>(
-        sqlite(), "authors", authors_,
-        std::vector<std::string>{"author", "company", "city_zip", "country"}, scale_.charset);
+    ftsAuthors_ = std::make_unique<FtsPeer>(sqlite(), "authors", authors_, kAuthorSearchColumns,
+                                            scale_.charset);
   }
   return *ftsAuthors_;
 }

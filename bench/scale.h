@@ -44,18 +44,23 @@ std::string childArgument(const Scale& scale);
 bool fromChildArgument(std::string_view arg, Scale& scale);
 
 // Writes the directory's files when they are missing (the generator runs for minutes at a million
-// products) and returns its folder.
+// products) and returns its folder: source/ with the generator's files, directory.vek
+// as vekdb builds it, the same in the random-access layout, and rcdata/ with its chunks.
 std::string scaleFiles(const Scale& scale);
 std::string scaleChunkFolder(const Scale& scale);
+// vekdb build of the directory's source files into out, as a command line.
+std::vector<std::string> vekdbBuildCommand(const Scale& scale, const std::string& out);
 
 class ScaleDirectory {
  public:
   static ScaleDirectory& of(const Scale& scale);
 
   RowIndex productCount() const { return products_.rowCount(); }
-  // The datafile as vekdb built it, and its size.
+  // The datafile as vekdb built it (the sequential layout), and its size; the same in the
+  // random-access layout.
   const std::string& datafile() const { return datafile_; }
   uint64_t datafileBytes() const { return datafileBytes_; }
+  std::string randomAccessDatafile() const;
   // The chunks, in memory.
   ResourceProvider& chunks() { return chunks_; }
   // The directory loaded from the chunks, kept for the scenarios that only read it.
@@ -70,11 +75,14 @@ class ScaleDirectory {
   // The FTS5 indexes of the two lists' search columns.
   FtsPeer& ftsProducts();
   FtsPeer& ftsAuthors();
+  // The image the start-up peer opens: the tables with those indexes built (startup_peer.h).
+  const std::vector<uint8_t>& searchImage();
 
  private:
   explicit ScaleDirectory(const Scale& scale);
 
   Scale scale_;
+  std::string folder_;
   std::string datafile_;
   uint64_t datafileBytes_ = 0;
   MemoryResources chunks_;
@@ -83,6 +91,7 @@ class ScaleDirectory {
   View products_;
   std::unique_ptr<Database> sqlite_;
   std::vector<uint8_t> image_;
+  std::vector<uint8_t> searchImage_;
   std::unique_ptr<FtsPeer> ftsProducts_;
   std::unique_ptr<FtsPeer> ftsAuthors_;
 };
@@ -93,5 +102,17 @@ void loadChunks(const std::string& folder, MemoryResources& chunks);
 // Runs a program (found on the path) with its arguments and waits for it; its standard output
 // goes to output when given. False when it cannot run or exits with a failure.
 bool runProgram(const std::vector<std::string>& argv, std::string* output = nullptr);
+
+// A program's run as a process of its own: its wall time and its peak memory (resident set).
+struct ProcessRun {
+  double seconds = 0;
+  double peakBytes = 0;
+};
+// Runs the program through a fresh vek-bench process (measureChild), whose own memory is small,
+// so that the peak is the program's and not that of this process, which a child started from it
+// would carry into its count. False when the program fails.
+bool measureProgram(const std::vector<std::string>& argv, ProcessRun& run);
+// The fresh process's side: runs argv, waits, and prints "seconds S peak BYTES".
+int measureChild(int argc, char** argv);
 
 }  // namespace vek::bench

@@ -13,6 +13,10 @@
 //   company, sort, select, edit, commit   as on the sample, on the directory's own rows
 //   memory     the peak memory of a browser process that starts and takes the script, and the
 //              sizes on disk (not timed)
+//   build      vekdb build of the directory's files, as a process (from 100,000 products)
+// Each size comes twice: in Windows-1252 ("10k") and in UTF-8 with names in many scripts
+// ("10k-utf8"), which has the scenarios whose cost the texts' character set changes (start-up,
+// window, narrowing, ten, company, memory, build).
 // The sample directory's start-up is measured the same way, as "startup/SIDE".
 #include <chrono>
 #include <cstdio>
@@ -31,6 +35,8 @@
 #include "bench/report.h"
 #include "bench/scale.h"
 #include "bench/scenarios.h"
+#include "bench/startup_peer.h"
+#include "engine/core/cores.h"
 #include "engine/core/owned_row.h"
 #include "engine/core/property.h"
 #include "engine/io/chunk_codec.h"
@@ -77,8 +83,7 @@ void startupOurs(benchmark::State& state, Scale size) {
   setUnscrambleRoutine(descrambleSpan);
   for (auto _ : state) {
     Clock::time_point start = Clock::now();
-    auto window =
-        std::make_unique<MainWindow>(*gPlatform, loadEmbeddedDatafile(*chunks, kFirstChunkId));
+    auto window = std::make_unique<MainWindow>(*gPlatform, MainWindow::loadDirectory(*chunks));
     if (!window->create()) {
       state.SkipWithError("the main window did not open");
       return;
@@ -109,8 +114,54 @@ void startupFloor(benchmark::State& state, Scale size) {
   }
 }
 
-// The names both lists show: every product's and every author's.
+// A datafile of the user's named on the command line (vek FILE), in either layout.
+void startupFile(benchmark::State& state, Scale size, bool randomAccess) {
+  ScaleDirectory& d = ScaleDirectory::of(size);
+  const std::string path = randomAccess ? d.randomAccessDatafile() : d.datafile();
+  for (auto _ : state) {
+    Clock::time_point start = Clock::now();
+    std::string error;
+    std::unique_ptr<Directory> directory = openDatafile(path, &error);
+    if (directory == nullptr) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    auto window = std::make_unique<MainWindow>(*gPlatform, std::move(directory));
+    if (!window->create()) {
+      state.SkipWithError("the main window did not open");
+      return;
+    }
+    test::processEvents();
+    state.SetIterationTime(secondsSince(start));
+  }
+}
+
+// The peer a user might pick instead: from its image with the search indexes built to the same
+// kind of window with both lists filled (startup_peer.h).
 void startupSqlite(benchmark::State& state, Scale size) {
+  // Made before the first start, outside the time.
+  const std::vector<uint8_t>* image =
+      size.products == 0 ? &sampleSearchImage() : &ScaleDirectory::of(size).searchImage();
+  for (auto _ : state) {
+    Clock::time_point start = Clock::now();
+    auto window = std::make_unique<PeerWindow>(*gPlatform, *image);
+    if (!window->create()) {
+      state.SkipWithError("the peer's window did not open");
+      return;
+    }
+    test::processEvents();
+    state.SetIterationTime(secondsSince(start));
+    if (ListBox(*window, main_ids::kProductListBox).count() != window->productCount() ||
+        ListBox(*window, main_ids::kAuthorListBox).count() != window->authorCount()) {
+      state.SkipWithError("the peer's lists do not hold every name");
+      return;
+    }
+  }
+}
+
+// The names both lists show, every product's and every author's, read from the image without
+// its indexes: what opening the data costs SQLite, without a window.
+void startupSqliteNames(benchmark::State& state, Scale size) {
   const std::vector<uint8_t>* image =
       size.products == 0 ? &sampleSqliteImage() : &ScaleDirectory::of(size).sqliteImage();
   for (auto _ : state) {
@@ -125,17 +176,30 @@ void startupSqlite(benchmark::State& state, Scale size) {
   }
 }
 
-void registerStartup(const std::string& prefix, Scale size, int reps) {
-  benchmark::RegisterBenchmark((prefix + "startup/ours").c_str(), startupOurs, size)
-      ->UseManualTime()
+benchmark::internal::Benchmark* manualTime(benchmark::internal::Benchmark* b, int reps) {
+  return b->UseManualTime()
       ->Unit(benchmark::kMillisecond)
       ->Repetitions(reps)
       ->ReportAggregatesOnly(true);
+}
+
+void registerStartup(const std::string& prefix, Scale size, int reps) {
+  manualTime(benchmark::RegisterBenchmark((prefix + "startup/ours").c_str(), startupOurs, size),
+             reps);
   configure(benchmark::RegisterBenchmark((prefix + "startup/floor").c_str(), startupFloor, size),
             reps);
   configure(benchmark::RegisterBenchmark((prefix + "load/ours").c_str(), loadOurs, size), reps);
-  configure(benchmark::RegisterBenchmark((prefix + "startup/sqlite").c_str(), startupSqlite, size),
+  manualTime(benchmark::RegisterBenchmark((prefix + "startup/sqlite").c_str(), startupSqlite, size),
+             reps);
+  configure(benchmark::RegisterBenchmark((prefix + "startup/sqlitenames").c_str(),
+                                         startupSqliteNames, size),
             reps);
+  if (size.products == 0) return;
+  for (bool randomAccess : {false, true}) {
+    const std::string name =
+        prefix + (randomAccess ? "startupfile/random" : "startupfile/sequential");
+    manualTime(benchmark::RegisterBenchmark(name.c_str(), startupFile, size, randomAccess), reps);
+  }
 }
 
 // The keystroke script in the real window, from a fresh start each time.
@@ -145,7 +209,7 @@ void windowKeystrokes(benchmark::State& state, Scale size) {
   std::vector<double> firsts;
   for (auto _ : state) {
     state.PauseTiming();
-    MainWindow window(*gPlatform, loadEmbeddedDatafile(d.chunks(), kFirstChunkId));
+    MainWindow window(*gPlatform, MainWindow::loadDirectory(d.chunks()));
     if (!window.create()) {
       state.SkipWithError("the main window did not open");
       return;
@@ -302,14 +366,7 @@ void companySqlite(benchmark::State& state, Scale size) {
 }
 
 void sortOurs(benchmark::State& state, Scale size) {
-  View products = ScaleDirectory::of(size).products();
-  View keys = View::structureOf(StringProperty("product"));
-  std::vector<int> rows;
-  for (auto _ : state) {
-    View sorted = sortOn(products, keys);
-    rowsOf(products, sorted, rows);
-    benchmark::DoNotOptimize(rows.data());
-  }
+  timeSortOn(state, ScaleDirectory::of(size).products(), "product");
 }
 
 void sortSqlite(benchmark::State& state, Scale size) {
@@ -463,13 +520,20 @@ void memory(benchmark::State& state, Scale size) {
   }
   ScaleDirectory& d = ScaleDirectory::of(size);
   Results& r = Results::instance();
-  std::string output;
-  bool ran = runProgram({"/proc/self/exe", childArgument(size)}, &output);
-  long long peak = 0;
-  if (!ran || std::sscanf(output.c_str(), "peak %lld", &peak) != 1) {
-    r.addNote("memory at " + scaleLabel(size) + ": the browser process did not report its peak");
-  } else {
-    r.setValue(nameOf(size, "memory/peak"), double(peak));
+  // The built-in directory, then vek FILE on the datafile in either layout.
+  for (const char* source : {"", "sequential", "random"}) {
+    const std::string what = *source == 0 ? "peak" : std::string("file") + source;
+    std::string output;
+    std::vector<std::string> child = {"/proc/self/exe", childArgument(size)};
+    if (*source != 0) child.push_back(std::string("--layout=") + source);
+    bool ran = runProgram(child, &output);
+    long long peak = 0;
+    if (!ran || std::sscanf(output.c_str(), "peak %lld", &peak) != 1) {
+      r.addNote("memory at " + scaleLabel(size) + ": the browser process (" + what +
+                ") did not report its peak");
+    } else {
+      r.setValue(nameOf(size, "memory/" + what), double(peak));
+    }
   }
   r.setValue(nameOf(size, "memory/datafile"), double(d.datafileBytes()));
   r.setValue(nameOf(size, "size/datafile"), double(d.datafileBytes()));
@@ -479,10 +543,37 @@ void memory(benchmark::State& state, Scale size) {
              formatFloorBytes({&d.authors(), &d.products()}, stored.description()));
 }
 
+// vekdb build of the directory's source files, as a process: its time and peak memory, and the
+// size of the datafile it writes (the median of three runs each).
+void buildDatafile(benchmark::State& state, Scale size) {
+  for (auto _ : state) {
+  }
+  const std::string out = scratchFolder() + "/build-" + scaleName(size) + ".vek";
+  std::vector<double> seconds, peaks;
+  for (int run = 0; run < 3; ++run) {
+    ProcessRun measured;
+    if (!measureProgram(vekdbBuildCommand(size, out), measured)) {
+      Results::instance().addNote("vekdb build at " + scaleLabel(size) + " failed");
+      return;
+    }
+    seconds.push_back(measured.seconds);
+    peaks.push_back(measured.peakBytes);
+  }
+  Results& r = Results::instance();
+  r.setTime(nameOf(size, "build/ours"), percentile(seconds, 0.5));
+  r.setValue(nameOf(size, "build/peak"), percentile(peaks, 0.5));
+  r.setValue(nameOf(size, "build/datafile"), double(std::filesystem::file_size(out)));
+  std::filesystem::remove(out);
+}
+
 }  // namespace
 
 void registerScaleScenarios(Platform* platform) {
   gPlatform = platform;
+  Results::instance().addNote("start-up: the chunks are expanded by " +
+                              std::to_string(ResourceStream::workersForAllCores()) +
+                              " worker threads beside the reading thread, on " +
+                              std::to_string(usableCores()) + " usable cores");
   registerStartup("", Scale{}, 15);
   for (Scale size : scales()) {
     const std::string prefix = "scale/" + scaleName(size) + "/";
@@ -503,11 +594,12 @@ void registerScaleScenarios(Platform* platform) {
     add("narrowing/fts5", narrowingFts);
     add("ten/ours", tenMatchesOurs);
     add("company/ours", companyOurs);
-    // What the texts' charset changes: the rest is the engine's, the same for both.
-    if (size.charset == Charset::utf8) {
-      benchmark::RegisterBenchmark((prefix + "memory").c_str(), memory, size)->Iterations(1);
-      continue;
+    benchmark::RegisterBenchmark((prefix + "memory").c_str(), memory, size)->Iterations(1);
+    if (size.products >= 100000) {
+      benchmark::RegisterBenchmark((prefix + "build").c_str(), buildDatafile, size)->Iterations(1);
     }
+    // What the texts' charset changes: the rest is the engine's, the same for both.
+    if (size.charset == Charset::utf8) continue;
     add("company/sqlite", companySqlite);
     add("sort/ours", sortOurs);
     add("sort/sqlite", sortSqlite);
@@ -519,16 +611,25 @@ void registerScaleScenarios(Platform* platform) {
               std::min(reps, 5));
     configure(benchmark::RegisterBenchmark((prefix + "commit/sqlite").c_str(), commitSqlite, size),
               std::min(reps, 5));
-    benchmark::RegisterBenchmark((prefix + "memory").c_str(), memory, size)->Iterations(1);
   }
 }
 
-int runScaleChild(Platform& platform, const Scale& size) {
+int runScaleChild(Platform& platform, const Scale& size, std::string_view layout) {
   setUnscrambleRoutine(descrambleSpan);
-  MemoryResources chunks;
-  loadChunks(scaleChunkFolder(size), chunks);
   {
-    MainWindow window(platform, loadEmbeddedDatafile(chunks, kFirstChunkId));
+    MemoryResources chunks;
+    std::unique_ptr<Directory> directory;
+    if (layout.empty()) {
+      loadChunks(scaleChunkFolder(size), chunks);
+      directory = MainWindow::loadDirectory(chunks);
+    } else {
+      const std::string folder = scaleFiles(size);
+      std::string error;
+      directory = openDatafile(
+          folder + (layout == "random" ? "/directory-random.vek" : "/directory.vek"), &error);
+      if (directory == nullptr) return 1;
+    }
+    MainWindow window(platform, std::move(directory));
     if (!window.create()) return 1;
     test::processEvents();
     for (const Keystroke& k : keystrokeScript(size.charset)) pressKeystroke(window, k);

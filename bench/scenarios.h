@@ -2,6 +2,8 @@
 // "SCENARIO/SIDE", SIDE being ours, sqlite, fts5 or floor; the report pairs them up.
 #pragma once
 
+#include <string_view>
+
 #include "bench/scale.h"
 
 namespace vek {
@@ -18,7 +20,9 @@ void registerNarrowingScenarios(Platform* platform);
 // texts' charset changes for UTF-8).
 void registerScaleScenarios(Platform* platform);
 // The process vek-bench starts to measure the peak memory of the browser on a scale directory:
-// it opens the window, types the keystroke script and prints "peak BYTES".
-int runScaleChild(Platform& platform, const Scale& scale);
+// it opens the window on the built-in chunks (layout empty) or, as vek FILE does, on the datafile
+// in the layout named (sequential or random), types the keystroke script and prints
+// "peak BYTES".
+int runScaleChild(Platform& platform, const Scale& scale, std::string_view layout);
 
 }  // namespace vek::bench

@@ -1,5 +1,6 @@
-// company order, sort, select, edit in the middle: the derived views and the editing of stored
-// tables, against the same queries and statements on SQLite's in-memory tables.
+// company order, sort (the synthetic rows, and the directory's products), select, edit in the
+// middle: the derived views and the editing of stored tables, against the same queries and
+// statements on SQLite's in-memory tables.
 #include <string>
 #include <vector>
 
@@ -39,19 +40,26 @@ void companySqlite(benchmark::State& state) {
 
 // sort: every row of the synthetic table by its name, without regard to case on both sides.
 void sortOurs(benchmark::State& state) {
-  View table = storedSynthetic().view(0);
-  StringProperty name("name");
-  View keys = View::structureOf(name);
-  std::vector<int> rows;
-  for (auto _ : state) {
-    View sorted = sortOn(table, keys);
-    rowsOf(table, sorted, rows);
-    benchmark::DoNotOptimize(rows.data());
-  }
+  timeSortOn(state, storedSynthetic().view(0), "name");
 }
 
 void sortSqlite(benchmark::State& state) {
   Statement query(peerDatabase().get(), "SELECT rowid FROM rows ORDER BY name COLLATE NOCASE");
+  std::vector<int> rows;
+  for (auto _ : state) {
+    rowsOf(query, rows);
+    benchmark::DoNotOptimize(rows.data());
+  }
+}
+
+// sort products: the sample directory's products by their names, as the browser holds them.
+void sortProductsOurs(benchmark::State& state) {
+  timeSortOn(state, storedDirectory().products, "product");
+}
+
+void sortProductsSqlite(benchmark::State& state) {
+  Statement query(peerDatabase().get(),
+                  "SELECT rowid FROM products ORDER BY product COLLATE NOCASE");
   std::vector<int> rows;
   for (auto _ : state) {
     rowsOf(query, rows);
@@ -164,6 +172,8 @@ void registerViewScenarios() {
   configure(benchmark::RegisterBenchmark("company/sqlite", companySqlite));
   configure(benchmark::RegisterBenchmark("sort/ours", sortOurs));
   configure(benchmark::RegisterBenchmark("sort/sqlite", sortSqlite));
+  configure(benchmark::RegisterBenchmark("sortproducts/ours", sortProductsOurs));
+  configure(benchmark::RegisterBenchmark("sortproducts/sqlite", sortProductsSqlite));
   configure(benchmark::RegisterBenchmark("select/ours", selectOurs));
   configure(benchmark::RegisterBenchmark("select/sqlite", selectSqlite));
   configure(benchmark::RegisterBenchmark("edit/ours", editOurs));

@@ -108,4 +108,11 @@ int32_t expandChunk(std::span<const uint8_t> chunk, std::span<uint8_t> out) {
   return expandCompressed(payload, payloadSize, out.data(), out.size());
 }
 
+int32_t unscrambleAndExpand(UnscrambleRoutine routine, uint16_t resourceId,
+                            std::span<uint8_t> chunk, std::span<uint8_t> out) {
+  if (chunk.size() < 2 || chunk.size() > kMaxChunkBytes) return -1;
+  routine(0, resourceId, chunk.data() + 2, static_cast<uint16_t>(chunk.size() - 2));
+  return expandChunk(chunk, out);
+}
+
 }  // namespace vek

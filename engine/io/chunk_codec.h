@@ -31,6 +31,11 @@ constexpr uint32_t kMaxMatchLength = 16;
 constexpr uint32_t kMaxMatchDistance = 4095;
 constexpr uint32_t kItemsPerGroup = 16;
 
+// The interface of the routine that unscrambles a resource's payload in place. Arguments: a
+// reserved 0, the id of the resource being loaded, the payload and its length.
+using UnscrambleRoutine = void (*)(uint16_t reserved, uint16_t resourceId, uint8_t* data,
+                                   uint16_t length);
+
 // Scrambles or unscrambles (the operation is its own inverse) length bytes in place: the span is
 // reversed and every byte combined with kScrambleMask, except the middle byte of an odd length,
 // which stays where it is unmasked. The first two arguments are those of the unscrambling
@@ -44,5 +49,11 @@ void descrambleSpan(uint16_t reserved, uint16_t resourceId, uint8_t* data, uint1
 // (distance 0 or beyond the bytes produced so far) or read past its end (a flag word or a
 // back-reference cut off by the end). out is left with unspecified contents on failure.
 int32_t expandChunk(std::span<const uint8_t> chunk, std::span<uint8_t> out);
+
+// What the reader does with one chunk it has copied out of its resource (the n meaningful bytes,
+// the header word reduced to its stored flag): unscrambles the payload in place with routine, then
+// expands it into out. The result is that of expandChunk.
+int32_t unscrambleAndExpand(UnscrambleRoutine routine, uint16_t resourceId,
+                            std::span<uint8_t> chunk, std::span<uint8_t> out);
 
 }  // namespace vek

@@ -29,6 +29,11 @@ bool FileIo::open(const std::string& name, bool writable) {
   return true;
 }
 
+void FileIo::close() {
+  file_ = nullptr;
+  ownFile_.reset();
+}
+
 File& FileIo::current() {
   if (file_ == nullptr) throw FileError(FileError::invalidFile, -1, name_);
   return *file_;

@@ -27,6 +27,9 @@ class FileIo {
   // other readers and refuse writers; a writable open makes the file when it is missing. Returns
   // true, or raises FileError with the failing open's cause and errno.
   virtual bool open(const std::string& name, bool writable);
+  // Lets go of the current file, closing it when open made it: from then on the FileIo is an
+  // in-memory one.
+  void close();
 
   virtual void seek(uint32_t position);
   // Returns the number of bytes read; fewer than count only at the end of the file.

@@ -13,6 +13,7 @@
 #include "engine/store/datafile_format.h"
 #include "engine/store/field.h"
 #include "engine/store/serializer.h"
+#include "engine/store/store.h"
 #include "engine/store/table_node.h"
 
 namespace vek {
@@ -34,8 +35,8 @@ void growCells(Column& cells, uint32_t bytes) {
 
 }  // namespace
 
-LoadWalk::LoadWalk(Serializer& serializer, uint64_t fileLength)
-    : serializer_(serializer), fileLength_(fileLength) {}
+LoadWalk::LoadWalk(Serializer& serializer, uint64_t fileLength, LoadObserver* observer)
+    : serializer_(serializer), fileLength_(fileLength), observer_(observer) {}
 
 std::string LoadWalk::checkStructure(const Field& root) {
   for (int16_t c = 1; c < root.columnCount(); ++c) {
@@ -122,6 +123,8 @@ void LoadWalk::loadChildren(Frame& frame) {
     } else {
       growCells(cells, uint32_t(TableNode::cellBytes(rows)));
     }
+    // A column of the root is a top-level view, complete with everything beneath it.
+    if (node.isRoot() && observer_ != nullptr) observer_->viewLoaded(int16_t(frame.column - 1));
     ++frame.column;
     frame.row = -1;
     return;
@@ -210,6 +213,39 @@ void LoadWalk::readColumnBytes(Column& column, uint32_t size) {
   }
   // Exactly as long as its bytes, without a gap.
   column.squeeze();
+}
+
+void LoadWalk::readDeferred(TableNode& root) {
+  auto read = [](Column& column) {
+    for (Column* c = &column; c != nullptr; c = c->existingAux()) {
+      if (c->size() > 0) c->readAddress(0);
+    }
+  };
+  std::vector<TableNode*> nodes = {&root};
+  while (!nodes.empty()) {
+    TableNode& node = *nodes.back();
+    nodes.pop_back();
+    const RowIndex rows = node.rowSet()->rowCount();
+    // Pushed in reverse, so that the nodes are met in the datafile's order.
+    for (int16_t j = node.columnCount() - 1; j >= (node.isRoot() ? 1 : 0); --j) {
+      const Field* field = node.fieldOf(j);
+      if (field != nullptr && field->isView()) {
+        for (RowIndex r = rows - 1; r >= 0; --r) {
+          if (TableNode* child = node.cellNode(j, r)) nodes.push_back(child);
+        }
+        continue;
+      }
+      if (Column* column = node.existingColumn(j)) read(*column);
+      if (field == nullptr || typeLetter(*field) != 'M' || j >= node.rowSet()->handlerCount()) {
+        continue;
+      }
+      PropHandler& handler = *node.rowSet()->handlerAt(j);
+      if (hasNoMemos(handler)) continue;
+      for (RowIndex r = 0; r < rows; ++r) {
+        if (Column* memo = handler.memoColumn(r, false)) read(*memo);
+      }
+    }
+  }
 }
 
 void LoadWalk::checkRange(uint32_t position, uint32_t size, const std::string& what) {

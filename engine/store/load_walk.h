@@ -20,13 +20,15 @@ namespace vek {
 
 class Column;
 class Field;
+class LoadObserver;
 class Serializer;
 class TableNode;
 
 class LoadWalk {
  public:
-  // fileLength bounds the positions of the random-access layout.
-  LoadWalk(Serializer& serializer, uint64_t fileLength);
+  // fileLength bounds the positions of the random-access layout. observer, when given, hears of
+  // each top-level view as soon as it is complete.
+  LoadWalk(Serializer& serializer, uint64_t fileLength, LoadObserver* observer = nullptr);
 
   // Why a structure cannot be loaded (a top-level field that is not a view, a field typed as a
   // subview without one, a table below the root with two columns of one property), or empty
@@ -39,6 +41,11 @@ class LoadWalk {
   // The failure, prefixed with the place it was found, quoted (as in "t[3].u.x": row 3 of the
   // top-level view t, its subview column u, column x of that nested table).
   std::string failure() const;
+
+  // After a random-access load: reads every Column, auxiliary Column and memo of every table below
+  // root from the file into memory, each whole, in the order the walk above meets them. File
+  // failures raise FileError.
+  static void readDeferred(TableNode& root);
 
  private:
   struct Frame {
@@ -57,6 +64,7 @@ class LoadWalk {
 
   Serializer& serializer_;
   uint64_t fileLength_;
+  LoadObserver* observer_;
   std::vector<Frame> stack_;
 };
 

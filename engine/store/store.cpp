@@ -27,9 +27,14 @@ StoreCore::StoreCore(FileIo& file, TableNode* root)
 
 StoreCore::~StoreCore() = default;
 
-bool StoreCore::load(File* stream) {
+bool StoreCore::load(File* stream, LoadObserver* observer) {
   loadError_.clear();
   const bool fromFile = stream == nullptr;
+  observer_ = observer;
+  struct ObserverScope {
+    LoadObserver*& observer;
+    ~ObserverScope() { observer = nullptr; }
+  } observerScope{observer_};
   try {
     if (fromFile) file_.seek(0);
     Serializer serializer(file_, *freeSpace_, stream, false);
@@ -73,7 +78,8 @@ bool StoreCore::load(File* stream) {
     std::string unsound = LoadWalk::checkStructure(*root_->field());
     if (!unsound.empty()) return loadFailed(unsound, fromFile);
 
-    LoadWalk walk(serializer, fileLength);
+    // Views in the other byte order are told of once they are converted (Storage::loadFrom).
+    LoadWalk walk(serializer, fileLength, header.byteOrderFlag == 0 ? observer : nullptr);
     if (!walk.run(*root_)) return loadFailed(walk.failure(), fromFile);
 
     if (serializer.isSequential()) {
@@ -100,6 +106,7 @@ bool StoreCore::load(File* stream) {
 
 bool StoreCore::loadFailed(std::string reason, bool fromFile) {
   loadError_ = std::move(reason);
+  if (observer_ != nullptr) observer_->dropping();
   root_->setRootStructure("");
   // No table is left that depends on the order of the data that was refused.
   file_.setByteOrderFlag(0);
@@ -109,6 +116,7 @@ bool StoreCore::loadFailed(std::string reason, bool fromFile) {
 
 void StoreCore::loadFailedByException(const char* what, bool fromFile) {
   loadError_ = what;
+  if (observer_ != nullptr) observer_->dropping();
   root_->setRootStructure("");
   file_.setByteOrderFlag(0);
   if (!fromFile || file_.file() == nullptr) return;
@@ -141,14 +149,26 @@ Storage::Storage(const std::string& name, bool writable) : file_(std::make_uniqu
 
 Storage::~Storage() = default;
 
-bool Storage::loadFrom(File& stream) {
-  if (!core_->load(&stream)) return false;
+bool Storage::loadFrom(File& stream, LoadObserver* observer) {
+  if (!core_->load(&stream, observer)) return false;
   if (file_->byteOrderFlag() != 0) {
     // Every top-level view's handler converts its nested tables.
     core_->root().fixByteOrder();
     file_->setByteOrderFlag(0);
+    if (observer != nullptr) {
+      for (int16_t i = 0; i < viewCount(); ++i) observer->viewLoaded(i);
+    }
   }
   return true;
+}
+
+void Storage::readIntoMemory() {
+  LoadWalk::readDeferred(core_->root());
+  if (file_->byteOrderFlag() != 0) {
+    core_->root().fixByteOrder();
+    file_->setByteOrderFlag(0);
+  }
+  file_->close();
 }
 
 const std::string& Storage::loadError() const {

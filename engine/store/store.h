@@ -23,6 +23,20 @@ class FreeSpaceMap;
 class Serializer;
 class TableNode;
 
+// Told of a load from a stream as it goes, so that the views it has read can be used (read on
+// other threads) while the later ones are still being read.
+class LoadObserver {
+ public:
+  virtual ~LoadObserver() = default;
+  // The top-level view viewAt(index) has every row and column, in this machine's byte order, and
+  // nothing of the load touches it again unless the load fails. Called on the loading thread; the
+  // views after it are not there yet and must not be asked for.
+  virtual void viewLoaded(int16_t index) = 0;
+  // The load failed and is about to drop what it read: whatever reads the views announced must
+  // have stopped when this returns.
+  virtual void dropping() = 0;
+};
+
 class StoreCore {
  public:
   // Works on file (not owned). Without a root it makes an empty one (the root of the empty
@@ -43,7 +57,10 @@ class StoreCore {
   // A load from the file leaves the free-space map describing that file; after a failed one the
   // map keeps every byte the file holds, so that a later commit cannot overwrite what could not
   // be read. A load from a stream never changes the map: it describes the file, not the stream.
-  bool load(File* stream);
+  //
+  // observer, when given, hears of each top-level view as soon as it is read, or, for a datafile
+  // in the other byte order, of none (loadFrom tells it once the views are converted).
+  bool load(File* stream, LoadObserver* observer = nullptr);
   const std::string& loadError() const { return loadError_; }
 
   // Writes the contents to the stream in the sequential layout, or, without a stream, into the
@@ -78,7 +95,8 @@ class StoreCore {
     StoreCore& core_;
   };
 
-  // Leaves the storage empty after a refused datafile.
+  // Leaves the storage empty after a refused datafile, once the observer of the load has let go
+  // of its views.
   bool loadFailed(std::string reason, bool fromFile);
   void loadFailedByException(const char* what, bool fromFile);
   // A map in which every byte the file holds is in use.
@@ -94,6 +112,8 @@ class StoreCore {
   TableNode* root_;
   std::unique_ptr<TableNode> ownedRoot_;
   std::string loadError_;
+  // The observer of the load in progress, if any.
+  LoadObserver* observer_ = nullptr;
 };
 
 class Storage {
@@ -111,10 +131,17 @@ class Storage {
 
   // Replaces the contents by the sequential datafile a forward-only stream delivers; datafiles in
   // the other byte order are converted to this machine's. False with loadError() as for
-  // StoreCore::load.
-  bool loadFrom(File& stream);
+  // StoreCore::load. observer, when given, hears of each top-level view once it is read and in
+  // this machine's order.
+  bool loadFrom(File& stream, LoadObserver* observer = nullptr);
   // Empty when the last load succeeded (or there was none); else why it failed.
   const std::string& loadError() const;
+  // Makes the contents independent of the file: reads every Column and memo that the
+  // random-access layout leaves in the file until first use (each once; after a sequential load
+  // there is none), converts a datafile in the other byte order to this machine's as loadFrom
+  // does, and lets go of the file (closing it when the storage opened it), so that the storage is
+  // an in-memory one from then on. File failures raise FileError, and the file stays.
+  void readIntoMemory();
 
   // Writes the contents back into the storage's own file, random-access layout. False without a
   // file; else whether anything had changed.

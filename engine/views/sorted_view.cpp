@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/core/collation.h"
 #include "engine/core/property.h"
 #include "engine/core/view.h"
 
@@ -25,9 +26,11 @@ SortedView::SortedView(RowSet* parent, RowSet* descending) : RowMapView(parent, 
   if (rowMap_.size() < 2) return;
 
   fillKeyCache();
+  fillPrefixes();
   std::vector<RowIndex> scratch(rowMap_);
   sort(rowMap_.data(), scratch.data(), rowMap_.size());
   std::vector<Key>().swap(keyCache_);
+  std::vector<uint64_t>().swap(prefixes_);
   rebuildReverseMap();
 }
 
@@ -59,6 +62,32 @@ void SortedView::fillKeyCache() {
   }
 }
 
+void SortedView::fillPrefixes() {
+  if (keyCache_.empty()) return;
+  Key& first = keyCache_.front();
+  if (PropertyRegistry::instance().type(first.handler->propId()) != 'S') return;
+  // Upper-cased and ended at the first zero byte, as the collation compares them; unsigned order
+  // of the packed bytes is the order of the texts' first eight bytes.
+  prefixes_.assign(rowMap_.size(), 0);
+  ValueBuffer value;
+  for (size_t r = 0; r < prefixes_.size(); ++r) {
+    const RowIndex mapped = inner()->mapRow(RowIndex(r), first.owner);
+    if (mapped < 0 || mapped >= first.ownerRows) continue;
+    first.handler->getValue(mapped, value);
+    const std::string_view text = value.bytes();
+    uint64_t prefix = 0;
+    for (size_t i = 0; i < 8; ++i) {
+      const uint8_t c = i < text.size() ? uint8_t(text[i]) : 0;
+      prefix = prefix << 8 | upperAnsi(c);
+      if (c == 0) {
+        prefix <<= 8 * (7 - i);
+        break;
+      }
+    }
+    prefixes_[r] = prefix;
+  }
+}
+
 bool SortedView::precedes(RowIndex a, RowIndex b) {
   if (a == b) return false;
   resolveIfStale();
@@ -68,6 +97,11 @@ bool SortedView::precedes(RowIndex a, RowIndex b) {
     bool result = precedes(a, b);
     std::vector<Key>().swap(keyCache_);
     return result;
+  }
+  if (!prefixes_.empty()) {
+    const uint64_t prefixA = prefixes_[size_t(a)];
+    const uint64_t prefixB = prefixes_[size_t(b)];
+    if (prefixA != prefixB) return decided(0, prefixA < prefixB ? -1 : 1);
   }
   RowSet* mappedOwner = nullptr;
   RowIndex mappedA = -1;
@@ -101,15 +135,17 @@ bool SortedView::precedes(RowIndex a, RowIndex b) {
       result = compareForType(PropertyRegistry::instance().type(key.handler->propId()), empty,
                               key.value);
     }
-    if (result != 0) {
-      if (static_cast<int16_t>(k) > deepestKey_) deepestKey_ = static_cast<int16_t>(k);
-      if (descendingAt(static_cast<int16_t>(k))) result = result < 0 ? 1 : -1;
-      return result < 0;
-    }
+    if (result != 0) return decided(k, result);
   }
   deepestKey_ = static_cast<int16_t>(keyCache_.size());
   measuredPositions_ = deepestKey_;
   return a < b;
+}
+
+bool SortedView::decided(size_t key, int result) {
+  if (static_cast<int16_t>(key) > deepestKey_) deepestKey_ = static_cast<int16_t>(key);
+  if (descendingAt(static_cast<int16_t>(key))) result = result < 0 ? 1 : -1;
+  return result < 0;
 }
 
 void SortedView::compareAndSwap(RowIndex* a, size_t i, size_t j) {

@@ -53,8 +53,14 @@ class SortedView : public RowMapView {
 
   // The parent's handler and column owner of every property position, for the sort.
   void fillKeyCache();
+  // For a sort whose first key is a text: each parent row's first eight bytes of it, upper-cased
+  // and packed, so that most comparisons are decided by one comparison of two numbers; only rows
+  // whose prefixes are equal read their values.
+  void fillPrefixes();
   void sort(RowIndex* a, RowIndex* b, size_t count);
   void compareAndSwap(RowIndex* a, size_t i, size_t j);
+  // The outcome of precedes once key position key has compared a against b as result (not 0).
+  bool decided(size_t key, int result);
   // The first position whose row does not sort below parent row p (rows before it compare below).
   RowIndex placeFor(RowIndex p);
   // Puts parent row p back in order after its values changed.
@@ -76,7 +82,8 @@ class SortedView : public RowMapView {
   std::vector<uint8_t> descending_;
   std::vector<int16_t> descendingIds_;
   bool stale_ = false;
-  std::vector<Key> keyCache_;  // while sorting only
+  std::vector<Key> keyCache_;       // while sorting only
+  std::vector<uint64_t> prefixes_;  // while sorting only, by parent row; empty when not a text
   int16_t deepestKey_ = -1;
   // The number of positions there were when deepestKey was last found.
   int16_t measuredPositions_ = 0;

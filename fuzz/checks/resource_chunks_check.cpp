@@ -84,10 +84,19 @@ uint32_t readStep(uint8_t plan, size_t index) {
   return kSteps[index % 2 == 0 ? plan & 7 : (plan >> 3) & 7];
 }
 
-// Everything the stream delivers, read as the plan says, then the reads after the end.
-Bytes readThrough(ResourceProvider& resources, uint8_t plan) {
-  ResourceStream stream(resources, kFirstChunkId);
-  Bytes out;
+// What a stream delivered: the bytes up to the end of the data, those of one read after the end,
+// and each read's count with the next id after it.
+struct Reading {
+  Bytes bytes;
+  Bytes after;
+  std::vector<uint32_t> reads;
+  bool operator==(const Reading&) const = default;
+};
+
+// Reads everything the stream delivers as the plan says, then once more after the end.
+Reading readThrough(ResourceProvider& resources, uint8_t plan, unsigned threads = 1) {
+  ResourceStream stream(resources, kFirstChunkId, threads);
+  Reading out;
   Bytes buffer(65536);
   for (size_t index = 0;; ++index) {
     if (plan & 0x40) {
@@ -98,12 +107,15 @@ Bytes readThrough(ResourceProvider& resources, uint8_t plan) {
     uint32_t step = (plan & 0x80) ? 65536 : readStep(plan, index);
     uint32_t got = stream.read(buffer.data(), step);
     FUZZ_CHECK(got <= step, "a read delivered more than was asked");
-    out.insert(out.end(), buffer.begin(), buffer.begin() + got);
+    out.reads.insert(out.reads.end(), {got, stream.nextResourceId()});
+    out.bytes.insert(out.bytes.end(), buffer.begin(), buffer.begin() + got);
     if (got < step) break;
   }
-  // Each read after the end tries the next id, which may lie past a gap: nothing to compare,
-  // but it must not fail.
-  FUZZ_CHECK(stream.read(buffer.data(), 1000) <= 1000, "a read after the end delivered too much");
+  // A read after the end tries the next id, which may lie past a gap: it must not fail.
+  uint32_t got = stream.read(buffer.data(), 1000);
+  FUZZ_CHECK(got <= 1000, "a read after the end delivered too much");
+  out.reads.insert(out.reads.end(), {got, stream.nextResourceId()});
+  out.after.assign(buffer.begin(), buffer.begin() + got);
   return out;
 }
 
@@ -148,7 +160,7 @@ void checkPacking(std::span<const uint8_t> data, uint8_t plan) {
         "a packed chunk is longer than its stored form");
     resources.add(resource_type::kRcData, static_cast<uint16_t>(kFirstChunkId + i), packed[i]);
   }
-  Bytes back = readThrough(resources, plan);
+  Bytes back = readThrough(resources, plan).bytes;
   FUZZ_CHECK(back.size() == data.size() && std::equal(back.begin(), back.end(), data.begin()),
              "packed chunks read back differently (" + std::to_string(data.size()) +
                  " bytes packed, " + std::to_string(back.size()) + " read)");
@@ -194,10 +206,17 @@ void checkResourceChunks(std::span<const uint8_t> input) {
   }
 
   Bytes expected = referenceDecode(resources);
-  Bytes delivered = readThrough(provider, plan);
-  FUZZ_CHECK(delivered == expected, "the stream delivered " + std::to_string(delivered.size()) +
-                                        " bytes where the chunks decode to " +
-                                        std::to_string(expected.size()));
+  Reading alone = readThrough(provider, plan);
+  FUZZ_CHECK(alone.bytes == expected, "the stream delivered " + std::to_string(alone.bytes.size()) +
+                                          " bytes where the chunks decode to " +
+                                          std::to_string(expected.size()));
+  // The same with the chunks expanded on worker threads, read after read.
+  Reading parallel = readThrough(provider, plan, 3);
+  FUZZ_CHECK(parallel == alone, "with worker threads the stream delivered " +
+                                    std::to_string(parallel.bytes.size()) + " bytes in " +
+                                    std::to_string(parallel.reads.size() / 2) +
+                                    " reads where alone " + std::to_string(alone.bytes.size()) +
+                                    " in " + std::to_string(alone.reads.size() / 2));
 
   checkPacking(expected, plan);
   checkPacking(input.first(std::min(input.size(), kMaxPacked)), static_cast<uint8_t>(plan ^ 0x2D));

@@ -72,7 +72,9 @@ TEST_F(AccessibilityTest, EveryControlSaysWhatItIs) {
     EXPECT_EQ(node.name, c.name);
     EXPECT_EQ(node.description, c.description);
     for (const std::string& state : c.states) EXPECT_TRUE(has(node.states, state)) << state;
-    if (!c.actions.empty()) EXPECT_EQ(node.actions, c.actions);
+    if (!c.actions.empty()) {
+      EXPECT_EQ(node.actions, c.actions);
+    }
   }
   EXPECT_FALSE(has(t::accessibleNode(w(), ids::kByCompany).states, "checked"));
   typePrefix("smi");

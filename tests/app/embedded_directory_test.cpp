@@ -2,7 +2,12 @@
 // chunks, read back by the browser's loader through the resource stream.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "app/directory.h"
+#include "app/unicode_folding.h"
+#include "app/word_index.h"
 #include "engine/core/owned_row.h"
 #include "engine/core/property.h"
 #include "engine/io/chunk_packer.h"
@@ -56,6 +61,119 @@ TEST(EmbeddedDirectory, LoadsTheViewsOfThePackedDatafile) {
   EXPECT_EQ(loadedProducts.compare(products), 0);
   EXPECT_EQ(loadedAuthors[2999][author].asString(), "Author number 2999");
   EXPECT_EQ(directory->topView("missing").rowCount(), 0);
+}
+
+// A directory of authors and products large enough that an index is read in parts on threads,
+// packed into chunks; without the last cut chunks when cut is given.
+MemoryResources packedDirectory(int rows, size_t cut = 0) {
+  IntProperty id("id");
+  StringProperty author("author"), company("company"), product("product");
+  Storage source;
+  source.core().root().setRootStructure(
+      "authors[id:I,author:S,company:S],products[id:I,product:S]");
+  View authors = source.viewRef("authors").asView();
+  View products = source.viewRef("products").asView();
+  for (int i = 0; i < rows; ++i) {
+    OwnedRow row;
+    row[id].setInt(i);
+    row[author].setString("Author " + std::to_string(i % 997) + " M\xFCller");
+    row[company].setString(i % 3 == 0 ? "" : "Soft-Works " + std::to_string(i % 31));
+    authors.add(row);
+    OwnedRow item;
+    item[id].setInt(i);
+    item[product].setString("Product " + std::to_string(i * 7));
+    products.add(item);
+  }
+  SinkStream datafile;
+  source.commitToStream(datafile);
+  auto chunks = packDatafile(datafile.bytes);
+  MemoryResources resources;
+  for (size_t i = 0; i + cut < chunks.size(); ++i) {
+    resources.add(resource_type::kRcData, uint16_t(kFirstChunkId + i), chunks[i]);
+  }
+  return resources;
+}
+
+View authorSearch() {
+  return View::structureOf(StringProperty("author"), StringProperty("company"));
+}
+
+// The index of the authors built on threads while the products are read holds what one built
+// afterwards holds.
+TEST(EmbeddedDirectory, AnIndexBuiltOnThreadsWhileLaterViewsLoadIsTheSame) {
+  MemoryResources resources = packedDirectory(60000);
+  setUnscrambleRoutine(descrambleSpan);
+  auto directory = loadEmbeddedDatafile(resources, kFirstChunkId, {{"authors", authorSearch()}});
+  std::unique_ptr<WordIndex> early = directory->takeIndex("authors");
+  ASSERT_NE(early, nullptr);
+  EXPECT_EQ(directory->takeIndex("authors"), nullptr);
+  EXPECT_EQ(directory->takeIndex("products"), nullptr);
+  WordIndex after(directory->topView("authors"), authorSearch());
+  EXPECT_EQ(early->wordCount(), after.wordCount());
+  std::vector<uint32_t> got, expected;
+  for (const char* text : {"AUTHOR 99", "MULLER", "SOFT-WORKS 7", "S", "7", "AUTHOR"}) {
+    early->rowsMatching(text, got);
+    after.rowsMatching(text, expected);
+    EXPECT_EQ(got, expected) << text;
+    EXPECT_FALSE(got.empty()) << text;
+  }
+}
+
+// A load that fails after the authors were read lets the index threads finish before it drops
+// the views; the directory then has neither views nor index.
+TEST(EmbeddedDirectory, AFailedLoadEndsTheThreadsOfItsEarlyIndexFirst) {
+  MemoryResources resources = packedDirectory(60000, 2);
+  setUnscrambleRoutine(descrambleSpan);
+  auto directory = loadEmbeddedDatafile(resources, kFirstChunkId, {{"authors", authorSearch()}});
+  EXPECT_EQ(directory->takeIndex("authors"), nullptr);
+  EXPECT_EQ(directory->topView("authors").rowCount(), 0);
+  EXPECT_EQ(directory->topView("products").rowCount(), 0);
+}
+
+// A UTF-8 directory folds its early index by Unicode's rules when the view naming its character
+// set comes before the authors (as vekdb build writes it); after them, the index begun by the
+// Windows-1252 rules is dropped, and the caller builds one by the right rules.
+TEST(EmbeddedDirectory, AnEarlyIndexFoldsByTheCharsetNamedBeforeIt) {
+  struct Case {
+    const char* structure;
+    bool early;
+  } cases[] = {
+      {"directory[charset:S],authors[id:I,author:S,company:S],products[id:I,product:S]", true},
+      {"authors[id:I,author:S,company:S],products[id:I,product:S],directory[charset:S]", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.structure);
+    Storage source;
+    source.core().root().setRootStructure(c.structure);
+    OwnedRow charset;
+    charset[StringProperty("charset")].setString("UTF-8");
+    source.viewRef("directory").asView().add(charset);
+    View authors = source.viewRef("authors").asView();
+    for (int i = 0; i < 2000; ++i) {
+      OwnedRow row;
+      row[IntProperty("id")].setInt(i);
+      row[StringProperty("author")].setString(i == 1234 ? "Michal \xC4\x8Ciha\xC5\x99"
+                                                        : "Author " + std::to_string(i));
+      authors.add(row);
+    }
+    SinkStream datafile;
+    ASSERT_TRUE(source.commitToStream(datafile));
+    MemoryResources resources;
+    auto chunks = packDatafile(datafile.bytes);
+    for (size_t i = 0; i < chunks.size(); ++i) {
+      resources.add(resource_type::kRcData, uint16_t(kFirstChunkId + i), chunks[i]);
+    }
+    setUnscrambleRoutine(descrambleSpan);
+    auto directory = loadEmbeddedDatafile(resources, kFirstChunkId, {{"authors", authorSearch()}});
+    EXPECT_EQ(directory->charset(), Charset::utf8);
+    std::unique_ptr<WordIndex> early = directory->takeIndex("authors");
+    ASSERT_EQ(early != nullptr, c.early);
+    if (!c.early) continue;
+    EXPECT_EQ(&early->folding(), &unicodeFolding());
+    std::vector<uint32_t> rows;
+    early->rowsMatching("CIHAR", rows);
+    EXPECT_EQ(rows, std::vector<uint32_t>{1234});
+  }
 }
 
 TEST(EmbeddedDirectory, NoChunksGiveNoViews) {

@@ -178,7 +178,9 @@ TEST_F(ListsTest, ItemsShowWhatTheTextMatched) {
     std::vector<uint32_t> shown = items(c.list);
     bool listed = std::find(shown.begin(), shown.end(), c.value) != shown.end();
     ASSERT_EQ(listed, !c.shown.empty());
-    if (listed) EXPECT_EQ(pieces(c.list, c.value), c.shown);
+    if (listed) {
+      EXPECT_EQ(pieces(c.list, c.value), c.shown);
+    }
   }
 
   // In company order an item shows its company; a match on the author's name is the hint, and
@@ -291,7 +293,7 @@ TEST(FilteredListWithoutWindow, EveryStepHoldsTheRowsTheValuesCallFor) {
                          "S",   "SOX",  "SO",    "",          "FOR", "FO",   "F",    "",
                          "3D",  "3",    "",      "G",         "GA",  "GAM",  "GA",   "",
                          "FOR", "FOR ", "FOR W", "FOR WIN 3", "(",   "(P",   "(PA",  "",
-                         "E-",  "E-M",  "-",     "--",        "",    "\xC9", "\xC9D"};
+                         "E-",  "E-M",  "-",     "--",        "",    "\xC9", "\xC9" "D"};
   for (int round = 0; round < 3; ++round) {
     if (round == 1) list.setFilter("machines", 2);
     if (round == 2) authorList.setView(companies);

@@ -46,9 +46,8 @@ int main(int argc, char** argv) {
   vek::setUnscrambleRoutine(vek::descrambleSpan);
   std::unique_ptr<vek::FolderResources> folder;
   if (argc > 1) folder = std::make_unique<vek::FolderResources>(argv[1]);
-  std::unique_ptr<vek::Directory> directory = vek::loadEmbeddedDatafile(
-      folder ? static_cast<vek::ResourceProvider&>(*folder) : vek::browserResources(),
-      vek::kFirstChunkId);
+  std::unique_ptr<vek::Directory> directory = vek::MainWindow::loadDirectory(
+      folder ? static_cast<vek::ResourceProvider&>(*folder) : vek::browserResources());
   double loadMs = msSince(built);
 
   Clock::time_point opening = Clock::now();

@@ -233,14 +233,7 @@ TEST(PackChunk, KeepsTheShorterFormScrambledBehindItsHeader) {
 
 class PackDatafileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    saved_ = unscrambleRoutine();
-    setUnscrambleRoutine(descrambleSpan);
-  }
-  void TearDown() override { setUnscrambleRoutine(saved_); }
-
- private:
-  UnscrambleRoutine saved_ = nullptr;
+  test::InstalledRoutine routine;
 };
 
 TEST_F(PackDatafileTest, PacksAndReadsBackThroughTheStream) {

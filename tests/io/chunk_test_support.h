@@ -1,5 +1,6 @@
-// Helpers shared by the chunk tests: framing a hand-written payload as a resource, and
-// deterministic inputs that look like the directory's datafile.
+// Helpers shared by the chunk tests: the unscrambling routine installed for a test, framing a
+// hand-written payload as a resource, and deterministic inputs that look like the directory's
+// datafile.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "engine/io/chunk_codec.h"
+#include "engine/io/resource_stream.h"
 
 namespace vek::test {
 
@@ -21,6 +23,23 @@ inline std::vector<uint8_t> frame(bool stored, std::vector<uint8_t> payload,
   resource.insert(resource.end(), padding.begin(), padding.end());
   return resource;
 }
+
+// Installs an unscrambling routine for as long as it lives, then puts back the one it found: a
+// member of a test fixture, so that every test starts with the routine and leaves the pointer as
+// it was.
+class InstalledRoutine {
+ public:
+  explicit InstalledRoutine(UnscrambleRoutine routine = descrambleSpan)
+      : saved_(unscrambleRoutine()) {
+    setUnscrambleRoutine(routine);
+  }
+  ~InstalledRoutine() { setUnscrambleRoutine(saved_); }
+  InstalledRoutine(const InstalledRoutine&) = delete;
+  InstalledRoutine& operator=(const InstalledRoutine&) = delete;
+
+ private:
+  UnscrambleRoutine saved_;
+};
 
 inline std::vector<uint8_t> bytes(const std::string& text) {
   return std::vector<uint8_t>(text.begin(), text.end());

@@ -22,17 +22,12 @@ namespace fs = std::filesystem;
 class ChunkFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = unscrambleRoutine();
-    setUnscrambleRoutine(descrambleSpan);
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     folder = fs::path(VEK_BINARY_DIR) / "test_scratch" / "chunk_files" / info->name();
     fs::remove_all(folder);
     fs::create_directories(folder);
   }
-  void TearDown() override {
-    setUnscrambleRoutine(saved_);
-    fs::remove_all(folder);
-  }
+  void TearDown() override { fs::remove_all(folder); }
 
   void put(const std::string& name, const std::string& content) {
     std::ofstream(folder / name, std::ios::binary) << content;
@@ -47,10 +42,8 @@ class ChunkFilesTest : public ::testing::Test {
     return out;
   }
 
+  test::InstalledRoutine routine;
   fs::path folder;
-
- private:
-  UnscrambleRoutine saved_ = nullptr;
 };
 
 TEST_F(ChunkFilesTest, WritesChunksAndRemovesOnlyStaleOnes) {

@@ -15,15 +15,8 @@ namespace {
 using test::bytes;
 using test::frame;
 
-// Every test starts with the application's routine installed and leaves the pointer as it found it.
 class ResourceStreamTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    saved_ = unscrambleRoutine();
-    setUnscrambleRoutine(descrambleSpan);
-  }
-  void TearDown() override { setUnscrambleRoutine(saved_); }
-
   static std::string readAll(ResourceStream& stream, uint32_t step = 1000) {
     std::string out;
     std::vector<char> buffer(step);
@@ -31,10 +24,8 @@ class ResourceStreamTest : public ::testing::Test {
     return out;
   }
 
+  test::InstalledRoutine routine;
   MemoryResources resources;
-
- private:
-  UnscrambleRoutine saved_ = nullptr;
 };
 
 // Byte-exact fixtures, scrambled by hand with the mask 0xA7.

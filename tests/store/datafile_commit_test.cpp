@@ -12,6 +12,7 @@
 #include "engine/io/file_io.h"
 #include "engine/store/field.h"
 #include "engine/store/free_space_map.h"
+#include "engine/store/serializer.h"
 #include "tests/store/datafile_test_util.h"
 #include "tests/support/fault_files.h"
 #include "tests/support/fault_loop.h"
@@ -304,6 +305,52 @@ TEST(DatafileCommit, OtherByteOrderRoundTrip) {
   ASSERT_EQ(kept.loadError(), "");
   EXPECT_EQ(kept.fileIo().byteOrderFlag(), 1);
   EXPECT_EQ(dumpStorage(kept), expected);
+}
+
+// Read into memory, a storage needs its file no more: every value is there, in this machine's
+// byte order, after the file is wiped, and each byte of the file was read once (but for the
+// serializer's buffer reaching past the structure area).
+TEST(DatafileCommit, ReadIntoMemoryReadsTheFileOnceAndLetsGoOfIt) {
+  Storage native;
+  test::buildRichStorage(native);
+  const std::string expected = dumpStorage(native);
+  Bytes swappedEmpty = {0x4C, 0x4A, 0x1A, 0x80, 0, 0, 0, 0, 0x80, 0x80};
+  if (std::endian::native == std::endian::big) swappedEmpty[0] = 0x4A, swappedEmpty[1] = 0x4C;
+
+  struct Case {
+    const char* what;
+    Bytes start;
+    bool randomAccess;
+  } cases[] = {
+      {"random access", {}, true},
+      {"random access, other byte order", swappedEmpty, true},
+      {"sequential", {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::CountingFile disk(c.start);
+    {
+      Storage writer(&disk);
+      test::buildRichStorage(writer);
+      if (c.randomAccess) {
+        writer.commit();
+      } else {
+        disk.setLength(0);
+        disk.seek(0);
+        writer.commitToStream(disk);
+      }
+    }
+    disk.bytesRead = 0;
+    Storage storage(&disk);
+    ASSERT_EQ(storage.loadError(), "");
+    storage.readIntoMemory();
+    EXPECT_LE(disk.bytesRead, disk.length() + Serializer::kBufferSize);
+    EXPECT_EQ(storage.fileIo().file(), nullptr);
+    EXPECT_EQ(storage.fileIo().byteOrderFlag(), 0);
+    disk.setLength(0);
+    EXPECT_EQ(dumpStorage(storage), expected);
+    EXPECT_FALSE(storage.commit());
+  }
 }
 
 // A storage on its own file that takes new contents from a stream writes them into space its file

@@ -95,6 +95,74 @@ TEST(Tsv, LocatesEveryFaultByLineAndColumn) {
   }
 }
 
+// Everything a table holds, as one text to compare.
+std::string describeTable(const TsvTable& t) {
+  std::string out = t.file + "|" + std::to_string(t.lines) + "|" + std::to_string(t.unquoted);
+  for (const std::string& h : t.header) out += "|h:" + h;
+  for (const TsvRow& r : t.rows) {
+    out += "|r" + std::to_string(r.line);
+    for (const std::string& c : r.cells) out += ":" + c;
+  }
+  for (const TsvError& e : t.faults) out += "|f:" + std::string(e.what()) + ":" + e.property();
+  for (const TsvError& e : t.warnings) out += "|w:" + std::string(e.what());
+  for (const FitChange& f : t.fits) out += "|fit:" + std::to_string(f.line) + ":" + f.fitted;
+  for (const auto& [line, column] : t.badCells) {
+    out += "|bad:" + std::to_string(line) + ":" + std::to_string(column);
+  }
+  return out;
+}
+
+// Read in pieces, cut anywhere, a text gives the table it gives whole: around line ends, inside a
+// "\r\n", the byte order mark and a UTF-8 character, before and after the first 512 bytes, with
+// lines ending in "\n" and in "\r\n".
+TEST(Tsv, TextReadInPiecesGivesTheSameTable) {
+  std::string longHeader = "name\t" + std::string(600, 'h') + "\tx\n";
+  std::string rows, rowsLf;
+  for (int i = 0; i < 40; ++i) {
+    rows += "M\xC3\xBCller " + std::to_string(i) + "\t\"a,b\"\t" + "\r\n";
+    rowsLf += "row " + std::to_string(i) + "\t\xC3\xA9t\xC3\xA9\t" + std::to_string(i * 7) + "\n";
+  }
+  const std::string texts[] = {
+      "",
+      "\xEF\xBB\xBF",
+      "\xEF\xBB\xBF\x61\tb\n1\t2\n",
+      "a\tb\r\n1\t2\r\n\r\n3\t4\t\n5",
+      "a\tb\n1\tx\xC3(\n\xC5\x81\xC3\xB3\t2\n",
+      "id\tname\r1\tx\r",
+      "id\tname\r1\tx",
+      std::string("\0a\0\t\0b\0\n\0x\0\t\0y", 14),
+      "a\tb\tc\n" + rows,
+      "a\tb\tc\n" + rowsLf,
+      longHeader + rows,
+      std::string(700, 'a') + "\r" + std::string(10, 'b'),
+  };
+  FitTally tallyWhole, tallyPieces;
+  for (const std::string& text : texts) {
+    for (bool fit : {false, true}) {
+      const TsvOptions whole{fit ? &tallyWhole : nullptr, true, fit};
+      const TsvOptions pieces{fit ? &tallyPieces : nullptr, true, fit};
+      const std::string expected = describeTable(scanTsv(text, "x.tsv", whole));
+      // Every place in a short text; in a long one, places a prime apart and those around the
+      // first 512 bytes.
+      std::vector<size_t> cuts;
+      for (size_t cut = 0; cut <= text.size(); cut += text.size() < 100 ? 1 : 37)
+        cuts.push_back(cut);
+      for (size_t cut = 508; cut <= 516 && cut <= text.size(); ++cut) cuts.push_back(cut);
+      for (size_t cut : cuts) {
+        for (size_t second :
+             {cut, std::min(text.size(), cut + 1), std::min(text.size(), cut + 513)}) {
+          TsvScanner scanner("x.tsv", pieces);
+          scanner.feed(std::string_view(text).substr(0, cut));
+          scanner.feed(std::string_view(text).substr(cut, second - cut));
+          scanner.feed(std::string_view(text).substr(second));
+          ASSERT_EQ(describeTable(scanner.finish()), expected)
+              << testing::PrintToString(text.substr(0, 40)) << " cut at " << cut << ", " << second;
+        }
+      }
+    }
+  }
+}
+
 TEST(Tsv, MessageNamesFileLineAndColumn) {
   try {
     parseTsv("id\tname\n1\n", "authors.tsv");

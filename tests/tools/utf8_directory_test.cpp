@@ -48,11 +48,12 @@ TEST(Utf8Directory, BuildsTextsInNfcWithAViewNamingTheCharset) {
   EXPECT_EQ(run.err, "");
 
   run = runVekdb({"describe", d.dir / "u.vek"});
-  EXPECT_EQ(run.out, directoryStructure() + ",directory[charset:S]\ncharset: UTF-8\n");
+  // The view comes first, so that the browser knows the character set before it reads the lists.
+  EXPECT_EQ(run.out, "directory[charset:S]," + directoryStructure() + "\ncharset: UTF-8\n");
   run = runVekdb({"dump", d.dir / "u.vek"});
   EXPECT_NE(run.out.find("\"author\":\"Jos\xC3\xA9\""), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("\"product\":\"\xE5\xB7\xA5\xE5\x85\xB7\""), std::string::npos);
-  EXPECT_NE(run.out.find(",\"directory\":[{\"charset\":\"UTF-8\"}]}}"), std::string::npos)
+  EXPECT_NE(run.out.find("\"views\":{\"directory\":[{\"charset\":\"UTF-8\"}],"), std::string::npos)
       << run.out;
   run = runVekdb({"check", d.dir / "u.vek"});
   EXPECT_EQ(run.status, 0) << run.err;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/collation.h"
 #include "engine/core/owned_row.h"
 #include "engine/core/table.h"
 #include "engine/core/view.h"
@@ -74,6 +75,45 @@ TEST_F(SortedViewTest, TextsSortWithoutRegardToCase) {
   EXPECT_EQ(sorted[0][s_].asString(), "Adams");
   EXPECT_EQ(sorted[1][s_].asString(), "baker");
   EXPECT_EQ(sorted[2][s_].asString(), "Brown");
+}
+
+// Texts that share their first eight bytes or differ only within them, in case, past a zero
+// byte or at the bytes whose capitals lie elsewhere in the code page (the first bytes decide most
+// comparisons of a sort on a text): ascending and descending, the order is that of the collation,
+// ties in parent order (the next property, k, counts up with it).
+TEST_F(SortedViewTest, TextsSortByTheCollationWhateverTheirFirstBytes) {
+  const char alphabet[] = {'a', 'A', 'b', 'B', '\0', ' ', '\xE9', '\xC9', '\xFF', '\x9F', '`', '{'};
+  uint32_t state = 7;
+  auto next = [&](uint32_t bound) {
+    state = state * 1103515245 + 12345;
+    return (state >> 16) % bound;
+  };
+  std::vector<std::string> texts;
+  for (int i = 0; i < 400; ++i) {
+    std::string t = next(3) == 0 ? "Shared prefix " : "";
+    for (uint32_t n = next(12); n > 0; --n) t += alphabet[next(sizeof alphabet)];
+    texts.push_back(t);
+  }
+  for (size_t i = 0; i < texts.size(); ++i) addRow(int(i), texts[i]);
+  for (bool descending : {false, true}) {
+    View keys = View::structureOf(s_);
+    View ordered(new Projection(table_.rowSet(), keys.rowSet(), true));
+    View sorted(new SortedView(ordered.rowSet(), descending ? keys.rowSet() : nullptr));
+    std::vector<int16_t> expected(texts.size());
+    std::iota(expected.begin(), expected.end(), 0);
+    std::sort(expected.begin(), expected.end(), [&](int16_t a, int16_t b) {
+      int r = compareNoCase(table_[a][s_].asString(), table_[b][s_].asString());
+      if (r == 0) return a < b;
+      return descending ? r > 0 : r < 0;
+    });
+    EXPECT_EQ(parents(sorted), expected) << (descending ? "descending" : "ascending");
+  }
+}
+
+TEST_F(SortedViewTest, RowsWithoutPropertiesKeepTheirOrder) {
+  table_.setSize(3);
+  View sorted(new SortedView(table_.rowSet()));
+  EXPECT_EQ(parents(sorted), (std::vector<int16_t>{0, 1, 2}));
 }
 
 TEST_F(SortedViewTest, AnInsertedRowGoesBeforeItsEquals) {

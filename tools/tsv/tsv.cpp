@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <utility>
 
 #include "engine/io/posix_file.h"
 #include "tools/tsv/char_names.h"
@@ -52,10 +54,12 @@ std::string unquoted(std::string_view cell) {
   return text;
 }
 
+}  // namespace
+
 // Reads the cells of one line into a table.
-class LineReader {
+class TsvLineReader {
  public:
-  LineReader(TsvTable& table, const TsvOptions& options) : table_(table), options_(options) {}
+  TsvLineReader(TsvTable& table, const TsvOptions& options) : table_(table), options_(options) {}
 
   // The cell at column of line, in charset; a fault marks it bad.
   std::string cell(std::string_view raw, long line, size_t column, Charset charset) {
@@ -186,6 +190,8 @@ class LineReader {
   const TsvOptions& options_;
 };
 
+namespace {
+
 std::vector<std::string_view> splitTabs(std::string_view line) {
   std::vector<std::string_view> cells;
   size_t start = 0;
@@ -219,7 +225,6 @@ class Lines {
     if (text_.substr(0, 3) == "\xEF\xBB\xBF") text_.remove_prefix(3);
   }
 
-  std::string_view text() const { return text_; }
   // The next line, or false at the end.
   bool next(std::string_view& line) {
     if (pos_ >= text_.size()) return false;
@@ -320,85 +325,180 @@ std::string describeFit(const FitChange& change) {
   return shown(before) + " \u2192 " + shown(after);
 }
 
-TsvTable scanTsv(std::string_view text, const std::string& fileName, const TsvOptions& options) {
-  TsvTable table;
-  table.file = fileName;
-  table.charset = options.charset;
-  auto fileFault = [&](FaultKind kind, long line, const std::string& problem) {
-    table.faults.emplace_back(kind, fileName, line, 0, problem);
-    return table;
-  };
-  if (isUtf16(text)) {
-    return fileFault(FaultKind::utf16, 0, "it is UTF-16 text; save it as UTF-8");
-  }
-  Lines lines(text);
-  text = lines.text();
-  if (text.empty()) return fileFault(FaultKind::noHeader, 1, "no header row");
-  if (const size_t cr = text.find('\r'); text.find('\n') == std::string_view::npos &&
-                                         cr != std::string_view::npos && cr + 1 < text.size()) {
-    return fileFault(FaultKind::carriageReturnLines, 0,
-                     "its lines end in \\r alone; save it with \\n or \\r\\n line ends");
-  }
-
-  LineReader reader(table, options);
-  long line = 0;
-  for (std::string_view content; lines.next(content);) {
-    ++line;
-    const std::vector<std::string_view> raw = splitTabs(content);
-    if (line == 1) {
-      for (size_t c = 0; c < raw.size(); ++c) {
-        table.header.push_back(reader.cell(raw[c], line, c + 1, Charset::windows1252));
-      }
-      continue;
-    }
-    ++table.lines;
-    const size_t expected = table.header.size();
-    if (content.empty() && expected > 1) {
-      table.faults.emplace_back(FaultKind::blankLine, fileName, line, 0, "a blank line");
-      continue;
-    }
-    if (raw.size() != expected) {
-      // Point at the first missing cell, or at the first one too many.
-      const size_t column = raw.size() < expected ? raw.size() + 1 : expected + 1;
-      table.faults.emplace_back(FaultKind::cellCount, fileName, line, column,
-                                std::to_string(raw.size()) +
-                                    (raw.size() == 1 ? " cell" : " cells") +
-                                    " where the header has " + std::to_string(expected));
-      continue;
-    }
-    TsvRow row{line, {}};
-    row.cells.reserve(expected);
-    for (size_t c = 0; c < raw.size(); ++c) {
-      row.cells.push_back(reader.cell(raw[c], line, c + 1, options.charset));
-    }
-    table.rows.push_back(std::move(row));
-  }
-  return table;
+TsvScanner::TsvScanner(const std::string& fileName, const TsvOptions& options)
+    : options_(options), reader_(std::make_unique<TsvLineReader>(table_, options_)) {
+  table_.file = fileName;
+  table_.charset = options.charset;
 }
 
-std::string readTsvText(const std::filesystem::path& path) {
-  const std::string name = path.string();
-  // Before any open: a FIFO would wait for a writer.
+TsvScanner::~TsvScanner() = default;
+
+void TsvScanner::feed(std::string_view bytes) {
+  if (done_) return;
+  if (!started_) {
+    held_.append(bytes);
+    // The check for UTF-16 looks at the first 512 bytes.
+    if (held_.size() >= 512) start();
+    return;
+  }
+  takeLines(bytes);
+}
+
+TsvTable TsvScanner::finish() {
+  if (!started_) start();
+  if (!done_) {
+    if (!sawLineFeed_) {
+      // The whole text is the unfinished line.
+      const std::string_view text = held_;
+      if (text.empty()) {
+        fileFault(FaultKind::noHeader, 1, "no header row");
+      } else if (const size_t cr = text.find('\r');
+                 cr != std::string_view::npos && cr + 1 < text.size()) {
+        fileFault(FaultKind::carriageReturnLines, 0,
+                  "its lines end in \\r alone; save it with \\n or \\r\\n line ends");
+      } else {
+        line(withoutReturn(text));
+      }
+    } else if (!held_.empty()) {
+      line(withoutReturn(held_));
+    }
+  }
+  done_ = true;
+  return std::move(table_);
+}
+
+void TsvScanner::fileFault(FaultKind kind, long line, const std::string& problem) {
+  table_.faults.emplace_back(kind, table_.file, line, 0, problem);
+  done_ = true;
+}
+
+void TsvScanner::start() {
+  started_ = true;
+  if (isUtf16(held_)) {
+    fileFault(FaultKind::utf16, 0, "it is UTF-16 text; save it as UTF-8");
+    return;
+  }
+  std::string first = std::exchange(held_, std::string());
+  std::string_view bytes = first;
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  takeLines(bytes);
+}
+
+std::string_view TsvScanner::withoutReturn(std::string_view line) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
+void TsvScanner::takeLines(std::string_view bytes) {
+  size_t end = bytes.find('\n');
+  if (end == std::string_view::npos) {
+    held_.append(bytes);
+    return;
+  }
+  sawLineFeed_ = true;
+  if (!held_.empty()) {
+    held_.append(bytes.substr(0, end));
+    line(withoutReturn(held_));
+    held_.clear();
+  } else {
+    line(withoutReturn(bytes.substr(0, end)));
+  }
+  bytes.remove_prefix(end + 1);
+  for (end = bytes.find('\n'); end != std::string_view::npos; end = bytes.find('\n')) {
+    line(withoutReturn(bytes.substr(0, end)));
+    bytes.remove_prefix(end + 1);
+  }
+  held_.assign(bytes);
+}
+
+void TsvScanner::line(std::string_view content) {
+  ++line_;
+  const std::vector<std::string_view> raw = splitTabs(content);
+  if (line_ == 1) {
+    for (size_t c = 0; c < raw.size(); ++c) {
+      table_.header.push_back(reader_->cell(raw[c], line_, c + 1, Charset::windows1252));
+    }
+    if (options_.sink != nullptr) options_.sink->header(table_);
+    return;
+  }
+  ++table_.lines;
+  const size_t expected = table_.header.size();
+  if (content.empty() && expected > 1) {
+    table_.faults.emplace_back(FaultKind::blankLine, table_.file, line_, 0, "a blank line");
+    return;
+  }
+  if (raw.size() != expected) {
+    // Point at the first missing cell, or at the first one too many.
+    const size_t column = raw.size() < expected ? raw.size() + 1 : expected + 1;
+    table_.faults.emplace_back(FaultKind::cellCount, table_.file, line_, column,
+                               std::to_string(raw.size()) + (raw.size() == 1 ? " cell" : " cells") +
+                                   " where the header has " + std::to_string(expected));
+    return;
+  }
+  row_.line = line_;
+  row_.cells.clear();
+  for (size_t c = 0; c < raw.size(); ++c) {
+    row_.cells.push_back(reader_->cell(raw[c], line_, c + 1, options_.charset));
+  }
+  if (options_.sink != nullptr) {
+    options_.sink->row(table_, row_);
+  } else {
+    table_.rows.push_back(std::move(row_));
+  }
+}
+
+TsvTable scanTsv(std::string_view text, const std::string& fileName, const TsvOptions& options) {
+  TsvScanner scanner(fileName, options);
+  scanner.feed(text);
+  return scanner.finish();
+}
+
+namespace {
+
+// A TSV file opened for reading, refused before the open when it is no regular file (a FIFO would
+// wait for a writer).
+std::ifstream openTsvFile(const std::string& name) {
   if (const char* kind = nonRegularKind(name)) {
     throw TsvError(FaultKind::unreadableFile, name, 0, 0,
                    std::string("is ") + kind + ", not a file");
   }
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(name, std::ios::binary);
   if (!in) {
     throw TsvError(FaultKind::unreadableFile, name, 0, 0,
                    std::string("cannot open: ") + std::strerror(errno));
   }
-  std::ostringstream content;
-  content << in.rdbuf();
+  return in;
+}
+
+void checkRead(const std::ifstream& in, const std::string& name) {
   if (in.bad()) {
     throw TsvError(FaultKind::unreadableFile, name, 0, 0,
                    std::string("cannot read: ") + std::strerror(errno));
   }
+}
+
+}  // namespace
+
+std::string readTsvText(const std::filesystem::path& path) {
+  const std::string name = path.string();
+  std::ifstream in = openTsvFile(name);
+  std::ostringstream content;
+  content << in.rdbuf();
+  checkRead(in, name);
   return content.str();
 }
 
 TsvTable scanTsvFile(const std::filesystem::path& path, const TsvOptions& options) {
-  return scanTsv(readTsvText(path), path.string(), options);
+  const std::string name = path.string();
+  std::ifstream in = openTsvFile(name);
+  // Read in pieces: with a sink, the file is never held whole.
+  TsvScanner scanner(name, options);
+  std::vector<char> piece(1 << 20);
+  while (in.read(piece.data(), std::streamsize(piece.size())) || in.gcount() > 0) {
+    scanner.feed(std::string_view(piece.data(), size_t(in.gcount())));
+  }
+  checkRead(in, name);
+  return scanner.finish();
 }
 
 TsvTable parseTsv(std::string_view text, const std::string& fileName) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -65,6 +66,19 @@ struct FitChange {
 // that a reader would not see for what it is (a thin space, a combining accent) as "<U+2009>".
 std::string describeFit(const FitChange& change);
 
+struct TsvTable;
+
+// Takes the rows of a scan as they are read, so that the caller can use each row at once and no
+// table has to hold them all.
+class TsvRowSink {
+ public:
+  virtual ~TsvRowSink() = default;
+  // After the header row (table.header holds it), before any other row.
+  virtual void header(const TsvTable& table) = 0;
+  // Each row with as many cells as the header, in file order; row is valid during the call.
+  virtual void row(const TsvTable& table, const TsvRow& row) = 0;
+};
+
 struct TsvOptions {
   // When given, characters without a Windows-1252 form take their nearest form
   // (fitToWindows1252), each changed cell is one of the table's fits, and fit counts them.
@@ -76,6 +90,8 @@ struct TsvOptions {
   // The character set of the cells. Windows-1252 refuses the characters it lacks (or fits them);
   // UTF-8 takes every character and stores the composed form (NFC).
   Charset charset = Charset::windows1252;
+  // When given, the rows go to the sink as they are read, and the table's rows stay empty.
+  TsvRowSink* sink = nullptr;
 };
 
 struct TsvTable {
@@ -120,10 +136,49 @@ std::string quoteIn(Charset charset, std::string_view text, size_t limit = kQuot
 // the text the spreadsheet meant.
 TsvTable scanTsv(std::string_view text, const std::string& fileName,
                  const TsvOptions& options = {});
+
+class TsvLineReader;
+
+// scanTsv over a text that arrives in pieces, with the same table at the end: each line is read
+// as soon as its line end has come, so that only an unfinished line is held (and the first 512
+// bytes, until the check for UTF-16 has them). A text without a line feed is held whole, as the
+// check of lines that end in "\r" alone needs it.
+class TsvScanner {
+ public:
+  TsvScanner(const std::string& fileName, const TsvOptions& options = {});
+  ~TsvScanner();
+  TsvScanner(const TsvScanner&) = delete;
+  TsvScanner& operator=(const TsvScanner&) = delete;
+
+  void feed(std::string_view bytes);
+  // The table, once the last piece has come; nothing may be fed afterwards.
+  TsvTable finish();
+
+ private:
+  void fileFault(FaultKind kind, long line, const std::string& problem);
+  // Checks the first bytes, takes off the byte order mark and reads the lines they finish.
+  void start();
+  static std::string_view withoutReturn(std::string_view line);
+  // Reads every line that bytes finish, after the unfinished one held, and holds the rest.
+  void takeLines(std::string_view bytes);
+  void line(std::string_view content);
+
+  const TsvOptions options_;
+  TsvTable table_;
+  std::unique_ptr<TsvLineReader> reader_;
+  TsvRow row_{0, {}};
+  // The bytes not read yet: the first ones until they are checked, then an unfinished line.
+  std::string held_;
+  long line_ = 0;
+  bool started_ = false;
+  bool sawLineFeed_ = false;
+  bool done_ = false;
+};
 // A file's whole text. Throws TsvError (kind unreadableFile, without a line) when it cannot be
 // read.
 std::string readTsvText(const std::filesystem::path& path);
-// Reads and scans a file; messages name it by its path as given.
+// Reads and scans a file, in pieces; messages name it by its path as given. Throws as
+// readTsvText does.
 TsvTable scanTsvFile(const std::filesystem::path& path, const TsvOptions& options = {});
 
 // As scanTsv and scanTsvFile, but a text with a fault throws the first one as a TsvError.

@@ -144,9 +144,10 @@ int hexDigit(char c) {
 }
 
 // Maps the header's columns to viewField's, each the index of its column in viewField's column
-// list or -1 for a column that fills nothing, and adds the faults of the header.
-std::vector<int> mapHeader(const Field& viewField, const TsvTable& table, bool everyColumn,
-                           std::vector<TsvError>& faults) {
+// list or -1 for a column that fills nothing, and adds the faults of the header; headerSound says
+// whether there were none.
+std::vector<int> mapHeader(const Field& viewField, const TsvTable& table,
+                           std::vector<TsvError>& faults, bool& headerSound) {
   std::vector<int> mapping(table.header.size(), -1);
   const size_t faultsBefore = faults.size();
   auto fault = [&](FaultKind kind, size_t h, const std::string& problem) {
@@ -206,27 +207,36 @@ std::vector<int> mapHeader(const Field& viewField, const TsvTable& table, bool e
     }
     mapping[h] = found;
   }
-  // A property missing is told only of a sound header: a misnamed column is that property.
-  if (everyColumn && table.faults.empty() && faults.size() == faultsBefore) {
-    for (int c = 0; c < viewField.columnCount(); ++c) {
-      const Field& column = *viewField.columnAt(c);
-      if (columnType(column) == 'V' ||
-          std::find(mapping.begin(), mapping.end(), c) != mapping.end()) {
-        continue;
-      }
-      faults.emplace_back(FaultKind::missingColumn, table.file, 1, 0,
-                          "the header has no column for property " + fieldName(column) +
-                              " of view " + fieldName(viewField),
-                          shown(column.bareName()));
-    }
-  }
+  headerSound = faults.size() == faultsBefore;
   return mapping;
 }
 
+// With everyColumn, the faults of the properties the header leaves out, told only of a sound
+// header and a table without faults of its own: a misnamed column is that property.
+std::vector<TsvError> missingColumns(const Field& viewField, const TsvTable& table,
+                                     const std::vector<int>& mapping, bool headerSound) {
+  std::vector<TsvError> faults;
+  if (!table.faults.empty() || !headerSound) return faults;
+  for (int c = 0; c < viewField.columnCount(); ++c) {
+    const Field& column = *viewField.columnAt(c);
+    if (columnType(column) == 'V' ||
+        std::find(mapping.begin(), mapping.end(), c) != mapping.end()) {
+      continue;
+    }
+    faults.emplace_back(FaultKind::missingColumn, table.file, 1, 0,
+                        "the header has no column for property " + fieldName(column) + " of view " +
+                            fieldName(viewField),
+                        shown(column.bareName()));
+  }
+  return faults;
+}
+
+}  // namespace
+
 // Reads the cells of a table as values of their columns' types.
-class CellReader {
+class TsvCellReader {
  public:
-  CellReader(const TsvTable& table, const ImportLimits& limits, std::vector<TsvError>& faults)
+  TsvCellReader(const TsvTable& table, const ImportLimits& limits, std::vector<TsvError>& faults)
       : table_(table), limits_(limits), faults_(faults) {}
 
   // Reads the cell at column of row as a value of type into value; false after adding a fault.
@@ -316,8 +326,6 @@ class CellReader {
   std::string bytes_;
 };
 
-}  // namespace
-
 char columnType(const Field& column) {
   if (column.isView()) return 'V';
   const std::string type = column.typeText();
@@ -365,46 +373,77 @@ const Field* ImportStructure::findView(std::string_view name) const {
   return nullptr;
 }
 
-std::vector<size_t> importRows(const View& target, const Field& viewField, const TsvTable& table,
-                               std::vector<TsvError>& faults, const ImportOptions& options) {
-  const std::vector<int> mapping = mapHeader(viewField, table, options.everyColumn, faults);
-  std::vector<size_t> fileColumns(size_t(viewField.columnCount()), 0);
-  for (size_t h = 0; h < mapping.size(); ++h) {
-    if (mapping[h] >= 0) fileColumns[size_t(mapping[h])] = h + 1;
-  }
-
+RowImporter::RowImporter(const View& target, const Field& viewField, std::vector<TsvError>& faults,
+                         const ImportOptions& options)
+    : target_(target),
+      viewField_(viewField),
+      faults_(faults),
+      options_(options),
+      first_(target.rowCount()) {
   // The view's properties, declared in column order so that a new view gets them in that order.
-  std::vector<Property> properties;
-  properties.reserve(size_t(viewField.columnCount()));
+  properties_.reserve(size_t(viewField.columnCount()));
   for (int c = 0; c < viewField.columnCount(); ++c) {
     const Field& column = *viewField.columnAt(c);
-    properties.emplace_back(columnType(column), column.bareName());
-    target.rowSet()->findHandler(properties.back().id(), true);
+    properties_.emplace_back(columnType(column), column.bareName());
+    target.rowSet()->findHandler(properties_.back().id(), true);
   }
+}
 
-  // Rows that would not fit are still read, so that their faults are reported in the same run.
-  const RowIndex first = target.rowCount();
-  const bool fits = int64_t(first) + int64_t(table.lines) <= options.limits.rows;
-  if (!fits) {
-    faults.emplace_back(FaultKind::tooManyRows, table.file, 0, 0,
-                        std::to_string(table.lines) + " rows, and view " + fieldName(viewField) +
-                            " can hold at most " + std::to_string(options.limits.rows) +
-                            (first > 0 ? " (it has " + std::to_string(first) + " already)" : ""));
-  } else {
-    target.rowSet()->insertRows(first, OwnedRow(), RowIndex(table.rows.size()));
+RowImporter::~RowImporter() = default;
+
+void RowImporter::header(const TsvTable& table) {
+  mapped_ = true;
+  mapping_ = mapHeader(viewField_, table, faults_, headerSound_);
+  headerFaultsEnd_ = faults_.size();
+  reader_ = std::make_unique<TsvCellReader>(table, options_.limits, faults_);
+}
+
+void RowImporter::row(const TsvTable& table, const TsvRow& row) {
+  // Rows past what the view holds are still read, so that their faults are told in the same run;
+  // the view then keeps none of them (finish).
+  const bool fits = int64_t(first_) + int64_t(lines_.size()) < options_.limits.rows;
+  RowIndex at = -1;
+  if (fits) {
+    at = target_.rowCount();
+    target_.rowSet()->insertRows(at, OwnedRow(), 1);
+    lines_.push_back(row.line);
   }
-  CellReader reader(table, options.limits, faults);
-  ValueBuffer value;
-  for (size_t r = 0; r < table.rows.size(); ++r) {
-    const TsvRow& row = table.rows[r];
-    for (size_t h = 0; h < mapping.size(); ++h) {
-      if (mapping[h] < 0 || table.isBad(row.line, h + 1)) continue;
-      const Property& property = properties[size_t(mapping[h])];
-      if (!reader.read(property.type(), row, h + 1, value) || !fits) continue;
-      target.rowSet()->setCell(RowIndex(first + RowIndex(r)), property.id(), value);
-    }
+  for (size_t h = 0; h < mapping_.size(); ++h) {
+    if (mapping_[h] < 0 || table.isBad(row.line, h + 1)) continue;
+    const Property& property = properties_[size_t(mapping_[h])];
+    if (!reader_->read(property.type(), row, h + 1, value_) || !fits) continue;
+    target_.rowSet()->setCell(at, property.id(), value_);
+  }
+}
+
+std::vector<size_t> RowImporter::finish(const TsvTable& table) {
+  if (!mapped_) header(table);
+  // The faults of the file as a whole come before those of its cells.
+  std::vector<TsvError> whole;
+  if (options_.everyColumn) whole = missingColumns(viewField_, table, mapping_, headerSound_);
+  if (int64_t(first_) + int64_t(table.lines) > options_.limits.rows) {
+    whole.emplace_back(FaultKind::tooManyRows, table.file, 0, 0,
+                       std::to_string(table.lines) + " rows, and view " + fieldName(viewField_) +
+                           " can hold at most " + std::to_string(options_.limits.rows) +
+                           (first_ > 0 ? " (it has " + std::to_string(first_) + " already)" : ""));
+    target_.rowSet()->removeRows(first_, target_.rowCount() - first_);
+    lines_.clear();
+  }
+  faults_.insert(faults_.begin() + ptrdiff_t(headerFaultsEnd_), whole.begin(), whole.end());
+
+  std::vector<size_t> fileColumns(size_t(viewField_.columnCount()), 0);
+  for (size_t h = 0; h < mapping_.size(); ++h) {
+    if (mapping_[h] >= 0) fileColumns[size_t(mapping_[h])] = h + 1;
   }
   return fileColumns;
+}
+
+std::vector<size_t> importRows(const View& target, const Field& viewField, const TsvTable& table,
+                               std::vector<TsvError>& faults, const ImportOptions& options) {
+  RowImporter importer(target, viewField, faults, options);
+  importer.header(table);
+  for (const TsvRow& row : table.rows) importer.row(table, row);
+  return importer.finish(table);
 }
 
 void importRows(const View& target, const Field& viewField, const TsvTable& table) {

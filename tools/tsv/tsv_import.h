@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/property.h"
 #include "engine/core/row_set.h"
 #include "engine/core/value_buffer.h"
 #include "engine/core/view.h"
@@ -63,6 +64,44 @@ struct ImportOptions {
   ImportLimits limits;
   // The header must name every property of the view that a file can fill.
   bool everyColumn = false;
+};
+
+class TsvCellReader;
+
+// Appends rows to target, a view with the shape of viewField or an empty in-memory view (which
+// gets the properties of viewField in column order), as they come from a scan (its TsvRowSink):
+// the same rows and faults as importRows gives for the whole table, so that a large file need
+// not be held whole. finish ends it once the scan is done.
+class RowImporter : public TsvRowSink {
+ public:
+  RowImporter(const View& target, const Field& viewField, std::vector<TsvError>& faults,
+              const ImportOptions& options = {});
+  ~RowImporter() override;
+  RowImporter(const RowImporter&) = delete;
+  RowImporter& operator=(const RowImporter&) = delete;
+
+  void header(const TsvTable& table) override;
+  void row(const TsvTable& table, const TsvRow& row) override;
+  // With the whole table scanned: adds the faults of the file as a whole before those of its
+  // cells, drops every row when more came than the view holds, and returns what importRows does.
+  std::vector<size_t> finish(const TsvTable& table);
+  // The line of the file each row appended came from, in row order.
+  const std::vector<long>& lines() const { return lines_; }
+
+ private:
+  View target_;
+  const Field& viewField_;
+  std::vector<TsvError>& faults_;
+  const ImportOptions options_;
+  const RowIndex first_;
+  std::vector<Property> properties_;
+  std::vector<int> mapping_;
+  bool mapped_ = false;
+  bool headerSound_ = true;
+  size_t headerFaultsEnd_ = 0;
+  std::unique_ptr<TsvCellReader> reader_;
+  std::vector<long> lines_;
+  ValueBuffer value_;
 };
 
 // Appends the rows of table to target, a view with the shape of viewField or an empty

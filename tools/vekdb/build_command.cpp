@@ -15,7 +15,10 @@
 #include "engine/core/collation.h"
 #include "engine/core/owned_row.h"
 #include "engine/core/property.h"
+#include "engine/store/store.h"
+#include "engine/store/table_node.h"
 #include "tools/tsv/tsv.h"
+#include "tools/tsv/tsv_import.h"
 #include "tools/vekdb/datafile_access.h"
 #include "tools/vekdb/directory_rules.h"
 #include "tools/vekdb/directory_settings.h"
@@ -75,6 +78,7 @@ std::vector<Source> sourcesOf(const Arguments& args, const ImportStructure& stru
 struct Imported {
   const TsvTable* table = nullptr;
   std::vector<size_t> fileColumns;  // per column of the view
+  std::vector<long> lines;          // per row of the view
 };
 
 // The findings of a build, before they are sorted and shown.
@@ -157,9 +161,7 @@ void checkRules(const ImportStructure& structure, const std::vector<View>& rows,
     }
   }
   // Rows come only from files: a view without a file has none, and no rule asks about it.
-  auto lineOf = [&](RuleFault::View v, int row) {
-    return imported[index[v]].table->rows[size_t(row)].line;
-  };
+  auto lineOf = [&](RuleFault::View v, int row) { return imported[index[v]].lines[size_t(row)]; };
   RuleOptions options;
   options.charset = charset;
   options.controlCharacters = false;  // refused as the files were read
@@ -170,7 +172,7 @@ void checkRules(const ImportStructure& structure, const std::vector<View>& rows,
   if (const TsvTable* authors = imported[index[RuleFault::authors]].table) {
     const View& view = rows[index[RuleFault::authors]];
     options.everyAuthorRead =
-        size_t(view.rowCount()) == authors->rows.size() &&
+        size_t(view.rowCount()) == imported[index[RuleFault::authors]].lines.size() &&
         std::none_of(authors->faults.begin(), authors->faults.end(),
                      [](const TsvError& e) { return e.kind() == FaultKind::cellCount; });
     for (int r = 0; r < view.rowCount() && options.everyAuthorRead; ++r) {
@@ -322,12 +324,13 @@ Charset charsetFor(const Arguments& args, const DirectorySettings& settings) {
 constexpr std::string_view kCharsetViewText = "directory[charset:S]";
 
 // The structure text, with the view that names the character set for UTF-8 (unless the text has
-// it already). A Windows-1252 datafile has no such view, as before UTF-8 came.
+// it already). A Windows-1252 datafile has no such view, as before UTF-8 came. The view comes
+// first, so that a reader knows the character set before it reads the views it names.
 std::string withCharsetView(std::string text, Charset charset) {
   if (charset != Charset::utf8) return text;
   const ImportStructure given(text);
   if (given.findView(kCharsetView) != nullptr) return text;
-  return text.empty() ? std::string(kCharsetViewText) : text + "," + std::string(kCharsetViewText);
+  return text.empty() ? std::string(kCharsetViewText) : std::string(kCharsetViewText) + "," + text;
 }
 
 // The index of the view that names the character set, which the build fills; none for
@@ -391,36 +394,49 @@ int buildDatafile(const Arguments& args, Console& console, const ImportLimits& l
       writeFitted ? fittedPaths(args.value("write-fitted"), sources)
                   : std::vector<std::filesystem::path>();
 
-  // Every file is read and checked before anything is written.
+  // Every file is read and checked before anything is written. The rows go straight into the
+  // storage that is written, each as it is read: nothing holds a file whole, or its rows twice
+  // (but for --write-fitted, which writes the files again from their rows).
   FitTally tally;
   std::vector<TsvTable> tables;
   tables.reserve(sources.size());
   std::vector<std::string> texts;  // kept for --write-fitted
   Findings findings;
+  Storage built;
+  built.core().root().setRootStructure(structure.text());
   std::vector<View> rows(structure.views().size());
+  for (size_t v = 0; v < rows.size(); ++v) rows[v] = built.viewAt(int16_t(v));
   std::vector<Imported> imported(structure.views().size());
   for (const Source& s : sources) {
     std::error_code ec;
     if (std::filesystem::is_directory(s.file, ec)) {
       throw fileError(s.file, "is a folder, not a file");
     }
-    std::string text;
-    try {
-      text = readTsvText(s.file);
-    } catch (const TsvError& e) {
-      throw ToolError(exitBadUsage, e.what());
-    }
     const Field& view = *structure.views()[s.view];
     const bool directoryView = directoryChecks && (equalNoCase(view.bareName(), "authors") ||
                                                    equalNoCase(view.bareName(), "products"));
-    tables.push_back(
-        scanTsv(text, s.file, {fitCharset ? &tally : nullptr, directoryView, unquote, charset}));
-    if (writeFitted) texts.push_back(std::move(text));
+    std::vector<TsvError> importFaults;
+    RowImporter importer(rows[s.view], view, importFaults, {limits, directoryChecks});
+    TsvOptions options{fitCharset ? &tally : nullptr, directoryView, unquote, charset};
+    try {
+      if (writeFitted) {
+        texts.push_back(readTsvText(s.file));
+        tables.push_back(scanTsv(texts.back(), s.file, options));
+        importer.header(tables.back());
+        for (const TsvRow& row : tables.back().rows) importer.row(tables.back(), row);
+      } else {
+        options.sink = &importer;
+        tables.push_back(scanTsvFile(s.file, options));
+      }
+    } catch (const TsvError& e) {
+      throw ToolError(exitBadUsage, e.what());
+    }
     const TsvTable& table = tables.back();
+    std::vector<size_t> fileColumns = importer.finish(table);
     findings.faults.insert(findings.faults.end(), table.faults.begin(), table.faults.end());
     findings.warnings.insert(findings.warnings.end(), table.warnings.begin(), table.warnings.end());
-    imported[s.view] = {
-        &table, importRows(rows[s.view], view, table, findings.faults, {limits, directoryChecks})};
+    findings.faults.insert(findings.faults.end(), importFaults.begin(), importFaults.end());
+    imported[s.view] = {&table, std::move(fileColumns), importer.lines()};
     std::vector<size_t> nameColumns;
     if (directoryView) {
       for (const char* name : {"author", "product"}) {
@@ -460,9 +476,7 @@ int buildDatafile(const Arguments& args, Console& console, const ImportLimits& l
     }
     throw FaultReport(std::move(lines), summaryOf(faults, args.positional[0], fitCharset));
   }
-  const std::string note = writeDatafile(args.positional[0], layout, [&](Storage& storage) {
-    fillStorage(storage, structure.text(), rows);
-  });
+  const std::string note = writeDatafile(args.positional[0], layout, built);
   if (!note.empty()) console.err << "vekdb: warning: " << note << "\n";
   return exitSuccess;
 }

@@ -148,4 +148,18 @@ std::string writeDatafile(const std::filesystem::path& out, Layout layout,
   return output.linkNote();
 }
 
+std::string writeDatafile(const std::filesystem::path& out, Layout layout, Storage& source) {
+  if (layout == Layout::random) {
+    return writeDatafile(out, layout, [&](Storage& copy) { copyContents(copy, source); });
+  }
+  OutputFile output(out);
+  try {
+    source.commitToStream(output.file());
+  } catch (const FileError& e) {
+    throw fileError(out.string(), "cannot write: " + describeFileError(e));
+  }
+  output.commit();
+  return output.linkNote();
+}
+
 }  // namespace vek::vekdb

@@ -54,5 +54,8 @@ void copyContents(Storage& copy, const Storage& source);
 // become ToolErrors naming it. Returns the output's linkNote, for a warning.
 std::string writeDatafile(const std::filesystem::path& out, Layout layout,
                           const std::function<void(Storage&)>& fill);
+// The same with the contents of source, a storage in memory: in the sequential layout written
+// straight from it, without a copy.
+std::string writeDatafile(const std::filesystem::path& out, Layout layout, Storage& source);
 
 }  // namespace vek::vekdb

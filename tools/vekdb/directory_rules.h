@@ -34,6 +34,9 @@ struct RuleFault {
   std::string property;
   FaultKind kind;  // a warning (nameOrder) is a matter of taste, not a fault
   std::string problem;
+  // The rows it covers from row: more than one for rows that read alike, with the empty value in
+  // every column that the rules read, and so break a rule all the same.
+  int rows = 1;
 };
 
 // How a message names a row of a view: "line 12" of its file, or "row 12" of the datafile.
@@ -45,7 +48,8 @@ struct RuleOptions {
   Charset charset = Charset::windows1252;
   // Whether the cell of a property (by its name in the index) in a row was read; a rule that needs
   // a cell that was not skips the row, and a row whose id (or, of products, whose seq) was not
-  // read is skipped whole. Without it, every cell was read.
+  // read is skipped whole. Without it, every cell was read, and the rows past the values of the
+  // columns that the rules read are checked as one run.
   std::function<bool(RuleFault::View view, int row, std::string_view property)> wasRead;
   // Whether authors holds every author: when some were not read, a product's id that no author
   // has may be the id of one of them, and is not told.
@@ -63,7 +67,10 @@ struct RuleOptions {
 // addresses the browser opens (http, https, ftp or mailto), or for url a relative one; with
 // options.controlCharacters, no text holds a control character (and a UTF-8 text is valid
 // UTF-8). A list out of name order (authors by author, products by product) gives one warning for
-// the list.
+// the list. The rows after the last value of the columns that the rules read
+// (View::rowsWithValues) all read alike: a fault that one of them has, every later one has, and it
+// is reported once for all of them, so that the cost follows the values stored rather than the
+// rows a view claims.
 void checkDirectoryRules(const View& authors, const View& products, const RowNamer& name,
                          const RuleOptions& options,
                          const std::function<void(RuleFault&&)>& report);
