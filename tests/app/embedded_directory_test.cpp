@@ -133,7 +133,7 @@ TEST(EmbeddedDirectory, AFailedLoadEndsTheThreadsOfItsEarlyIndexFirst) {
 // A UTF-8 directory folds its early index by Unicode's rules when the view naming its character
 // set comes before the authors (as vekdb build writes it); after them, the index begun by the
 // Windows-1252 rules is dropped, and the caller builds one by the right rules.
-TEST(EmbeddedDirectory, AnEarlyIndexFoldsByTheCharsetNamedBeforeIt) {
+TEST(EmbeddedDirectory, AnIndexBuiltOnThreadsFoldsByTheCharsetNamedBeforeIt) {
   struct Case {
     const char* structure;
     bool early;
