@@ -460,8 +460,8 @@ std::vector<Goal> scaleGoals() {
       const Scale large{1000000, charset}, small{100000, charset};
       list.push_back({"vekdb build time per row, " + scaleLabel(large) + " vs " + scaleLabel(small),
                       [large, small] {
-                        std::optional<double> r = ratio(resultName(large, "build/ours"),
-                                                        resultName(small, "build/ours"));
+                        std::optional<double> r =
+                            ratio(resultName(large, "build/ours"), resultName(small, "build/ours"));
                         if (r) *r /= 10;
                         return r;
                       },

@@ -342,9 +342,8 @@ const std::vector<uint8_t>& ScaleDirectory::searchImage() {
 
 FtsPeer& ScaleDirectory::ftsProducts() {
   if (ftsProducts_ == nullptr) {
-    ftsProducts_ =
-        std::make_unique<FtsPeer>(sqlite(), "products", products_, kProductSearchColumns,
-                                  scale_.charset);
+    ftsProducts_ = std::make_unique<FtsPeer>(sqlite(), "products", products_, kProductSearchColumns,
+                                             scale_.charset);
   }
   return *ftsProducts_;
 }
