@@ -18,8 +18,14 @@ std::string withThousands(uint64_t n) {
 }
 
 FilteredList::FilteredList(const ListBox& listBox, const View& searchProps, const View& dataView,
-                           std::unique_ptr<WordIndex> index)
-    : listBox_(listBox), searchProps_(searchProps), dataView_(dataView), index_(std::move(index)) {
+                           std::unique_ptr<WordIndex> index, std::string_view filterName,
+                           uint16_t filterMask)
+    : listBox_(listBox),
+      searchProps_(searchProps),
+      dataView_(dataView),
+      index_(std::move(index)),
+      filterName_(filterName),
+      filterMask_(filterMask) {
   buildInitials();
   setView(dataView);
 }
