@@ -10,6 +10,7 @@
 
 #include "app/word_index.h"
 #include "engine/core/collation.h"
+#include "engine/core/cores.h"
 #include "engine/core/error.h"
 #include "engine/core/property.h"
 #include "engine/io/file_error.h"
@@ -41,7 +42,9 @@ namespace {
 // destructor) nothing else touches the views they read.
 class StorageDirectory : public Directory, public LoadObserver {
  public:
-  explicit StorageDirectory(std::vector<EarlyIndex> early = {}) {
+  // busyThreads: the threads the load keeps at work, which the early indexes leave their cores.
+  explicit StorageDirectory(std::vector<EarlyIndex> early = {}, unsigned busyThreads = 1)
+      : busyThreads_(busyThreads) {
     for (EarlyIndex& e : early) early_.push_back({std::move(e), false, View(), {}, nullptr});
   }
   StorageDirectory(const std::string& path, std::string title)
@@ -70,10 +73,13 @@ class StorageDirectory : public Directory, public LoadObserver {
       // Held by the entry, not by the thread's function (whose copy would go on this thread while
       // the thread counts references to the view): until the join only the thread counts them.
       e.view = storage.viewAt(index);
+      const unsigned cores = usableCores();
+      const unsigned parts =
+          WordIndex::partsWorth(e.view.rowCount(), cores > busyThreads_ ? cores - busyThreads_ : 1);
       try {
-        e.builder = std::thread([&e] {
+        e.builder = std::thread([&e, parts] {
           try {
-            e.index = std::make_unique<WordIndex>(e.view, e.request.searchProps);
+            e.index = std::make_unique<WordIndex>(e.view, e.request.searchProps, parts);
             e.index->wait();
           } catch (...) {
             // Built again by the caller, which then meets the failure itself.
@@ -108,6 +114,7 @@ class StorageDirectory : public Directory, public LoadObserver {
   }
 
   std::string title_;
+  unsigned busyThreads_ = 1;
   // Never resized once a load has started: the threads refer to their entries.
   std::vector<Early> early_;
 };
@@ -224,7 +231,9 @@ std::string notADatafile(const std::string& path) {
 std::unique_ptr<Directory> loadEmbeddedDatafile(ResourceProvider& resources,
                                                 uint16_t firstResourceId,
                                                 std::vector<EarlyIndex> early) {
-  auto directory = std::make_unique<StorageDirectory>(std::move(early));
+  // The chunks' workers and the thread that reads them.
+  const unsigned busy = ResourceStream::workersForAllCores() + 1;
+  auto directory = std::make_unique<StorageDirectory>(std::move(early), busy);
   {
     // A datafile that cannot be read in full is not reported: the window shows what was read.
     ResourceStream stream(resources, firstResourceId, ResourceStream::kAllCores);

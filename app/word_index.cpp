@@ -219,9 +219,7 @@ unsigned partsFor(uint32_t rows, const std::vector<TextsInRowOrder>& texts, unsi
   for (const TextsInRowOrder& t : texts) {
     if (!t.direct()) return 1;
   }
-  if (wanted > 0) return wanted;
-  const unsigned cores = usableCores();
-  return std::clamp<unsigned>(rows / kRowsPerPart, 1, std::min(cores, kMostParts));
+  return wanted > 0 ? wanted : WordIndex::partsWorth(RowIndex(rows), usableCores());
 }
 
 // Threads that work through numbered tasks together with the thread that hands them out, kept
@@ -487,6 +485,11 @@ WordIndex::WordIndex(const View& view, const View& searchProps, unsigned wanted,
     }
     parts_.reset();
   });
+}
+
+unsigned WordIndex::partsWorth(RowIndex rows, unsigned cores) {
+  return std::clamp<unsigned>(uint32_t(std::max<RowIndex>(rows, 0)) / kRowsPerPart, 1,
+                              std::clamp(cores, 1u, kMostParts));
 }
 
 WordIndex::~WordIndex() {

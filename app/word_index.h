@@ -76,6 +76,9 @@ class WordIndex {
   WordIndex(const WordIndex&) = delete;
   WordIndex& operator=(const WordIndex&) = delete;
 
+  // The parts that rows are worth when cores are free for them (at least 1).
+  static unsigned partsWorth(RowIndex rows, unsigned cores);
+
   // Waits until the index is built; a failure of the build is passed on here.
   void wait() const;
 
