@@ -45,7 +45,7 @@ bench: build
 	@build/bin/vek-bench $(SCALE_SETTING)
 
 fuzz: deps
-	@tools/run-fuzz.sh $(FUZZ_SECONDS)
+	@JOBS=$(JOBS) tools/run-fuzz.sh $(FUZZ_SECONDS)
 
 install: build
 	@cmake --install build --prefix $(PREFIX) --strip

@@ -7,16 +7,6 @@
 
 namespace vek {
 
-std::string withThousands(uint64_t n) {
-  std::string digits = std::to_string(n);
-  std::string out;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return out;
-}
-
 FilteredList::FilteredList(const ListBox& listBox, const View& searchProps, const View& dataView,
                            std::unique_ptr<WordIndex> index, std::string_view filterName,
                            uint16_t filterMask)

@@ -27,9 +27,6 @@
 
 namespace vek {
 
-// A count as the window writes it: 8843 as "8,843".
-std::string withThousands(uint64_t n);
-
 class FilteredList {
  public:
   // searchProps lists the properties searched for the prefix (a view without rows); the word index

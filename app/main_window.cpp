@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/about_dialog.h"
+#include "common/number_text.h"
 #include "engine/core/collation.h"
 #include "engine/core/owned_row.h"
 #include "engine/views/derived_view_ops.h"

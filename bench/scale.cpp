@@ -20,6 +20,7 @@
 #include "app/filtered_list.h"
 #include "bench/data.h"
 #include "bench/startup_peer.h"
+#include "common/number_text.h"
 #include "engine/io/chunk_codec.h"
 #include "engine/io/folder_resources.h"
 #include "engine/io/resource_stream.h"

@@ -14,7 +14,7 @@
 //   store     stored tables, the datafile, commit and reshaping; above handlers
 //   views     sorted views, selections, projections, computed views; above core only
 // Each layer also links with the layers beneath it alone. Beside the engine, platform/ uses only
-// the collation and the resource interface, app/ uses the engine, platform/ and common/, and
+// the collation, the resource interface and common/; app/ uses the engine, platform/ and common/;
 // common/ uses nothing of the tree. tests/layers keeps the order.
 #pragma once
 

@@ -2,9 +2,10 @@
 # Builds the libFuzzer targets with clang under AddressSanitizer and UndefinedBehaviorSanitizer
 # (in build/fuzz-clang) and runs each one for SECONDS seconds (default 60), all at the same time,
 # starting from its seed corpus and the regression inputs in fuzz/regressions/TARGET. Reports the
-# executions and findings of every target; exits non-zero when any target found something.
+# executions and findings of every target; exits non-zero when any target found something. The
+# build runs JOBS jobs at once (default: one per core), as the Makefile's other builds do.
 #
-#   tools/run-fuzz.sh [SECONDS]
+#   [JOBS=N] tools/run-fuzz.sh [SECONDS]
 #
 # Inputs the fuzzers find interesting are kept in build/fuzz-clang/corpus/TARGET for the next
 # run; findings (crashes, leaks, timeouts, memory blow-ups) land in build/fuzz-clang/findings/
@@ -13,8 +14,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds="${1:-60}"
-if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -eq 0 ]; then
-  echo "usage: $0 [SECONDS]" >&2
+jobs="${JOBS:-$(nproc)}"
+if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -eq 0 ] ||
+   ! [[ "$jobs" =~ ^[0-9]+$ ]] || [ "$jobs" -eq 0 ]; then
+  echo "usage: [JOBS=N] $0 [SECONDS]" >&2
   exit 2
 fi
 
@@ -23,7 +26,7 @@ mkdir -p "$build"
 # Quiet unless something goes wrong.
 if ! { cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
          -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEK_FUZZ=ON -DVEK_BUILD_TESTS=OFF &&
-       cmake --build "$build" --target fuzz_all -j "$(nproc)"; } >"$build/build.log" 2>&1; then
+       cmake --build "$build" --target fuzz_all -j "$jobs"; } >"$build/build.log" 2>&1; then
   cat "$build/build.log" >&2
   echo "Building the fuzz targets failed." >&2
   exit 2

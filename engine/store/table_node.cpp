@@ -285,21 +285,33 @@ void TableNode::assignChild(int16_t column, RowIndex row, RowSet* source) {
   const RowIndex rows = source->rowCount();
   TableNode* child = childAt(column, row);
   Table* table = child->rowSet();
-  // The new table takes its rows as a load takes those of a table whose Columns hold nothing: the
-  // count first, then every handler derives what it keeps from its empty Column, so the rows hold
-  // empty values at no cost (a double column too, which new rows would give 8 bytes each). Only
-  // the rows where the source may hold other values are copied: a copy costs what the source
-  // holds rather than the rows it claims.
-  table->setRowCount(rows);
-  child->columnsLoaded();
   const View from(source);
+  // How many leading rows of the source may hold a value of each of the new table's properties
+  // (none for a property the source lacks).
+  std::vector<RowIndex> copied(size_t(table->handlerCount()), 0);
+  bool full = true;
+  for (int16_t h = 0; h < table->handlerCount(); ++h) {
+    const int16_t at = source->findHandler(table->handlerAt(h)->propId(), false);
+    copied[size_t(h)] = at < 0 ? 0 : from.rowsWithValues(at);
+    full = full && copied[size_t(h)] == rows;
+  }
+  if (full) {
+    // Every column of the source holds its values to the last row: the rows go in as new rows,
+    // each handler at the width it starts with, so a copy writes what it always has.
+    if (rows > 0) table->insertRows(table->rowCount(), OwnedRow(), rows);
+  } else {
+    // Some column holds nothing past a row (or nothing at all): the new table takes its rows as a
+    // load takes those of a table whose Columns hold nothing, the count first, then every handler
+    // derives what it keeps from its empty Column, so the empty rows cost nothing (a double
+    // column too, which new rows would give 8 bytes each), and only the rows where the source may
+    // hold other values are copied: the copy costs what the source holds, not the rows it claims.
+    table->setRowCount(rows);
+    child->columnsLoaded();
+  }
   ValueBuffer value;
   for (int16_t h = 0; h < table->handlerCount(); ++h) {
     PropHandler* handler = table->handlerAt(h);
-    const int16_t column = source->findHandler(handler->propId(), false);
-    if (column < 0) continue;
-    const RowIndex copied = from.rowsWithValues(column);
-    for (RowIndex i = 0; i < copied; ++i) {
+    for (RowIndex i = 0; i < copied[size_t(h)]; ++i) {
       if (source->getCell(i, handler->propId(), value)) handler->setValue(i, value);
     }
   }

@@ -7,13 +7,13 @@
 #include <QUrl>
 #include <algorithm>
 #include <cassert>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "common/web_address.h"
 #include "engine/core/collation.h"
 #include "platform/qt/internal.h"
 #include "platform/qt/text_codec.h"
@@ -432,25 +432,6 @@ namespace {
 // Linux takes at most 32 pages of 4 KiB for one argument, its closing zero byte included.
 constexpr qsizetype kLauncherLimit = 32 * 4096 - 1;
 
-// Only what a web browser or a mail program opens, and nothing with control characters: the
-// address may come from the datafile.
-bool isOpenableAddress(std::string_view address) {
-  for (char c : address) {
-    auto b = static_cast<unsigned char>(c);
-    if (b < 0x20 || b == 0x7F) return false;
-  }
-  size_t colon = address.find(':');
-  if (colon == std::string_view::npos) return false;
-  std::string scheme(address.substr(0, colon));
-  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  std::string_view rest = address.substr(colon + 1);
-  if (scheme == "mailto") return !rest.empty();
-  if (scheme == "http" || scheme == "https" || scheme == "ftp") {
-    return rest.size() > 2 && rest.substr(0, 2) == "//" && rest[2] != '/';
-  }
-  return false;
-}
-
 }  // namespace
 
 bool Platform::shellOpen(std::string_view address, std::string* why) {
@@ -458,6 +439,7 @@ bool Platform::shellOpen(std::string_view address, std::string* why) {
     if (why != nullptr) *why = reason;
     return false;
   };
+  // The address may come from the datafile: the browser and the tools hold it to the same rule.
   if (!isOpenableAddress(address)) {
     return fail("Only web addresses (http, https, ftp) and mail addresses (mailto) are opened.");
   }

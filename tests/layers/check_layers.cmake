@@ -20,7 +20,8 @@ set(allowed_engine/store ${store})
 set(allowed_engine/views ${core} engine/views/)
 # The area headers (engine/core.h, ..., engine/vek.h) gather the areas.
 set(allowed_engine engine/)
-set(allowed_platform platform/ engine/core/collation.h engine/io/resource_provider.h Qt)
+# common/ lies beneath the platform too: the desktop opens an address by the rule the tools check.
+set(allowed_platform platform/ engine/core/collation.h engine/io/resource_provider.h common/ Qt)
 set(allowed_platform/qt ${allowed_platform})
 set(allowed_app app/ engine/ platform/ resources/ common/)
 set(denied_app platform/qt/)

@@ -21,7 +21,7 @@ source(engine/views/sorted_view.cpp "#include \"engine/core/view.h\""
   "  #  include \"engine/store/store.h\"")
 source(engine/vek.h "#include \"engine/store.h\"")
 source(platform/qt/platform_qt.cpp "#include <QWidget>" "#include \"engine/core/collation.h\""
-  "#include \"engine/core/view.h\"")
+  "#include \"engine/core/view.h\"" "#include \"common/web_address.h\"")
 source(app/main_window.cpp "#include \"platform/dialog.h\"" "#include \"engine/store/store.h\""
   "#include \"platform/qt/internal.h\"" "#include <QString>" "#include \"common/web_address.h\"")
 source(common/web_address.cpp "#include \"common/web_address.h\"" "#include \"engine/core/view.h\"")

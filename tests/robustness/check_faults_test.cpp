@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/property.h"
 #include "engine/core/view.h"
 #include "engine/io/memory_file.h"
 #include "engine/store/store.h"
@@ -29,8 +30,11 @@ TEST(CheckFaults, PastTheShownOnesAreCountedNotKept) {
       "authors[id:I,author:S,company:S,website:S,address_1:S,address_2:S,city_zip:S,country:S,"
       "phone:S,fax:S],products[id:I,seq:I,product:S,url:S,one_liner:S,keywords:S,graphic:S,"
       "machines:I]");
-  // Every author has id 0: each but the first is a fault.
-  storage.viewRef("authors").asView().setSize(kAuthors);
+  // Every author has id 0: each but the first is a fault. The last one's name makes every row
+  // one of values, which check reads one by one.
+  View authors = storage.viewRef("authors").asView();
+  authors.setSize(kAuthors);
+  authors[kAuthors - 1][StringProperty("author")].setString("Zed");
   MemoryFile bytes;
   storage.commitToStream(bytes);
   ScratchFolder folder;

@@ -11,12 +11,17 @@
 #include <span>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "common/list_limits.h"
+#include "engine/core/array_handlers.h"
+#include "engine/core/property.h"
 #include "engine/core/row_index.h"
 #include "engine/core/view.h"
 #include "engine/io/memory_file.h"
 #include "engine/store/datafile_format.h"
+#include "engine/store/field.h"
 #include "engine/store/store.h"
 #include "engine/store/table_node.h"
 #include "fuzz/checks/datafile_mutator.h"
@@ -24,6 +29,7 @@
 #include "tests/tools/tool_runner.h"
 #include "tools/vekdb/command.h"
 #include "tools/vekdb/datafile_access.h"
+#include "tools/vekdb/directory_rules.h"
 #include "tools/vekdb/tool_error.h"
 #include "tools/vekdb/value_walk.h"
 
@@ -151,17 +157,20 @@ TEST(ClaimedRows, CostTheBytesThatClaimThemInEveryWalk) {
   }
 }
 
+// The views and properties of a directory.
+const char* const kDirectory =
+    "authors[id:I,author:S,company:S,website:S,address_1:S,address_2:S,city_zip:S,country:S,"
+    "phone:S,fax:S],products[id:I,seq:I,product:S,url:S,one_liner:S,keywords:S,graphic:S,"
+    "machines:I]";
+
 // A directory of the most authors and products in 221 bytes: check refuses its counts before its
 // rules walk the rows.
 TEST(ClaimedRows, CheckRefusesListsPastTheBrowsersLimitAtOnce) {
   ScratchFolder folder;
   const std::string path = folder / "directory.vek";
   writeFile(path,
-            datafileOf("authors[id:I,author:S,company:S,website:S,address_1:S,address_2:S,"
-                       "city_zip:S,country:S,phone:S,fax:S],products[id:I,seq:I,product:S,url:S,"
-                       "one_liner:S,keywords:S,graphic:S,machines:I]",
-                       number(uint32_t(kMaxRowCount)) + std::string(10, '\x80') +
-                           number(uint32_t(kMaxRowCount)) + std::string(8, '\x80')));
+            datafileOf(kDirectory, number(uint32_t(kMaxRowCount)) + std::string(10, '\x80') +
+                                       number(uint32_t(kMaxRowCount)) + std::string(8, '\x80')));
   std::ostringstream out, err;
   const std::vector<std::string> args = {"check", path};
   test::HeapWatch heap(1'000'000);
@@ -174,6 +183,116 @@ TEST(ClaimedRows, CheckRefusesListsPastTheBrowsersLimitAtOnce) {
                            "browser shows (16777216)\n"
                            "vekdb: check: 2 faults in " +
                            path + "\n");
+}
+
+// A column of claimed rows that holds nothing: every row reads as the type's empty value, and
+// each read is counted.
+class EmptyColumn : public PropHandler {
+ public:
+  EmptyColumn(char type, long& reads) : empty_(makeArrayHandler(type)), reads_(reads) {}
+  void defaultValue(ValueBuffer& out) const override { empty_->defaultValue(out); }
+  void getValue(RowIndex, ValueBuffer& out) override {
+    ++reads_;
+    defaultValue(out);
+  }
+  void setValue(RowIndex, const ValueBuffer&) override {}
+  int compareValue(RowIndex, const ValueBuffer& value) override { return value.empty() ? 0 : -1; }
+  void insertValues(RowIndex, const ValueBuffer&, RowIndex) override {}
+  void removeValues(RowIndex, RowIndex) override {}
+  RowIndex rowsWithValues(RowIndex) override { return 0; }
+
+ private:
+  std::unique_ptr<PropHandler> empty_;  // of no rows: only its empty value is asked for
+  long& reads_;
+};
+
+// The directory's view of that name with rows rows of empty columns, counting their reads.
+View emptyView(const std::string& name, RowIndex rows, long& reads) {
+  const std::unique_ptr<Field> root = Field::parse(Field::rootText(kDirectory));
+  int index = 0;
+  while (root->columnAt(index)->bareName() != name) ++index;
+  const Field& fields = *root->columnAt(index);
+  View view;
+  for (int c = 0; c < fields.columnCount(); ++c) {
+    const char type = fields.columnAt(c)->typeText()[0];
+    view.rowSet()->addHandler(Property(type, fields.columnAt(c)->bareName()),
+                              std::make_unique<EmptyColumn>(type, reads));
+  }
+  view.rowSet()->setRowCount(rows);
+  return view;
+}
+
+// No author, and the most products a list shows, all empty: each product's id is no author's,
+// and each but the first repeats its id and seq. The rules read two rows for the lot.
+TEST(ClaimedRows, TheDirectoryRulesReadTwoOfTheRowsThatReadAlike) {
+  long reads = 0;
+  const View authors = emptyView("authors", 0, reads);
+  const View products = emptyView("products", kMaxListRows, reads);
+  std::vector<RuleFault> faults;
+  checkDirectoryRules(
+      authors, products, [](RuleFault::View, int row) { return "row " + std::to_string(row + 1); },
+      {}, [&](RuleFault&& f) { faults.push_back(std::move(f)); });
+  EXPECT_LE(reads, 64);
+  ASSERT_EQ(faults.size(), 2u);
+  EXPECT_EQ(
+      std::tuple(faults[0].view, faults[0].row, faults[0].rows, faults[0].kind, faults[0].problem),
+      std::tuple(RuleFault::products, 0, kMaxListRows, FaultKind::unknownAuthorId,
+                 std::string("id 0 is the id of no author")));
+  EXPECT_EQ(
+      std::tuple(faults[1].view, faults[1].row, faults[1].rows, faults[1].kind, faults[1].problem),
+      std::tuple(RuleFault::products, 1, kMaxListRows - 1, FaultKind::duplicateProduct,
+                 std::string("id 0 and seq 0 are also those of the product on row 1")));
+}
+
+// The most authors and products a list shows in 223 bytes, all empty but the first author's
+// name: check reports each rule the rows after the values break as one fault for all of them,
+// in text and in JSON, without a heap that follows the rows.
+TEST(ClaimedRows, CheckReportsTheRowsThatReadAlikeAsOneFault) {
+  ScratchFolder folder;
+  const std::string path = folder / "directory.vek";
+  const std::string rows = number(uint32_t(kMaxListRows));
+  writeFile(path,
+            datafileOf(kDirectory, rows + number(0) + number(4) + std::string("Zed\0", 4) +
+                                       std::string(8, '\x80') + rows + std::string(8, '\x80')));
+  auto check = [&](std::vector<std::string> args) {
+    std::ostringstream out, err;
+    test::HeapWatch heap(1'000'000);
+    const int status = runTool(std::span<const std::string>(args), out, err);
+    EXPECT_EQ(status, int(exitBadData));
+    return std::make_pair(out.str(), err.str());
+  };
+  EXPECT_EQ(check({"check", path}),
+            std::make_pair(std::string(),
+                           path +
+                               ": authors row 2 (author): warning: not in name order: \"\" comes "
+                               "after \"Zed\" on authors row 1 (1 row is out of order; the browser "
+                               "shows the rows as stored)\n" +
+                               path +
+                               ": authors rows 2 to 16,777,216 (id): id 0 is also the id of the "
+                               "author on authors row 1\n" +
+                               path +
+                               ": products rows 2 to 16,777,216 (seq): id 0 and seq 0 are also "
+                               "those of the product on products row 1\n"
+                               "vekdb: check: 2 faults in " +
+                               path + "\n"));
+  const std::string place = "{\"file\":\"" + path + "\",\"line\":null,\"column\":null,";
+  EXPECT_EQ(
+      check({"check", path, "--report=json"}),
+      std::make_pair(
+          place +
+              "\"view\":\"authors\",\"row\":2,\"last_row\":16777216,\"property\":\"id\","
+              "\"severity\":\"error\",\"kind\":\"duplicate-author-id\",\"message\":\"id 0 is also "
+              "the id of the author on authors row 1\"}\n" +
+              place +
+              "\"view\":\"authors\",\"row\":2,\"property\":\"author\",\"severity\":\"warning\","
+              "\"kind\":\"name-order\",\"message\":\"not in name order: \\\"\\\" comes after "
+              "\\\"Zed\\\" on authors row 1 (1 row is out of order; the browser shows the rows as "
+              "stored)\"}\n" +
+              place +
+              "\"view\":\"products\",\"row\":2,\"last_row\":16777216,\"property\":\"seq\","
+              "\"severity\":\"error\",\"kind\":\"duplicate-id-and-seq\",\"message\":\"id 0 and "
+              "seq 0 are also those of the product on products row 1\"}\n",
+          "vekdb: check: 2 faults in " + path + "\n"));
 }
 
 // The fuzz targets' own mutation turns the row counts of a datafile into each of the great counts

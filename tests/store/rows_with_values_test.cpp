@@ -90,6 +90,33 @@ TEST(RowsWithValues, StoredColumnsCountUpToTheirLastValueWhetherBuiltOrLoaded) {
   EXPECT_EQ(flat.rowsWithValues(), kRows);
 }
 
+// A copy of a table into another storage (as a convert makes it) writes the bytes the table was
+// written with when every column holds its values to the last row: a double column of zeros keeps
+// its 64 bits a row. (A column that holds nothing stays so, at no cost per row: the claimed-rows
+// tests hold that.)
+TEST(RowsWithValues, ACopyOfFullColumnsWritesTheBytesTheyWereWrittenWith) {
+  Storage built;
+  test::shape(built, "t[d:D,n:I,s:S]");
+  View t = built.viewRef("t").asView();
+  t.setSize(kRows);
+  for (RowIndex row = 0; row < kRows; ++row) {
+    t[row][Property('I', "n")].setInt(row + 1);
+    t[row][Property('S', "s")].setString("text");
+  }
+  MemoryFile written;
+  built.commitToStream(written);
+  written.seek(0);
+  Storage loaded;
+  ASSERT_TRUE(loaded.loadFrom(written)) << loaded.loadError();
+
+  Storage copy;
+  test::shape(copy, loaded.description());
+  copy.core().root().assignChild(1, 0, loaded.viewRef("t").asView().rowSet());
+  MemoryFile again;
+  copy.commitToStream(again);
+  EXPECT_EQ(again.bytes(), written.bytes());
+}
+
 TEST(RowsWithValues, ViewsInMemoryOrOverAnotherClaimEveryRow) {
   View memory;
   memory.setSize(kRows);

@@ -73,16 +73,18 @@ TEST(DumpJson, WritesEveryTypeInColumnOrder) {
 // values, many at a time: the same text as a table in memory whose every row is written.
 TEST(DumpJson, EmptyRowsOfAStoredTableAreWrittenLikeAnyOther) {
   constexpr int16_t kRows = 5000;
-  Property i('I', "i"), f('F', "f"), d('D', "d"), s('S', "s"), b('B', "b"), m('M', "m");
+  // (A double column copied from a view in memory takes 64 bits a row, as new rows give it; the
+  // claimed-rows tests dump empty double columns of a file.)
+  Property i('I', "i"), f('F', "f"), s('S', "s"), b('B', "b"), m('M', "m");
   View memory = withRows(kRows);
-  for (const Property* p : {&i, &f, &d, &s, &b, &m}) memory.addProperty(*p);
+  for (const Property* p : {&i, &f, &s, &b, &m}) memory.addProperty(*p);
   ValueBuffer bytes;
   bytes.copyFrom("ab");
   memory[0][b].setBytes(bytes);
   memory[1][s].setString("x");
   // Copied into a storage, its empty columns hold no bytes.
   Storage storage;
-  storage.core().root().setRootStructure("t[i:I,f:F,d:D,s:S,b:B,m:M]");
+  storage.core().root().setRootStructure("t[i:I,f:F,s:S,b:B,m:M]");
   storage.core().root().assignChild(1, 0, memory.rowSet());
   const View stored = storage.viewRef("t").asView();
   ASSERT_EQ(stored.rowsWithValues(), 2);
@@ -90,7 +92,7 @@ TEST(DumpJson, EmptyRowsOfAStoredTableAreWrittenLikeAnyOther) {
   const std::string expected = rowsJson(memory);
   EXPECT_TRUE(rowsJson(stored) == expected);
   const std::string start =
-      R"([{"i":0,"f":0,"d":0,"s":"","b":"6162","m":""},{"i":0,"f":0,"d":0,"s":"x","b":"","m":""},)";
+      R"([{"i":0,"f":0,"s":"","b":"6162","m":""},{"i":0,"f":0,"s":"x","b":"","m":""},)";
   EXPECT_EQ(expected.substr(0, start.size()), start);
 }
 

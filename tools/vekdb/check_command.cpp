@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/list_limits.h"
+#include "common/number_text.h"
 #include "engine/store/field.h"
 #include "tools/vekdb/command.h"
 #include "tools/vekdb/datafile_access.h"
@@ -26,20 +27,25 @@ int runCheck(const Arguments& args, Console& console) {
   // for them; JSON lines go out as they are found.
   std::vector<std::string> faults;
   size_t total = 0;
-  // A finding of the view (empty for the whole file) and row, told in the report's format.
-  auto tell = [&](std::string_view view, int row, std::string_view property, FaultKind kind,
-                  const std::string& problem) {
+  // A finding of the view (empty for the whole file) and of rows rows from row, told in the
+  // report's format.
+  auto tell = [&](std::string_view view, int row, int rows, std::string_view property,
+                  FaultKind kind, const std::string& problem) {
     const bool warning = severityOf(kind) == Severity::warning;
     if (!warning) ++total;
     if (format == ReportFormat::json) {
-      console.out << rowFindingJson(path, view, row + 1, property, kind, problem);
+      console.out << rowFindingJson(path, view, row + 1, rows > 1 ? long(row) + rows : 0, property,
+                                    kind, problem);
       return;
     }
     if (!warning && faults.size() == FaultReport::kShownFaults) return;
     std::string line = path + ": ";
     if (!view.empty()) {
-      line += std::string(view) + " row " + std::to_string(row + 1) + " (" + std::string(property) +
-              "): ";
+      line += std::string(view) +
+              (rows > 1 ? " rows " + withThousands(uint64_t(row) + 1) + " to " +
+                              withThousands(uint64_t(row) + uint64_t(rows))
+                        : " row " + std::to_string(row + 1)) +
+              " (" + std::string(property) + "): ";
     }
     line += (warning ? "warning: " : "") + problem;
     if (warning) {
@@ -49,14 +55,14 @@ int runCheck(const Arguments& args, Console& console) {
     }
   };
   for (const std::string& shape : directoryShapeFaults(*root)) {
-    tell("", -1, "", FaultKind::directoryShape, "not the directory's shape: " + shape);
+    tell("", -1, 1, "", FaultKind::directoryShape, "not the directory's shape: " + shape);
   }
   // Refused by their counts before the rules walk the rows: a few bytes can claim billions.
   const bool shaped = total == 0;
   for (const char* view : {"authors", "products"}) {
     const RowIndex rows = shaped ? storage->viewRef(view).asView().rowCount() : 0;
     if (rows > kMaxListRows) {
-      tell("", -1, "", FaultKind::directoryShape,
+      tell("", -1, 1, "", FaultKind::directoryShape,
            std::string(view) + " holds " + std::to_string(rows) +
                " rows, more than a list of the browser shows (" + std::to_string(kMaxListRows) +
                ")");
@@ -67,9 +73,10 @@ int runCheck(const Arguments& args, Console& console) {
       return std::string(viewName(view)) + " row " + std::to_string(row + 1);
     };
     readValues(path, [&] {
-      checkDirectoryRules(
-          storage->viewRef("authors").asView(), storage->viewRef("products").asView(), name, {},
-          [&](RuleFault&& f) { tell(viewName(f.view), f.row, f.property, f.kind, f.problem); });
+      checkDirectoryRules(storage->viewRef("authors").asView(),
+                          storage->viewRef("products").asView(), name, {}, [&](RuleFault&& f) {
+                            tell(viewName(f.view), f.row, f.rows, f.property, f.kind, f.problem);
+                          });
     });
   }
   if (total > 0) {
@@ -109,15 +116,18 @@ Command checkCommand() {
           "  - the texts of authors and products hold no control character (C0, DEL, C1).\n"
           "Views of more than 16777216 rows, which the browser refuses, are refused before\n"
           "the rules read them.\n"
+          "The rows after the last value of the columns the rules read all hold empty\n"
+          "values, and a rule they break is one fault for all of them (\"authors rows 2\n"
+          "to 16,777,216 (id): ...\"): a file that claims many rows costs what it holds.\n"
           "A list that is not in name order (authors by author, products by product) is\n"
           "reported as a warning only: the browser shows the rows as stored.\n"
           "Prints \"ok\" when every rule holds; at most 100 faults are shown, and the number\n"
           "of the rest.\n"
           "\n"
           "  --report FORMAT  text (the default), or json: every fault and warning as a JSON\n"
-          "                   line on standard output, with its file, view, row, property,\n"
-          "                   severity, kind and message; standard error has only the\n"
-          "                   summary\n",
+          "                   line on standard output, with its file, view, row (and\n"
+          "                   last_row for rows alike), property, severity, kind and\n"
+          "                   message; standard error has only the summary\n",
       .options = {{"report", "FORMAT"}},
       .minPositional = 1,
       .maxPositional = 1,

@@ -1,5 +1,6 @@
 #include "tools/vekdb/directory_rules.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 #include <unordered_map>
@@ -87,9 +88,11 @@ std::vector<int16_t> textProperties(const View& view) {
   return texts;
 }
 
+using Report = std::function<void(RuleFault&&)>;
+
 // Reports the control characters of the texts of a row, property by property.
 void checkTexts(const View& view, RuleFault::View which, int row, const std::vector<int16_t>& texts,
-                const std::function<void(RuleFault&&)>& report) {
+                const Report& report) {
   for (const int16_t id : texts) {
     const std::vector<CharacterAt> found =
         controlCharacters(ValueRef(view.rowAt(row), id).asString());
@@ -102,18 +105,64 @@ void checkTexts(const View& view, RuleFault::View which, int row, const std::vec
   }
 }
 
+// How many rows from the first may hold another value than the empty one in the columns of
+// properties; every later row holds the empty values there, as the row before it does.
+RowIndex rowsWithValuesOf(const View& view, const std::vector<int16_t>& properties) {
+  RowIndex rows = 0;
+  for (int16_t c = 0; c < view.propertyCount(); ++c) {
+    if (std::find(properties.begin(), properties.end(), view.propertyAt(c)) != properties.end()) {
+      rows = std::max(rows, view.rowsWithValues(c));
+    }
+  }
+  return rows;
+}
+
+// The rows before alike and the first from alike on: those that can differ from the row before.
+RowIndex distinctRows(RowIndex rows, RowIndex alike) {
+  return alike < rows ? alike + 1 : rows;
+}
+
+// Runs checkRow over the rows of a view: those before alike one by one, then the rows from alike
+// on, which read alike. A row only adds to the rules' state what its values are keyed by, so a
+// row that reads as the one before it leaves the state as it was: the second of the alike rows
+// stands for every later one, and its faults are reported once, covering them all (with those of
+// the first, when it has the same).
+void checkRows(RowIndex rows, RowIndex alike,
+               const std::function<void(int, const Report&)>& checkRow, const Report& report) {
+  for (int r = 0; r < alike; ++r) checkRow(r, report);
+  if (alike >= rows) return;
+  std::vector<RuleFault> first, second;
+  checkRow(alike, [&](RuleFault&& f) { first.push_back(std::move(f)); });
+  if (alike + 1 < rows) checkRow(alike + 1, [&](RuleFault&& f) { second.push_back(std::move(f)); });
+  for (RuleFault& f : first) {
+    const auto same = std::find_if(second.begin(), second.end(), [&](const RuleFault& s) {
+      return s.kind == f.kind && s.property == f.property && s.problem == f.problem;
+    });
+    if (same != second.end()) {
+      f.rows = rows - alike;
+      second.erase(same);
+    }
+    report(std::move(f));
+  }
+  for (RuleFault& f : second) {
+    f.rows = rows - f.row;
+    report(std::move(f));
+  }
+}
+
 // Reports the first place where names fall out of order, and how many rows do, as one warning.
-void checkNameOrder(const View& view, RuleFault::View which, const char* property,
-                    const RowNamer& name, const RuleOptions& options,
-                    const std::function<void(RuleFault&&)>& report) {
+// Rows from alike on all hold the empty name: only the first of them can fall out of order.
+void checkNameOrder(const View& view, RuleFault::View which, const char* property, RowIndex alike,
+                    const RowNamer& name, const RuleOptions& options, const Report& report) {
   const StringProperty names(property);
+  const RowIndex rows = distinctRows(view.rowCount(), alike);
   int first = -1;
   int firstPreviousRow = -1;
   int count = 0;
   int previousRow = -1;
   std::string previous;
   std::string firstPrevious, firstName;
-  for (int r = 0; r < view.rowCount(); ++r) {
+  for (int r = 0; r < rows; ++r) {
     if (options.wasRead && !options.wasRead(which, r, property)) continue;
     std::string current = view[r][names].asString();
     if (previousRow >= 0 && compareNoCase(previous, current) > 0) {
@@ -176,104 +225,117 @@ bool isMeantAsDirectory(const Field& root) {
 }
 
 void checkDirectoryRules(const View& authors, const View& products, const RowNamer& name,
-                         const RuleOptions& options,
-                         const std::function<void(RuleFault&&)>& report) {
+                         const RuleOptions& options, const Report& report) {
   auto read = [&](RuleFault::View view, int row, std::string_view property) {
     return !options.wasRead || options.wasRead(view, row, property);
   };
   IntProperty id("id"), seq("seq"), machines("machines");
-  StringProperty website("website"), url("url");
+  StringProperty website("website"), url("url"), author("author"), product("product");
   const std::vector<int16_t> authorTexts =
       options.controlCharacters ? textProperties(authors) : std::vector<int16_t>();
   const std::vector<int16_t> productTexts =
       options.controlCharacters ? textProperties(products) : std::vector<int16_t>();
+  // Where the rows that read alike begin; cells that were not read differ from row to row.
+  auto alikeFrom = [&](const View& view, std::vector<int16_t> properties,
+                       const std::vector<int16_t>& texts) {
+    if (options.wasRead) return view.rowCount();
+    properties.insert(properties.end(), texts.begin(), texts.end());
+    return rowsWithValuesOf(view, properties);
+  };
+  const RowIndex authorsAlike =
+      alikeFrom(authors, {id.id(), website.id(), author.id()}, authorTexts);
+  const RowIndex productsAlike =
+      alikeFrom(products, {id.id(), seq.id(), machines.id(), url.id(), product.id()}, productTexts);
 
   // Hashed, not ordered: nothing walks them in order, and a tree of a million rows costs more
   // per row than one of a thousand.
   std::unordered_map<int32_t, int> authorRow;
-  authorRow.reserve(size_t(authors.rowCount()));
-  for (int r = 0; r < authors.rowCount(); ++r) {
-    checkTexts(authors, RuleFault::authors, r, authorTexts, report);
-    if (!read(RuleFault::authors, r, "id")) continue;
+  // The maps hold a row of each key; the rows that read alike share one.
+  authorRow.reserve(size_t(distinctRows(authors.rowCount(), authorsAlike)));
+  auto checkAuthor = [&](int r, const Report& tell) {
+    checkTexts(authors, RuleFault::authors, r, authorTexts, tell);
+    if (!read(RuleFault::authors, r, "id")) return;
     const int32_t n = authors[r][id].asInt();
     const auto [at, isNew] = authorRow.emplace(n, r);
     if (!isNew) {
-      report({RuleFault::authors, r, "id", FaultKind::duplicateAuthorId,
-              "id " + std::to_string(n) + " is also the id of the author on " +
-                  name(RuleFault::authors, at->second)});
+      tell({RuleFault::authors, r, "id", FaultKind::duplicateAuthorId,
+            "id " + std::to_string(n) + " is also the id of the author on " +
+                name(RuleFault::authors, at->second)});
     }
-    if (!read(RuleFault::authors, r, "website")) continue;
+    if (!read(RuleFault::authors, r, "website")) return;
     const std::string site = authors[r][website].asString();
     if (!site.empty() && !isOpenableAddress(site)) {
-      report({RuleFault::authors, r, "website", FaultKind::unopenableAddress,
-              "website " + quoteAddress(site) +
-                  " is not an address the browser opens (one that begins with "
-                  "http://, https://, ftp:// or mailto:)"});
+      tell({RuleFault::authors, r, "website", FaultKind::unopenableAddress,
+            "website " + quoteAddress(site) +
+                " is not an address the browser opens (one that begins with "
+                "http://, https://, ftp:// or mailto:)"});
     }
-  }
-  checkNameOrder(authors, RuleFault::authors, "author", name, options, report);
+  };
+  checkRows(authors.rowCount(), authorsAlike, checkAuthor, report);
+  checkNameOrder(authors, RuleFault::authors, "author", authorsAlike, name, options, report);
 
   std::unordered_map<uint64_t, int> productRow;  // by id and seq
-  productRow.reserve(size_t(products.rowCount()));
-  for (int r = 0; r < products.rowCount(); ++r) {
-    checkTexts(products, RuleFault::products, r, productTexts, report);
-    if (!read(RuleFault::products, r, "id") || !read(RuleFault::products, r, "seq")) continue;
+  productRow.reserve(size_t(distinctRows(products.rowCount(), productsAlike)));
+  auto checkProduct = [&](int r, const Report& tell) {
+    checkTexts(products, RuleFault::products, r, productTexts, tell);
+    if (!read(RuleFault::products, r, "id") || !read(RuleFault::products, r, "seq")) return;
     const int32_t n = products[r][id].asInt();
     const int32_t s = products[r][seq].asInt();
     const auto author = authorRow.find(n);
     if (author == authorRow.end() && options.everyAuthorRead) {
-      report({RuleFault::products, r, "id", FaultKind::unknownAuthorId,
-              "id " + std::to_string(n) + " is the id of no author"});
+      tell({RuleFault::products, r, "id", FaultKind::unknownAuthorId,
+            "id " + std::to_string(n) + " is the id of no author"});
     }
     const uint64_t key = uint64_t(uint32_t(n)) << 32 | uint32_t(s);
     if (const auto [at, isNew] = productRow.emplace(key, r); !isNew) {
-      report({RuleFault::products, r, "seq", FaultKind::duplicateProduct,
-              "id " + std::to_string(n) + " and seq " + std::to_string(s) +
-                  " are also those of the product on " + name(RuleFault::products, at->second)});
+      tell({RuleFault::products, r, "seq", FaultKind::duplicateProduct,
+            "id " + std::to_string(n) + " and seq " + std::to_string(s) +
+                " are also those of the product on " + name(RuleFault::products, at->second)});
     }
     if (read(RuleFault::products, r, "machines")) {
       if (const int32_t bits = products[r][machines].asInt(); (bits & ~kPlatformBits) != 0) {
-        report({RuleFault::products, r, "machines", FaultKind::unknownPlatformBits,
-                "machines " + std::to_string(bits) +
-                    " holds bits of no platform; the platforms are 1, 2, 4, 8, 16 and 32"});
+        tell({RuleFault::products, r, "machines", FaultKind::unknownPlatformBits,
+              "machines " + std::to_string(bits) +
+                  " holds bits of no platform; the platforms are 1, 2, 4, 8, 16 and 32"});
       }
     }
-    if (!read(RuleFault::products, r, "url")) continue;
+    if (!read(RuleFault::products, r, "url")) return;
     const std::string address = products[r][url].asString();
     if (!isRelativeAddress(address)) {
       if (!address.empty() && !isOpenableAddress(address)) {
-        report({RuleFault::products, r, "url", FaultKind::unopenableAddress,
-                "url " + quoteAddress(address) +
-                    " is not an address the browser opens (one that begins with http://, "
-                    "https://, ftp:// or mailto:, or a relative one, without a colon)"});
+        tell({RuleFault::products, r, "url", FaultKind::unopenableAddress,
+              "url " + quoteAddress(address) +
+                  " is not an address the browser opens (one that begins with http://, "
+                  "https://, ftp:// or mailto:, or a relative one, without a colon)"});
       }
-      continue;
+      return;
     }
     if (author == authorRow.end() || !read(RuleFault::authors, author->second, "website")) {
-      continue;
+      return;
     }
     const std::string site = authors[author->second][website].asString();
     if (site.empty()) {
-      report({RuleFault::products, r, "url", FaultKind::relativeUrlWithoutWebsite,
-              "relative url " + quoteAddress(address) +
-                  " has no website of its author to resolve against"});
+      tell({RuleFault::products, r, "url", FaultKind::relativeUrlWithoutWebsite,
+            "relative url " + quoteAddress(address) +
+                " has no website of its author to resolve against"});
     } else if (looksLikeHostName(address)) {
-      report({RuleFault::products, r, "url", FaultKind::hostLikeUrl,
-              "relative url " + quoteAddress(address) +
-                  " begins like a host name, but goes after its author's website: it becomes " +
-                  quoteAddress(joinAddress(site, address)) +
-                  " (write it as an address of its own, with http:// or https://)"});
+      tell({RuleFault::products, r, "url", FaultKind::hostLikeUrl,
+            "relative url " + quoteAddress(address) +
+                " begins like a host name, but goes after its author's website: it becomes " +
+                quoteAddress(joinAddress(site, address)) +
+                " (write it as an address of its own, with http:// or https://)"});
     } else if (isOpenableAddress(site) && !staysOnWebsite(site, address)) {
       const bool web = !originOf(site).empty();
-      report({RuleFault::products, r, "url", FaultKind::urlLeavesWebsite,
-              "relative url " + quoteAddress(address) + " after the website " + quoteAddress(site) +
-                  " becomes " + quoteAddress(joinAddress(site, address)) +
-                  (web ? ", on another host; the browser does not open it (begin the url with "
-                         "\"/\", or end the website with \"/\")"
-                       : ", which is not a web address; the browser does not open it")});
+      tell({RuleFault::products, r, "url", FaultKind::urlLeavesWebsite,
+            "relative url " + quoteAddress(address) + " after the website " + quoteAddress(site) +
+                " becomes " + quoteAddress(joinAddress(site, address)) +
+                (web ? ", on another host; the browser does not open it (begin the url with "
+                       "\"/\", or end the website with \"/\")"
+                     : ", which is not a web address; the browser does not open it")});
     }
-  }
-  checkNameOrder(products, RuleFault::products, "product", name, options, report);
+  };
+  checkRows(products.rowCount(), productsAlike, checkProduct, report);
+  checkNameOrder(products, RuleFault::products, "product", productsAlike, name, options, report);
 }
 
 }  // namespace vek::vekdb

@@ -33,6 +33,9 @@ struct RuleFault {
   std::string property;
   FaultKind kind;  // a warning (nameOrder) is a matter of taste, not a fault
   std::string problem;
+  // The rows it covers from row: more than one for rows that read alike, with the empty value in
+  // every column that the rules read, and so break a rule all the same.
+  int rows = 1;
 };
 
 // How a message names a row of a view: "line 12" of its file, or "row 12" of the datafile.
@@ -41,7 +44,8 @@ using RowNamer = std::function<std::string(RuleFault::View view, int row)>;
 struct RuleOptions {
   // Whether the cell of a property (by its name in the index) in a row was read; a rule that needs
   // a cell that was not skips the row, and a row whose id (or, of products, whose seq) was not
-  // read is skipped whole. Without it, every cell was read.
+  // read is skipped whole. Without it, every cell was read, and the rows past the values of the
+  // columns that the rules read are checked as one run.
   std::function<bool(RuleFault::View view, int row, std::string_view property)> wasRead;
   // Whether authors holds every author: when some were not read, a product's id that no author
   // has may be the id of one of them, and is not told.
@@ -58,7 +62,10 @@ struct RuleOptions {
 // with what looks like a host name, and stays on the website's host; website and url are
 // addresses the browser opens (http, https, ftp or mailto), or for url a relative one; with
 // options.controlCharacters, no text holds a control character. A list out of name order
-// (authors by author, products by product) gives one warning for the list.
+// (authors by author, products by product) gives one warning for the list. The rows after the
+// last value of the columns that the rules read (View::rowsWithValues) all read alike: a fault
+// that one of them has, every later one has, and it is reported once for all of them, so that the
+// cost follows the values stored rather than the rows a view claims.
 void checkDirectoryRules(const View& authors, const View& products, const RowNamer& name,
                          const RuleOptions& options,
                          const std::function<void(RuleFault&&)>& report);

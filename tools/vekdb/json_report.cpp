@@ -49,7 +49,7 @@ std::string findingJson(const TsvError& finding) {
   return out;
 }
 
-std::string rowFindingJson(std::string_view file, std::string_view view, long row,
+std::string rowFindingJson(std::string_view file, std::string_view view, long row, long lastRow,
                            std::string_view property, FaultKind kind, std::string_view message) {
   std::string out = "{";
   appendText(out, "file", file);
@@ -62,6 +62,7 @@ std::string rowFindingJson(std::string_view file, std::string_view view, long ro
     appendText(out, "view", view);
   }
   appendNumber(out, "row", row);
+  if (lastRow > row) appendNumber(out, "last_row", lastRow);
   appendKindAndMessage(out, property, kind, message);
   return out;
 }
