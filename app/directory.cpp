@@ -11,6 +11,7 @@
 #include "app/unicode_folding.h"
 #include "app/word_index.h"
 #include "engine/core/collation.h"
+#include "engine/core/cores.h"
 #include "engine/core/error.h"
 #include "engine/core/property.h"
 #include "engine/core/quoted_text.h"
@@ -50,7 +51,9 @@ std::string charsetNameIn(const View& view) {
 // destructor) nothing else touches the views they read.
 class StorageDirectory : public Directory, public LoadObserver {
  public:
-  explicit StorageDirectory(std::vector<EarlyIndex> early = {}) {
+  // busyThreads: the threads the load keeps at work, which the early indexes leave their cores.
+  explicit StorageDirectory(std::vector<EarlyIndex> early = {}, unsigned busyThreads = 1)
+      : busyThreads_(busyThreads) {
     for (EarlyIndex& e : early) early_.push_back({std::move(e), false, View(), {}, nullptr});
   }
   StorageDirectory(const std::string& path, std::string title)
@@ -88,11 +91,14 @@ class StorageDirectory : public Directory, public LoadObserver {
       // Held by the entry, not by the thread's function (whose copy would go on this thread while
       // the thread counts references to the view): until the join only the thread counts them.
       e.view = storage.viewAt(index);
+      const unsigned cores = usableCores();
+      const unsigned parts =
+          WordIndex::partsWorth(e.view.rowCount(), cores > busyThreads_ ? cores - busyThreads_ : 1);
       try {
         const TextFolding* folding = &textFoldingOf(charset_);
-        e.builder = std::thread([&e, folding] {
+        e.builder = std::thread([&e, parts, folding] {
           try {
-            e.index = std::make_unique<WordIndex>(e.view, e.request.searchProps, 0, *folding);
+            e.index = std::make_unique<WordIndex>(e.view, e.request.searchProps, parts, *folding);
             e.index->wait();
           } catch (...) {
             // Built again by the caller, which then meets the failure itself.
@@ -129,6 +135,7 @@ class StorageDirectory : public Directory, public LoadObserver {
   }
 
   std::string title_;
+  unsigned busyThreads_ = 1;
   // Never resized once a load has started: the threads refer to their entries.
   std::vector<Early> early_;
 };
@@ -252,7 +259,9 @@ std::string notADatafile(const std::string& path) {
 std::unique_ptr<Directory> loadEmbeddedDatafile(ResourceProvider& resources,
                                                 uint16_t firstResourceId,
                                                 std::vector<EarlyIndex> early) {
-  auto directory = std::make_unique<StorageDirectory>(std::move(early));
+  // The chunks' workers and the thread that reads them.
+  const unsigned busy = ResourceStream::workersForAllCores() + 1;
+  auto directory = std::make_unique<StorageDirectory>(std::move(early), busy);
   {
     // A datafile that cannot be read in full is not reported: the window shows what was read.
     ResourceStream stream(resources, firstResourceId, ResourceStream::kAllCores);

@@ -8,8 +8,14 @@
 namespace vek {
 
 FilteredList::FilteredList(const ListBox& listBox, const View& searchProps, const View& dataView,
-                           std::unique_ptr<WordIndex> index)
-    : listBox_(listBox), searchProps_(searchProps), dataView_(dataView), index_(std::move(index)) {
+                           std::unique_ptr<WordIndex> index, std::string_view filterName,
+                           uint16_t filterMask)
+    : listBox_(listBox),
+      searchProps_(searchProps),
+      dataView_(dataView),
+      index_(std::move(index)),
+      filterName_(filterName),
+      filterMask_(filterMask) {
   buildInitials();
   setView(dataView);
 }

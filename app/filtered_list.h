@@ -31,9 +31,11 @@ class FilteredList {
  public:
   // searchProps lists the properties searched for the prefix (a view without rows); the word index
   // is built over dataView, here, unless the caller has started it already (index, over the same
-  // views). The new list shows every row of dataView.
+  // views). The new list shows every row of dataView that passes the platform filter given
+  // (setFilter; none with an empty name), so that a list filtered from the start is filled once.
   FilteredList(const ListBox& listBox, const View& searchProps, const View& dataView,
-               std::unique_ptr<WordIndex> index = nullptr);
+               std::unique_ptr<WordIndex> index = nullptr, std::string_view filterName = {},
+               uint16_t filterMask = 0);
 
   // Shows view (dataView itself, or a view built over it), keeping the prefix in force.
   void setView(const View& view);

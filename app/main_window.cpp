@@ -113,13 +113,15 @@ bool MainWindow::onInitDialog() {
   setText(text() + "  -  " + edition + "  -  " + std::to_string(products_.rowCount()) +
           " products, " + std::to_string(authors_.rowCount()) + " authors");
 
+  // Each list is filled once: in author order, under the platform chosen.
+  showAuthorOrder();
   authorList_ = std::make_unique<FilteredList>(authorListBox_, authorSearch_, authors_,
                                                std::move(authorIndex_));
-  productList_ = std::make_unique<FilteredList>(productListBox_, productSearch_, products_,
-                                                std::move(productIndex_));
+  productList_ =
+      std::make_unique<FilteredList>(productListBox_, productSearch_, products_,
+                                     std::move(productIndex_), "machines", platformMask());
   productListBox_.setAccessibleName("Products");
 
-  showAuthorOrder();
   platformChanged();
   syncSelection();
   // The keys that move through a list move through the products from the prefix box.
@@ -411,12 +413,15 @@ void MainWindow::prefixChanged() {
   updateCounts();
 }
 
+uint16_t MainWindow::platformMask() const {
+  int s = platformBox_.selection();
+  if (s <= 0) return kAnyPlatform;
+  return s <= kPlatformBits ? static_cast<uint16_t>(1u << (s - 1)) : 0;
+}
+
 void MainWindow::platformChanged() {
   if (productList_ == nullptr) return;
-  int s = platformBox_.selection();
-  uint16_t mask = kAnyPlatform;
-  if (s > 0) mask = s <= kPlatformBits ? static_cast<uint16_t>(1u << (s - 1)) : 0;
-  productList_->setFilter("machines", mask);
+  productList_->setFilter("machines", platformMask());
   updateCounts();
 }
 

@@ -137,6 +137,8 @@ class MainWindow : public Dialog {
  private:
   void prefixChanged();
   void platformChanged();
+  // The bits of machines that the platform chosen stands for.
+  uint16_t platformMask() const;
   void productChosen();
   void authorChosen();
   // step -1: the author's previous product, +1: the next.

@@ -1,16 +1,21 @@
 #include "app/word_index.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
+#include <condition_variable>
 #include <cstring>
 #include <exception>
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "app/row_values.h"
 #include "app/text_class.h"
+#include "engine/core/cores.h"
 
 namespace vek {
 
@@ -201,41 +206,115 @@ struct Part {
     uint32_t expected;
   };
   std::vector<Cursor> cursors;
-  std::exception_ptr error;
 };
 
 // The rows of a view are split for reading when its texts come straight from stored columns and
-// there are enough of them to be worth a thread each.
-constexpr uint32_t kRowsPerPart = 25000;
-constexpr unsigned kMostParts = 8;
+// there are enough of them to be worth a thread each: a part of this many rows takes about a
+// millisecond, many times what starting its thread costs. Past the cores the process may use
+// (taskset counts), more parts only wait for one another.
+constexpr uint32_t kRowsPerPart = 2500;
+constexpr unsigned kMostParts = 16;
 
 unsigned partsFor(uint32_t rows, const std::vector<TextsInRowOrder>& texts, unsigned wanted) {
   for (const TextsInRowOrder& t : texts) {
     if (!t.direct()) return 1;
   }
-  if (wanted > 0) return wanted;
-  unsigned cores = std::max(std::thread::hardware_concurrency(), 1u);
-  return std::clamp<unsigned>(rows / kRowsPerPart, 1, std::min(cores, kMostParts));
+  return wanted > 0 ? wanted : WordIndex::partsWorth(RowIndex(rows), usableCores());
 }
 
-// Runs work on every part, the first on this thread and the others on threads of their own, and
-// passes on the first failure once all are done.
-void onEveryPart(std::vector<Part>& parts, const std::function<void(Part&)>& work) {
-  auto guarded = [&work](Part& part) {
+// Threads that work through numbered tasks together with the thread that hands them out, kept
+// from one batch of tasks to the next so that a build starts its threads once.
+class Crew {
+ public:
+  explicit Crew(unsigned helpers) {
     try {
-      work(part);
-    } catch (...) {
-      part.error = std::current_exception();
+      for (unsigned i = 0; i < helpers; ++i) threads_.emplace_back([this] { serve(); });
+    } catch (const std::system_error&) {
+      // Fewer threads to be had: those there are (and the caller) do the tasks.
     }
-  };
-  std::vector<std::thread> threads;
-  for (size_t p = 1; p < parts.size(); ++p) threads.emplace_back(guarded, std::ref(parts[p]));
-  guarded(parts[0]);
-  for (std::thread& t : threads) t.join();
-  for (Part& part : parts) {
-    if (part.error) std::rethrow_exception(part.error);
   }
-}
+  ~Crew() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+  Crew(const Crew&) = delete;
+  Crew& operator=(const Crew&) = delete;
+
+  // Runs work(0) .. work(tasks - 1), each once, on the crew and this thread; returns when all are
+  // done, passing on the first failure.
+  void run(size_t tasks, const std::function<void(size_t)>& work) {
+    auto batch = std::make_shared<Batch>(work, tasks);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      batch_ = batch;
+      ++batches_;
+    }
+    wake_.notify_all();
+    take(*batch);
+    std::unique_lock<std::mutex> lock(mutex_);
+    finished_.wait(lock, [&] { return batch->done == tasks; });
+    batch_ = nullptr;
+    if (batch->error) std::rethrow_exception(batch->error);
+  }
+
+ private:
+  // One run's tasks. A thread that comes late to a batch finds every task taken, so that only
+  // the run's own frame, which outlives the batch's last task, is ever read through work.
+  struct Batch {
+    Batch(const std::function<void(size_t)>& w, size_t n) : work(w), tasks(n) {}
+    const std::function<void(size_t)>& work;
+    const size_t tasks;
+    std::atomic<size_t> next{0};
+    // Under the crew's mutex.
+    size_t done = 0;
+    std::exception_ptr error;
+  };
+
+  // Does tasks of the batch until none is left.
+  void take(Batch& batch) {
+    size_t did = 0;
+    std::exception_ptr error;
+    for (size_t task; (task = batch.next.fetch_add(1)) < batch.tasks;) {
+      try {
+        batch.work(task);
+      } catch (...) {
+        if (!error) error = std::current_exception();
+      }
+      ++did;
+    }
+    if (did == 0) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (error && !batch.error) batch.error = error;
+    batch.done += did;
+    if (batch.done == batch.tasks) finished_.notify_all();
+  }
+  void serve() {
+    uint64_t seen = 0;
+    for (;;) {
+      std::shared_ptr<Batch> batch;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        wake_.wait(lock, [&] { return stop_ || batches_ != seen; });
+        if (stop_) return;
+        seen = batches_;
+        batch = batch_;
+      }
+      if (batch != nullptr) take(*batch);
+    }
+  }
+
+  std::vector<std::thread> threads_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable finished_;
+  std::shared_ptr<Batch> batch_;
+  uint64_t batches_ = 0;
+  bool stop_ = false;
+};
 
 // The first eight bytes of a key byte-swapped compare as its bytes do; they decide most
 // comparisons of two keys.
@@ -359,6 +438,8 @@ void scatterPart(Part& part, uint8_t* postings) {
 
 struct WordIndex::Parts {
   std::vector<Part> list;
+  // The row starts of the search columns, found before the parts read them.
+  std::vector<std::unique_ptr<TextRowStarts>> rowStarts;
 };
 
 WordIndex::WordIndex(const View& view, const View& searchProps, unsigned wanted,
@@ -385,6 +466,12 @@ WordIndex::WordIndex(const View& view, const View& searchProps, unsigned wanted,
       for (int16_t id : searchIds_) part.texts.emplace_back(view_, id);
     }
   }
+  if (count > 1) {
+    for (int16_t id : searchIds_) {
+      if (auto starts = view_.findRowStarts(Property(id)))
+        parts_->rowStarts.push_back(std::move(starts));
+    }
+  }
   if (count == 1) {
     build(*parts_);
     parts_.reset();
@@ -400,6 +487,11 @@ WordIndex::WordIndex(const View& view, const View& searchProps, unsigned wanted,
   });
 }
 
+unsigned WordIndex::partsWorth(RowIndex rows, unsigned cores) {
+  return std::clamp<unsigned>(uint32_t(std::max<RowIndex>(rows, 0)) / kRowsPerPart, 1,
+                              std::clamp(cores, 1u, kMostParts));
+}
+
 WordIndex::~WordIndex() {
   if (builder_.joinable()) builder_.join();
 }
@@ -412,36 +504,21 @@ void WordIndex::wait() const {
 void WordIndex::build(Parts& all) {
   std::vector<Part>& parts = all.list;
   const auto count = static_cast<unsigned>(parts.size());
+  Crew crew(count - 1);
   // A stored text column finds where its rows start on its first read by row, in a pass over all
-  // of it; the items drawn from the first keystroke on read the search properties so. Beside the
-  // parts, each of them is made ready on a thread of its own (the parts only read the columns'
-  // bytes, and each thread fills only its column's handler).
-  std::vector<std::thread> ready;
-  std::vector<std::exception_ptr> readyErrors(searchIds_.size());
-  if (count > 1) {
-    for (size_t i = 0; i < searchIds_.size(); ++i) {
-      ready.emplace_back([this, i, &readyErrors] {
-        try {
-          ValueBuffer value;
-          view_.rowSet()->getCell(0, searchIds_[i], value);
-        } catch (...) {
-          readyErrors[i] = std::current_exception();
-        }
-      });
-    }
+  // of it; the items drawn from the first keystroke on read the search properties so. Found here
+  // first, in pieces on every thread, they also let each part start at its first row at once.
+  std::vector<std::pair<size_t, size_t>> pieces;
+  for (size_t c = 0; c < all.rowStarts.size(); ++c) {
+    for (size_t k = 0; k < all.rowStarts[c]->pieces(); ++k) pieces.emplace_back(c, k);
   }
+  crew.run(pieces.size(),
+           [&](size_t t) { all.rowStarts[pieces[t].first]->find(pieces[t].second); });
+  crew.run(all.rowStarts.size(), [&](size_t c) { all.rowStarts[c]->finish(); });
+  all.rowStarts.clear();
   // Each part reads its rows: every key numbered, each number kept once per row.
   startClasses_.assign(static_cast<size_t>(rowCount_), 0);
-  try {
-    onEveryPart(parts, [this](Part& part) { readPart(part, *folding_, startClasses_.data()); });
-  } catch (...) {
-    for (std::thread& t : ready) t.join();
-    throw;
-  }
-  for (std::thread& t : ready) t.join();
-  for (const std::exception_ptr& e : readyErrors) {
-    if (e) std::rethrow_exception(e);
-  }
+  crew.run(count, [&](size_t p) { readPart(parts[p], *folding_, startClasses_.data()); });
 
   // The parts' sorted keys merged into one order, each part's key numbered with its place there.
   std::vector<std::vector<uint32_t>> placeOf(count);
@@ -533,7 +610,7 @@ void WordIndex::build(Parts& all) {
 
   // Not zeroed first: every byte is written once, by the part its row belongs to.
   postings_.reset(new uint8_t[postingStart_.back()]);
-  onEveryPart(parts, [this](Part& part) { scatterPart(part, postings_.get()); });
+  crew.run(count, [&](size_t p) { scatterPart(parts[p], postings_.get()); });
 }
 
 size_t WordIndex::memoryBytes() const {

@@ -43,6 +43,9 @@
 // A large view is read in ranges of rows on threads of their own, each numbering its keys in a
 // table of its own; the ranges' sorted keys are merged and each range writes its rows into the
 // flat array at the places the merge gives (the index is the same for any number of ranges).
+// Before the ranges are read, the row starts of the search columns are found in pieces on the same
+// threads (TextRowStarts), so that each range starts at its first row at once and the reads by row
+// that draw the items need no scan of their own.
 #pragma once
 
 #include <array>
@@ -66,7 +69,7 @@ class WordIndex {
   // Reads the values of searchProps (a view without rows that lists properties) in every row of
   // view, folded and split by folding (which outlives the index). A view stored in columns is read
   // in parts, on as many threads as there are parts: parts, or with 0 as many as the rows and the
-  // machine's cores are worth (any number gives the same index). An index of several parts is
+  // cores the process may use are worth (partsWorth; any number gives the same index). An index of several parts is
   // built while the caller goes on: nothing else may read the view's stored texts' handlers or
   // change the view meanwhile, and every use of the index waits for it. The view's other columns
   // may be read.
@@ -75,6 +78,9 @@ class WordIndex {
   ~WordIndex();
   WordIndex(const WordIndex&) = delete;
   WordIndex& operator=(const WordIndex&) = delete;
+
+  // The parts that rows are worth when cores are free for them (at least 1).
+  static unsigned partsWorth(RowIndex rows, unsigned cores);
 
   // Waits until the index is built; a failure of the build is passed on here.
   void wait() const;

@@ -4,6 +4,7 @@
 // only the memo operations name their Column, and only by pointer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -32,6 +33,26 @@ class TextScan {
   virtual std::string_view next() = 0;
   // Passes over the next rows.
   virtual void skip(RowIndex rows) = 0;
+};
+
+// Where every row of one text column starts, found in pieces of the column's bytes that separate
+// threads may find at once (while nothing changes the column), and then handed to the handler:
+// its reads by row need no scan of the column afterwards, and its scans pass over rows at once.
+class TextRowStarts {
+ public:
+  TextRowStarts() = default;
+  TextRowStarts(const TextRowStarts&) = delete;
+  TextRowStarts& operator=(const TextRowStarts&) = delete;
+  virtual ~TextRowStarts() = default;
+
+  size_t pieces() const { return pieceCount_; }
+  // Finds the row starts in one piece (below pieces()); each piece once, on any thread.
+  virtual void find(size_t piece) = 0;
+  // Once every piece is found, on one thread: hands the starts to the handler.
+  virtual void finish() = 0;
+
+ protected:
+  size_t pieceCount_ = 0;
 };
 
 // Values cross this interface in a ValueBuffer whose form depends on the type letter: I and F four
@@ -83,6 +104,9 @@ class PropHandler {
   // getValue row by row. Scans made on one thread may then be read on separate threads at once,
   // while nothing changes the column.
   virtual std::unique_ptr<TextScan> scanTexts() { return nullptr; }
+  // The finder of the row starts of a text column kept back to back, or null where the handler
+  // needs none.
+  virtual std::unique_ptr<TextRowStarts> findRowStarts() { return nullptr; }
 
   // Memo handlers only: the Column holding a row's memo bytes, and where a memo lives in the file.
   virtual Column* memoColumn(RowIndex row, bool create);

@@ -79,6 +79,12 @@ std::unique_ptr<TextScan> View::scanTexts(const Property& prop) const {
   return rowSet_->handlerAt(column)->scanTexts();
 }
 
+std::unique_ptr<TextRowStarts> View::findRowStarts(const Property& prop) const {
+  const int16_t column = rowSet_->findHandler(prop.id(), false);
+  if (column < 0 || rowSet_->columnOwner(column) != rowSet_) return nullptr;
+  return rowSet_->handlerAt(column)->findRowStarts();
+}
+
 int View::compare(const View& other) const {
   return compareRowSets(rowSet_, other.rowSet_);
 }

@@ -76,6 +76,9 @@ class View {
   // derived view, a property the view lacks) or its handler has no such scan: then read the
   // cells one by one. The scan is valid while this view's row set lives and does not change.
   std::unique_ptr<TextScan> scanTexts(const Property& prop) const;
+  // The finder of the row starts of the property's column (PropHandler::findRowStarts), under the
+  // same conditions as scanTexts; null where there is none.
+  std::unique_ptr<TextRowStarts> findRowStarts(const Property& prop) const;
 
   // The view operations of the core (view_ops.cpp; those that build derived views are the
   // functions of engine/views/derived_view_ops.h). Structure views (views whose list of properties

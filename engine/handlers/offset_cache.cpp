@@ -1,6 +1,7 @@
 #include "engine/handlers/offset_cache.h"
 
 #include <cassert>
+#include <utility>
 
 namespace vek {
 
@@ -16,6 +17,13 @@ void OffsetCache::set(size_t k, uint32_t value) {
 void OffsetCache::clear() {
   entries_.clear();
   size_ = gapAt_ = gapLength_ = 0;
+  shift_ = 0;
+}
+
+void OffsetCache::assign(std::vector<uint32_t> values) {
+  entries_ = std::move(values);
+  size_ = gapAt_ = entries_.size();
+  gapLength_ = 0;
   shift_ = 0;
 }
 

@@ -22,6 +22,8 @@ class OffsetCache {
   void set(size_t k, uint32_t value);
 
   void clear();
+  // The entries values, in order.
+  void assign(std::vector<uint32_t> values);
   void append(uint32_t value) {
     if (gapAt_ == size_ && gapLength_ > 0) {
       // The common case of a scan: the gap is at the end and has room.

@@ -207,14 +207,26 @@ void StringColumnHandler::removeValues(RowIndex position, RowIndex count) {
 }
 
 StringColumnHandler::TextReader::TextReader(StringColumnHandler& handler)
-    : column_(handler.column()) {
+    : handler_(handler), column_(handler.column()) {
   // An empty Column has nothing to read and stays as it is.
   if (column_.size() > 0) column_.ensureLoaded();
 }
 
 std::string_view StringColumnHandler::TextReader::next() {
   const uint32_t size = column_.size();
+  const auto row = size_t(row_++);
   if (position_ >= size) return {};
+  const OffsetCache& starts = handler_.offsets_;
+  if (row + 1 < starts.size() && handler_.cachedAll()) {
+    // The next row's start follows this text's zero byte.
+    const uint32_t end = starts[row + 1] - 1;
+    if (end - position_ < uint32_t(column_.runLength(position_))) {
+      const auto* text = reinterpret_cast<const char*>(column_.readAddress(position_));
+      const uint32_t length = end - position_;
+      position_ = end + 1;
+      return std::string_view(text, std::min<size_t>(length, ValueBuffer::kMaxLength));
+    }
+  }
   // Most texts end in the run they start in; one that crosses into the next run (a chunk
   // boundary or the gap) is gathered run by run.
   copy_.clear();
@@ -237,11 +249,20 @@ std::string_view StringColumnHandler::TextReader::next() {
 }
 
 void StringColumnHandler::TextReader::skip(RowIndex rows) {
+  const uint32_t size = column_.size();
+  auto remaining = static_cast<uint64_t>(std::max<RowIndex>(rows, 0));
+  const OffsetCache& starts = handler_.offsets_;
+  if (remaining > 0 && handler_.cachedAll()) {
+    // Rows past the last start the cache holds lie past the stored texts.
+    const uint64_t to = uint64_t(row_) + remaining;
+    position_ = to < starts.size() ? starts[size_t(to)] : size;
+    row_ = RowIndex(to);
+    return;
+  }
+  row_ += RowIndex(remaining);
   // Many rows: each run's zero bytes counted at once, until the run where the last row passed over
   // ends; a few rows: their ends found one by one.
   constexpr uint64_t kCountFrom = 16;
-  const uint32_t size = column_.size();
-  auto remaining = static_cast<uint64_t>(std::max<RowIndex>(rows, 0));
   while (remaining > 0 && position_ < size) {
     const uint8_t* run = column_.readAddress(position_);
     const auto length = uint32_t(column_.runLength(position_));
@@ -266,6 +287,52 @@ void StringColumnHandler::TextReader::skip(RowIndex rows) {
     }
     position_ += passed;
   }
+}
+
+namespace {
+
+// The bytes of one piece of the row start finder: a few hundred kilobytes, so that a column of
+// many megabytes gives every thread several.
+constexpr uint32_t kPieceBytes = uint32_t{1} << 18;
+
+}  // namespace
+
+StringColumnHandler::RowStartFinder::RowStartFinder(StringColumnHandler& handler)
+    : handler_(handler), column_(handler.column()) {
+  const uint32_t size = column_.size();
+  if (size > 0) column_.ensureLoaded();
+  pieceCount_ = (uint64_t{size} + kPieceBytes - 1) / kPieceBytes;
+  found_.resize(pieceCount_);
+}
+
+void StringColumnHandler::RowStartFinder::find(size_t piece) {
+  const auto begin = uint32_t(piece * kPieceBytes);
+  const uint32_t end = uint32_t(std::min<uint64_t>(uint64_t{begin} + kPieceBytes, column_.size()));
+  std::vector<uint32_t>& starts = found_[piece];
+  for (RunIterator run(column_, begin, end); run.next();) {
+    const uint8_t* data = run.data();
+    const auto length = size_t(run.length());
+    for (const uint8_t* at = data;;) {
+      const void* zero = std::memchr(at, 0, size_t(data + length - at));
+      if (zero == nullptr) break;
+      at = static_cast<const uint8_t*>(zero) + 1;
+      starts.push_back(run.offset() + uint32_t(at - data));
+    }
+  }
+}
+
+void StringColumnHandler::RowStartFinder::finish() {
+  size_t total = 1;
+  for (const std::vector<uint32_t>& starts : found_) total += starts.size();
+  std::vector<uint32_t> all;
+  all.reserve(total);
+  all.push_back(0);
+  for (std::vector<uint32_t>& starts : found_) {
+    all.insert(all.end(), starts.begin(), starts.end());
+    starts = {};
+  }
+  handler_.offsets_.assign(std::move(all));
+  handler_.scannedTo_ = column_.size();
 }
 
 }  // namespace vek

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/handlers/column_handler.h"
 #include "engine/handlers/offset_cache.h"
@@ -52,21 +53,42 @@ class StringColumnHandler : public ColumnHandler {
   // Reads the texts of rows 0, 1, 2, ... in order in one walk over the Column. Each text lies in
   // the Column where it fits in one run, else in a copy. A reader loads the Column when it is
   // made, so that readers made on one thread may then read on separate threads together while
-  // nothing changes the Column.
+  // nothing changes the Column. Where the cache holds every row start, a reader takes the ends
+  // of the texts and the rows it passes over from there.
   class TextReader : public TextScan {
    public:
     explicit TextReader(StringColumnHandler& handler);
     // The next row's text; rows past the stored texts read empty.
     std::string_view next() override;
-    // Passes over the next rows' texts, counting their zero bytes run by run.
+    // Passes over the next rows' texts: to the start the cache holds, else counting their zero
+    // bytes run by run.
     void skip(RowIndex rows) override;
 
    private:
+    StringColumnHandler& handler_;
     Column& column_;
     uint32_t position_ = 0;
+    RowIndex row_ = 0;
     std::string copy_;
   };
   std::unique_ptr<TextScan> scanTexts() override { return std::make_unique<TextReader>(*this); }
+  // Fills the cache of row starts from pieces of the Column found apart: what a scan of the whole
+  // Column would put there.
+  class RowStartFinder : public TextRowStarts {
+   public:
+    explicit RowStartFinder(StringColumnHandler& handler);
+    void find(size_t piece) override;
+    void finish() override;
+
+   private:
+    StringColumnHandler& handler_;
+    Column& column_;
+    // The starts found in each piece: one after each zero byte.
+    std::vector<std::vector<uint32_t>> found_;
+  };
+  std::unique_ptr<TextRowStarts> findRowStarts() override {
+    return std::make_unique<RowStartFinder>(*this);
+  }
 
  private:
   // rowOffset of a row past the cache: extends the cache by scanning.
@@ -83,6 +105,9 @@ class StringColumnHandler : public ColumnHandler {
 
   // Entry k is where row k starts; the last entry is just after the last zero byte found.
   OffsetCache offsets_;
+  // Whether the cache holds the start of every row with a text.
+  bool cachedAll() { return !offsets_.empty() && scannedTo_ >= column().size(); }
+
   // The cache holds every row start before this position: a scan found no zero byte between the
   // last entry and it. Reset by every change of the Column.
   uint32_t scannedTo_ = 0;

@@ -6,10 +6,12 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -181,6 +183,7 @@ void PosixFile::fail(int error) const {
 
 uint32_t PosixFile::read(void* buffer, uint32_t count) {
   uint8_t* out = static_cast<uint8_t*>(buffer);
+  if (!writable_) return readAhead(out, count);
   uint32_t done = 0;
   while (done < count) {
     ssize_t n = ::read(fd_, out + done, count - done);
@@ -190,6 +193,45 @@ uint32_t PosixFile::read(void* buffer, uint32_t count) {
     }
     if (n == 0) break;
     done += static_cast<uint32_t>(n);
+  }
+  return done;
+}
+
+uint32_t PosixFile::readAhead(uint8_t* out, uint32_t count) {
+  uint32_t done = 0;
+  while (done < count) {
+    if (taken_ == filled_) {
+      // No more read ahead than the file holds, so that a small file takes a small buffer; a
+      // read of as much or more goes straight to the caller's bytes.
+      if (capacity_ == 0) {
+        struct stat st;
+        const bool sized = ::fstat(fd_, &st) == 0 && st.st_size >= 0;
+        capacity_ = uint32_t(sized ? std::clamp<off_t>(st.st_size, 1, kReadAhead) : kReadAhead);
+      }
+      const bool direct = count - done >= capacity_;
+      if (!direct && buffered_ == nullptr) buffered_.reset(new uint8_t[capacity_]);
+      uint8_t* to = direct ? out + done : buffered_.get();
+      const uint32_t wanted = direct ? count - done : capacity_;
+      ssize_t n = ::read(fd_, to, wanted);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        fail(errno);
+      }
+      if (n == 0) break;
+      bufferAt_ += filled_;
+      if (direct) {
+        bufferAt_ += uint32_t(n);
+        taken_ = filled_ = 0;
+        done += uint32_t(n);
+        continue;
+      }
+      taken_ = 0;
+      filled_ = uint32_t(n);
+    }
+    const uint32_t step = std::min(count - done, filled_ - taken_);
+    std::memcpy(out + done, buffered_.get() + taken_, step);
+    taken_ += step;
+    done += step;
   }
   return done;
 }
@@ -211,10 +253,21 @@ void PosixFile::write(const void* buffer, uint32_t count) {
 }
 
 void PosixFile::seek(uint32_t position) {
+  // A place among the bytes read ahead is reached without the descriptor.
+  if (!writable_ && position >= bufferAt_ && position - bufferAt_ <= filled_) {
+    taken_ = uint32_t(position - bufferAt_);
+    return;
+  }
   if (::lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0) fail(errno);
+  bufferAt_ = position;
+  taken_ = filled_ = 0;
 }
 
 uint32_t PosixFile::position() {
+  if (!writable_) {
+    if (bufferAt_ + taken_ > UINT32_MAX) fail(EOVERFLOW);
+    return uint32_t(bufferAt_ + taken_);
+  }
   off_t at = ::lseek(fd_, 0, SEEK_CUR);
   if (at < 0) fail(errno);
   if (static_cast<uint64_t>(at) > UINT32_MAX) fail(EOVERFLOW);

@@ -1,5 +1,7 @@
-// A datafile on disk, reached through a POSIX file descriptor. Every read and write goes straight
-// to the descriptor (no buffering here), so flush only has to make the bytes durable. Access by
+// A datafile on disk, reached through a POSIX file descriptor. Every write goes straight to the
+// descriptor, so flush only has to make the bytes durable; a file opened for reading only (which
+// nobody may write while it is open) is read a megabyte at a time ahead of the reader, so that
+// reading a datafile a Column chunk at a time costs one system call per megabyte. Access by
 // other processes is governed by an advisory lock held for the file's life: a shared lock for
 // readers, which refuses writers, and an exclusive one for writers. Failures raise FileError with
 // the cause matching errno. It owns its descriptor, and with it the lock, until it is destroyed.
@@ -60,6 +62,15 @@ class PosixFile : public File {
   PosixFile(int fd, std::string path, bool writable, bool created);
 
   [[noreturn]] void fail(int error) const;
+  // Read-only files: the bytes read ahead, buffered_[taken_, filled_) from the file's position
+  // bufferAt_ + taken_ on, the descriptor standing at bufferAt_ + filled_.
+  static constexpr uint32_t kReadAhead = uint32_t{1} << 20;
+  uint32_t readAhead(uint8_t* out, uint32_t count);
+  std::unique_ptr<uint8_t[]> buffered_;
+  uint32_t capacity_ = 0;
+  uint64_t bufferAt_ = 0;
+  uint32_t taken_ = 0;
+  uint32_t filled_ = 0;
 
   int fd_;
   std::string path_;

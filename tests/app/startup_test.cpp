@@ -121,6 +121,17 @@ TEST_F(StartupTest, TitleAndListsShowEveryRowInStoredOrder) {
   EXPECT_EQ(authors[2], "Pierre Dupont");
 }
 
+// Each list is filled once as the window opens (a million products filled twice cost as much as
+// reading them); the product list under the platform filter from the start.
+TEST_F(StartupTest, EachListIsFilledOnce) {
+  MainWindow window(platform(), makeDirectory(sampleAuthors(), sampleProducts()));
+  ASSERT_TRUE(window.create());
+  EXPECT_EQ(t::listViewUpdates(window, ids::kProductListBox), 1);
+  EXPECT_EQ(t::listViewUpdates(window, ids::kAuthorListBox), 1);
+  EXPECT_EQ(window.productList()->filterName(), "machines");
+  EXPECT_EQ(window.productList()->filterMask(), 255);
+}
+
 TEST_F(StartupTest, TheTemplateTextsStayUntilTheFirstProductIsShown) {
   EXPECT_EQ(text(ids::kProductLink), "(click above for product details)");
   EXPECT_EQ(text(ids::kAuthorLink), "(click above for details)");

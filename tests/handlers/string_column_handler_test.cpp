@@ -205,6 +205,52 @@ TEST(StringColumn, TextReaderGivesEveryRowInOrder) {
   }
 }
 
+// The row starts found in pieces on threads of their own give every row the text a scan gives,
+// to reads by row and to readers that pass over rows: texts across the pieces' boundaries, a last
+// text without its zero, rows past the texts, and a column without bytes.
+TEST(StringColumn, RowStartsFoundOnThreadsReadAsAScan) {
+  std::vector<std::string> texts;
+  std::string bytes;
+  for (int r = 0; bytes.size() < 700000; ++r) {
+    texts.push_back(r % 97 == 0 ? std::string(9000, char('a' + r % 26))
+                                : "row " + std::to_string(r));
+    bytes += texts.back();
+    bytes += '\0';
+  }
+  texts.push_back("last");
+  bytes += "last";
+  for (size_t extra : {size_t{0}, size_t{3}}) {
+    Strings c('S');
+    c.table().setRowCount(RowIndex(texts.size() + extra));
+    loadBytes(c.column(), text(bytes));
+    c.handler().columnsLoaded();
+    std::unique_ptr<TextRowStarts> starts = c.handler().findRowStarts();
+    ASSERT_GT(starts->pieces(), 2u);
+    std::vector<std::thread> threads;
+    for (size_t k = 0; k < starts->pieces(); ++k) threads.emplace_back([&, k] { starts->find(k); });
+    for (std::thread& t : threads) t.join();
+    starts->finish();
+    std::vector<std::string> expected = texts;
+    expected.resize(texts.size() + extra);
+    EXPECT_EQ(c.rows(), expected);
+    for (RowIndex first : {RowIndex(0), RowIndex(1), RowIndex(97), RowIndex(texts.size() - 1),
+                           RowIndex(texts.size() + extra)}) {
+      StringColumnHandler::TextReader reader(c.handler());
+      reader.skip(first);
+      std::vector<std::string> rest;
+      for (RowIndex r = first; r < RowIndex(expected.size()); ++r) rest.emplace_back(reader.next());
+      EXPECT_EQ(rest, std::vector<std::string>(expected.begin() + first, expected.end()))
+          << "from row " << first;
+    }
+  }
+  Strings empty('S');
+  empty.table().setRowCount(2);
+  std::unique_ptr<TextRowStarts> none = empty.handler().findRowStarts();
+  EXPECT_EQ(none->pieces(), 0u);
+  none->finish();
+  EXPECT_EQ(empty.rows(), (std::vector<std::string>{"", ""}));
+}
+
 // Scans made on one thread and read on threads of their own, each from its own first row, as the
 // browser's word index reads the parts of a large view: over a datafile read lazily, no scan
 // finds the Column loaded by another (make test-tsan runs this under ThreadSanitizer).

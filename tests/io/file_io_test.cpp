@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -197,6 +198,43 @@ TEST_F(FileIoTest, SeekReadWriteAndExactReads) {
   EXPECT_EQ(io.read(bytes, 5), 0u);
   EXPECT_THROW(io.readExact(bytes, 1), FileError);
   io.readExact(bytes, 0);
+}
+
+// A file read only is read ahead a megabyte at a time: every mix of small reads across the
+// buffer's ends, seeks back into what was read ahead and out of it, reads past a megabyte and
+// reads at the end delivers the file's bytes at the position it tells.
+TEST_F(FileIoTest, ReadOnlyReadsAheadAndSeeksWithin) {
+  std::string bytes(2621440 + 123, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 7919 % 251);
+  makeFile("big", bytes);
+  std::unique_ptr<PosixFile> file = PosixFile::open(path("big"), PosixFile::Mode::readShared);
+  std::vector<char> got(bytes.size());
+  uint32_t at = 0;
+  auto read = [&](uint32_t count) {
+    const uint32_t n = file->read(got.data(), count);
+    EXPECT_EQ(n, std::min<uint64_t>(count, bytes.size() - at)) << "at " << at;
+    EXPECT_EQ(std::string(got.data(), n), bytes.substr(at, n)) << "at " << at;
+    at += n;
+    EXPECT_EQ(file->position(), at);
+  };
+  auto seek = [&](uint32_t to) {
+    file->seek(to);
+    at = to;
+    EXPECT_EQ(file->position(), at);
+  };
+  EXPECT_EQ(file->position(), 0u);
+  for (int i = 0; i < 300; ++i) read(4096);  // across the end of the first megabyte
+  seek(1000);                                // back into what was read ahead
+  read(10);
+  seek(2000000);  // out of it
+  read(3);
+  seek(5);
+  read(1600000);  // more than a megabyte at once
+  read(7);
+  seek(uint32_t(bytes.size()) - 2);
+  read(10);  // the last two bytes
+  read(10);  // none
+  EXPECT_EQ(file->length(), bytes.size());
 }
 
 TEST_F(FileIoTest, FlushAndSetLengthCutsOrExtendsOnlyForPositiveLengths) {
