@@ -67,9 +67,10 @@ void appendShown(std::string& text, char32_t cp, int escaped) {
   } else if (escaped == '\t') {
     text += "\\t";
   } else {
-    char escape[8];
-    std::snprintf(escape, sizeof escape, "\\x%02X", unsigned(escaped));
-    text += escape;
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    text += "\\x";
+    text += kHex[(escaped >> 4) & 0xF];
+    text += kHex[escaped & 0xF];
   }
 }
 
