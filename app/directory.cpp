@@ -4,10 +4,12 @@
 #include <filesystem>
 #include <fstream>
 #include <new>
+#include <span>
 #include <system_error>
 #include <thread>
 #include <vector>
 
+#include "app/prebuilt_index.h"
 #include "app/unicode_folding.h"
 #include "app/word_index.h"
 #include "engine/core/collation.h"
@@ -47,18 +49,23 @@ std::string charsetNameIn(const View& view) {
 
 // A datafile loaded into a storage that lives as long as the window: an in-memory one, or one
 // opened read-only on a file of the user's. As the observer of its own load, it starts the early
-// indexes; until their threads are joined (by takeIndex, topView, a dropped load or the
-// destructor) nothing else touches the views they read.
+// indexes that have no image; until their threads are joined (by takeIndex, topView, a dropped
+// load or the destructor) nothing else touches the views they read. The images are read on a
+// thread that touches neither views nor properties, only the resources' bytes locked for it.
 class StorageDirectory : public Directory, public LoadObserver {
  public:
   // busyThreads: the threads the load keeps at work, which the early indexes leave their cores.
   explicit StorageDirectory(std::vector<EarlyIndex> early = {}, unsigned busyThreads = 1)
       : busyThreads_(busyThreads) {
-    for (EarlyIndex& e : early) early_.push_back({std::move(e), false, View(), {}, nullptr});
+    early_.resize(early.size());
+    for (size_t k = 0; k < early.size(); ++k) early_[k].request = std::move(early[k]);
   }
   StorageDirectory(const std::string& path, std::string title)
       : storage(path, false), title_(std::move(title)) {}
-  ~StorageDirectory() override { joinEarly(); }
+  ~StorageDirectory() override {
+    joinEarly();
+    finishPrebuilt();
+  }
 
   View topView(std::string_view name) override {
     joinEarly();
@@ -70,6 +77,13 @@ class StorageDirectory : public Directory, public LoadObserver {
     for (Early& e : early_) {
       if (!equalNoCase(e.request.view, view)) continue;
       if (e.builder.joinable()) e.builder.join();
+      if (e.prebuilt) {
+        finishPrebuilt();
+        // Null when the image is none of this datafile's: the caller builds the index.
+        return e.image != nullptr
+                   ? e.image->take(fingerprint_, e.view, e.request.searchProps, charset_)
+                   : nullptr;
+      }
       // Folded by a character set the directory named only after the index was begun (its view
       // came later): the caller builds it again by the right one.
       if (e.index && &e.index->folding() != &textFoldingOf(charset_)) e.index.reset();
@@ -91,6 +105,7 @@ class StorageDirectory : public Directory, public LoadObserver {
       // Held by the entry, not by the thread's function (whose copy would go on this thread while
       // the thread counts references to the view): until the join only the thread counts them.
       e.view = storage.viewAt(index);
+      if (e.prebuilt) continue;
       const unsigned cores = usableCores();
       const unsigned parts =
           WordIndex::partsWorth(e.view.rowCount(), cores > busyThreads_ ? cores - busyThreads_ : 1);
@@ -112,8 +127,61 @@ class StorageDirectory : public Directory, public LoadObserver {
   }
   void dropping() override {
     joinEarly();
-    for (Early& e : early_) e.index.reset();
+    for (Early& e : early_) {
+      e.index.reset();
+      // What an image holds belongs to the views dropped.
+      e.prebuilt = false;
+      e.view = View();
+    }
     charset_ = Charset::windows1252;
+  }
+
+  // Starts reading the prebuilt indexes that the resources hold for the early indexes, with the
+  // fingerprint of the chunks from firstId, on a thread of their own, before the chunks load;
+  // finishPrebuilt waits for it. An early index with an image is not built as its view is read.
+  void readPrebuilt(ResourceProvider& resources, uint16_t firstId) {
+    resources_ = &resources;
+    std::vector<std::span<const uint8_t>> images;
+    for (Early& e : early_) {
+      images.push_back(
+          lockResource(resources.find(resource_type::kRcData, prebuiltIndexName(e.request.view))));
+    }
+    if (locked_.empty()) return;
+    std::vector<std::span<const uint8_t>> chunks;
+    for (uint32_t id = firstId; id <= 0xFFFF; ++id) {
+      std::span<const uint8_t> bytes =
+          lockResource(resources.find(resource_type::kRcData, uint16_t(id)));
+      if (bytes.data() == nullptr) break;
+      chunks.push_back(bytes);
+    }
+    for (size_t k = 0; k < early_.size(); ++k) early_[k].prebuilt = images[k].data() != nullptr;
+    try {
+      imageReader_ = std::thread([this, images, chunks = std::move(chunks), firstId] {
+        fingerprint_ = chunksFingerprint(chunks, firstId);
+        for (size_t k = 0; k < early_.size(); ++k) {
+          if (images[k].data() == nullptr) continue;
+          try {
+            early_[k].image = IndexImage::read(images[k].data(), images[k].size());
+          } catch (const std::bad_alloc&) {
+            // Built instead, by the caller.
+          }
+        }
+      });
+    } catch (const std::system_error&) {
+      // No thread to be had: the indexes are built.
+      for (Early& e : early_) e.prebuilt = false;
+      finishPrebuilt();
+    }
+  }
+
+  // Waits for the prebuilt indexes' reader and gives the resources back.
+  void finishPrebuilt() {
+    if (imageReader_.joinable()) imageReader_.join();
+    for (ResourceHandle handle : locked_) {
+      resources_->unlock(handle);
+      resources_->free(handle);
+    }
+    locked_.clear();
   }
 
   Storage storage;
@@ -122,11 +190,29 @@ class StorageDirectory : public Directory, public LoadObserver {
  private:
   struct Early {
     EarlyIndex request;
-    bool started;
+    bool started = false;
     View view;
     std::thread builder;
     std::unique_ptr<WordIndex> index;
+    // With an image among the resources: read by imageReader_, taken instead of a build.
+    bool prebuilt = false;
+    std::unique_ptr<IndexImage> image;
   };
+
+  // The bytes of a resource, locked until finishPrebuilt; none for a null handle or one that
+  // cannot be had.
+  std::span<const uint8_t> lockResource(ResourceHandle handle) {
+    if (handle == nullptr) return {};
+    if (!resources_->load(handle)) return {};
+    uint32_t size = 0;
+    const uint8_t* bytes = resources_->lock(handle, &size);
+    if (bytes == nullptr) {
+      resources_->free(handle);
+      return {};
+    }
+    locked_.push_back(handle);
+    return {bytes, size};
+  }
 
   void joinEarly() {
     for (Early& e : early_) {
@@ -136,6 +222,11 @@ class StorageDirectory : public Directory, public LoadObserver {
 
   std::string title_;
   unsigned busyThreads_ = 1;
+  // The prebuilt indexes' reader, the fingerprint it found, and the resources it reads.
+  std::thread imageReader_;
+  uint64_t fingerprint_ = 0;
+  ResourceProvider* resources_ = nullptr;
+  std::vector<ResourceHandle> locked_;
   // Never resized once a load has started: the threads refer to their entries.
   std::vector<Early> early_;
 };
@@ -264,9 +355,12 @@ std::unique_ptr<Directory> loadEmbeddedDatafile(ResourceProvider& resources,
   auto directory = std::make_unique<StorageDirectory>(std::move(early), busy);
   {
     // A datafile that cannot be read in full is not reported: the window shows what was read.
+    directory->readPrebuilt(resources, firstResourceId);
     ResourceStream stream(resources, firstResourceId, ResourceStream::kAllCores);
     directory->storage.loadFrom(stream, directory.get());
   }
+  // Nothing of the directory reads the resources after this.
+  directory->finishPrebuilt();
   // Its character set was taken as the view naming it was read (viewLoaded).
   return directory;
 }

@@ -33,9 +33,9 @@ class Directory {
   virtual std::unique_ptr<WordIndex> takeIndex(std::string_view view);
 };
 
-// A word index to build as soon as its top-level view has been read, on a thread of its own,
-// while the views after it are still being read: the index over searchProps (a view that lists
-// properties) of the view of that name.
+// A word index to read from its image beside the chunks, or else to build as soon as its
+// top-level view has been read, on a thread of its own, while the views after it are still being
+// read: the index over searchProps (a view that lists properties) of the view of that name.
 struct EarlyIndex {
   std::string view;
   View searchProps;
@@ -55,10 +55,13 @@ class MemoryDirectory : public Directory {
 };
 
 // The directory embedded in the program: the datafile carried by the raw-data resources from
-// firstResourceId upward, its chunks expanded on the machine's cores, and the early indexes built
-// while it is read (takeIndex gives them; each folds the texts by the character set the directory
-// names). What cannot be read is left out (a source without chunks gives a directory without
-// views, a character set it does not name clearly is Windows-1252); nothing is reported.
+// firstResourceId upward, its chunks expanded on the machine's cores, and the early indexes
+// (takeIndex gives them; each folds the texts by the character set the directory names). An early
+// index whose image the resources hold beside the chunks (prebuilt_index.h) is read from it on a
+// thread of its own while the chunks load, and given when it is the index of those chunks (else
+// takeIndex gives none and the caller builds it); the others are built while the views after
+// theirs are read. What cannot be read is left out (a source without chunks gives a directory
+// without views, a character set it does not name clearly is Windows-1252); nothing is reported.
 std::unique_ptr<Directory> loadEmbeddedDatafile(ResourceProvider& resources,
                                                 uint16_t firstResourceId,
                                                 std::vector<EarlyIndex> early = {});

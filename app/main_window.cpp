@@ -5,6 +5,7 @@
 
 #include "app/about_dialog.h"
 #include "app/collated_companies.h"
+#include "app/search_properties.h"
 #include "app/unicode_folding.h"
 #include "common/number_text.h"
 #include "engine/core/collation.h"
@@ -29,24 +30,15 @@ MainWindow::MainWindow(Platform& platform)
     : MainWindow(platform, loadDirectory(platform.resources())) {}
 
 std::unique_ptr<Directory> MainWindow::loadDirectory(ResourceProvider& resources) {
-  return loadEmbeddedDatafile(resources, kFirstDatafileResource,
-                              {{"authors", authorSearchProperties()}});
+  return loadEmbeddedDatafile(
+      resources, kFirstDatafileResource,
+      {{"authors", authorSearchProperties()}, {"products", productSearchProperties()}});
 }
 
 std::unique_ptr<WordIndex> MainWindow::indexOf(std::string_view view, const View& searchProps) {
   if (std::unique_ptr<WordIndex> early = directory_->takeIndex(view)) return early;
   return std::make_unique<WordIndex>(directory_->topView(view), searchProps, 0,
                                      textFoldingOf(directory_->charset()));
-}
-
-View MainWindow::authorSearchProperties() {
-  StringProperty author("author"), company("company"), cityZip("city_zip"), country("country");
-  return View::structureOf(author, company).followedBy(cityZip).followedBy(country);
-}
-
-View MainWindow::productSearchProperties() {
-  StringProperty product("product"), oneLiner("one_liner"), keywords("keywords");
-  return View::structureOf(product, oneLiner).followedBy(keywords);
 }
 
 MainWindow::MainWindow(Platform& platform, std::unique_ptr<Directory> directory)

@@ -85,12 +85,9 @@ class MainWindow : public Dialog {
   static constexpr const char* kAboutKey = "F1";
   static constexpr const char* kCloseKeys[] = {"Ctrl+Q", "Ctrl+W"};
 
-  // The search property lists of the two lists (structure views): an author's name, company, city
-  // and country; a product's name, one-line description and keywords.
-  static View authorSearchProperties();
-  static View productSearchProperties();
-  // The embedded directory as the window starts on it: the author index is built while the
-  // products are still read (the product index, whose view comes last, while the window is made).
+  // The embedded directory as the window starts on it: each list's index read from the image
+  // packed beside the chunks, or else built as soon as its view is read (the author index while
+  // the products are still read).
   static std::unique_ptr<Directory> loadDirectory(ResourceProvider& resources);
 
   // One piece of a list item as it is drawn: a part of its name, emphasised where the typed text

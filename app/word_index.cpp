@@ -444,10 +444,7 @@ struct WordIndex::Parts {
 
 WordIndex::WordIndex(const View& view, const View& searchProps, unsigned wanted,
                      const TextFolding& folding)
-    : view_(view), rowCount_(view.rowCount()), folding_(&folding) {
-  for (int16_t p = 0; p < searchProps.propertyCount(); ++p) {
-    searchIds_.push_back(searchProps.propertyAt(p));
-  }
+    : WordIndex(view, searchProps, folding, Unbuilt{}) {
   // The readers are made here, on this thread; each part's pass over the rows before its own is
   // made on its own thread.
   const auto rows = static_cast<uint32_t>(rowCount_);
@@ -485,6 +482,13 @@ WordIndex::WordIndex(const View& view, const View& searchProps, unsigned wanted,
     }
     parts_.reset();
   });
+}
+
+WordIndex::WordIndex(const View& view, const View& searchProps, const TextFolding& folding, Unbuilt)
+    : view_(view), rowCount_(view.rowCount()), folding_(&folding) {
+  for (int16_t p = 0; p < searchProps.propertyCount(); ++p) {
+    searchIds_.push_back(searchProps.propertyAt(p));
+  }
 }
 
 unsigned WordIndex::partsWorth(RowIndex rows, unsigned cores) {
@@ -601,16 +605,21 @@ void WordIndex::build(Parts& all) {
     part.sorted = {};
     part.keys = {};
   }
+  findFirstBytes();
+
+  // Not zeroed first: every byte is written once, by the part its row belongs to.
+  postings_.reset(new uint8_t[postingStart_.back()]);
+  crew.run(count, [&](size_t p) { scatterPart(parts[p], postings_.get()); });
+}
+
+void WordIndex::findFirstBytes() {
+  const size_t keys = keyStart_.size() - 1;
   size_t k = 0;
   for (size_t b = 0; b < 256; ++b) {
     while (k < keys && static_cast<uint8_t>(keys_[keyStart_[k]]) < b) ++k;
     firstByte_[b] = static_cast<uint32_t>(k);
   }
   firstByte_[256] = static_cast<uint32_t>(keys);
-
-  // Not zeroed first: every byte is written once, by the part its row belongs to.
-  postings_.reset(new uint8_t[postingStart_.back()]);
-  crew.run(count, [&](size_t p) { scatterPart(parts[p], postings_.get()); });
 }
 
 size_t WordIndex::memoryBytes() const {

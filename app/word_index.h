@@ -69,10 +69,10 @@ class WordIndex {
   // Reads the values of searchProps (a view without rows that lists properties) in every row of
   // view, folded and split by folding (which outlives the index). A view stored in columns is read
   // in parts, on as many threads as there are parts: parts, or with 0 as many as the rows and the
-  // cores the process may use are worth (partsWorth; any number gives the same index). An index of several parts is
-  // built while the caller goes on: nothing else may read the view's stored texts' handlers or
-  // change the view meanwhile, and every use of the index waits for it. The view's other columns
-  // may be read.
+  // cores the process may use are worth (partsWorth; any number gives the same index). An index of
+  // several parts is built while the caller goes on: nothing else may read the view's stored texts'
+  // handlers or change the view meanwhile, and every use of the index waits for it. The view's
+  // other columns may be read.
   WordIndex(const View& view, const View& searchProps, unsigned parts = 0,
             const TextFolding& folding = windows1252Folding());
   ~WordIndex();
@@ -113,6 +113,12 @@ class WordIndex {
   size_t memoryBytes() const;
 
  private:
+  // Reads and writes the arrays below as prebuilt images (prebuilt_index.h).
+  friend class IndexImage;
+  struct Unbuilt {};
+  // An index over view whose arrays its maker fills (then calls findFirstBytes).
+  WordIndex(const View& view, const View& searchProps, const TextFolding& folding, Unbuilt);
+
   // The keys first .. last - 1.
   struct Keys {
     size_t first;
@@ -123,6 +129,8 @@ class WordIndex {
   // the build from them: read, merge, and the rows written into the flat array.
   struct Parts;
   void build(Parts& parts);
+  // firstByte_ from the keys.
+  void findFirstBytes();
   // The keys that start with prefix (not empty).
   Keys keysStartingWith(std::string_view prefix) const;
   size_t rowsOf(Keys keys) const { return rowsBefore_[keys.last] - rowsBefore_[keys.first]; }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "app/search_properties.h"
 #include "bench/fixtures.h"
 #include "bench/fts_peer.h"
 #include "bench/narrowing.h"
@@ -25,10 +26,9 @@ Platform* gPlatform = nullptr;
 
 // The two lists as the main window sets them up: products with the platform filter "Any".
 struct OurLists {
-  NarrowingList products{*gPlatform, MainWindow::productSearchProperties(),
-                         storedDirectory().products, "machines", 255};
-  NarrowingList authors{*gPlatform, MainWindow::authorSearchProperties(),
-                        storedDirectory().authors};
+  NarrowingList products{*gPlatform, productSearchProperties(), storedDirectory().products,
+                         "machines", 255};
+  NarrowingList authors{*gPlatform, authorSearchProperties(), storedDirectory().authors};
 
   void key(const std::string& text) {
     products.applyPrefix(text);
@@ -60,8 +60,8 @@ FtsLists& ftsLists() {
 }
 
 struct FloorLists {
-  ScanFloor products{MainWindow::productSearchProperties(), storedDirectory().products};
-  ScanFloor authors{MainWindow::authorSearchProperties(), storedDirectory().authors};
+  ScanFloor products{productSearchProperties(), storedDirectory().products};
+  ScanFloor authors{authorSearchProperties(), storedDirectory().authors};
   std::vector<uint32_t> productRows, authorRows;
 
   void key(const std::string& text) {

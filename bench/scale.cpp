@@ -201,13 +201,29 @@ bool runProgram(const std::vector<std::string>& args, std::string* output) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+namespace {
+
+// The word indexes of the browser's lists packed beside the chunks, as the build packs them.
+bool writeIndexes(const std::string& folder) {
+  return runProgram(
+      {std::string(VEK_BINARY_DIR) + "/bin/vekindex", folder + "/rcdata", folder + "/rcindex"});
+}
+
+}  // namespace
+
 std::string scaleFiles(const Scale& scale) {
   namespace fs = std::filesystem;
   const std::string folder = std::string(VEK_BINARY_DIR) + "/bench-scale/" + scaleName(scale);
   const std::string stamp = folder + "/complete";
   const std::string vekdb = std::string(VEK_BINARY_DIR) + "/bin/vekdb";
   const std::string random = folder + "/directory-random.vek";
-  if (readFile(stamp) == generatorStamp(scale)) return folder;
+  if (readFile(stamp) == generatorStamp(scale)) {
+    // A folder written before the indexes were packed beside the chunks gets them now.
+    if (!fs::exists(folder + "/rcindex") && !writeIndexes(folder)) {
+      throw std::runtime_error("could not write the indexes in " + folder);
+    }
+    return folder;
+  }
 
   std::cerr << "vek-bench: writing the directory of " << scaleLabel(scale) << " products in "
             << folder << " (once; a million take a few minutes)\n";
@@ -224,6 +240,7 @@ std::string scaleFiles(const Scale& scale) {
       ok && runProgram({vekdb, "convert", folder + "/directory.vek", random, "--layout", "random"});
   std::string quiet;
   ok = ok && runProgram({vekdb, "pack", folder + "/directory.vek", folder + "/rcdata"}, &quiet);
+  ok = ok && writeIndexes(folder);
   if (!ok) throw std::runtime_error("could not write the directory in " + folder);
   std::ofstream(stamp) << generatorStamp(scale);
   return folder;
@@ -233,8 +250,15 @@ std::vector<std::string> vekdbBuildCommand(const Scale& scale, const std::string
   return buildCommandIn(scaleFiles(scale), out);
 }
 
-std::string scaleChunkFolder(const Scale& scale) {
-  return scaleFiles(scale) + "/rcdata";
+void loadScaleChunks(const Scale& scale, MemoryResources& chunks) {
+  const std::string folder = scaleFiles(scale);
+  loadChunks(folder + "/rcdata", chunks);
+  for (const auto& entry : std::filesystem::directory_iterator(folder + "/rcindex")) {
+    if (entry.path().extension() != ".bin") continue;
+    const std::string bytes = readFile(entry.path().string());
+    chunks.add(resource_type::kRcData, entry.path().stem().string(),
+               std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  }
 }
 
 bool measureProgram(const std::vector<std::string>& argv, ProcessRun& run) {
@@ -293,7 +317,7 @@ ScaleDirectory::ScaleDirectory(const Scale& scale) : scale_(scale), folder_(scal
   const std::string& folder = folder_;
   datafile_ = folder + "/directory.vek";
   datafileBytes_ = std::filesystem::file_size(datafile_);
-  loadChunks(folder + "/rcdata", chunks_);
+  loadScaleChunks(scale, chunks_);
   // As the browser's start-up does before anything reads.
   setUnscrambleRoutine(descrambleSpan);
   directory_ = loadEmbeddedDatafile(chunks_, kFirstChunkId);

@@ -45,9 +45,12 @@ bool fromChildArgument(std::string_view arg, Scale& scale);
 
 // Writes the directory's files when they are missing (the generator runs for minutes at a million
 // products) and returns its folder: source/ with the generator's files, directory.vek
-// as vekdb builds it, the same in the random-access layout, and rcdata/ with its chunks.
+// as vekdb builds it, the same in the random-access layout, rcdata/ with its chunks and rcindex/
+// with the word indexes of the browser's lists (vekindex).
 std::string scaleFiles(const Scale& scale);
-std::string scaleChunkFolder(const Scale& scale);
+// Fills chunks with the directory's chunks (100, 101, ...) and the word indexes of the browser's
+// lists beside them, as the program's image holds them.
+void loadScaleChunks(const Scale& scale, MemoryResources& chunks);
 // vekdb build of the directory's source files into out, as a command line.
 std::vector<std::string> vekdbBuildCommand(const Scale& scale, const std::string& out);
 

@@ -29,6 +29,7 @@
 
 #include "app/collated_companies.h"
 #include "app/main_window.h"
+#include "app/search_properties.h"
 #include "app/unicode_folding.h"
 #include "bench/fixtures.h"
 #include "bench/narrowing.h"
@@ -234,10 +235,10 @@ void windowKeystrokes(benchmark::State& state, Scale size) {
 
 struct ScaleLists {
   explicit ScaleLists(Scale size)
-      : products(*gPlatform, MainWindow::productSearchProperties(),
-                 ScaleDirectory::of(size).products(), "machines", 255, foldingOf(size)),
-        authors(*gPlatform, MainWindow::authorSearchProperties(),
-                ScaleDirectory::of(size).authors(), {}, 0, foldingOf(size)) {}
+      : products(*gPlatform, productSearchProperties(), ScaleDirectory::of(size).products(),
+                 "machines", 255, foldingOf(size)),
+        authors(*gPlatform, authorSearchProperties(), ScaleDirectory::of(size).authors(), {}, 0,
+                foldingOf(size)) {}
   static const TextFolding& foldingOf(const Scale& size) {
     return size.charset == Charset::utf8 ? unicodeFolding() : windows1252Folding();
   }
@@ -620,7 +621,7 @@ int runScaleChild(Platform& platform, const Scale& size, std::string_view layout
     MemoryResources chunks;
     std::unique_ptr<Directory> directory;
     if (layout.empty()) {
-      loadChunks(scaleChunkFolder(size), chunks);
+      loadScaleChunks(size, chunks);
       directory = MainWindow::loadDirectory(chunks);
     } else {
       const std::string folder = scaleFiles(size);

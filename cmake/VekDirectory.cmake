@@ -1,12 +1,14 @@
 # vek_add_directory: a target that makes, from a directory's folder, what the browser embeds: the
-# datafile (`vekdb build` with the directory's checks), its numbered chunks (`vekdb pack`), and
-# the string table with the directory's own texts (vekstrings).
+# datafile (`vekdb build` with the directory's checks), its numbered chunks (`vekdb pack`), the
+# word indexes of the browser's lists over those chunks (vekindex), and the string table with the
+# directory's own texts (vekstrings).
 #
 #   vek_add_directory(<target>
 #     SOURCE <dir>          # structure.txt, one <view>.tsv per top-level view, [strings.txt],
 #                           # [settings.txt: how vekdb build and vekstrings read the folder]
 #     DATAFILE <file>       # the datafile
 #     RCDATA_DIR <dir>      # its chunks, <number>.bin
+#     INDEX_DIR <dir>       # the indexes, index_<view>.bin
 #     STRINGS_DIR <dir>)    # the strings, <id>.txt: resources/strings.txt and those of SOURCE
 #
 # Each is made again whenever its sources or the tools change. The structure text is one line
@@ -14,8 +16,8 @@
 include_guard(GLOBAL)
 
 function(vek_add_directory target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "SOURCE;DATAFILE;RCDATA_DIR;STRINGS_DIR" "")
-  foreach(required SOURCE DATAFILE RCDATA_DIR STRINGS_DIR)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "SOURCE;DATAFILE;RCDATA_DIR;INDEX_DIR;STRINGS_DIR" "")
+  foreach(required SOURCE DATAFILE RCDATA_DIR INDEX_DIR STRINGS_DIR)
     if(NOT arg_${required})
       message(FATAL_ERROR "vek_add_directory(${target}): ${required} is required")
     endif()
@@ -53,8 +55,9 @@ function(vek_add_directory target)
   add_custom_command(
     OUTPUT ${chunks_stamp}
     COMMAND vekdb pack ${arg_DATAFILE} ${arg_RCDATA_DIR} --stats
+    COMMAND vekindex ${arg_RCDATA_DIR} ${arg_INDEX_DIR}
     COMMAND ${CMAKE_COMMAND} -E touch ${chunks_stamp}
-    DEPENDS vekdb ${arg_DATAFILE}
+    DEPENDS vekdb vekindex ${arg_DATAFILE}
     COMMENT "Packing the directory's datafile into ${arg_RCDATA_DIR}"
     VERBATIM)
 

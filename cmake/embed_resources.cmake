@@ -7,8 +7,9 @@
 #   cursorGroup <id> <png> <x> <y>     a cursor: hot spot x and y (16-bit little-endian each),
 #                                      then the picture
 # Types: cursor bitmap icon dialog string rcData cursorGroup iconGroup, or a number.
-# Every <number>.bin in RCDATA_DIR becomes a raw-data resource of that number, and every
-# <number>.txt in STRINGS_DIR a string resource of that number (its bytes as they stand).
+# Every <number>.bin in RCDATA_DIR becomes a raw-data resource of that number, every <name>.bin in
+# INDEX_DIR a raw-data resource of that name, and every <number>.txt in STRINGS_DIR a string
+# resource of that number (its bytes as they stand).
 cmake_minimum_required(VERSION 3.25)
 
 set(type_cursor 1)
@@ -150,6 +151,15 @@ endfunction()
 
 if(RCDATA_DIR AND IS_DIRECTORY "${RCDATA_DIR}")
   add_numbered(rcData "${RCDATA_DIR}" bin)
+endif()
+if(INDEX_DIR AND IS_DIRECTORY "${INDEX_DIR}")
+  file(GLOB files RELATIVE "${INDEX_DIR}" "${INDEX_DIR}/*.bin")
+  list(SORT files)
+  foreach(name IN LISTS files)
+    if(name MATCHES "^([A-Za-z_][A-Za-z0-9_]*)\\.bin$")
+      add_entry(rcData ${CMAKE_MATCH_1} "${INDEX_DIR}/${name}" "")
+    endif()
+  endforeach()
 endif()
 if(STRINGS_DIR AND IS_DIRECTORY "${STRINGS_DIR}")
   add_numbered(string "${STRINGS_DIR}" txt)

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/directory.h"
+#include "app/prebuilt_index.h"
 #include "app/unicode_folding.h"
 #include "app/word_index.h"
 #include "engine/core/owned_row.h"
@@ -16,6 +18,8 @@
 #include "engine/io/resource_stream.h"
 #include "engine/store/store.h"
 #include "engine/store/table_node.h"
+#include "resources/browser_resources.h"
+#include "tests/app/packed_indexes.h"
 #include "tests/support/streams.h"
 
 namespace vek::test {
@@ -174,6 +178,138 @@ TEST(EmbeddedDirectory, AnIndexBuiltOnThreadsFoldsByTheCharsetNamedBeforeIt) {
     early->rowsMatching("CIHAR", rows);
     EXPECT_EQ(rows, std::vector<uint32_t>{1234});
   }
+}
+
+// Every key of a and b holds the same rows, and the texts select the same rows.
+void expectSameIndex(const WordIndex& a, const WordIndex& b) {
+  ASSERT_EQ(a.wordCount(), b.wordCount());
+  ASSERT_EQ(a.occurrenceCount(), b.occurrenceCount());
+  std::vector<uint32_t> got, expected;
+  for (size_t w = 0; w < a.wordCount(); ++w) {
+    ASSERT_EQ(a.word(w), b.word(w));
+    ASSERT_EQ(a.rowsOfWord(w), b.rowsOfWord(w));
+  }
+  for (const char* text : {"AUTHOR 99", "MULLER", "SOFT-WORKS 7", "S", "7", "AUTHOR", "-", "M"}) {
+    a.rowsMatching(text, got);
+    b.rowsMatching(text, expected);
+    EXPECT_EQ(got, expected) << text;
+  }
+}
+
+// An index written as an image and read back answers as the index it was written from, and is
+// given only for what it was built from: the same chunks, character set, search properties and
+// number of rows.
+TEST(PrebuiltIndex, AnImageReadBackAnswersAsTheIndexItWasWrittenFrom) {
+  MemoryResources resources = packedDirectory(3000);
+  setUnscrambleRoutine(descrambleSpan);
+  auto directory = loadEmbeddedDatafile(resources, kFirstChunkId);
+  View authors = directory->topView("authors");
+  const uint64_t fingerprint = chunksFingerprint(resources, kFirstChunkId);
+  WordIndex built(authors, authorSearch(), 1);
+  const std::string image =
+      IndexImage::write(built, authorSearch(), Charset::windows1252, fingerprint);
+  auto read = [&image] {
+    return IndexImage::read(reinterpret_cast<const uint8_t*>(image.data()), image.size());
+  };
+
+  std::unique_ptr<IndexImage> sound = read();
+  ASSERT_NE(sound, nullptr);
+  std::unique_ptr<WordIndex> index =
+      sound->take(fingerprint, authors, authorSearch(), Charset::windows1252);
+  ASSERT_NE(index, nullptr);
+  expectSameIndex(*index, built);
+  EXPECT_EQ(sound->take(fingerprint, authors, authorSearch(), Charset::windows1252), nullptr)
+      << "taken once";
+
+  struct Refused {
+    const char* why;
+    uint64_t fingerprint;
+    View view;
+    View searchProps;
+    Charset charset;
+  } refused[] = {
+      {"other chunks", fingerprint + 1, authors, authorSearch(), Charset::windows1252},
+      {"another charset", fingerprint, authors, authorSearch(), Charset::utf8},
+      {"other properties", fingerprint, authors, View::structureOf(StringProperty("author")),
+       Charset::windows1252},
+      {"other rows", fingerprint, View(), authorSearch(), Charset::windows1252},
+  };
+  for (Refused& r : refused) {
+    EXPECT_EQ(read()->take(r.fingerprint, r.view, r.searchProps, r.charset), nullptr) << r.why;
+  }
+}
+
+// An image cut short or with a byte changed anywhere is refused, or, where the change leaves it
+// sound (a row moved, a key's bytes changed in order), reads within the view's rows.
+TEST(PrebuiltIndex, ADamagedImageIsRefusedOrStaysWithinItsView) {
+  MemoryResources resources = packedDirectory(150);
+  setUnscrambleRoutine(descrambleSpan);
+  auto directory = loadEmbeddedDatafile(resources, kFirstChunkId);
+  View authors = directory->topView("authors");
+  WordIndex built(authors, authorSearch(), 1);
+  const std::string image = IndexImage::write(built, authorSearch(), Charset::windows1252, 7);
+  auto bytes = [](const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); };
+  for (size_t cut = 0; cut < image.size(); ++cut) {
+    ASSERT_EQ(IndexImage::read(bytes(image), cut), nullptr) << cut;
+  }
+  std::vector<uint32_t> rows;
+  for (size_t at = 0; at < image.size(); ++at) {
+    for (uint8_t flip : {0x01, 0x80, 0xFF}) {
+      std::string damaged = image;
+      damaged[at] = char(damaged[at] ^ flip);
+      std::unique_ptr<IndexImage> read = IndexImage::read(bytes(damaged), damaged.size());
+      if (read == nullptr) continue;
+      std::unique_ptr<WordIndex> index =
+          read->take(7, authors, authorSearch(), Charset::windows1252);
+      if (index == nullptr) continue;
+      for (const char* text : {"AUTHOR 9", "M", "S", "7", "-", "SOFT-WORKS 1"}) {
+        index->rowsMatching(text, rows);
+        for (uint32_t row : rows) ASSERT_LT(row, uint32_t(authors.rowCount())) << at;
+      }
+    }
+  }
+}
+
+// The chunks with the image of an index beside them: the loader reads the image on a thread of
+// its own while the chunks load, and gives it instead of building the index; an image of other
+// chunks is not given (the caller builds the index), nor is one when the load fails.
+TEST(PrebuiltIndex, ThreadsReadTheImageBesideTheChunksWhileTheyLoad) {
+  setUnscrambleRoutine(descrambleSpan);
+  MemoryResources plain = packedDirectory(20000);
+  auto reference = loadEmbeddedDatafile(plain, kFirstChunkId);
+  WordIndex built(reference->topView("authors"), authorSearch());
+  const uint64_t fingerprint = chunksFingerprint(plain, kFirstChunkId);
+  const std::string name = prebuiltIndexName("authors");
+  auto withImage = [&](size_t cut, uint64_t imageFingerprint) {
+    MemoryResources resources = packedDirectory(20000, cut);
+    std::string image =
+        IndexImage::write(built, authorSearch(), Charset::windows1252, imageFingerprint);
+    resources.add(resource_type::kRcData, name, std::vector<uint8_t>(image.begin(), image.end()));
+    return resources;
+  };
+
+  MemoryResources matching = withImage(0, fingerprint);
+  auto directory = loadEmbeddedDatafile(matching, kFirstChunkId, {{"authors", authorSearch()}});
+  std::unique_ptr<WordIndex> prebuilt = directory->takeIndex("authors");
+  ASSERT_NE(prebuilt, nullptr);
+  expectSameIndex(*prebuilt, built);
+  EXPECT_EQ(directory->topView("authors").rowCount(), 20000);
+
+  MemoryResources stale = withImage(0, fingerprint ^ 1);
+  directory = loadEmbeddedDatafile(stale, kFirstChunkId, {{"authors", authorSearch()}});
+  EXPECT_EQ(directory->takeIndex("authors"), nullptr);
+  EXPECT_EQ(directory->topView("authors").rowCount(), 20000);
+
+  MemoryResources cut = withImage(2, fingerprint);
+  directory = loadEmbeddedDatafile(cut, kFirstChunkId, {{"authors", authorSearch()}});
+  EXPECT_EQ(directory->takeIndex("authors"), nullptr);
+  EXPECT_EQ(directory->topView("authors").rowCount(), 0);
+}
+
+// The build packs the indexes of the browser's two lists beside the chunks it embeds, and they
+// are the indexes of those chunks.
+TEST(PrebuiltIndex, TheBrowserCarriesTheIndexesOfTheChunksItEmbeds) {
+  expectPackedIndexesOfTheChunks(browserResources());
 }
 
 TEST(EmbeddedDirectory, NoChunksGiveNoViews) {

@@ -21,6 +21,7 @@
 #include "platform/platform.h"
 #include "platform/testing.h"
 #include "tests/app/embedded_browser.h"
+#include "tests/app/packed_indexes.h"
 
 namespace vek {
 void registerUtf8DirectoryResources(MemoryResources& table);
@@ -135,6 +136,11 @@ TEST(Utf8Directory, TypedTextsFindTheirAuthorsAndProductsInEveryScript) {
     EXPECT_EQ(counts, std::to_string(c.products.size()) + " of 5, " +
                           std::to_string(c.authors.size()) + " of 7");
   }
+}
+
+// The indexes packed beside its chunks are folded by Unicode's rules and taken as they stand.
+TEST(Utf8Directory, TheIndexesOfItsListsArePackedBesideItsChunks) {
+  expectPackedIndexesOfTheChunks(gPlatform->resources());
 }
 
 // A Windows-1252 datafile named on the command line of a UTF-8 build: the window shows its texts
