@@ -7,6 +7,7 @@
 
 #include "app/command_line.h"
 #include "app/main_window.h"
+#include "engine/core/worker_pool.h"
 #include "engine/io/chunk_codec.h"
 #include "engine/io/resource_stream.h"
 #include "platform/platform.h"
@@ -29,6 +30,9 @@ int BrowserApp::run(int& argc, char** argv) {
     case CommandLine::Action::browse:
       break;
   }
+  // The threads that read the directory start now, while the toolkit starts, not when the first
+  // chunk waits for them.
+  WorkerPool::instance().reserve(ResourceStream::workersForAllCores() + 1);
   std::unique_ptr<Directory> directory;
   if (!line.datafile.empty()) {
     std::string error;

@@ -17,6 +17,7 @@
 #include "engine/core/error.h"
 #include "engine/core/property.h"
 #include "engine/core/quoted_text.h"
+#include "engine/core/worker_pool.h"
 #include "engine/io/file_error.h"
 #include "engine/io/posix_file.h"
 #include "engine/io/resource_stream.h"
@@ -156,13 +157,13 @@ class StorageDirectory : public Directory, public LoadObserver {
     }
     for (size_t k = 0; k < early_.size(); ++k) early_[k].prebuilt = images[k].data() != nullptr;
     try {
-      imageReader_ = std::thread([this, images, chunks = std::move(chunks), firstId] {
+      imageReader_.start([this, images, chunks = std::move(chunks), firstId] {
         fingerprint_ = chunksFingerprint(chunks, firstId);
         for (size_t k = 0; k < early_.size(); ++k) {
           if (images[k].data() == nullptr) continue;
           try {
             early_[k].image = IndexImage::read(images[k].data(), images[k].size());
-          } catch (const std::bad_alloc&) {
+          } catch (const std::exception&) {
             // Built instead, by the caller.
           }
         }
@@ -176,7 +177,7 @@ class StorageDirectory : public Directory, public LoadObserver {
 
   // Waits for the prebuilt indexes' reader and gives the resources back.
   void finishPrebuilt() {
-    if (imageReader_.joinable()) imageReader_.join();
+    imageReader_.wait();
     for (ResourceHandle handle : locked_) {
       resources_->unlock(handle);
       resources_->free(handle);
@@ -223,7 +224,7 @@ class StorageDirectory : public Directory, public LoadObserver {
   std::string title_;
   unsigned busyThreads_ = 1;
   // The prebuilt indexes' reader, the fingerprint it found, and the resources it reads.
-  std::thread imageReader_;
+  TaskGroup imageReader_;
   uint64_t fingerprint_ = 0;
   ResourceProvider* resources_ = nullptr;
   std::vector<ResourceHandle> locked_;

@@ -16,7 +16,7 @@ ChunkExpander::~ChunkExpander() {
   stop_.store(true);
   { std::lock_guard<std::mutex> lock(mutex_); }
   work_.notify_all();
-  for (std::thread& t : threads_) t.join();
+  workers_.wait();
 }
 
 size_t ChunkExpander::room() const {
@@ -37,12 +37,12 @@ void ChunkExpander::submit(size_t count) {
   unsigned idle = idle_.load();
   // A worker that is awake wakes the others as it finds more to do (expandNext), so the reader
   // pays for waking one only when all of them sleep.
-  if (idle > 0 && idle == threads_.size()) wakeWorker();
-  if (threads_.size() >= maxWorkers_ || idle >= count) return;
+  if (idle > 0 && idle == started_) wakeWorker();
+  if (started_ >= maxWorkers_ || idle >= count) return;
   // One more worker for each chunk no waiting worker takes, up to the most.
-  size_t wanted = std::min<size_t>(maxWorkers_, threads_.size() + count - idle);
+  size_t wanted = std::min<size_t>(maxWorkers_, started_ + count - idle);
   try {
-    while (threads_.size() < wanted) threads_.emplace_back([this] { work(); });
+    for (; started_ < wanted; ++started_) workers_.start([this] { work(); });
   } catch (const std::system_error&) {
     // No more threads to be had: the reader expands what no worker has started.
   }

@@ -5,8 +5,9 @@
 // for a chunk no worker has started: it expands that one itself, which also keeps the stream
 // going when no worker thread can be started.
 //
-// Only the reader calls the operations below. The expander owns its slots and threads; the
-// destructor stops the workers after the chunks they are expanding.
+// Only the reader calls the operations below. The workers are tasks on the process's WorkerPool,
+// so that a load starts and ends no thread of its own; the expander owns its slots, and the
+// destructor stops the workers after the chunks they are expanding and waits until each has left.
 #pragma once
 
 #include <atomic>
@@ -15,9 +16,9 @@
 #include <exception>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
+#include "engine/core/worker_pool.h"
 #include "engine/io/chunk_codec.h"
 
 namespace vek {
@@ -42,7 +43,7 @@ class ChunkExpander {
   // before it has to wait again, and that the reader finds the chunks it takes done.
   static constexpr unsigned kSlotsPerWorker = 16;
 
-  // Starts worker threads as chunks come, up to workers of them (at least 1).
+  // Starts workers as chunks come, up to workers of them (at least 1).
   explicit ChunkExpander(unsigned workers);
   ~ChunkExpander();
   ChunkExpander(const ChunkExpander&) = delete;
@@ -80,7 +81,8 @@ class ChunkExpander {
 
   std::vector<Slot> slots_;
   const unsigned maxWorkers_;
-  std::vector<std::thread> threads_;
+  // The workers started (the reader's alone).
+  unsigned started_ = 0;
 
   // Counts since the start. taken_ and holding_ are the reader's alone; submitted_ is written by
   // the reader only, claimed_ by whoever starts a chunk. A chunk's bytes pass between the threads
@@ -100,6 +102,8 @@ class ChunkExpander {
   std::atomic<unsigned> idle_{0};
   std::atomic<bool> readerWaiting_{false};
   std::atomic<bool> stop_{false};
+  // Last, so that the workers have left before anything else of the expander goes.
+  TaskGroup workers_;
 };
 
 }  // namespace vek
