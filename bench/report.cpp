@@ -160,6 +160,8 @@ const std::vector<Line>& lines() {
       {"size on disk", "size/datafile", "sqlite: vacuumed file", "size/sqlite", Line::bytes},
       {"size on disk", "size/datafile", "floor: texts+ints+structure", "size/floor", Line::bytes},
       {"size shipped", "size/payload", "sqlite: same file", "size/sqlite", Line::bytes},
+      {"  with the packed word indexes", "size/withindexes", "sqlite: fts5 image", "size/sqlitefts",
+       Line::bytes},
       {"compression", "size/payload", "gzip -9 of datafile", "size/gzip", Line::bytes},
   };
   return kTable;

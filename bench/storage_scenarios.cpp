@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/prebuilt_index.h"
 #include "bench/fixtures.h"
 #include "bench/report.h"
 #include "bench/scale.h"
@@ -150,6 +151,19 @@ void sizes(benchmark::State& state) {
   Results::instance().setValue("size/payload", payload);
   Results::instance().setValue("size/resources", resourceBytes);
   Results::instance().setValue("size/sqlite", double(sampleSqliteImage().size()));
+  // The word indexes packed beside the chunks, against the image whose FTS5 indexes the start-up
+  // peer opens.
+  double indexes = 0;
+  for (const char* view : {"authors", "products"}) {
+    ResourceHandle handle = resources.find(resource_type::kRcData, prebuiltIndexName(view));
+    if (handle == nullptr || !resources.load(handle)) continue;
+    uint32_t size = 0;
+    if (resources.lock(handle, &size) != nullptr) indexes += size;
+    resources.unlock(handle);
+    resources.free(handle);
+  }
+  Results::instance().setValue("size/withindexes", payload + indexes);
+  Results::instance().setValue("size/sqlitefts", double(sampleSearchImage().size()));
   const DirectoryViews& views = storedDirectory();
   Results::instance().setValue("size/floor", formatFloorBytes({&views.authors, &views.products},
                                                               sampleDirectory().structure));

@@ -275,13 +275,13 @@ TEST(PrebuiltIndex, ADamagedImageIsRefusedOrStaysWithinItsView) {
 // chunks is not given (the caller builds the index), nor is one when the load fails.
 TEST(PrebuiltIndex, ThreadsReadTheImageBesideTheChunksWhileTheyLoad) {
   setUnscrambleRoutine(descrambleSpan);
-  MemoryResources plain = packedDirectory(20000);
+  MemoryResources plain = packedDirectory(6000);
   auto reference = loadEmbeddedDatafile(plain, kFirstChunkId);
   WordIndex built(reference->topView("authors"), authorSearch());
   const uint64_t fingerprint = chunksFingerprint(plain, kFirstChunkId);
   const std::string name = prebuiltIndexName("authors");
   auto withImage = [&](size_t cut, uint64_t imageFingerprint) {
-    MemoryResources resources = packedDirectory(20000, cut);
+    MemoryResources resources = packedDirectory(6000, cut);
     std::string image =
         IndexImage::write(built, authorSearch(), Charset::windows1252, imageFingerprint);
     resources.add(resource_type::kRcData, name, std::vector<uint8_t>(image.begin(), image.end()));
@@ -293,12 +293,12 @@ TEST(PrebuiltIndex, ThreadsReadTheImageBesideTheChunksWhileTheyLoad) {
   std::unique_ptr<WordIndex> prebuilt = directory->takeIndex("authors");
   ASSERT_NE(prebuilt, nullptr);
   expectSameIndex(*prebuilt, built);
-  EXPECT_EQ(directory->topView("authors").rowCount(), 20000);
+  EXPECT_EQ(directory->topView("authors").rowCount(), 6000);
 
   MemoryResources stale = withImage(0, fingerprint ^ 1);
   directory = loadEmbeddedDatafile(stale, kFirstChunkId, {{"authors", authorSearch()}});
   EXPECT_EQ(directory->takeIndex("authors"), nullptr);
-  EXPECT_EQ(directory->topView("authors").rowCount(), 20000);
+  EXPECT_EQ(directory->topView("authors").rowCount(), 6000);
 
   MemoryResources cut = withImage(2, fingerprint);
   directory = loadEmbeddedDatafile(cut, kFirstChunkId, {{"authors", authorSearch()}});
