@@ -306,6 +306,7 @@ std::unique_ptr<WordIndex> IndexImage::take(uint64_t fingerprint, const View& vi
   index->postings_ = std::move(postings_);
   index->startClasses_ = std::move(startClasses_);
   index->findFirstBytes();
+  index->findRowStartsAhead();
   sound_ = false;
   return index;
 }

@@ -434,6 +434,19 @@ void scatterPart(Part& part, uint8_t* postings) {
   part.rowWords = RowWords();
 }
 
+// A stored text column finds where its rows start on its first read by row, in a pass over all
+// of it; the items drawn from the first keystroke on read the search properties so. Found ahead,
+// in pieces on every thread of the crew, they cost no keystroke anything.
+void findRowStarts(Crew& crew, std::vector<std::unique_ptr<TextRowStarts>>& rowStarts) {
+  std::vector<std::pair<size_t, size_t>> pieces;
+  for (size_t c = 0; c < rowStarts.size(); ++c) {
+    for (size_t k = 0; k < rowStarts[c]->pieces(); ++k) pieces.emplace_back(c, k);
+  }
+  crew.run(pieces.size(), [&](size_t t) { rowStarts[pieces[t].first]->find(pieces[t].second); });
+  crew.run(rowStarts.size(), [&](size_t c) { rowStarts[c]->finish(); });
+  rowStarts.clear();
+}
+
 }  // namespace
 
 struct WordIndex::Parts {
@@ -509,17 +522,8 @@ void WordIndex::build(Parts& all) {
   std::vector<Part>& parts = all.list;
   const auto count = static_cast<unsigned>(parts.size());
   Crew crew(count - 1);
-  // A stored text column finds where its rows start on its first read by row, in a pass over all
-  // of it; the items drawn from the first keystroke on read the search properties so. Found here
-  // first, in pieces on every thread, they also let each part start at its first row at once.
-  std::vector<std::pair<size_t, size_t>> pieces;
-  for (size_t c = 0; c < all.rowStarts.size(); ++c) {
-    for (size_t k = 0; k < all.rowStarts[c]->pieces(); ++k) pieces.emplace_back(c, k);
-  }
-  crew.run(pieces.size(),
-           [&](size_t t) { all.rowStarts[pieces[t].first]->find(pieces[t].second); });
-  crew.run(all.rowStarts.size(), [&](size_t c) { all.rowStarts[c]->finish(); });
-  all.rowStarts.clear();
+  // Found first, the row starts also let each part start at its first row at once.
+  findRowStarts(crew, all.rowStarts);
   // Each part reads its rows: every key numbered, each number kept once per row.
   startClasses_.assign(static_cast<size_t>(rowCount_), 0);
   crew.run(count, [&](size_t p) { readPart(parts[p], *folding_, startClasses_.data()); });
@@ -610,6 +614,36 @@ void WordIndex::build(Parts& all) {
   // Not zeroed first: every byte is written once, by the part its row belongs to.
   postings_.reset(new uint8_t[postingStart_.back()]);
   crew.run(count, [&](size_t p) { scatterPart(parts[p], postings_.get()); });
+}
+
+void WordIndex::findRowStartsAhead() {
+  auto parts = std::make_unique<Parts>();
+  size_t pieces = 0;
+  for (int16_t id : searchIds_) {
+    if (auto starts = view_.findRowStarts(Property(id))) {
+      pieces += starts->pieces();
+      parts->rowStarts.push_back(std::move(starts));
+    }
+  }
+  if (pieces == 0) return;
+  const auto helpers = static_cast<unsigned>(std::min<size_t>(pieces, usableCores()) - 1);
+  try {
+    parts_ = std::move(parts);
+    builder_ = std::thread([this, helpers] {
+      try {
+        Crew crew(helpers);
+        findRowStarts(crew, parts_->rowStarts);
+      } catch (...) {
+        error_ = std::current_exception();
+      }
+      parts_.reset();
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: found now, on this one.
+    Crew crew(0);
+    findRowStarts(crew, parts_->rowStarts);
+    parts_.reset();
+  }
 }
 
 void WordIndex::findFirstBytes() {

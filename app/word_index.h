@@ -1,6 +1,7 @@
 // WordIndex: the words of a list's search properties, so that narrowing finds the rows a typed text
-// selects without reading the rows again. Built once, in one pass over every row's values; the
-// rows never change afterwards.
+// selects without reading the rows again. Built once, in one pass over every row's values, or read
+// from the image packed beside the directory's chunks (prebuilt_index.h); the rows never change
+// afterwards.
 //
 // How a typed text selects rows. The text arrives upper-cased (upperAnsi); the values are read as
 // stored. These are the rules of narrowing, the only place that states them:
@@ -131,6 +132,9 @@ class WordIndex {
   void build(Parts& parts);
   // firstByte_ from the keys.
   void findFirstBytes();
+  // For an index whose arrays were read, not built: finds the row starts of the search columns
+  // as a build does, on threads of their own while the caller goes on (wait waits for them).
+  void findRowStartsAhead();
   // The keys that start with prefix (not empty).
   Keys keysStartingWith(std::string_view prefix) const;
   size_t rowsOf(Keys keys) const { return rowsBefore_[keys.last] - rowsBefore_[keys.first]; }
