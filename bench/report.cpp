@@ -136,10 +136,10 @@ std::string format(const Line& line, std::optional<double> v) {
 
 const std::vector<Line>& lines() {
   static const std::vector<Line> kTable = {
-      {"start-up: lists shown, index built", "startup/ours", "floor: expand", "startup/floor"},
-      {"start-up: lists shown, index built", "startup/ours", "sqlite: fts5 image, window",
+      {"start-up: lists shown, indexes ready", "startup/ours", "floor: expand", "startup/floor"},
+      {"start-up: lists shown, indexes ready", "startup/ours", "sqlite: fts5 image, window",
        "startup/sqlite"},
-      {"start-up: lists shown, index built", "startup/ours", "sqlite: open+read names",
+      {"start-up: lists shown, indexes ready", "startup/ours", "sqlite: open+read names",
        "startup/sqlitenames"},
       {"  of which loadFrom alone", "load/ours", "floor: expand", "startup/floor"},
       {"keystroke narrowing (per key)", "narrowing/ours", "sqlite: fts5 prefix", "narrowing/fts5",
@@ -242,7 +242,7 @@ struct ScaleRow {
 
 const std::vector<ScaleRow>& scaleRows() {
   static const std::vector<ScaleRow> kRows = {
-      {"start-up: lists shown, index built",
+      {"start-up: lists shown, indexes ready",
        "startup/ours",
        Line::time,
        1,
@@ -253,12 +253,14 @@ const std::vector<ScaleRow>& scaleRows() {
        "startupfile/sequential",
        Line::time,
        1,
-       {{"built into the program", "startup/ours"}}},
+       {{"built into the program", "startup/ours"},
+        {"built in, indexes built", "startup/unpacked"}}},
       {"vek FILE start-up, random access",
        "startupfile/random",
        Line::time,
        1,
-       {{"built into the program", "startup/ours"}}},
+       {{"built into the program", "startup/ours"},
+        {"built in, indexes built", "startup/unpacked"}}},
       {"load of the datafile",
        "load/ours",
        Line::time,

@@ -1,9 +1,10 @@
 // The scenarios at 10,000, 100,000 and (with --scale) 1,000,000 products, each against SQLite on
 // the same rows in the same run, under names "scale/SIZE/SCENARIO/SIDE":
 //   startup    the browser's start-up: the datafile loaded from its chunks, the window made, both
-//              lists filled and the word indexes built; against the floor of expanding the chunks
-//              and against SQLite opening the same rows from a memory image and reading every
-//              name of both lists
+//              lists filled and the word indexes read from their images beside the chunks;
+//              against the floor of expanding the chunks and against SQLite opening the same rows
+//              from a memory image and reading every name of both lists; and the same start-up
+//              building the indexes instead ("unpacked"), the work vek FILE does
 //   load       loadFrom alone, against the same floor
 //   window     the keystroke script typed into the real window, each keystroke timed (the first
 //              after start-up among them)
@@ -79,12 +80,11 @@ ResourceProvider& chunksOf(Scale size) {
   return size.products == 0 ? browserResources() : ScaleDirectory::of(size).chunks();
 }
 
-void startupOurs(benchmark::State& state, Scale size) {
-  ResourceProvider* chunks = &chunksOf(size);
+void startupFrom(benchmark::State& state, ResourceProvider& chunks) {
   setUnscrambleRoutine(descrambleSpan);
   for (auto _ : state) {
     Clock::time_point start = Clock::now();
-    auto window = std::make_unique<MainWindow>(*gPlatform, MainWindow::loadDirectory(*chunks));
+    auto window = std::make_unique<MainWindow>(*gPlatform, MainWindow::loadDirectory(chunks));
     if (!window->create()) {
       state.SkipWithError("the main window did not open");
       return;
@@ -92,6 +92,33 @@ void startupOurs(benchmark::State& state, Scale size) {
     test::processEvents();
     state.SetIterationTime(secondsSince(start));
   }
+}
+
+void startupOurs(benchmark::State& state, Scale size) {
+  startupFrom(state, chunksOf(size));
+}
+
+// The chunks without the word indexes packed beside them: what the start-up costs when it builds
+// the indexes, as vek FILE does.
+class WithoutPackedIndexes : public ResourceProvider {
+ public:
+  explicit WithoutPackedIndexes(ResourceProvider& resources) : resources_(resources) {}
+  ResourceHandle find(uint16_t type, uint16_t id) override { return resources_.find(type, id); }
+  ResourceHandle find(uint16_t, std::string_view) override { return nullptr; }
+  bool load(ResourceHandle handle) override { return resources_.load(handle); }
+  const uint8_t* lock(ResourceHandle handle, uint32_t* size) override {
+    return resources_.lock(handle, size);
+  }
+  void unlock(ResourceHandle handle) override { resources_.unlock(handle); }
+  void free(ResourceHandle handle) override { resources_.free(handle); }
+
+ private:
+  ResourceProvider& resources_;
+};
+
+void startupUnpacked(benchmark::State& state, Scale size) {
+  WithoutPackedIndexes chunks(chunksOf(size));
+  startupFrom(state, chunks);
 }
 
 void loadOurs(benchmark::State& state, Scale size) {
@@ -196,6 +223,9 @@ void registerStartup(const std::string& prefix, Scale size, int reps) {
                                          startupSqliteNames, size),
             reps);
   if (size.products == 0) return;
+  manualTime(
+      benchmark::RegisterBenchmark((prefix + "startup/unpacked").c_str(), startupUnpacked, size),
+      reps);
   for (bool randomAccess : {false, true}) {
     const std::string name =
         prefix + (randomAccess ? "startupfile/random" : "startupfile/sequential");
