@@ -1,22 +1,19 @@
 #include "app/directory.h"
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
 
 #include "app/unicode_folding.h"
 #include "app/word_index.h"
+#include "datafile/open_datafile.h"
 #include "engine/core/collation.h"
 #include "engine/core/cores.h"
-#include "engine/core/error.h"
 #include "engine/core/property.h"
 #include "engine/core/quoted_text.h"
 #include "engine/io/file_error.h"
-#include "engine/io/posix_file.h"
 #include "engine/io/resource_stream.h"
 #include "engine/store/datafile_format.h"
 #include "engine/store/store.h"
@@ -53,16 +50,16 @@ class StorageDirectory : public Directory, public LoadObserver {
  public:
   // busyThreads: the threads the load keeps at work, which the early indexes leave their cores.
   explicit StorageDirectory(std::vector<EarlyIndex> early = {}, unsigned busyThreads = 1)
-      : busyThreads_(busyThreads) {
+      : storage(std::make_unique<Storage>()), busyThreads_(busyThreads) {
     for (EarlyIndex& e : early) early_.push_back({std::move(e), false, View(), {}, nullptr});
   }
-  StorageDirectory(const std::string& path, std::string title)
-      : storage(path, false), title_(std::move(title)) {}
+  StorageDirectory(std::unique_ptr<Storage> file, std::string title)
+      : storage(std::move(file)), title_(std::move(title)) {}
   ~StorageDirectory() override { joinEarly(); }
 
   View topView(std::string_view name) override {
     joinEarly();
-    return storage.viewRef(name).asView();
+    return storage->viewRef(name).asView();
   }
   std::string title() const override { return title_; }
   Charset charset() const override { return charset_; }
@@ -79,18 +76,18 @@ class StorageDirectory : public Directory, public LoadObserver {
   }
 
   void viewLoaded(int16_t index) override {
-    const std::string name = storage.viewName(index);
+    const std::string name = storage->viewName(index);
     // A datafile built for UTF-8 holds the view that says so first, so that the indexes begun
     // after it fold by it.
     if (equalNoCase(name, kCharsetView)) {
-      charset_ = charsetNamed(charsetNameIn(storage.viewAt(index))).value_or(Charset::windows1252);
+      charset_ = charsetNamed(charsetNameIn(storage->viewAt(index))).value_or(Charset::windows1252);
     }
     for (Early& e : early_) {
       if (e.started || !equalNoCase(e.request.view, name)) continue;
       e.started = true;
       // Held by the entry, not by the thread's function (whose copy would go on this thread while
       // the thread counts references to the view): until the join only the thread counts them.
-      e.view = storage.viewAt(index);
+      e.view = storage->viewAt(index);
       const unsigned cores = usableCores();
       const unsigned parts =
           WordIndex::partsWorth(e.view.rowCount(), cores > busyThreads_ ? cores - busyThreads_ : 1);
@@ -116,7 +113,7 @@ class StorageDirectory : public Directory, public LoadObserver {
     charset_ = Charset::windows1252;
   }
 
-  Storage storage;
+  std::unique_ptr<Storage> storage;
   Charset charset_ = Charset::windows1252;
 
  private:
@@ -204,11 +201,21 @@ std::string tooManyRows(const Storage& storage) {
          std::to_string(kMaxListRows) + " rows";
 }
 
-std::string describe(const FileError& e) {
-  if (e.cause() == FileError::sharingViolation) return lockConflictText(e.fileName());
-  std::string text = FileError::causeText(e.cause());
-  if (e.systemError() > 0) text += std::string(" (") + std::strerror(e.systemError()) + ")";
-  return text;
+// Why the directory of a sound datafile cannot be browsed, after the file's name; empty when it
+// can.
+std::string whyNotBrowsable(const Storage& file) {
+  const std::string missing = missingParts(file);
+  if (!missing.empty()) {
+    return "is a datafile, but not a directory the browser can show: it lacks " + missing;
+  }
+  std::string large = tooManyRows(file);
+  if (!large.empty()) return large;
+  const std::string charset = charsetNameOf(file);
+  if (!charset.empty() && !charsetNamed(charset)) {
+    return "is a directory in the character set " + quoteText(charset) +
+           ", which the browser does not read (it reads UTF-8 and Windows-1252)";
+  }
+  return {};
 }
 
 // Why a file that cannot be read is not shown, in the words of someone who did not write it.
@@ -219,7 +226,7 @@ std::string whyUnreadable(const FileError& e) {
     case FileError::accessDenied:
       return "cannot be read: you may not read it";
     default:
-      return "cannot be read (" + describe(e) + ")";
+      return "cannot be read (" + describeFileError(e) + ")";
   }
 }
 
@@ -254,6 +261,28 @@ std::string notADatafile(const std::string& path) {
          hexBytes(std::string(head, 4)) + ", where a datafile starts with 4A 4C or 4C 4A)";
 }
 
+// Why the datafile at path that failed so is not shown, after its name.
+std::string whyNotShown(const std::string& path, const DatafileFailure& failure) {
+  const std::string why = failure.what();
+  switch (failure.kind()) {
+    case DatafileFailure::notAFile:
+      return "is " + why + ", not a datafile";
+    case DatafileFailure::missing:
+      return "cannot be read: there is no such file";
+    case DatafileFailure::unreadable:
+      return whyUnreadable(*failure.fileError());
+    case DatafileFailure::cutShort:
+      return "is a datafile cut short or damaged, which the browser cannot show (" + why + ")";
+    case DatafileFailure::damaged:
+      break;
+    case DatafileFailure::outOfMemory:
+      return "cannot be shown: it asks for more memory than there is";
+  }
+  const std::string notOne = notADatafile(path);
+  if (!notOne.empty()) return notOne;
+  return "is a damaged datafile, which the browser cannot show (" + why + ")";
+}
+
 }  // namespace
 
 std::unique_ptr<Directory> loadEmbeddedDatafile(ResourceProvider& resources,
@@ -265,7 +294,7 @@ std::unique_ptr<Directory> loadEmbeddedDatafile(ResourceProvider& resources,
   {
     // A datafile that cannot be read in full is not reported: the window shows what was read.
     ResourceStream stream(resources, firstResourceId, ResourceStream::kAllCores);
-    directory->storage.loadFrom(stream, directory.get());
+    directory->storage->loadFrom(stream, directory.get());
   }
   // Its character set was taken as the view naming it was read (viewLoaded).
   return directory;
@@ -276,43 +305,25 @@ std::unique_ptr<Directory> openDatafile(const std::string& path, std::string* er
     *error = path + " " + why;
     return nullptr;
   };
-  const std::string damaged = "is a damaged datafile, which the browser cannot show";
-  if (const char* kind = nonRegularKind(path))
-    return fail(std::string("is ") + kind + ", not a datafile");
-  std::string title = std::filesystem::path(path).filename().string();
   try {
-    auto directory = std::make_unique<StorageDirectory>(path, title);
-    const Storage& file = directory->storage;
-    if (!file.loadError().empty()) {
-      std::string notOne = notADatafile(path);
-      return fail(!notOne.empty() ? notOne : damaged + " (" + file.loadError() + ")");
-    }
-    std::string missing = missingParts(file);
-    if (!missing.empty()) {
-      return fail("is a datafile, but not a directory the browser can show: it lacks " + missing);
-    }
-    std::string large = tooManyRows(file);
-    if (!large.empty()) return fail(large);
-    const std::string charset = charsetNameOf(file);
-    if (!charset.empty() && !charsetNamed(charset)) {
-      return fail("is a directory in the character set " + quoteText(charset) +
-                  ", which the browser does not read (it reads UTF-8 and Windows-1252)");
-    }
-    // Every column is read now, once (the random-access layout would read each only when first
-    // shown), so that a damaged file is refused here, not while browsing.
-    directory->storage.readIntoMemory();
-    directory->charset_ = charsetNamed(charset).value_or(Charset::windows1252);
+    std::unique_ptr<StorageDirectory> directory;
+    std::string refusal;
+    asDatafileFailures([&] {
+      directory =
+          std::make_unique<StorageDirectory>(openStorage(path, DatafileAccess::readOnly),
+                                             std::filesystem::path(path).filename().string());
+      refusal = whyNotBrowsable(*directory->storage);
+      if (!refusal.empty()) return;
+      // Every column is read now, once (the random-access layout would read each only when first
+      // shown), so that a damaged file is refused here, not while browsing.
+      directory->storage->readIntoMemory();
+      directory->charset_ =
+          charsetNamed(charsetNameOf(*directory->storage)).value_or(Charset::windows1252);
+    });
+    if (!refusal.empty()) return fail(refusal);
     return directory;
-  } catch (const FileError& e) {
-    if (e.cause() == FileError::endOfFile || e.cause() == FileError::badSeek) {
-      return fail("is a datafile cut short or damaged, which the browser cannot show (" +
-                  describe(e) + ")");
-    }
-    return fail(whyUnreadable(e));
-  } catch (const EngineError& e) {
-    return fail(damaged + " (" + e.what() + ")");
-  } catch (const std::bad_alloc&) {
-    return fail("cannot be shown: it asks for more memory than there is");
+  } catch (const DatafileFailure& f) {
+    return fail(whyNotShown(path, f));
   }
 }
 
