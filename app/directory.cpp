@@ -8,6 +8,7 @@
 
 #include "app/unicode_folding.h"
 #include "app/word_index.h"
+#include "common/directory_columns.h"
 #include "datafile/open_datafile.h"
 #include "engine/core/collation.h"
 #include "engine/core/cores.h"
@@ -22,8 +23,8 @@ namespace vek {
 
 MemoryDirectory::MemoryDirectory(const View& authors, const View& products, Charset charset)
     : charset_(charset) {
-  root_[ViewProperty("authors")].setView(authors);
-  root_[ViewProperty("products")].setView(products);
+  root_[ViewProperty(kAuthorsView)].setView(authors);
+  root_[ViewProperty(kProductsView)].setView(products);
 }
 
 View MemoryDirectory::topView(std::string_view name) {
@@ -137,22 +138,6 @@ class StorageDirectory : public Directory, public LoadObserver {
   std::vector<Early> early_;
 };
 
-// The views and properties the browser reads, with their types.
-struct Needed {
-  const char* view;
-  const char* property;
-  char type;
-};
-
-constexpr Needed kNeeded[] = {
-    {"authors", "id", 'I'},        {"authors", "author", 'S'},    {"authors", "company", 'S'},
-    {"authors", "website", 'S'},   {"authors", "address_1", 'S'}, {"authors", "address_2", 'S'},
-    {"authors", "city_zip", 'S'},  {"authors", "country", 'S'},   {"authors", "phone", 'S'},
-    {"authors", "fax", 'S'},       {"products", "id", 'I'},       {"products", "seq", 'I'},
-    {"products", "product", 'S'},  {"products", "url", 'S'},      {"products", "one_liner", 'S'},
-    {"products", "keywords", 'S'}, {"products", "graphic", 'S'},  {"products", "machines", 'I'},
-};
-
 const char* typeName(char type) {
   return type == 'I' ? "integer" : "text";
 }
@@ -171,14 +156,16 @@ std::string missingParts(const Storage& storage) {
     if (!missing.empty()) missing += ", ";
     missing += what;
   };
-  for (const char* view : {"authors", "products"}) {
-    if (!hasView(storage, view)) add(std::string("the view ") + view);
+  for (DirectoryView view : kDirectoryViews) {
+    const char* name = directoryViewName(view);
+    if (!hasView(storage, name)) add(std::string("the view ") + name);
   }
-  for (const Needed& n : kNeeded) {
-    if (!hasView(storage, n.view)) continue;
-    View view = storage.viewRef(n.view).asView();
-    if (view.columnOf(Property(n.type, n.property)) < 0) {
-      add(std::string(n.view) + "." + n.property + " (" + typeName(n.type) + ")");
+  for (const DirectoryColumn& c : kDirectoryColumns) {
+    const char* name = directoryViewName(c.view);
+    if (!hasView(storage, name)) continue;
+    View view = storage.viewRef(name).asView();
+    if (view.columnOf(Property(c.type, c.name)) < 0) {
+      add(std::string(name) + "." + c.name + " (" + typeName(c.type) + ")");
     }
   }
   return missing;
@@ -193,8 +180,8 @@ std::string charsetNameOf(const Storage& storage) {
 
 // Why the lists of the storage's directory cannot be shown, or empty when they can.
 std::string tooManyRows(const Storage& storage) {
-  const RowIndex products = storage.viewRef("products").asView().rowCount();
-  const RowIndex authors = storage.viewRef("authors").asView().rowCount();
+  const RowIndex products = storage.viewRef(kProductsView).asView().rowCount();
+  const RowIndex authors = storage.viewRef(kAuthorsView).asView().rowCount();
   if (products <= kMaxListRows && authors <= kMaxListRows) return {};
   return "is too large to browse: it holds " + std::to_string(products) + " products and " +
          std::to_string(authors) + " authors, and a list shows at most " +
