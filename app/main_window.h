@@ -2,6 +2,12 @@
 // views and properties, the fonts and the two filtered lists for the whole run, routes every
 // event of its controls, and shows the current product and its author in the panes beneath the
 // lists.
+//
+// Its methods live in three files: the panes (showProduct, showAuthor, clearAuthor) in
+// detail_panes.cpp; the details report and what opens it (showReport, reportText, the double
+// clicks and the report key) in details_report.cpp; everything else (start-up, the lists, their
+// items and counts, narrowing, the platform filter, the list order, the product steps, the
+// mouse, the About box) in main_window.cpp.
 #pragma once
 
 #include <cstdint>
