@@ -51,16 +51,16 @@ class StorageDirectory : public Directory, public LoadObserver {
  public:
   // busyThreads: the threads the load keeps at work, which the early indexes leave their cores.
   explicit StorageDirectory(std::vector<EarlyIndex> early = {}, unsigned busyThreads = 1)
-      : storage(std::make_unique<Storage>()), busyThreads_(busyThreads) {
+      : owned_(std::make_unique<Storage>()), busyThreads_(busyThreads) {
     for (EarlyIndex& e : early) early_.push_back({std::move(e), false, View(), {}, nullptr});
   }
   StorageDirectory(std::unique_ptr<Storage> file, std::string title)
-      : storage(std::move(file)), title_(std::move(title)) {}
+      : owned_(std::move(file)), title_(std::move(title)) {}
   ~StorageDirectory() override { joinEarly(); }
 
   View topView(std::string_view name) override {
     joinEarly();
-    return storage->viewRef(name).asView();
+    return storage.viewRef(name).asView();
   }
   std::string title() const override { return title_; }
   Charset charset() const override { return charset_; }
@@ -77,18 +77,18 @@ class StorageDirectory : public Directory, public LoadObserver {
   }
 
   void viewLoaded(int16_t index) override {
-    const std::string name = storage->viewName(index);
+    const std::string name = storage.viewName(index);
     // A datafile built for UTF-8 holds the view that says so first, so that the indexes begun
     // after it fold by it.
     if (equalNoCase(name, kCharsetView)) {
-      charset_ = charsetNamed(charsetNameIn(storage->viewAt(index))).value_or(Charset::windows1252);
+      charset_ = charsetNamed(charsetNameIn(storage.viewAt(index))).value_or(Charset::windows1252);
     }
     for (Early& e : early_) {
       if (e.started || !equalNoCase(e.request.view, name)) continue;
       e.started = true;
       // Held by the entry, not by the thread's function (whose copy would go on this thread while
       // the thread counts references to the view): until the join only the thread counts them.
-      e.view = storage->viewAt(index);
+      e.view = storage.viewAt(index);
       const unsigned cores = usableCores();
       const unsigned parts =
           WordIndex::partsWorth(e.view.rowCount(), cores > busyThreads_ ? cores - busyThreads_ : 1);
@@ -114,7 +114,12 @@ class StorageDirectory : public Directory, public LoadObserver {
     charset_ = Charset::windows1252;
   }
 
-  std::unique_ptr<Storage> storage;
+ private:
+  // The datafile: an empty one in memory to load into, or the user's, opened.
+  std::unique_ptr<Storage> owned_;
+
+ public:
+  Storage& storage = *owned_;
   Charset charset_ = Charset::windows1252;
 
  private:
@@ -281,7 +286,7 @@ std::unique_ptr<Directory> loadEmbeddedDatafile(ResourceProvider& resources,
   {
     // A datafile that cannot be read in full is not reported: the window shows what was read.
     ResourceStream stream(resources, firstResourceId, ResourceStream::kAllCores);
-    directory->storage->loadFrom(stream, directory.get());
+    directory->storage.loadFrom(stream, directory.get());
   }
   // Its character set was taken as the view naming it was read (viewLoaded).
   return directory;
@@ -299,13 +304,13 @@ std::unique_ptr<Directory> openDatafile(const std::string& path, std::string* er
       directory =
           std::make_unique<StorageDirectory>(openStorage(path, DatafileAccess::readOnly),
                                              std::filesystem::path(path).filename().string());
-      refusal = whyNotBrowsable(*directory->storage);
+      refusal = whyNotBrowsable(directory->storage);
       if (!refusal.empty()) return;
       // Every column is read now, once (the random-access layout would read each only when first
       // shown), so that a damaged file is refused here, not while browsing.
-      directory->storage->readIntoMemory();
+      directory->storage.readIntoMemory();
       directory->charset_ =
-          charsetNamed(charsetNameOf(*directory->storage)).value_or(Charset::windows1252);
+          charsetNamed(charsetNameOf(directory->storage)).value_or(Charset::windows1252);
     });
     if (!refusal.empty()) return fail(refusal);
     return directory;

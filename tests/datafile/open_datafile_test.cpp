@@ -3,7 +3,6 @@
 #include "datafile/open_datafile.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include <string>
 
 #include "engine/core/error.h"
+#include "tests/support/scratch_folder.h"
 
 namespace vek {
 namespace {
@@ -28,13 +28,6 @@ const std::string kDatafile(
 
 class OpenDatafileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "vek-open-datafile-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   std::string write(const std::string& name, const std::string& bytes) {
     const std::string path = (dir / name).string();
     std::ofstream(path, std::ios::binary) << bytes;
@@ -45,7 +38,8 @@ class OpenDatafileTest : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
-  fs::path dir;
+  test::ScratchFolder scratch{"vek-open-datafile"};
+  const fs::path& dir = scratch.path();
 };
 
 TEST_F(OpenDatafileTest, ASoundDatafileOpensEitherWay) {
