@@ -23,6 +23,15 @@ constexpr uint16_t kAnyPlatform = 255;
 // lines up with it.
 constexpr int kAuthorFrameLeft = 175;
 
+// The texts of the view that narrowing searches, in the table's order, as a structure view.
+View searchedColumnsOf(DirectoryView view) {
+  View props;
+  for (const DirectoryColumn& c : kDirectoryColumns) {
+    if (c.view == view && c.searched) props.addProperty(StringProperty(c.name));
+  }
+  return props;
+}
+
 }  // namespace
 
 MainWindow::MainWindow(Platform& platform)
@@ -30,7 +39,7 @@ MainWindow::MainWindow(Platform& platform)
 
 std::unique_ptr<Directory> MainWindow::loadDirectory(ResourceProvider& resources) {
   return loadEmbeddedDatafile(resources, kFirstDatafileResource,
-                              {{"authors", authorSearchProperties()}});
+                              {{kAuthorsView, authorSearchProperties()}});
 }
 
 std::unique_ptr<WordIndex> MainWindow::indexOf(std::string_view view, const View& searchProps) {
@@ -40,13 +49,11 @@ std::unique_ptr<WordIndex> MainWindow::indexOf(std::string_view view, const View
 }
 
 View MainWindow::authorSearchProperties() {
-  StringProperty author("author"), company("company"), cityZip("city_zip"), country("country");
-  return View::structureOf(author, company).followedBy(cityZip).followedBy(country);
+  return searchedColumnsOf(DirectoryView::authors);
 }
 
 View MainWindow::productSearchProperties() {
-  StringProperty product("product"), oneLiner("one_liner"), keywords("keywords");
-  return View::structureOf(product, oneLiner).followedBy(keywords);
+  return searchedColumnsOf(DirectoryView::products);
 }
 
 MainWindow::MainWindow(Platform& platform, std::unique_ptr<Directory> directory)
@@ -55,8 +62,8 @@ MainWindow::MainWindow(Platform& platform, std::unique_ptr<Directory> directory)
       directory_(std::move(directory)),
       authorSearch_(authorSearchProperties()),
       productSearch_(productSearchProperties()),
-      authorIndex_(indexOf("authors", authorSearch_)),
-      productIndex_(indexOf("products", productSearch_)) {
+      authorIndex_(indexOf(kAuthorsView, authorSearch_)),
+      productIndex_(indexOf(kProductsView, productSearch_)) {
   // Every text the window shows or takes is the directory's, while the window lives.
   platform.setTextCharset(directory_->charset());
 }
@@ -102,8 +109,8 @@ bool MainWindow::onInitDialog() {
   authorValues_.setCaptions(authorLabels_);
   productValues_.setCaptions(productLabels_);
 
-  authors_ = directory_->topView("authors");
-  products_ = directory_->topView("products");
+  authors_ = directory_->topView(kAuthorsView);
+  products_ = directory_->topView(kProductsView);
   companies_ = View();
   ids_ = std::make_unique<AuthorIds>(authors_, products_);
 
