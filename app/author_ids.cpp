@@ -3,13 +3,14 @@
 #include <algorithm>
 
 #include "app/row_values.h"
+#include "common/directory_columns.h"
 #include "engine/core/property.h"
 
 namespace vek {
 
 void AuthorIds::load() {
   if (loaded_) return;
-  IntProperty id("id");
+  IntProperty id(column::kAuthorId.name);
   authorIds_ = intsInRowOrder(authors_, id.id());
   productIds_ = intsInRowOrder(products_, id.id());
   loaded_ = true;

@@ -35,7 +35,7 @@ void MainWindow::showProduct(RowIndex p) {
     home = homepage(url, website);
     refusal = homepageRefusal(url, website);
     values = productPaneValues(r, home);
-    platforms = productPanePlatforms(r[IntProperty("machines")].asInt());
+    platforms = productPanePlatforms(r[machines_].asInt());
 
     if (a >= 0) {
       showAuthor(a);

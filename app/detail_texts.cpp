@@ -7,6 +7,7 @@
 
 #include "app/author_ids.h"
 #include "app/settings.h"
+#include "common/directory_columns.h"
 #include "common/web_address.h"
 #include "engine/core/owned_row.h"
 #include "platform/controls.h"
@@ -43,9 +44,11 @@ constexpr struct {
   const char* label;
   const char* property;
 } kAuthorFields[] = {
-    {"Author:   ", "author"},    {"Company:  ", "company"},   {"Website:  ", "website"},
-    {"Address:  ", "address_1"}, {"Address2: ", "address_2"}, {"City/Zip: ", "city_zip"},
-    {"Country:  ", "country"},   {"Phone:    ", "phone"},     {"Fax:      ", "fax"},
+    {"Author:   ", column::kAuthor.name},   {"Company:  ", column::kCompany.name},
+    {"Website:  ", column::kWebsite.name},  {"Address:  ", column::kAddress1.name},
+    {"Address2: ", column::kAddress2.name}, {"City/Zip: ", column::kCityZip.name},
+    {"Country:  ", column::kCountry.name},  {"Phone:    ", column::kPhone.name},
+    {"Fax:      ", column::kFax.name},
 };
 
 }  // namespace
@@ -83,7 +86,7 @@ std::string platformsText(int32_t machines) {
 
 std::string productPaneValues(const RowHandle& product, const std::string& home) {
   std::string values = Static::asOneRow(home) + kLineEnd;
-  for (const char* line : {"one_liner", "keywords", "graphic"}) {
+  for (const char* line : {column::kOneLiner.name, column::kKeywords.name, column::kGraphic.name}) {
     if (!appendLine(values, line, product)) values += kLineEnd;
   }
   return values;
@@ -96,15 +99,16 @@ std::string productPanePlatforms(int32_t machines) {
 
 std::string authorPaneValues(const RowHandle& author) {
   std::string values;
-  for (const char* line : {"company", "website"}) {
+  for (const char* line : {column::kCompany.name, column::kWebsite.name}) {
     if (!appendLine(values, line, author)) values += kLineEnd;
   }
   int emptyLines = 0;
-  for (const char* line : {"address_1", "address_2", "city_zip", "country"}) {
+  for (const char* line : {column::kAddress1.name, column::kAddress2.name, column::kCityZip.name,
+                           column::kCountry.name}) {
     if (!appendLine(values, line, author)) ++emptyLines;
   }
   for (int i = 0; i < emptyLines; ++i) values += kLineEnd;
-  for (const char* line : {"phone", "fax"}) {
+  for (const char* line : {column::kPhone.name, column::kFax.name}) {
     if (!appendLine(values, line, author)) values += kLineEnd;
   }
   return values;
@@ -122,15 +126,15 @@ bool ReportWriter::writeNext(std::string& text, size_t count) {
     if (a >= 0) {
       RowHandle r = authors_[a];
       for (const auto& field : kAuthorFields) text += fieldLine(field.label, field.property, r);
-      website_ = r[StringProperty("website")].asString();
+      website_ = r[StringProperty(column::kWebsite.name)].asString();
     }
     text += "\r\nProducts:\r\n";
     rows_ = ids_.products(n_);
   }
-  StringProperty product("product");
-  StringProperty url("url");
-  IntProperty seq("seq");
-  IntProperty machines("machines");
+  StringProperty product(column::kProduct.name);
+  StringProperty url(column::kUrl.name);
+  IntProperty seq(column::kSeq.name);
+  IntProperty machines(column::kMachines.name);
   for (size_t end = next_ + std::min(count, rows_.size() - next_); next_ < end; ++next_) {
     RowHandle r = products_[rows_[next_]];
     std::string name = r[product].asString();
@@ -140,9 +144,9 @@ bool ReportWriter::writeNext(std::string& text, size_t count) {
                     static_cast<long>(r[seq].asInt()));
       text += number + name + kLineEnd;
     }
-    text += fieldLine("    Desc: ", "one_liner", r);
-    text += fieldLine("    Keys: ", "keywords", r);
-    text += fieldLine("    Icon: ", "graphic", r);
+    text += fieldLine("    Desc: ", column::kOneLiner.name, r);
+    text += fieldLine("    Keys: ", column::kKeywords.name, r);
+    text += fieldLine("    Icon: ", column::kGraphic.name, r);
     std::string home = homepage(r[url].asString(), website_);
     if (!home.empty()) text += "    Home: " + home + kLineEnd;
     std::string platforms = platformsText(r[machines].asInt());

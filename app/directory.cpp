@@ -1,9 +1,7 @@
 #include "app/directory.h"
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <new>
 #include <span>
 #include <system_error>
 #include <thread>
@@ -12,14 +10,14 @@
 #include "app/prebuilt_index.h"
 #include "app/unicode_folding.h"
 #include "app/word_index.h"
+#include "common/directory_columns.h"
+#include "datafile/open_datafile.h"
 #include "engine/core/collation.h"
 #include "engine/core/cores.h"
-#include "engine/core/error.h"
 #include "engine/core/property.h"
 #include "engine/core/quoted_text.h"
 #include "engine/core/worker_pool.h"
 #include "engine/io/file_error.h"
-#include "engine/io/posix_file.h"
 #include "engine/io/resource_stream.h"
 #include "engine/store/datafile_format.h"
 #include "engine/store/store.h"
@@ -28,8 +26,8 @@ namespace vek {
 
 MemoryDirectory::MemoryDirectory(const View& authors, const View& products, Charset charset)
     : charset_(charset) {
-  root_[ViewProperty("authors")].setView(authors);
-  root_[ViewProperty("products")].setView(products);
+  root_[ViewProperty(kAuthorsView)].setView(authors);
+  root_[ViewProperty(kProductsView)].setView(products);
 }
 
 View MemoryDirectory::topView(std::string_view name) {
@@ -57,12 +55,12 @@ class StorageDirectory : public Directory, public LoadObserver {
  public:
   // busyThreads: the threads the load keeps at work, which the early indexes leave their cores.
   explicit StorageDirectory(std::vector<EarlyIndex> early = {}, unsigned busyThreads = 1)
-      : busyThreads_(busyThreads) {
+      : owned_(std::make_unique<Storage>()), busyThreads_(busyThreads) {
     early_.resize(early.size());
     for (size_t k = 0; k < early.size(); ++k) early_[k].request = std::move(early[k]);
   }
-  StorageDirectory(const std::string& path, std::string title)
-      : storage(path, false), title_(std::move(title)) {}
+  StorageDirectory(std::unique_ptr<Storage> file, std::string title)
+      : owned_(std::move(file)), title_(std::move(title)) {}
   ~StorageDirectory() override {
     joinEarly();
     finishPrebuilt();
@@ -185,7 +183,12 @@ class StorageDirectory : public Directory, public LoadObserver {
     locked_.clear();
   }
 
-  Storage storage;
+ private:
+  // The datafile: an empty one in memory to load into, or the user's, opened.
+  std::unique_ptr<Storage> owned_;
+
+ public:
+  Storage& storage = *owned_;
   Charset charset_ = Charset::windows1252;
 
  private:
@@ -232,22 +235,6 @@ class StorageDirectory : public Directory, public LoadObserver {
   std::vector<Early> early_;
 };
 
-// The views and properties the browser reads, with their types.
-struct Needed {
-  const char* view;
-  const char* property;
-  char type;
-};
-
-constexpr Needed kNeeded[] = {
-    {"authors", "id", 'I'},        {"authors", "author", 'S'},    {"authors", "company", 'S'},
-    {"authors", "website", 'S'},   {"authors", "address_1", 'S'}, {"authors", "address_2", 'S'},
-    {"authors", "city_zip", 'S'},  {"authors", "country", 'S'},   {"authors", "phone", 'S'},
-    {"authors", "fax", 'S'},       {"products", "id", 'I'},       {"products", "seq", 'I'},
-    {"products", "product", 'S'},  {"products", "url", 'S'},      {"products", "one_liner", 'S'},
-    {"products", "keywords", 'S'}, {"products", "graphic", 'S'},  {"products", "machines", 'I'},
-};
-
 const char* typeName(char type) {
   return type == 'I' ? "integer" : "text";
 }
@@ -266,14 +253,16 @@ std::string missingParts(const Storage& storage) {
     if (!missing.empty()) missing += ", ";
     missing += what;
   };
-  for (const char* view : {"authors", "products"}) {
-    if (!hasView(storage, view)) add(std::string("the view ") + view);
+  for (DirectoryView view : kDirectoryViews) {
+    const char* name = directoryViewName(view);
+    if (!hasView(storage, name)) add(std::string("the view ") + name);
   }
-  for (const Needed& n : kNeeded) {
-    if (!hasView(storage, n.view)) continue;
-    View view = storage.viewRef(n.view).asView();
-    if (view.columnOf(Property(n.type, n.property)) < 0) {
-      add(std::string(n.view) + "." + n.property + " (" + typeName(n.type) + ")");
+  for (const DirectoryColumn& c : kDirectoryColumns) {
+    const char* name = directoryViewName(c.view);
+    if (!hasView(storage, name)) continue;
+    View view = storage.viewRef(name).asView();
+    if (view.columnOf(Property(c.type, c.name)) < 0) {
+      add(std::string(name) + "." + c.name + " (" + typeName(c.type) + ")");
     }
   }
   return missing;
@@ -288,19 +277,29 @@ std::string charsetNameOf(const Storage& storage) {
 
 // Why the lists of the storage's directory cannot be shown, or empty when they can.
 std::string tooManyRows(const Storage& storage) {
-  const RowIndex products = storage.viewRef("products").asView().rowCount();
-  const RowIndex authors = storage.viewRef("authors").asView().rowCount();
+  const RowIndex products = storage.viewRef(kProductsView).asView().rowCount();
+  const RowIndex authors = storage.viewRef(kAuthorsView).asView().rowCount();
   if (products <= kMaxListRows && authors <= kMaxListRows) return {};
   return "is too large to browse: it holds " + std::to_string(products) + " products and " +
          std::to_string(authors) + " authors, and a list shows at most " +
          std::to_string(kMaxListRows) + " rows";
 }
 
-std::string describe(const FileError& e) {
-  if (e.cause() == FileError::sharingViolation) return lockConflictText(e.fileName());
-  std::string text = FileError::causeText(e.cause());
-  if (e.systemError() > 0) text += std::string(" (") + std::strerror(e.systemError()) + ")";
-  return text;
+// Why the directory of a sound datafile cannot be browsed, after the file's name; empty when it
+// can.
+std::string whyNotBrowsable(const Storage& file) {
+  const std::string missing = missingParts(file);
+  if (!missing.empty()) {
+    return "is a datafile, but not a directory the browser can show: it lacks " + missing;
+  }
+  std::string large = tooManyRows(file);
+  if (!large.empty()) return large;
+  const std::string charset = charsetNameOf(file);
+  if (!charset.empty() && !charsetNamed(charset)) {
+    return "is a directory in the character set " + quoteText(charset) +
+           ", which the browser does not read (it reads UTF-8 and Windows-1252)";
+  }
+  return {};
 }
 
 // Why a file that cannot be read is not shown, in the words of someone who did not write it.
@@ -311,7 +310,7 @@ std::string whyUnreadable(const FileError& e) {
     case FileError::accessDenied:
       return "cannot be read: you may not read it";
     default:
-      return "cannot be read (" + describe(e) + ")";
+      return "cannot be read (" + describeFileError(e) + ")";
   }
 }
 
@@ -346,6 +345,28 @@ std::string notADatafile(const std::string& path) {
          hexBytes(std::string(head, 4)) + ", where a datafile starts with 4A 4C or 4C 4A)";
 }
 
+// Why the datafile at path that failed so is not shown, after its name.
+std::string whyNotShown(const std::string& path, const DatafileFailure& failure) {
+  const std::string why = failure.what();
+  switch (failure.kind()) {
+    case DatafileFailure::notAFile:
+      return "is " + why + ", not a datafile";
+    case DatafileFailure::missing:
+      return "cannot be read: there is no such file";
+    case DatafileFailure::unreadable:
+      return whyUnreadable(*failure.fileError());
+    case DatafileFailure::cutShort:
+      return "is a datafile cut short or damaged, which the browser cannot show (" + why + ")";
+    case DatafileFailure::damaged:
+      break;
+    case DatafileFailure::outOfMemory:
+      return "cannot be shown: it asks for more memory than there is";
+  }
+  const std::string notOne = notADatafile(path);
+  if (!notOne.empty()) return notOne;
+  return "is a damaged datafile, which the browser cannot show (" + why + ")";
+}
+
 }  // namespace
 
 std::unique_ptr<Directory> loadEmbeddedDatafile(ResourceProvider& resources,
@@ -371,43 +392,25 @@ std::unique_ptr<Directory> openDatafile(const std::string& path, std::string* er
     *error = path + " " + why;
     return nullptr;
   };
-  const std::string damaged = "is a damaged datafile, which the browser cannot show";
-  if (const char* kind = nonRegularKind(path))
-    return fail(std::string("is ") + kind + ", not a datafile");
-  std::string title = std::filesystem::path(path).filename().string();
   try {
-    auto directory = std::make_unique<StorageDirectory>(path, title);
-    const Storage& file = directory->storage;
-    if (!file.loadError().empty()) {
-      std::string notOne = notADatafile(path);
-      return fail(!notOne.empty() ? notOne : damaged + " (" + file.loadError() + ")");
-    }
-    std::string missing = missingParts(file);
-    if (!missing.empty()) {
-      return fail("is a datafile, but not a directory the browser can show: it lacks " + missing);
-    }
-    std::string large = tooManyRows(file);
-    if (!large.empty()) return fail(large);
-    const std::string charset = charsetNameOf(file);
-    if (!charset.empty() && !charsetNamed(charset)) {
-      return fail("is a directory in the character set " + quoteText(charset) +
-                  ", which the browser does not read (it reads UTF-8 and Windows-1252)");
-    }
-    // Every column is read now, once (the random-access layout would read each only when first
-    // shown), so that a damaged file is refused here, not while browsing.
-    directory->storage.readIntoMemory();
-    directory->charset_ = charsetNamed(charset).value_or(Charset::windows1252);
+    std::unique_ptr<StorageDirectory> directory;
+    std::string refusal;
+    asDatafileFailures([&] {
+      directory =
+          std::make_unique<StorageDirectory>(openStorage(path, DatafileAccess::readOnly),
+                                             std::filesystem::path(path).filename().string());
+      refusal = whyNotBrowsable(directory->storage);
+      if (!refusal.empty()) return;
+      // Every column is read now, once (the random-access layout would read each only when first
+      // shown), so that a damaged file is refused here, not while browsing.
+      directory->storage.readIntoMemory();
+      directory->charset_ =
+          charsetNamed(charsetNameOf(directory->storage)).value_or(Charset::windows1252);
+    });
+    if (!refusal.empty()) return fail(refusal);
     return directory;
-  } catch (const FileError& e) {
-    if (e.cause() == FileError::endOfFile || e.cause() == FileError::badSeek) {
-      return fail("is a datafile cut short or damaged, which the browser cannot show (" +
-                  describe(e) + ")");
-    }
-    return fail(whyUnreadable(e));
-  } catch (const EngineError& e) {
-    return fail(damaged + " (" + e.what() + ")");
-  } catch (const std::bad_alloc&) {
-    return fail("cannot be shown: it asks for more memory than there is");
+  } catch (const DatafileFailure& f) {
+    return fail(whyNotShown(path, f));
   }
 }
 

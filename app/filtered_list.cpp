@@ -58,6 +58,8 @@ void FilteredList::applyPrefix(std::string_view text) {
   itemsFor(prefix_, items_);
   if (std::includes(before_.begin(), before_.end(), items_.begin(), items_.end())) {
     listBox_.retainItems(items_);
+    // Items that all stay still draw what the longer text matches in them.
+    if (items_.size() == before_.size()) listBox_.invalidate();
     return;
   }
   int selected = listBox_.selection();

@@ -13,6 +13,15 @@
 // learns about the rows is kept for the run, as the directory never changes while it is shown: the
 // display view's rows mapped to rows of dataView (until the view changes), and the platform bits of
 // every display row (until the view or the filter's property changes).
+//
+// The items exist three times, each current at its own moment: items() here, the values this list
+// gave the list box; the list box's own (ListModel's items, platform/qt); and what its view draws
+// (ListModel's shown rows). A rebuild (a new view, filter or text) works the new items out into
+// items() first, while the list box still holds the old ones (a narrowing reads the selection to
+// keep from them, and before_ holds the same), then hands them over in one batch; from its return
+// on, items() and the list box agree, so that itemOf and the rest answer from items() without
+// asking the window. The view draws each batch as it arrives, or, while the list box's redraw is
+// off, all of them at once when it comes back on.
 #pragma once
 
 #include <cstdint>
@@ -109,9 +118,10 @@ class FilteredList {
   // The low 16 bits of the filter property of every display row; empty without a filter.
   std::vector<uint16_t> filterBits_;
   size_t available_ = 0;
-  // Scratch of itemsFor, and the items before a longer text.
+  // Scratch of itemsFor: the rows of dataView the index gives, and their display rows.
   std::vector<uint32_t> matched_;
   std::vector<uint32_t> shown_;
+  // The items before a longer text, as the list box holds them until it has the new ones.
   std::vector<uint32_t> before_;
 };
 

@@ -32,7 +32,7 @@ MainWindow::MainWindow(Platform& platform)
 std::unique_ptr<Directory> MainWindow::loadDirectory(ResourceProvider& resources) {
   return loadEmbeddedDatafile(
       resources, kFirstDatafileResource,
-      {{"authors", authorSearchProperties()}, {"products", productSearchProperties()}});
+      {{kAuthorsView, authorSearchProperties()}, {kProductsView, productSearchProperties()}});
 }
 
 std::unique_ptr<WordIndex> MainWindow::indexOf(std::string_view view, const View& searchProps) {
@@ -47,8 +47,8 @@ MainWindow::MainWindow(Platform& platform, std::unique_ptr<Directory> directory)
       directory_(std::move(directory)),
       authorSearch_(authorSearchProperties()),
       productSearch_(productSearchProperties()),
-      authorIndex_(indexOf("authors", authorSearch_)),
-      productIndex_(indexOf("products", productSearch_)) {
+      authorIndex_(indexOf(kAuthorsView, authorSearch_)),
+      productIndex_(indexOf(kProductsView, productSearch_)) {
   // Every text the window shows or takes is the directory's, while the window lives.
   platform.setTextCharset(directory_->charset());
 }
@@ -94,8 +94,8 @@ bool MainWindow::onInitDialog() {
   authorValues_.setCaptions(authorLabels_);
   productValues_.setCaptions(productLabels_);
 
-  authors_ = directory_->topView("authors");
-  products_ = directory_->topView("products");
+  authors_ = directory_->topView(kAuthorsView);
+  products_ = directory_->topView(kProductsView);
   companies_ = View();
   ids_ = std::make_unique<AuthorIds>(authors_, products_);
 

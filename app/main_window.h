@@ -2,6 +2,12 @@
 // views and properties, the fonts and the two filtered lists for the whole run, routes every
 // event of its controls, and shows the current product and its author in the panes beneath the
 // lists.
+//
+// Its methods live in three files: the panes (showProduct, showAuthor, clearAuthor) in
+// detail_panes.cpp; the details report and what opens it (showReport, reportText, the double
+// clicks and the report key) in details_report.cpp; everything else (start-up, the lists, their
+// items and counts, narrowing, the platform filter, the list order, the product steps, the
+// mouse, the About box) in main_window.cpp.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +22,7 @@
 #include "app/item_match.h"
 #include "app/link_static.h"
 #include "app/logo_button.h"
+#include "common/directory_columns.h"
 #include "engine/core/property.h"
 #include "engine/core/view.h"
 #include "platform/controls.h"
@@ -199,12 +206,14 @@ class MainWindow : public Dialog {
   View companies_;
   View products_;
 
-  IntProperty id_{"id"};
-  StringProperty author_{"author"};
-  StringProperty company_{"company"};
-  StringProperty product_{"product"};
-  StringProperty website_{"website"};
-  StringProperty url_{"url"};
+  // The author's id, in authors and in products alike.
+  IntProperty id_{column::kAuthorId.name};
+  StringProperty author_{column::kAuthor.name};
+  StringProperty company_{column::kCompany.name};
+  StringProperty product_{column::kProduct.name};
+  StringProperty website_{column::kWebsite.name};
+  StringProperty url_{column::kUrl.name};
+  IntProperty machines_{column::kMachines.name};
 
   // The lists' word indexes, started as soon as the directory is there so that they are built
   // while the window is, and handed to the lists.

@@ -1,17 +1,29 @@
 #include "app/search_properties.h"
 
+#include "common/directory_columns.h"
 #include "engine/core/property.h"
 
 namespace vek {
 
+namespace {
+
+// The texts of the view that narrowing searches, in the table's order, as a structure view.
+View searchedColumnsOf(DirectoryView view) {
+  View props;
+  for (const DirectoryColumn& c : kDirectoryColumns) {
+    if (c.view == view && c.searched) props.addProperty(StringProperty(c.name));
+  }
+  return props;
+}
+
+}  // namespace
+
 View authorSearchProperties() {
-  StringProperty author("author"), company("company"), cityZip("city_zip"), country("country");
-  return View::structureOf(author, company).followedBy(cityZip).followedBy(country);
+  return searchedColumnsOf(DirectoryView::authors);
 }
 
 View productSearchProperties() {
-  StringProperty product("product"), oneLiner("one_liner"), keywords("keywords");
-  return View::structureOf(product, oneLiner).followedBy(keywords);
+  return searchedColumnsOf(DirectoryView::products);
 }
 
 }  // namespace vek

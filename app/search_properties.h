@@ -1,5 +1,6 @@
 // The search properties of the browser's two lists, as structure views (views that list
-// properties): what the window narrows by and what the indexes packed beside the directory hold.
+// properties): the columns of each view that narrowing searches, as common/directory_columns.h
+// marks them; what the window narrows by and what the indexes packed beside the directory hold.
 #pragma once
 
 #include "engine/core/view.h"

@@ -14,8 +14,9 @@
 //   store     stored tables, the datafile, commit and reshaping; above handlers
 //   views     sorted views, selections, projections, computed views; above core only
 // Each layer also links with the layers beneath it alone. Beside the engine, platform/ uses only
-// the collation, the resource interface and common/; app/ uses the engine, platform/ and common/;
-// common/ uses nothing of the tree. tests/layers keeps the order.
+// the collation, the resource interface and common/; app/ uses the engine, platform/, datafile/
+// and common/; datafile/ uses the engine alone; common/ uses nothing of the tree. tests/layers
+// keeps the order.
 #pragma once
 
 #include "engine/core.h"

@@ -1,6 +1,7 @@
 #include "engine/views/projection.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -55,11 +56,12 @@ void Projection::insertRows(RowIndex position, const RowHandle& source, RowIndex
   KeepAlive keepSource(source.rowSet());
   // Columns are made only for an insertion the parent can take: one it refuses must leave
   // everything as it was.
+  std::optional<OwnedRow> copy;
   RowIndex rows = rowCount();
   if (position >= 0 && position <= rows && count >= 0 && int64_t{rows} + count <= kMaxRowCount) {
-    showNewColumnsOf(source.rowSet());
+    showNewColumnsOf(source, copy);
   }
-  inner()->insertRows(position, source, count);
+  inner()->insertRows(position, copy ? *copy : source, count);
 }
 
 void Projection::removeRows(RowIndex position, RowIndex count) {
@@ -107,8 +109,9 @@ void Projection::setCell(RowIndex row, int16_t propId, const ValueBuffer& value)
 
 void Projection::setRow(RowIndex row, const RowHandle& source) {
   KeepAlive keepSource(source.rowSet());
-  if (row >= 0 && row < rowCount()) showNewColumnsOf(source.rowSet());
-  inner()->setRow(row, source);
+  std::optional<OwnedRow> copy;
+  if (row >= 0 && row < rowCount()) showNewColumnsOf(source, copy);
+  inner()->setRow(row, copy ? *copy : source);
 }
 
 void Projection::setRowCount(int64_t count) {
@@ -186,12 +189,13 @@ int16_t Projection::positionOf(int16_t parentIndex) const {
   return -1;
 }
 
-void Projection::showNewColumnsOf(RowSet* source) {
-  if (!listedOnly_ || source == this) return;
+void Projection::showNewColumnsOf(const RowHandle& source, std::optional<OwnedRow>& copy) {
+  RowSet* from = source.rowSet();
+  if (!listedOnly_ || from == this) return;
   std::vector<int16_t> missing;
-  int16_t columns = source->handlerCount();
+  int16_t columns = from->handlerCount();
   for (int16_t i = 0; i < columns; ++i) {
-    int16_t propId = source->handlerAt(i)->propId();
+    int16_t propId = from->handlerAt(i)->propId();
     if (inner()->findHandler(propId, false) >= 0) continue;
     Property prop(propId);
     if (!createHandler(prop.type())) {
@@ -200,6 +204,8 @@ void Projection::showNewColumnsOf(RowSet* source) {
     }
     missing.push_back(propId);
   }
+  if (missing.empty()) return;
+  copy.emplace(source);
   for (int16_t propId : missing) findHandler(propId, true);
 }
 

@@ -7,9 +7,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/derived_row_set.h"
+#include "engine/core/owned_row.h"
 
 namespace vek {
 
@@ -69,7 +71,11 @@ class Projection : public DerivedRowSet {
   // Before a change through a listed-only projection copies values in: makes the properties that
   // the parent lacks, so that the projection shows them already while the parent's dependents
   // hear of the change. A type letter without a handler class is refused before anything changes.
-  void showNewColumnsOf(RowSet* source);
+  // A column that the parent only hid (a projection over a projection) shows values that read as
+  // empty until then, which can change what the source row reads (a grouping built over the
+  // parent, say). So before any column is made the row is copied into copy, and the parent is
+  // given that copy: the values the row held when the change began.
+  void showNewColumnsOf(const RowHandle& source, std::optional<OwnedRow>& copy);
   // Whether a parent column holds any value other than the empty one.
   bool holdsValues(int16_t parentIndex);
   // Tells the dependents of a change of kind removeRows or insertRows that has already been

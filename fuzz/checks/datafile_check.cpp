@@ -188,7 +188,18 @@ void checkDatafileFile(std::span<const uint8_t> input) {
   for (uint8_t b : input.first(std::min<size_t>(input.size(), 64))) seed = seed * 31 + b;
   change(storage, seed);
   const std::string changed = dumpStorage(storage, kCellBudget);
-  storage.commit();
+  const Bytes before = disk.bytes();
+  try {
+    storage.commit();
+  } catch (const EngineError&) {
+    // A structure that would not load back as the commit writes it (its description grown past
+    // what a datafile holds) is refused before anything is written.
+    FUZZ_CHECK(disk.bytes() == before, "a refused commit changed the file");
+    FUZZ_CHECK(dumpStorage(storage, kCellBudget) == changed,
+               "a refused commit changed what the storage reads");
+    budget.check("a refused commit");
+    return;
+  }
   FUZZ_CHECK(dumpStorage(storage, kCellBudget) == changed,
              "the commit changed what the storage reads");
   {

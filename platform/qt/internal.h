@@ -126,9 +126,14 @@ class ItemValues {
 
 class ListView;
 
-// The items of an owner-drawn list box and its selection. `items` is what the program sees;
-// `shown` is what the view draws, equal to items except while redraw is off, when changes gather
-// in items and reach the view at once when redraw returns.
+// The items of an owner-drawn list box and its selection, held twice. items_ is the list box as
+// the program sees it (ListBox's count, itemData and selection), current as soon as each call
+// returns. shown_ is what the view draws and assistive technology reads: with redraw on it takes
+// every change within the same call (the one row inserted or removed, or the whole batch); while
+// redraw is off it keeps the rows of the moment redraw went off, the changes gathering in items_
+// alone, and takes items_ whole when redraw comes back on. While redraw is off the view shows no
+// selection, and while the two differ it ignores the user's choice of a row (userSelects), which
+// would name another item in items_.
 class ListModel {
  public:
   // The view owns the model; both live in the dialog's window.

@@ -1,4 +1,3 @@
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include "engine/store/datafile_format.h"
 #include "engine/store/store.h"
 #include "tests/app/window_test.h"
+#include "tests/support/scratch_folder.h"
 
 namespace vek::test {
 namespace {
@@ -72,13 +72,6 @@ TEST(CommandLineTest, OptionsAndTheDatafile) {
 
 class DatafileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "vek-datafile-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   // A datafile holding views, in the random-access layout or the sequential one.
   std::string write(const std::string& name, const std::vector<std::pair<std::string, View>>& views,
                     bool randomAccess) {
@@ -107,7 +100,8 @@ class DatafileTest : public ::testing::Test {
         randomAccess);
   }
 
-  fs::path dir;
+  ScratchFolder scratch{"vek-datafile"};
+  const fs::path& dir = scratch.path();
 };
 
 TEST_F(DatafileTest, EitherLayoutOpensAndTheTitleNamesTheFile) {

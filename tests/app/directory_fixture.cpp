@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/directory_columns.h"
 #include "engine/core/owned_row.h"
 #include "engine/core/property.h"
 #include "tools/tsv/tsv.h"
@@ -33,9 +34,11 @@ ProductRow productRow(int32_t id, int32_t seq, const std::string& name, int32_t 
 }
 
 View makeAuthors(const std::vector<AuthorRow>& rows) {
-  IntProperty id("id");
-  StringProperty author("author"), company("company"), website("website"), a1("address_1"),
-      a2("address_2"), city("city_zip"), country("country"), phone("phone"), fax("fax");
+  IntProperty id(column::kAuthorId.name);
+  StringProperty author(column::kAuthor.name), company(column::kCompany.name),
+      website(column::kWebsite.name), a1(column::kAddress1.name), a2(column::kAddress2.name),
+      city(column::kCityZip.name), country(column::kCountry.name), phone(column::kPhone.name),
+      fax(column::kFax.name);
   View view;
   for (const AuthorRow& r : rows) {
     OwnedRow row;
@@ -55,9 +58,10 @@ View makeAuthors(const std::vector<AuthorRow>& rows) {
 }
 
 View makeProducts(const std::vector<ProductRow>& rows) {
-  IntProperty id("id"), seq("seq"), machines("machines");
-  StringProperty product("product"), url("url"), oneLiner("one_liner"), keywords("keywords"),
-      graphic("graphic");
+  IntProperty id(column::kProductId.name), seq(column::kSeq.name), machines(column::kMachines.name);
+  StringProperty product(column::kProduct.name), url(column::kUrl.name),
+      oneLiner(column::kOneLiner.name), keywords(column::kKeywords.name),
+      graphic(column::kGraphic.name);
   View view;
   for (const ProductRow& r : rows) {
     OwnedRow row;
@@ -128,12 +132,14 @@ const std::vector<ProductRow>& sampleProducts() {
 
 namespace {
 
-View readTable(const std::string& file) {
-  TsvTable table = readTsvFile(std::string(VEK_SOURCE_DIR) + "/resources/directory/" + file);
+// The view's file, every column of the directory's with its type, any other a text.
+View readTable(DirectoryView of) {
+  TsvTable table = readTsvFile(std::string(VEK_SOURCE_DIR) + "/resources/directory/" +
+                               directoryViewName(of) + ".tsv");
   std::vector<Property> columns;
   for (const std::string& name : table.header) {
-    bool integer = name == "id" || name == "seq" || name == "machines";
-    columns.emplace_back(integer ? 'I' : 'S', name);
+    const DirectoryColumn* known = findDirectoryColumn(of, name);
+    columns.emplace_back(known != nullptr ? known->type : 'S', name);
   }
   View view;
   for (const TsvRow& r : table.rows) {
@@ -153,7 +159,8 @@ View readTable(const std::string& file) {
 }  // namespace
 
 std::unique_ptr<Directory> loadSampleDirectory() {
-  return std::make_unique<MemoryDirectory>(readTable("authors.tsv"), readTable("products.tsv"));
+  return std::make_unique<MemoryDirectory>(readTable(DirectoryView::authors),
+                                           readTable(DirectoryView::products));
 }
 
 }  // namespace vek::test

@@ -37,7 +37,7 @@ const std::vector<AuthorRow>& sampleAuthors();
 const std::vector<ProductRow>& sampleProducts();
 
 // The sample directory the program ships with, read from its sources in resources/directory
-// (every id, seq and machines cell an integer, every other cell a text).
+// (the directory's columns with their types, common/directory_columns.h; any other a text).
 std::unique_ptr<Directory> loadSampleDirectory();
 
 }  // namespace vek::test

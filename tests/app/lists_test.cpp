@@ -203,6 +203,19 @@ TEST_F(ListsTest, ItemsShowWhatTheTextMatched) {
   EXPECT_EQ(t::toolTip(w(), firstItem), "");
 }
 
+// A longer text that keeps every item still changes what they show in bold: the items are drawn
+// again.
+TEST_F(ListsTest, ItemsThatAllStayAreDrawnAgainForALongerText) {
+  typePrefix("smi");
+  const std::vector<uint32_t> authors = items(ids::kAuthorListBox);
+  const std::vector<uint32_t> products = items(ids::kProductListBox);
+  t::drawnCharacters();
+  typePrefix("t");
+  ASSERT_EQ(items(ids::kAuthorListBox), authors);
+  ASSERT_EQ(items(ids::kProductListBox), products);
+  EXPECT_GT(t::drawnCharacters(), 0);
+}
+
 TEST_F(ListsTest, DeletingACharacterRefillsAndAppliesTheShorterPrefix) {
   typePrefix("smx");
   EXPECT_TRUE(items(ids::kProductListBox).empty());

@@ -21,6 +21,7 @@
 #include "engine/io/gap_list.h"
 #include "engine/io/memory_file.h"
 #include "engine/io/posix_file.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/support/streams.h"
 
 namespace vek {
@@ -31,13 +32,6 @@ namespace fs = std::filesystem;
 // A fresh directory per test, removed afterwards.
 class FileIoTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "vek-file-io-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
   void makeFile(const std::string& name, const std::string& bytes) {
@@ -46,7 +40,8 @@ class FileIoTest : public ::testing::Test {
     io.write(bytes.data(), uint32_t(bytes.size()));
   }
 
-  fs::path dir_;
+  test::ScratchFolder scratch_{"vek-file-io"};
+  const fs::path& dir_ = scratch_.path();
 };
 
 // What open raised, as cause and system error.

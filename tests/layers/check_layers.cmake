@@ -1,14 +1,14 @@
 # Checks that includes run one way between the layers of the tree, as engine/vek.h states them:
 #   cmake -DROOT=<the tree> -P check_layers.cmake
-# Fails naming every include of a file under engine/, platform/, app/ or common/ that its layer may
-# not make.
+# Fails naming every include of a file under engine/, platform/, app/, datafile/ or common/ that its
+# layer may not make.
 cmake_minimum_required(VERSION 3.25)
 
 # The layers, the most specific folder first, and what a file in each may include: the prefixes
 # of quoted includes, "Qt" for the toolkit's own headers (<Q...>) and "ICU" for ICU's
 # (<unicode/...>). A prefix under "denied" wins over one that is allowed.
 set(layers engine/core engine/io engine/store engine/handlers engine/views engine platform/qt
-  platform app common)
+  platform app datafile common)
 set(core engine/core/)
 set(io ${core} engine/io/)
 set(handlers ${io} engine/handlers/)
@@ -23,8 +23,10 @@ set(allowed_engine engine/)
 # common/ lies beneath the platform too: the desktop opens an address by the rule the tools check.
 set(allowed_platform platform/ engine/core/collation.h engine/io/resource_provider.h common/ Qt)
 set(allowed_platform/qt ${allowed_platform})
-set(allowed_app app/ engine/ platform/ resources/ common/ ICU)
+set(allowed_app app/ engine/ platform/ resources/ datafile/ common/ ICU)
 set(denied_app platform/qt/)
+# The opening of a datafile, which the browser and the tools share, stands on the engine.
+set(allowed_datafile datafile/ engine/)
 # The small libraries that the browser and the tools share stand on the standard library alone.
 set(allowed_common common/)
 
@@ -40,7 +42,7 @@ function(starts_with_any text prefixes result)
 endfunction()
 
 set(faults "")
-foreach(top engine platform app common)
+foreach(top engine platform app datafile common)
   file(GLOB_RECURSE files RELATIVE ${ROOT} ${ROOT}/${top}/*.h ${ROOT}/${top}/*.cpp)
   foreach(file ${files})
     set(layer "")

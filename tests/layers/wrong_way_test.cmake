@@ -25,6 +25,7 @@ source(platform/qt/platform_qt.cpp "#include <QWidget>" "#include \"engine/core/
 source(app/main_window.cpp "#include \"platform/dialog.h\"" "#include \"engine/store/store.h\""
   "#include \"platform/qt/internal.h\"" "#include <QString>" "#include \"common/web_address.h\""
   "#include <unicode/brkiter.h>")
+source(datafile/open_datafile.cpp "#include \"engine/store/store.h\"" "#include \"app/directory.h\"")
 source(common/web_address.cpp "#include \"common/web_address.h\"" "#include \"engine/core/view.h\"")
 
 execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${WORK_DIR} -P ${CHECK}
@@ -38,6 +39,7 @@ set(expected
   "app/main_window.cpp includes \"platform/qt/internal.h\""
   "app/main_window.cpp includes <QString>"
   "common/web_address.cpp includes \"engine/core/view.h\""
+  "datafile/open_datafile.cpp includes \"app/directory.h\""
   "engine/core/view.h includes \"engine/handlers/prop_handler.h\""
   "engine/core/view.h includes <unicode/unistr.h>"
   "engine/handlers/column_handler.cpp includes \"engine/store/table_node.h\""

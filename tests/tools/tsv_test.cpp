@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_folder.h"
+
 namespace vek {
 namespace {
 
@@ -397,7 +399,8 @@ TEST(Tsv, CellsHaveNoLengthLimitOfTheirOwn) {
 }
 
 TEST(Tsv, ReadsFilesAndNamesTheOneItCannotOpen) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path();
+  const test::ScratchFolder scratch("vek-tsv");
+  const std::filesystem::path& dir = scratch.path();
   const std::filesystem::path path = dir / "vek_tsv_test.tsv";
   {
     std::ofstream out(path, std::ios::binary);

@@ -9,6 +9,7 @@
 #include "engine/core/owned_row.h"
 #include "engine/core/table.h"
 #include "engine/core/view.h"
+#include "engine/views/computed_view.h"
 #include "engine/views/derived_view_ops.h"
 #include "engine/views/sorted_view.h"
 
@@ -178,6 +179,36 @@ TEST_F(ProjectionTest, ShowingAHiddenColumnReachesViewsBuiltOverIt) {
   EXPECT_EQ(withLow[0][p1_].asInt(), 11);
   ASSERT_EQ(sorted.rowCount(), 3);
   for (int16_t i = 0; i < 3; ++i) EXPECT_EQ(sorted[i][p1_].asInt(), 10 + i);
+}
+
+// A row copied in through a projection over a projection that hides a column is copied as it read
+// when the change began. The change shows that column beneath (the source row has it), and a
+// grouping built over the hiding projection then reads the column's values instead of empties.
+TEST_F(ProjectionTest, ARowCopiedInKeepsWhatItReadBeforeAHiddenColumnShows) {
+  struct Case {
+    const char* what;
+    bool insert;
+  } cases[] = {{"insertRows", true}, {"setRow", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    View table;
+    for (RowIndex r = 0; r < base_.rowCount(); ++r) table.add(base_[r]);
+    View hiding = project(table, View::structureOf(p3_));  // hides p1: 10, 11, 12
+    View outer = project(hiding, View::structureOf(p3_));
+    View groups = groupBy(hiding, View::structureOf(p1_), p5_);
+    ASSERT_EQ(groups.rowCount(), 1);
+    ASSERT_EQ(groups[0][p1_].asInt(), 0);  // every row reads p1 as 0 through hiding
+    if (c.insert) {
+      outer.rowSet()->insertRows(1, groups[0], 1);
+    } else {
+      outer.rowSet()->setRow(1, groups[0]);
+    }
+    EXPECT_EQ(names(hiding), (std::vector<std::string>{"pj_p3", "pj_p1", "pj_p5"}));
+    EXPECT_EQ(table.rowCount(), c.insert ? 4 : 3);
+    EXPECT_EQ(table[1][p1_].asInt(), 0);
+    EXPECT_EQ(table[1][p5_].asInt(), 3);
+    EXPECT_EQ(table[0][p1_].asInt(), 10);
+  }
 }
 
 TEST_F(ProjectionTest, SetRowThroughAProjectionWritesTheParentRow) {

@@ -17,6 +17,7 @@
 #include "app/search_properties.h"
 #include "app/unicode_folding.h"
 #include "app/word_index.h"
+#include "common/directory_columns.h"
 #include "engine/io/chunk_codec.h"
 #include "engine/io/folder_resources.h"
 #include "engine/io/resource_stream.h"

@@ -248,16 +248,19 @@ void throwFirstFault(const TsvTable& table) {
       });
 }
 
+// "FILE:LINE:COLUMN", "FILE:LINE" or "FILE".
+std::string placeText(const std::string& file, long line, size_t column) {
+  if (line <= 0) return file;
+  std::string place = file + ":" + std::to_string(line);
+  if (column != 0) place += ":" + std::to_string(column);
+  return place;
+}
+
 }  // namespace
 
 TsvError::TsvError(FaultKind kind, std::string file, long line, size_t column, std::string problem,
                    std::string property)
-    : std::runtime_error(file +
-                         (line <= 0 ? ""
-                          : column == 0
-                              ? ":" + std::to_string(line)
-                              : ":" + std::to_string(line) + ":" + std::to_string(column)) +
-                         ": " + problem),
+    : std::runtime_error(placeText(file, line, column) + ": " + problem),
       kind_(kind),
       file_(std::move(file)),
       line_(line),
@@ -266,8 +269,7 @@ TsvError::TsvError(FaultKind kind, std::string file, long line, size_t column, s
       property_(std::move(property)) {}
 
 std::string TsvError::place() const {
-  const std::string text = what();
-  return text.substr(0, text.size() - problem_.size() - 2);
+  return placeText(file_, line_, column_);
 }
 
 std::string TsvTable::describeColumn(size_t column) const {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/charset.h"
+#include "common/directory_columns.h"
 #include "engine/core/collation.h"
 #include "engine/core/owned_row.h"
 #include "engine/core/property.h"
@@ -149,7 +150,8 @@ void checkFits(const TsvTable& table, const std::vector<size_t>& nameColumns, Fi
 // was refused (one that any fault names) skips the row.
 void checkRules(const ImportStructure& structure, const std::vector<View>& rows,
                 const std::vector<Imported>& imported, Charset charset, Findings& findings) {
-  const size_t index[2] = {indexOfView(structure, "authors"), indexOfView(structure, "products")};
+  const size_t index[2] = {indexOfView(structure, kAuthorsView),
+                           indexOfView(structure, kProductsView)};
   // The cells that a fault names, per view.
   std::set<std::pair<long, size_t>> refused[2];
   for (const TsvError& e : findings.faults) {
@@ -176,7 +178,7 @@ void checkRules(const ImportStructure& structure, const std::vector<View>& rows,
         std::none_of(authors->faults.begin(), authors->faults.end(),
                      [](const TsvError& e) { return e.kind() == FaultKind::cellCount; });
     for (int r = 0; r < view.rowCount() && options.everyAuthorRead; ++r) {
-      options.everyAuthorRead = options.wasRead(RuleFault::authors, r, "id");
+      options.everyAuthorRead = options.wasRead(RuleFault::authors, r, column::kAuthorId.name);
     }
   }
   const RowNamer name = [&](RuleFault::View v, int row) {
@@ -413,8 +415,8 @@ int buildDatafile(const Arguments& args, Console& console, const ImportLimits& l
       throw fileError(s.file, "is a folder, not a file");
     }
     const Field& view = *structure.views()[s.view];
-    const bool directoryView = directoryChecks && (equalNoCase(view.bareName(), "authors") ||
-                                                   equalNoCase(view.bareName(), "products"));
+    const bool directoryView = directoryChecks && (equalNoCase(view.bareName(), kAuthorsView) ||
+                                                   equalNoCase(view.bareName(), kProductsView));
     std::vector<TsvError> importFaults;
     RowImporter importer(rows[s.view], view, importFaults, {limits, directoryChecks});
     TsvOptions options{fitCharset ? &tally : nullptr, directoryView, unquote, charset};
@@ -439,7 +441,7 @@ int buildDatafile(const Arguments& args, Console& console, const ImportLimits& l
     imported[s.view] = {&table, std::move(fileColumns), importer.lines()};
     std::vector<size_t> nameColumns;
     if (directoryView) {
-      for (const char* name : {"author", "product"}) {
+      for (const char* name : {column::kAuthor.name, column::kProduct.name}) {
         if (const size_t c = fileColumnOf(view, imported[s.view], name); c != 0) {
           nameColumns.push_back(c);
         }

@@ -2,8 +2,8 @@
 // uses the datafile's own).
 #pragma once
 
-#include "tools/vekdb/command.h"
 #include "tools/tsv/tsv_import.h"
+#include "tools/vekdb/command.h"
 
 namespace vek::vekdb {
 

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "common/directory_columns.h"
 #include "common/list_limits.h"
 #include "common/number_text.h"
 #include "engine/store/field.h"
@@ -15,7 +16,7 @@ namespace vek::vekdb {
 namespace {
 
 const char* viewName(RuleFault::View view) {
-  return view == RuleFault::authors ? "authors" : "products";
+  return view == RuleFault::authors ? kAuthorsView : kProductsView;
 }
 
 int runCheck(const Arguments& args, Console& console) {
@@ -59,7 +60,7 @@ int runCheck(const Arguments& args, Console& console) {
   }
   // Refused by their counts before the rules walk the rows: a few bytes can claim billions.
   const bool shaped = total == 0;
-  for (const char* view : {"authors", "products"}) {
+  for (const char* view : {kAuthorsView, kProductsView}) {
     const RowIndex rows = shaped ? storage->viewRef(view).asView().rowCount() : 0;
     if (rows > kMaxListRows) {
       tell("", -1, 1, "", FaultKind::directoryShape,
@@ -80,8 +81,9 @@ int runCheck(const Arguments& args, Console& console) {
         tell("", -1, 1, "", FaultKind::charsetView, charsetFault);
         return;
       }
-      checkDirectoryRules(storage->viewRef("authors").asView(),
-                          storage->viewRef("products").asView(), name, options, [&](RuleFault&& f) {
+      checkDirectoryRules(storage->viewRef(kAuthorsView).asView(),
+                          storage->viewRef(kProductsView).asView(), name, options,
+                          [&](RuleFault&& f) {
                             tell(viewName(f.view), f.row, f.rows, f.property, f.kind, f.problem);
                           });
     });

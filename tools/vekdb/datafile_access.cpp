@@ -1,13 +1,8 @@
 #include "tools/vekdb/datafile_access.h"
 
-#include <new>
-#include <system_error>
-
 #include "engine/core/collation.h"
-#include "engine/core/error.h"
 #include "engine/core/property.h"
 #include "engine/io/file_error.h"
-#include "engine/io/posix_file.h"
 #include "engine/store/table_node.h"
 #include "tools/tsv/tsv.h"
 #include "tools/vekdb/output_file.h"
@@ -16,10 +11,26 @@
 namespace vek::vekdb {
 namespace {
 
-// A read that found fewer bytes, or no place, where the datafile said there would be some: the
-// file's contents are wrong. Any other failure is the file's, not its contents'.
-bool isShortData(const FileError& e) {
-  return e.cause() == FileError::endOfFile || e.cause() == FileError::badSeek;
+// How the tool tells a failure of the datafile at path: a file that cannot be used at all is bad
+// usage ("<cannot>: <why>"), one whose contents are wrong bad data (a short read after
+// shortPrefix).
+ToolError toolErrorOf(const std::string& path, const DatafileFailure& failure,
+                      const std::string& cannot, const std::string& shortPrefix) {
+  const std::string why = failure.what();
+  switch (failure.kind()) {
+    case DatafileFailure::notAFile:
+      return fileError(path, "is " + why + ", not a file");
+    case DatafileFailure::missing:
+      return fileError(path, "cannot read: " + why);
+    case DatafileFailure::unreadable:
+      return fileError(path, cannot + ": " + why);
+    case DatafileFailure::cutShort:
+      return dataError(path, shortPrefix + why);
+    case DatafileFailure::damaged:
+    case DatafileFailure::outOfMemory:
+      break;
+  }
+  return dataError(path, why);
 }
 
 }  // namespace
@@ -32,23 +43,13 @@ Layout layoutOption(const Arguments& args, Layout fallback) {
   throw UsageError("--layout must be sequential or random, not '" + value + "'");
 }
 
-std::unique_ptr<Storage> openDatafile(const std::string& path) {
-  if (const char* kind = nonRegularKind(path)) {
-    throw fileError(path, std::string("is ") + kind + ", not a file");
-  }
-  std::unique_ptr<Storage> storage;
+std::unique_ptr<Storage> openDatafile(const std::string& path, DatafileAccess access) {
   try {
-    storage = std::make_unique<Storage>(path, false);
-  } catch (const FileError& e) {
-    if (isShortData(e)) throw dataError(path, describeFileError(e));
-    throw fileError(path, "cannot read: " + describeFileError(e));
-  } catch (const EngineError& e) {
-    throw dataError(path, e.what());
-  } catch (const std::bad_alloc&) {
-    throw dataError(path, "out of memory");
+    return openStorage(path, access);
+  } catch (const DatafileFailure& f) {
+    const bool writable = access == DatafileAccess::writable;
+    throw toolErrorOf(path, f, writable ? "cannot open for writing" : "cannot read", "");
   }
-  if (!storage->loadError().empty()) throw dataError(path, storage->loadError());
-  return storage;
 }
 
 bool hasCharsetView(const Storage& storage) {
@@ -92,14 +93,9 @@ std::vector<NamedView> topLevelViews(const Storage& storage) {
 
 void readValues(const std::string& path, const std::function<void()>& work) {
   try {
-    work();
-  } catch (const FileError& e) {
-    if (isShortData(e)) throw dataError(path, "cannot read its values: " + describeFileError(e));
-    throw fileError(path, "cannot read: " + describeFileError(e));
-  } catch (const EngineError& e) {
-    throw dataError(path, e.what());
-  } catch (const std::bad_alloc&) {
-    throw dataError(path, "out of memory");
+    asDatafileFailures(work);
+  } catch (const DatafileFailure& f) {
+    throw toolErrorOf(path, f, "cannot read", "cannot read its values: ");
   }
 }
 

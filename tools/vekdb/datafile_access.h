@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/charset.h"
+#include "datafile/open_datafile.h"
 #include "engine/store/store.h"
 #include "tools/vekdb/command.h"
 #include "tools/vekdb/json_dump.h"
@@ -21,9 +22,10 @@ enum class Layout { sequential, random };
 // The --layout option's value; fallback when it is not given. UsageError for another value.
 Layout layoutOption(const Arguments& args, Layout fallback);
 
-// Opens and loads a datafile read-only. ToolError when it cannot be opened or is not a sound
-// datafile (the load's reason in the message).
-std::unique_ptr<Storage> openDatafile(const std::string& path);
+// Opens and loads a datafile, read-only or for writing (when it must exist). ToolError when it
+// cannot be opened or is not a sound datafile (the load's reason in the message).
+std::unique_ptr<Storage> openDatafile(const std::string& path,
+                                      DatafileAccess access = DatafileAccess::readOnly);
 
 // The character set of a datafile's texts: the one its charset view names (common/charset.h), or
 // Windows-1252 without that view. A view that names none clearly (it lacks charset:S, has not
@@ -37,8 +39,8 @@ bool hasCharsetView(const Storage& storage);
 std::vector<NamedView> topLevelViews(const Storage& storage);
 
 // Runs work, which reads the values of the datafile at path; values of the random-access layout
-// are read from the file on first use, so a damaged file fails there. File and engine failures
-// become ToolErrors naming path.
+// are read from the file on first use, so a damaged file fails there. File and engine failures,
+// and DatafileFailures out of work, become ToolErrors naming path.
 void readValues(const std::string& path, const std::function<void()>& work);
 // Reads every cell of every table, nested tables included, without recursion.
 void readEveryValue(const Storage& storage);

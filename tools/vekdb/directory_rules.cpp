@@ -5,6 +5,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "common/directory_columns.h"
 #include "common/web_address.h"
 #include "engine/core/collation.h"
 #include "engine/core/property.h"
@@ -14,40 +15,6 @@
 
 namespace vek::vekdb {
 namespace {
-
-struct IndexProperty {
-  const char* name;
-  char type;
-};
-
-struct IndexView {
-  const char* name;
-  std::vector<IndexProperty> properties;
-};
-
-// The properties the browser reads.
-const IndexView kIndex[] = {
-    {"authors",
-     {{"id", 'I'},
-      {"author", 'S'},
-      {"company", 'S'},
-      {"website", 'S'},
-      {"address_1", 'S'},
-      {"address_2", 'S'},
-      {"city_zip", 'S'},
-      {"country", 'S'},
-      {"phone", 'S'},
-      {"fax", 'S'}}},
-    {"products",
-     {{"id", 'I'},
-      {"seq", 'I'},
-      {"product", 'S'},
-      {"url", 'S'},
-      {"one_liner", 'S'},
-      {"keywords", 'S'},
-      {"graphic", 'S'},
-      {"machines", 'I'}}},
-};
 
 // The platforms' bits of machines: MS-DOS, Windows, OS/2, Macintosh, Unix and Web.
 constexpr int32_t kPlatformBits = 63;
@@ -211,24 +178,26 @@ void checkNameOrder(const View& view, RuleFault::View which, const char* propert
 
 std::vector<std::string> directoryShapeFaults(const Field& root) {
   std::vector<std::string> faults;
-  for (const IndexView& index : kIndex) {
+  for (DirectoryView index : kDirectoryViews) {
+    const char* name = directoryViewName(index);
     const Field* view = nullptr;
     for (int c = 0; c < root.columnCount(); ++c) {
       const Field* top = root.columnAt(c);
-      if (top->isView() && equalNoCase(top->bareName(), index.name)) view = top;
+      if (top->isView() && equalNoCase(top->bareName(), name)) view = top;
     }
     if (view == nullptr) {
-      faults.push_back("it has no top-level view '" + std::string(index.name) + "'");
+      faults.push_back("it has no top-level view '" + std::string(name) + "'");
       continue;
     }
-    for (const IndexProperty& p : index.properties) {
+    for (const DirectoryColumn& p : kDirectoryColumns) {
+      if (p.view != index) continue;
       bool found = false;
       for (int c = 0; c < view->columnCount() && !found; ++c) {
         const Field& column = *view->columnAt(c);
         found = typeOf(column) == p.type && equalNoCase(column.bareName(), p.name);
       }
       if (!found) {
-        faults.push_back("view '" + std::string(index.name) + "' has no property " + p.name + ":" +
+        faults.push_back("view '" + std::string(name) + "' has no property " + p.name + ":" +
                          p.type);
       }
     }
@@ -237,10 +206,10 @@ std::vector<std::string> directoryShapeFaults(const Field& root) {
 }
 
 bool isMeantAsDirectory(const Field& root) {
-  for (const IndexView& index : kIndex) {
+  for (DirectoryView index : kDirectoryViews) {
     for (int c = 0; c < root.columnCount(); ++c) {
       const Field* top = root.columnAt(c);
-      if (top->isView() && equalNoCase(top->bareName(), index.name)) return true;
+      if (top->isView() && equalNoCase(top->bareName(), directoryViewName(index))) return true;
     }
   }
   return false;
@@ -254,8 +223,9 @@ void checkDirectoryRules(const View& authors, const View& products, const RowNam
   auto quoteAddress = [&](std::string_view address) {
     return quoteIn(options.charset, address, kAddressShown);
   };
-  IntProperty id("id"), seq("seq"), machines("machines");
-  StringProperty website("website"), url("url"), author("author"), product("product");
+  IntProperty id(column::kAuthorId.name), seq(column::kSeq.name), machines(column::kMachines.name);
+  StringProperty website(column::kWebsite.name), url(column::kUrl.name),
+      author(column::kAuthor.name), product(column::kProduct.name);
   const std::vector<int16_t> authorTexts =
       options.controlCharacters ? textProperties(authors) : std::vector<int16_t>();
   const std::vector<int16_t> productTexts =
@@ -279,79 +249,83 @@ void checkDirectoryRules(const View& authors, const View& products, const RowNam
   authorRow.reserve(size_t(distinctRows(authors.rowCount(), authorsAlike)));
   auto checkAuthor = [&](int r, const Report& tell) {
     checkTexts(authors, RuleFault::authors, r, authorTexts, options.charset, tell);
-    if (!read(RuleFault::authors, r, "id")) return;
+    if (!read(RuleFault::authors, r, column::kAuthorId.name)) return;
     const int32_t n = authors[r][id].asInt();
     const auto [at, isNew] = authorRow.emplace(n, r);
     if (!isNew) {
-      tell({RuleFault::authors, r, "id", FaultKind::duplicateAuthorId,
+      tell({RuleFault::authors, r, column::kAuthorId.name, FaultKind::duplicateAuthorId,
             "id " + std::to_string(n) + " is also the id of the author on " +
                 name(RuleFault::authors, at->second)});
     }
-    if (!read(RuleFault::authors, r, "website")) return;
+    if (!read(RuleFault::authors, r, column::kWebsite.name)) return;
     const std::string site = authors[r][website].asString();
     if (!site.empty() && !isOpenableAddress(site)) {
-      tell({RuleFault::authors, r, "website", FaultKind::unopenableAddress,
+      tell({RuleFault::authors, r, column::kWebsite.name, FaultKind::unopenableAddress,
             "website " + quoteAddress(site) +
                 " is not an address the browser opens (one that begins with "
                 "http://, https://, ftp:// or mailto:)"});
     }
   };
   checkRows(authors.rowCount(), authorsAlike, checkAuthor, report);
-  checkNameOrder(authors, RuleFault::authors, "author", authorsAlike, name, options, report);
+  checkNameOrder(authors, RuleFault::authors, column::kAuthor.name, authorsAlike, name, options,
+                 report);
 
   std::unordered_map<uint64_t, int> productRow;  // by id and seq
   productRow.reserve(size_t(distinctRows(products.rowCount(), productsAlike)));
   auto checkProduct = [&](int r, const Report& tell) {
     checkTexts(products, RuleFault::products, r, productTexts, options.charset, tell);
-    if (!read(RuleFault::products, r, "id") || !read(RuleFault::products, r, "seq")) return;
+    if (!read(RuleFault::products, r, column::kProductId.name) ||
+        !read(RuleFault::products, r, column::kSeq.name))
+      return;
     const int32_t n = products[r][id].asInt();
     const int32_t s = products[r][seq].asInt();
     const auto author = authorRow.find(n);
     if (author == authorRow.end() && options.everyAuthorRead) {
-      tell({RuleFault::products, r, "id", FaultKind::unknownAuthorId,
+      tell({RuleFault::products, r, column::kProductId.name, FaultKind::unknownAuthorId,
             "id " + std::to_string(n) + " is the id of no author"});
     }
     const uint64_t key = uint64_t(uint32_t(n)) << 32 | uint32_t(s);
     if (const auto [at, isNew] = productRow.emplace(key, r); !isNew) {
-      tell({RuleFault::products, r, "seq", FaultKind::duplicateProduct,
+      tell({RuleFault::products, r, column::kSeq.name, FaultKind::duplicateProduct,
             "id " + std::to_string(n) + " and seq " + std::to_string(s) +
                 " are also those of the product on " + name(RuleFault::products, at->second)});
     }
-    if (read(RuleFault::products, r, "machines")) {
+    if (read(RuleFault::products, r, column::kMachines.name)) {
       if (const int32_t bits = products[r][machines].asInt(); (bits & ~kPlatformBits) != 0) {
-        tell({RuleFault::products, r, "machines", FaultKind::unknownPlatformBits,
+        tell({RuleFault::products, r, column::kMachines.name, FaultKind::unknownPlatformBits,
               "machines " + std::to_string(bits) +
                   " holds bits of no platform; the platforms are 1, 2, 4, 8, 16 and 32"});
       }
     }
-    if (!read(RuleFault::products, r, "url")) return;
+    if (!read(RuleFault::products, r, column::kUrl.name)) return;
     const std::string address = products[r][url].asString();
     if (!isRelativeAddress(address)) {
       if (!address.empty() && !isOpenableAddress(address)) {
-        tell({RuleFault::products, r, "url", FaultKind::unopenableAddress,
+        tell({RuleFault::products, r, column::kUrl.name, FaultKind::unopenableAddress,
               "url " + quoteAddress(address) +
                   " is not an address the browser opens (one that begins with http://, "
                   "https://, ftp:// or mailto:, or a relative one, without a colon)"});
       }
       return;
     }
-    if (author == authorRow.end() || !read(RuleFault::authors, author->second, "website")) {
+    if (author == authorRow.end() ||
+        !read(RuleFault::authors, author->second, column::kWebsite.name)) {
       return;
     }
     const std::string site = authors[author->second][website].asString();
     if (site.empty()) {
-      tell({RuleFault::products, r, "url", FaultKind::relativeUrlWithoutWebsite,
+      tell({RuleFault::products, r, column::kUrl.name, FaultKind::relativeUrlWithoutWebsite,
             "relative url " + quoteAddress(address) +
                 " has no website of its author to resolve against"});
     } else if (looksLikeHostName(address)) {
-      tell({RuleFault::products, r, "url", FaultKind::hostLikeUrl,
+      tell({RuleFault::products, r, column::kUrl.name, FaultKind::hostLikeUrl,
             "relative url " + quoteAddress(address) +
                 " begins like a host name, but goes after its author's website: it becomes " +
                 quoteAddress(joinAddress(site, address)) +
                 " (write it as an address of its own, with http:// or https://)"});
     } else if (isOpenableAddress(site) && !staysOnWebsite(site, address)) {
       const bool web = !originOf(site).empty();
-      tell({RuleFault::products, r, "url", FaultKind::urlLeavesWebsite,
+      tell({RuleFault::products, r, column::kUrl.name, FaultKind::urlLeavesWebsite,
             "relative url " + quoteAddress(address) + " after the website " + quoteAddress(site) +
                 " becomes " + quoteAddress(joinAddress(site, address)) +
                 (web ? ", on another host; the browser does not open it (begin the url with "
@@ -360,7 +334,8 @@ void checkDirectoryRules(const View& authors, const View& products, const RowNam
     }
   };
   checkRows(products.rowCount(), productsAlike, checkProduct, report);
-  checkNameOrder(products, RuleFault::products, "product", productsAlike, name, options, report);
+  checkNameOrder(products, RuleFault::products, column::kProduct.name, productsAlike, name, options,
+                 report);
 }
 
 }  // namespace vek::vekdb

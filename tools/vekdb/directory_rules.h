@@ -16,8 +16,8 @@
 namespace vek::vekdb {
 
 // What is wrong with a structure for the directory's shape: top-level views "authors" and
-// "products" holding the properties of the browser's index with their types (other views and
-// properties may be added). Empty when it has that shape.
+// "products" holding the directory's columns with their types (common/directory_columns.h; other
+// views and properties may be added). Empty when it has that shape.
 std::vector<std::string> directoryShapeFaults(const Field& root);
 
 // Whether a structure is meant as the directory: it has a top-level view "authors" or

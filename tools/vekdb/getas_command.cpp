@@ -1,13 +1,7 @@
 // getas: gives one top-level view of a datafile a new shape and commits the file in place.
-#include <filesystem>
-#include <memory>
-#include <new>
 #include <string>
-#include <system_error>
 
 #include "engine/core/error.h"
-#include "engine/io/file_error.h"
-#include "engine/io/posix_file.h"
 #include "engine/store/field.h"
 #include "engine/store/store.h"
 #include "tools/tsv/tsv.h"
@@ -17,11 +11,6 @@
 
 namespace vek::vekdb {
 namespace {
-
-// A read that found fewer bytes, or no place, where the datafile said there would be some.
-bool isShortData(const FileError& e) {
-  return e.cause() == FileError::endOfFile || e.cause() == FileError::badSeek;
-}
 
 // The description in the datafile's character set, holding one field and nothing after it (the
 // engine reads only the first field, so more would be ignored without a word).
@@ -41,33 +30,11 @@ std::string descriptionArgument(const std::string& argument) {
   return text;
 }
 
-// Opens and loads the datafile for writing; it must exist (opening for writing would make it).
-std::unique_ptr<Storage> openForWriting(const std::string& path) {
-  if (const char* kind = nonRegularKind(path)) {
-    throw fileError(path, std::string("is ") + kind + ", not a file");
-  }
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) throw fileError(path, "cannot read: file not found");
-  std::unique_ptr<Storage> storage;
-  try {
-    storage = std::make_unique<Storage>(path, true);
-  } catch (const FileError& e) {
-    if (isShortData(e)) throw dataError(path, describeFileError(e));
-    throw fileError(path, "cannot open for writing: " + describeFileError(e));
-  } catch (const EngineError& e) {
-    throw dataError(path, e.what());
-  } catch (const std::bad_alloc&) {
-    throw dataError(path, "out of memory");
-  }
-  // Nothing is written into a file that did not load: the commit would replace what it holds.
-  if (!storage->loadError().empty()) throw dataError(path, storage->loadError());
-  return storage;
-}
-
 int runGetAs(const Arguments& args, Console&) {
   const std::string& path = args.positional[0];
   const std::string description = descriptionArgument(args.positional[1]);
-  const auto storage = openForWriting(path);
+  // Nothing is written into a file that did not load: the commit would replace what it holds.
+  const auto storage = openDatafile(path, DatafileAccess::writable);
   readValues(path, [&] {
     // The engine refuses a shape before it changes anything, and the commit a shape it could
     // not load back before it writes anything: either way the file stays as it was.
@@ -77,12 +44,14 @@ int runGetAs(const Arguments& args, Console&) {
       throw UsageError(path + ": " + e.what());
     }
     try {
-      storage->commit();
-    } catch (const EngineError& e) {
-      throw UsageError(path + ": " + e.what());
-    } catch (const FileError& e) {
-      if (isShortData(e)) throw;
-      throw fileError(path, "cannot write: " + describeFileError(e));
+      asDatafileFailures([&] { storage->commit(); });
+    } catch (const DatafileFailure& f) {
+      if (f.kind() == DatafileFailure::damaged) throw UsageError(path + ": " + f.what());
+      if (f.kind() == DatafileFailure::unreadable)
+        throw fileError(path, std::string("cannot write: ") + f.what());
+      // A value the commit could not read from the file, or memory running out, is told as
+      // for any other read.
+      throw;
     }
   });
   return exitSuccess;

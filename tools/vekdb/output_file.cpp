@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "datafile/open_datafile.h"
 #include "engine/io/file_error.h"
 #include "engine/io/posix_file.h"
 #include "tools/vekdb/tool_error.h"

@@ -5,14 +5,10 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "engine/io/file_error.h"
-#include "engine/io/posix_file.h"
 
 namespace vek::vekdb {
 
@@ -69,15 +65,6 @@ inline ToolError fileError(const std::string& file, const std::string& problem) 
 // A file whose contents are wrong.
 inline ToolError dataError(const std::string& file, const std::string& problem) {
   return ToolError(exitBadData, file + ": " + problem);
-}
-
-// A file failure's cause and system error, without the file name (the tool's messages name the
-// file as the user gave it); for a lock held elsewhere, who holds it.
-inline std::string describeFileError(const FileError& e) {
-  if (e.cause() == FileError::sharingViolation) return lockConflictText(e.fileName());
-  std::string text = FileError::causeText(e.cause());
-  if (e.systemError() > 0) text += std::string(" (") + std::strerror(e.systemError()) + ")";
-  return text;
 }
 
 }  // namespace vek::vekdb
