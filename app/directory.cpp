@@ -104,7 +104,7 @@ class StorageDirectory : public Directory, public LoadObserver {
       // Held by the entry, not by the thread's function (whose copy would go on this thread while
       // the thread counts references to the view): until the join only the thread counts them.
       e.view = storage.viewAt(index);
-      if (e.prebuilt) continue;
+      if (e.prebuilt || !e.request.buildAsRead) continue;
       const unsigned cores = usableCores();
       const unsigned parts =
           WordIndex::partsWorth(e.view.rowCount(), cores > busyThreads_ ? cores - busyThreads_ : 1);

@@ -36,9 +36,13 @@ class Directory {
 // A word index to read from its image beside the chunks, or else to build as soon as its
 // top-level view has been read, on a thread of its own, while the views after it are still being
 // read: the index over searchProps (a view that lists properties) of the view of that name.
+// Without buildAsRead, an index without an image is left to the caller, which builds it after the
+// load with every core (for the view read last, whose index would otherwise share the cores with
+// the load's last chunks).
 struct EarlyIndex {
   std::string view;
   View searchProps;
+  bool buildAsRead = true;
 };
 
 // A directory made of views held in memory, as a root row with one view-valued property each.

@@ -30,9 +30,9 @@ MainWindow::MainWindow(Platform& platform)
     : MainWindow(platform, loadDirectory(platform.resources())) {}
 
 std::unique_ptr<Directory> MainWindow::loadDirectory(ResourceProvider& resources) {
-  return loadEmbeddedDatafile(
-      resources, kFirstDatafileResource,
-      {{kAuthorsView, authorSearchProperties()}, {kProductsView, productSearchProperties()}});
+  return loadEmbeddedDatafile(resources, kFirstDatafileResource,
+                              {{kAuthorsView, authorSearchProperties()},
+                               {kProductsView, productSearchProperties(), false}});
 }
 
 std::unique_ptr<WordIndex> MainWindow::indexOf(std::string_view view, const View& searchProps) {

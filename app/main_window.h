@@ -93,8 +93,8 @@ class MainWindow : public Dialog {
   static constexpr const char* kCloseKeys[] = {"Ctrl+Q", "Ctrl+W"};
 
   // The embedded directory as the window starts on it: each list's index read from the image
-  // packed beside the chunks, or else built as soon as its view is read (the author index while
-  // the products are still read).
+  // packed beside the chunks, or else built: the author index while the products are still read,
+  // the product index, whose view comes last, while the window is made.
   static std::unique_ptr<Directory> loadDirectory(ResourceProvider& resources);
 
   // One piece of a list item as it is drawn: a part of its name, emphasised where the typed text

@@ -123,6 +123,16 @@ TEST(EmbeddedDirectory, AnIndexBuiltOnThreadsWhileLaterViewsLoadIsTheSame) {
   }
 }
 
+// An index asked for without buildAsRead, with no image beside the chunks, is left to the caller.
+TEST(EmbeddedDirectory, AnIndexNotBuiltAsReadIsLeftToTheCaller) {
+  MemoryResources resources = packedDirectory(3000);
+  setUnscrambleRoutine(descrambleSpan);
+  auto directory =
+      loadEmbeddedDatafile(resources, kFirstChunkId, {{"authors", authorSearch(), false}});
+  EXPECT_EQ(directory->takeIndex("authors"), nullptr);
+  EXPECT_EQ(directory->topView("authors").rowCount(), 3000);
+}
+
 // A load that fails after the authors were read lets the index threads finish before it drops
 // the views; the directory then has neither views nor index.
 TEST(EmbeddedDirectory, AFailedLoadEndsTheThreadsOfItsEarlyIndexFirst) {
