@@ -39,13 +39,22 @@ struct Font::Impl {
 };
 
 // A picture at its own size and, where the resources have them, sharper versions for screens
-// that scale (each with its device pixel ratio set), sharpest last.
+// that scale, sharpest last. A sharper version keeps its bytes until it is first drawn: a screen
+// that does not scale never decodes one, and one that does decodes only the version it draws.
 struct Bitmap::Impl {
+  struct Version {
+    int scale = 2;
+    // The picture's file until decoded, then the picture with its device pixel ratio set (null
+    // when the file does not decode). Only the toolkit's thread draws, so decoding needs no lock.
+    mutable std::vector<uint8_t> bytes;
+    mutable QPixmap pixmap;
+    const QPixmap& decoded() const;
+  };
   QPixmap pixmap;
-  std::vector<QPixmap> sharper;
+  std::vector<Version> sharper;
 
   // The version to draw on a screen of that device pixel ratio: the least sharp that is sharp
-  // enough, else the sharpest.
+  // enough, else the sharpest; the picture itself where that version does not decode.
   const QPixmap& forRatio(qreal ratio) const;
 };
 

@@ -1,7 +1,9 @@
+#include <QBuffer>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QImageReader>
 #include <QPalette>
 #include <QStyleFactory>
 #include <QUrl>
@@ -190,6 +192,16 @@ QPixmap readPixmap(const std::vector<uint8_t>& bytes) {
   return pixmap;
 }
 
+// The size a picture's file gives in its header, without decoding the picture; invalid when the
+// bytes are no picture the toolkit reads.
+QSize pictureSize(const std::vector<uint8_t>& bytes) {
+  QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
+                                            static_cast<qsizetype>(bytes.size()));
+  QBuffer buffer(&data);
+  QImageReader reader(&buffer);
+  return reader.canRead() ? reader.size() : QSize();
+}
+
 // The resource name of a picture's version at scale n.
 std::string sharperName(std::string_view name, int n) {
   return std::string(name) + "_" + std::to_string(n) + "X";
@@ -209,21 +221,35 @@ std::shared_ptr<Bitmap::Impl> Platform::Impl::loadPicture(uint16_t type, uint16_
   auto picture = std::make_shared<Bitmap::Impl>();
   picture->pixmap = base;
   // A version whose size is not n times the picture's would be drawn distorted: it is left out.
+  // Its size is read from the file's header; the picture waits until it is drawn.
   for (int n : {2, 3}) {
-    QPixmap sharper = readPixmap(loadBytes(type, sharperName(own, n)));
-    if (sharper.isNull() || sharper.size() != base.size() * n) continue;
-    sharper.setDevicePixelRatio(n);
-    picture->sharper.push_back(sharper);
+    std::vector<uint8_t> bytes = loadBytes(type, sharperName(own, n));
+    if (bytes.empty() || pictureSize(bytes) != base.size() * n) continue;
+    picture->sharper.push_back(Bitmap::Impl::Version{n, std::move(bytes), {}});
   }
   return picture;
 }
 
+const QPixmap& Bitmap::Impl::Version::decoded() const {
+  if (!bytes.empty()) {
+    pixmap = readPixmap(bytes);
+    pixmap.setDevicePixelRatio(scale);
+    bytes = {};
+  }
+  return pixmap;
+}
+
 const QPixmap& Bitmap::Impl::forRatio(qreal ratio) const {
   if (ratio <= 1.0 || sharper.empty()) return pixmap;
-  for (const QPixmap& p : sharper) {
-    if (p.devicePixelRatio() >= ratio) return p;
+  const Version* chosen = &sharper.back();
+  for (const Version& v : sharper) {
+    if (v.scale >= ratio) {
+      chosen = &v;
+      break;
+    }
   }
-  return sharper.back();
+  const QPixmap& drawn = chosen->decoded();
+  return drawn.isNull() ? pixmap : drawn;
 }
 
 Bitmap Platform::loadBitmap(std::string_view name) const {
@@ -262,7 +288,9 @@ QIcon Platform::Impl::loadIcon(uint16_t groupId) const {
   if (picture == nullptr) return {};
   QIcon icon(picture->pixmap);
   // The desktop picks among them by size: each version at its own size in pixels.
-  for (QPixmap p : picture->sharper) {
+  for (const Bitmap::Impl::Version& v : picture->sharper) {
+    QPixmap p = v.decoded();
+    if (p.isNull()) continue;
     p.setDevicePixelRatio(1.0);
     icon.addPixmap(p);
   }

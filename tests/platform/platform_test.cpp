@@ -171,10 +171,14 @@ TEST(Platform, ASharperVersionCountsOnlyAtTwiceOrThreeTimesThePicturesSize) {
   test::resources().add(resource_type::kBitmap, "SHARP_3X", png("LOGO_2X"));  // only twice
   test::resources().add(resource_type::kBitmap, 77, png("LOGO"));
   test::resources().add(resource_type::kBitmap, "N77_2X", png("LOGO_2X"));
+  // A version that is no picture is left out too, though its size is known only when drawn.
+  test::resources().add(resource_type::kBitmap, 78, png("LOGO"));
+  test::resources().add(resource_type::kBitmap, "N78_2X", {1, 2, 3});
   struct Case {
     Bitmap bitmap;
     int versions;
-  } cases[] = {{p.loadBitmap("sharp"), 2}, {p.loadBitmap(uint16_t{77}), 2}};
+  } cases[] = {
+      {p.loadBitmap("sharp"), 2}, {p.loadBitmap(uint16_t{77}), 2}, {p.loadBitmap(uint16_t{78}), 1}};
   for (const Case& c : cases) {
     ASSERT_FALSE(c.bitmap.isNull());
     EXPECT_EQ(c.bitmap.width(), 272);
