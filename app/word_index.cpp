@@ -11,11 +11,11 @@
 #include <memory>
 #include <mutex>
 #include <system_error>
-#include <thread>
 
 #include "app/row_values.h"
 #include "app/text_class.h"
 #include "engine/core/cores.h"
+#include "engine/core/worker_pool.h"
 
 namespace vek {
 
@@ -222,25 +222,14 @@ unsigned partsFor(uint32_t rows, const std::vector<TextsInRowOrder>& texts, unsi
   return wanted > 0 ? wanted : WordIndex::partsWorth(RowIndex(rows), usableCores());
 }
 
-// Threads that work through numbered tasks together with the thread that hands them out, kept
-// from one batch of tasks to the next so that a build starts its threads once.
+// Threads of the process's pool that work through numbered tasks together with the thread that
+// hands them out. The pool keeps its threads from one build to the next: a build that started and
+// ended threads of its own would pay, when it ends them, for unmapping their stacks on every core.
 class Crew {
  public:
-  explicit Crew(unsigned helpers) {
-    try {
-      for (unsigned i = 0; i < helpers; ++i) threads_.emplace_back([this] { serve(); });
-    } catch (const std::system_error&) {
-      // Fewer threads to be had: those there are (and the caller) do the tasks.
-    }
-  }
-  ~Crew() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      stop_ = true;
-    }
-    wake_.notify_all();
-    for (std::thread& t : threads_) t.join();
-  }
+  explicit Crew(unsigned helpers) : helpers_(helpers) {}
+  // Waits for the helpers that came too late to a batch to find a task.
+  ~Crew() { helping_.wait(); }
   Crew(const Crew&) = delete;
   Crew& operator=(const Crew&) = delete;
 
@@ -248,16 +237,18 @@ class Crew {
   // done, passing on the first failure.
   void run(size_t tasks, const std::function<void(size_t)>& work) {
     auto batch = std::make_shared<Batch>(work, tasks);
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      batch_ = batch;
-      ++batches_;
+    const size_t helpers = std::min<size_t>(helpers_, tasks > 0 ? tasks - 1 : 0);
+    for (size_t i = 0; i < helpers; ++i) {
+      try {
+        helping_.start([this, batch] { take(*batch); });
+      } catch (const std::exception&) {
+        // Fewer threads to be had: those there are (and the caller) do the tasks.
+        break;
+      }
     }
-    wake_.notify_all();
     take(*batch);
     std::unique_lock<std::mutex> lock(mutex_);
     finished_.wait(lock, [&] { return batch->done == tasks; });
-    batch_ = nullptr;
     if (batch->error) std::rethrow_exception(batch->error);
   }
 
@@ -292,28 +283,10 @@ class Crew {
     batch.done += did;
     if (batch.done == batch.tasks) finished_.notify_all();
   }
-  void serve() {
-    uint64_t seen = 0;
-    for (;;) {
-      std::shared_ptr<Batch> batch;
-      {
-        std::unique_lock<std::mutex> lock(mutex_);
-        wake_.wait(lock, [&] { return stop_ || batches_ != seen; });
-        if (stop_) return;
-        seen = batches_;
-        batch = batch_;
-      }
-      if (batch != nullptr) take(*batch);
-    }
-  }
-
-  std::vector<std::thread> threads_;
+  const unsigned helpers_;
+  TaskGroup helping_;
   std::mutex mutex_;
-  std::condition_variable wake_;
   std::condition_variable finished_;
-  std::shared_ptr<Batch> batch_;
-  uint64_t batches_ = 0;
-  bool stop_ = false;
 };
 
 // The first eight bytes of a key byte-swapped compare as its bytes do; they decide most
@@ -487,7 +460,7 @@ WordIndex::WordIndex(const View& view, const View& searchProps, unsigned wanted,
     parts_.reset();
     return;
   }
-  builder_ = std::thread([this] {
+  builder_.start([this] {
     try {
       build(*parts_);
     } catch (...) {
@@ -510,11 +483,11 @@ unsigned WordIndex::partsWorth(RowIndex rows, unsigned cores) {
 }
 
 WordIndex::~WordIndex() {
-  if (builder_.joinable()) builder_.join();
+  builder_.wait();
 }
 
 void WordIndex::wait() const {
-  if (builder_.joinable()) builder_.join();
+  builder_.wait();
   if (error_) std::rethrow_exception(error_);
 }
 
@@ -629,7 +602,7 @@ void WordIndex::findRowStartsAhead() {
   const auto helpers = static_cast<unsigned>(std::min<size_t>(pieces, usableCores()) - 1);
   try {
     parts_ = std::move(parts);
-    builder_ = std::thread([this, helpers] {
+    builder_.start([this, helpers] {
       try {
         Crew crew(helpers);
         findRowStarts(crew, parts_->rowStarts);

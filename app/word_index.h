@@ -41,9 +41,9 @@
 //   begin a run key. Without white space, the rows of the runs that start with it; with white
 //   space, the rows of the run equal to its first part, read again for the whole text.
 //
-// A large view is read in ranges of rows on threads of their own, each numbering its keys in a
-// table of its own; the ranges' sorted keys are merged and each range writes its rows into the
-// flat array at the places the merge gives (the index is the same for any number of ranges).
+// A large view is read in ranges of rows on threads of the process's pool, each numbering its keys
+// in a table of its own; the ranges' sorted keys are merged and each range writes its rows into
+// the flat array at the places the merge gives (the index is the same for any number of ranges).
 // Before the ranges are read, the row starts of the search columns are found in pieces on the same
 // threads (TextRowStarts), so that each range starts at its first row at once and the reads by row
 // that draw the items need no scan of their own.
@@ -56,12 +56,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "app/text_folding.h"
 #include "engine/core/value_buffer.h"
 #include "engine/core/view.h"
+#include "engine/core/worker_pool.h"
 
 namespace vek {
 
@@ -167,8 +167,9 @@ class WordIndex {
   // Per row: kDigitStart and kOtherStart.
   std::vector<uint8_t> startClasses_;
 
-  // The thread that builds an index of several parts, and how the build failed.
-  mutable std::thread builder_;
+  // The build of an index of several parts (or the search for its row starts), a task on the
+  // process's pool, and how it failed.
+  mutable TaskGroup builder_;
   mutable std::exception_ptr error_;
   std::unique_ptr<Parts> parts_;
 
