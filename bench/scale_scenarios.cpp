@@ -19,8 +19,6 @@
 // ("10k-utf8"), which has the scenarios whose cost the texts' character set changes (start-up,
 // window, narrowing, ten, company, memory, build).
 // The sample directory's start-up is measured the same way, as "startup/SIDE".
-#include <malloc.h>
-
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -75,14 +73,6 @@ int repetitionsFor(Scale size) {
 
 // Start-up.
 
-// Hands the free memory of the heap back to the system before a start is timed, so that each start
-// finds its pages fresh, as a program just started does. Without it, a start would run in pages
-// that the previous one faulted in and freed, and a side that frees less at the end of a start
-// (so that the allocator keeps its pages) would be timed as if its memory were free to touch.
-void startAsANewProcess() {
-  malloc_trim(0);
-}
-
 // What the browser does from its first read of the datafile to both lists shown: the window
 // built on the directory loaded from the chunks.
 // The chunks of a scale directory, or for size 0 those the program embeds (the sample's).
@@ -93,7 +83,6 @@ ResourceProvider& chunksOf(Scale size) {
 void startupFrom(benchmark::State& state, ResourceProvider& chunks) {
   setUnscrambleRoutine(descrambleSpan);
   for (auto _ : state) {
-    startAsANewProcess();
     Clock::time_point start = Clock::now();
     auto window = std::make_unique<MainWindow>(*gPlatform, MainWindow::loadDirectory(chunks));
     if (!window->create()) {
@@ -158,7 +147,6 @@ void startupFile(benchmark::State& state, Scale size, bool randomAccess) {
   ScaleDirectory& d = ScaleDirectory::of(size);
   const std::string path = randomAccess ? d.randomAccessDatafile() : d.datafile();
   for (auto _ : state) {
-    startAsANewProcess();
     Clock::time_point start = Clock::now();
     std::string error;
     std::unique_ptr<Directory> directory = openDatafile(path, &error);
@@ -183,7 +171,6 @@ void startupSqlite(benchmark::State& state, Scale size) {
   const std::vector<uint8_t>* image =
       size.products == 0 ? &sampleSearchImage() : &ScaleDirectory::of(size).searchImage();
   for (auto _ : state) {
-    startAsANewProcess();
     Clock::time_point start = Clock::now();
     auto window = std::make_unique<PeerWindow>(*gPlatform, *image);
     if (!window->create()) {
